@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Datewright.App
+
+ApplicationWindow {
+    id: window
+
+    required property ShellState shell
+    required property QtObject renameModel
+
+    title: shell.title
+    width: 1120
+    height: 760
+    minimumWidth: 880
+    minimumHeight: 560
+    x: Math.max(0, (Screen.desktopAvailableWidth - width) / 2)
+    y: Math.max(0, (Screen.desktopAvailableHeight - height) / 2)
+    visible: true
+
+    RootView {
+        anchors.fill: parent
+        shell: window.shell
+        renameModel: window.renameModel
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        onActivated: Qt.quit()
+    }
+
+    Component.onCompleted: shell.startFromQml(Qt.application.arguments)
+}

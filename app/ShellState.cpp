@@ -1,0 +1,180 @@
+#include "ShellState.h"
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "RenameWorkflow.h"
+
+#include <QFileInfo>
+#include <QVariantMap>
+
+const QList<ShellState::PaneRow> &ShellState::panes() {
+    static const QList<PaneRow> rows = {
+        {QStringLiteral("dashboard"), QStringLiteral("Dashboard"), QStringLiteral("square.grid.2x2"), false},
+        {QStringLiteral("rename"), QStringLiteral("Rename Files"), QStringLiteral("tray.and.arrow.down"), false},
+        {QStringLiteral("watch"), QStringLiteral("Watched Folders"), QStringLiteral("eye"), false},
+        {QStringLiteral("presets"), QStringLiteral("Tasks"), QStringLiteral("slider.horizontal.3"), false},
+        {QStringLiteral("settings"), QStringLiteral("Settings"), QStringLiteral("gearshape"), true},
+        {QStringLiteral("history"), QStringLiteral("History"), QStringLiteral("clock.arrow.circlepath"), true},
+    };
+    return rows;
+}
+
+ShellState::ShellState(QObject *parent) : QObject(parent) {}
+
+QVariantList ShellState::panesForQml() const {
+    QVariantList out;
+    for (const PaneRow &row : panes()) {
+        out.append(QVariantMap{{QStringLiteral("id"), row.id},
+                               {QStringLiteral("label"), row.label},
+                               {QStringLiteral("icon"), row.icon},
+                               {QStringLiteral("muted"), row.muted}});
+    }
+    return out;
+}
+
+QString ShellState::paneLabel(const QString &pane) {
+    for (const PaneRow &row : panes())
+        if (row.id == pane) return row.label;
+    return {};
+}
+
+QString ShellState::title(const QString &pane) {
+    static const QList<QPair<QString, QString>> titles = {
+        {QStringLiteral("insights"), QStringLiteral("Insights")},
+        {QStringLiteral("privacy"), QStringLiteral("Privacy")},
+        {QStringLiteral("acknowledgements"), QStringLiteral("Open Source")},
+        {QStringLiteral("ai"), QStringLiteral("AI Model")},
+        {QStringLiteral("verify"), QStringLiteral("Verify Archive")},
+        {QStringLiteral("review"), QStringLiteral("Review")},
+    };
+    for (const auto &[id, text] : titles)
+        if (id == pane) return text;
+    const QString label = paneLabel(pane);
+    return label.isEmpty() ? QStringLiteral("Datewright") : label;
+}
+
+void ShellState::setPane(const QString &pane) {
+    if (pane == m_pane) return;
+    m_pane = pane;
+    emit paneChanged();
+}
+
+void ShellState::setRenameCameFrom(const QString &from) {
+    if (from == m_renameCameFrom) return;
+    m_renameCameFrom = from;
+    emit renameCameFromChanged();
+}
+
+QString ShellState::renameBackLabel() const {
+    return m_renameCameFrom.isEmpty() ? QString() : title(m_renameCameFrom);
+}
+
+void ShellState::setSettingsPath(const QStringList &path) {
+    if (path == m_settingsPath) return;
+    m_settingsPath = path;
+    emit settingsPathChanged();
+}
+
+void ShellState::setSettingsBackTo(const QString &label) {
+    if (label == m_settingsBackTo) return;
+    m_settingsBackTo = label;
+    emit settingsBackToChanged();
+}
+
+void ShellState::setWelcoming(bool on) {
+    if (on == m_welcoming) return;
+    m_welcoming = on;
+    emit welcomingChanged();
+}
+
+void ShellState::setPendingDateify(const QStringList &paths) {
+    m_pendingDateify = paths;
+    emit pendingDateifyChanged();
+}
+
+QString ShellState::settingsBackLabel(const QString &fallback) const {
+    if (m_settingsPath.isEmpty()) return QStringLiteral("Settings");
+    if (m_settingsPath.last() == QLatin1String("network")) return QStringLiteral("Network features");
+    if (m_settingsPath.last() == QLatin1String("privacy")) return QStringLiteral("Privacy and diagnostics");
+    return fallback;
+}
+
+void ShellState::selectSidebar(const QString &pane) {
+    setRenameCameFrom({});
+    setSettingsPath({});
+    setPane(pane);
+}
+
+void ShellState::openRenameFrom(const QString &from) {
+    setRenameCameFrom(from);
+    setPane(QStringLiteral("rename"));
+}
+
+void ShellState::followRenameBackLink() {
+    const QString back = m_renameCameFrom;
+    if (back.isEmpty()) return;
+    setRenameCameFrom({});
+    setPane(back);
+}
+
+void ShellState::openNetworkSettings() {
+    setSettingsPath({QStringLiteral("network")});
+    setPane(QStringLiteral("settings"));
+}
+
+void ShellState::openVerify(const QString &path) {
+    m_verifyPath = path;
+    emit verifyPathChanged();
+    setPane(QStringLiteral("verify"));
+}
+
+void ShellState::openPrivacy() {
+    setSettingsBackTo(settingsBackLabel(QStringLiteral("Privacy and diagnostics")));
+    setPane(QStringLiteral("privacy"));
+}
+
+void ShellState::openAcknowledgements() {
+    setSettingsBackTo(settingsBackLabel(QStringLiteral("Privacy and diagnostics")));
+    setPane(QStringLiteral("acknowledgements"));
+}
+
+void ShellState::openAI() {
+    setSettingsBackTo(settingsBackLabel(QStringLiteral("Network features")));
+    setPane(QStringLiteral("ai"));
+}
+
+QStringList ShellState::commandLinePaths(const QStringList &argumentsAfterFirst) {
+    QStringList kept;
+    for (const QString &arg : argumentsAfterFirst) {
+        if (arg.isEmpty() || arg.startsWith(QLatin1Char('-'))) continue;
+        if (QFileInfo::exists(arg)) kept.append(arg);
+    }
+    return kept;
+}
+
+void ShellState::openPaths(const QStringList &paths) {
+    const QStringList kept = commandLinePaths(paths);
+    if (kept.isEmpty()) return;
+    setPane(QStringLiteral("rename"));
+    if (m_rename) m_rename->add(kept);
+}
+
+QCoro::Task<> ShellState::start(QStringList arguments) {
+    if (m_rename) co_await m_rename->start();
+    if (m_engine) {
+        try {
+            const QJsonObject result = co_await m_engine->call(QStringLiteral("onboarding"));
+            const QJsonValue needed = result.value(QStringLiteral("needed"));
+            if (needed.isBool() && needed.toBool()) setWelcoming(true);
+        } catch (const EngineError &) {
+            // Not shown: the walkthrough simply stays closed.
+        }
+    }
+    openPaths(arguments.mid(1));
+    emit started();
+}
+
+void ShellState::startFromQml(const QStringList &arguments) {
+    // The shell outlives its start task (it is owned by the application).
+    start(arguments);
+}

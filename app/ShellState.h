@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+class Engine;
+class RenameWorkflow;
+
+// The main window's state: which pane is shown, the back links, the Settings
+// sub-page stack, and the start task.
+class ShellState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application")
+    Q_PROPERTY(QString pane READ pane WRITE setPane NOTIFY paneChanged)
+    Q_PROPERTY(QString title READ currentTitle NOTIFY paneChanged)
+    Q_PROPERTY(QString renameCameFrom READ renameCameFrom NOTIFY renameCameFromChanged)
+    Q_PROPERTY(QString renameBackLabel READ renameBackLabel NOTIFY renameCameFromChanged)
+    Q_PROPERTY(QStringList settingsPath READ settingsPath WRITE setSettingsPath NOTIFY settingsPathChanged)
+    Q_PROPERTY(QString settingsBackTo READ settingsBackTo NOTIFY settingsBackToChanged)
+    Q_PROPERTY(bool welcoming READ welcoming WRITE setWelcoming NOTIFY welcomingChanged)
+    Q_PROPERTY(QString verifyPath READ verifyPath NOTIFY verifyPathChanged)
+    Q_PROPERTY(QStringList pendingDateify READ pendingDateify NOTIFY pendingDateifyChanged)
+    Q_PROPERTY(QVariantList panes READ panesForQml CONSTANT)
+
+public:
+    struct PaneRow {
+        QString id;
+        QString label;
+        QString icon;
+        bool muted;
+    };
+    static const QList<PaneRow> &panes();
+
+    explicit ShellState(QObject *parent = nullptr);
+
+    void setEngine(Engine *engine) { m_engine = engine; }
+    void setRenameWorkflow(RenameWorkflow *rename) { m_rename = rename; }
+
+    QString pane() const { return m_pane; }
+    void setPane(const QString &pane);
+    QString currentTitle() const { return title(m_pane); }
+    QString renameCameFrom() const { return m_renameCameFrom; }
+    QString renameBackLabel() const;
+    QStringList settingsPath() const { return m_settingsPath; }
+    void setSettingsPath(const QStringList &path);
+    QString settingsBackTo() const { return m_settingsBackTo; }
+    bool welcoming() const { return m_welcoming; }
+    void setWelcoming(bool on);
+    QString verifyPath() const { return m_verifyPath; }
+    bool hasVerifyPath() const { return !m_verifyPath.isNull(); }
+    QStringList pendingDateify() const { return m_pendingDateify; }
+    void setPendingDateify(const QStringList &paths);
+    QVariantList panesForQml() const;
+
+    Q_INVOKABLE static QString titleFor(const QString &pane) { return title(pane); }
+    static QString title(const QString &pane);
+    Q_INVOKABLE static QString paneLabel(const QString &pane);
+    Q_INVOKABLE QString settingsBackLabel(const QString &fallback) const;
+
+    // The sidebar's selection: clears the back link and the Settings sub-page first.
+    Q_INVOKABLE void selectSidebar(const QString &pane);
+
+    // Callbacks handed to the panes.
+    Q_INVOKABLE void openRenameFrom(const QString &from);
+    Q_INVOKABLE void followRenameBackLink();
+    Q_INVOKABLE void openNetworkSettings();
+    Q_INVOKABLE void openVerify(const QString &path);
+    Q_INVOKABLE void openPrivacy();
+    Q_INVOKABLE void openAcknowledgements();
+    Q_INVOKABLE void openAI();
+
+    // Paths of the command line that are worth opening: no flags, existing only.
+    static QStringList commandLinePaths(const QStringList &argumentsAfterFirst);
+
+    // The start task: the rename model's start, the walkthrough question, then
+    // the command-line paths (all arguments, the program first).
+    QCoro::Task<> start(QStringList arguments);
+    Q_INVOKABLE void startFromQml(const QStringList &arguments);
+
+    // Opens existing paths in Rename Files (command line or a second launch).
+    void openPaths(const QStringList &paths);
+
+signals:
+    void paneChanged();
+    void renameCameFromChanged();
+    void settingsPathChanged();
+    void settingsBackToChanged();
+    void welcomingChanged();
+    void verifyPathChanged();
+    void pendingDateifyChanged();
+    void started();
+
+private:
+    void setRenameCameFrom(const QString &from);
+    void setSettingsBackTo(const QString &label);
+
+    Engine *m_engine = nullptr;
+    RenameWorkflow *m_rename = nullptr;
+    QString m_pane = QStringLiteral("dashboard");
+    QString m_renameCameFrom;
+    QStringList m_settingsPath;
+    QString m_settingsBackTo = QStringLiteral("Settings");
+    bool m_welcoming = false;
+    QString m_verifyPath;
+    QStringList m_pendingDateify;
+};

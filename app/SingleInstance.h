@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QLocalServer;
+
+// One process per user session: the first launch listens on a local socket
+// named after the application id; a later launch hands it its arguments.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(QString name = defaultName(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    static QString defaultName();
+
+    // True when this process is the first; otherwise the arguments (paths made
+    // absolute against this process's working folder) went to the first.
+    bool claim(const QStringList &arguments);
+
+signals:
+    // A later launch's arguments, the program name first.
+    void handedOver(const QStringList &arguments);
+
+private:
+
+    QString m_name;
+    QLocalServer *m_server = nullptr;
+};

@@ -1,0 +1,119 @@
+#include "AppConfig.h"
+#include "AppLog.h"
+#include "Engine.h"
+#include "LaunchSequence.h"
+#include "RenameModel.h"
+#include "ShellState.h"
+#include "SingleInstance.h"
+#include "Updates.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+
+namespace {
+
+const QUrl mainQml(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml"));
+
+QQuickWindow *mainWindow(QQmlApplicationEngine &qml) {
+    for (QObject *root : qml.rootObjects())
+        if (auto *w = qobject_cast<QQuickWindow *>(root)) return w;
+    return nullptr;
+}
+
+void showMainWindow(QQmlApplicationEngine &qml) {
+    QQuickWindow *window = mainWindow(qml);
+    if (!window) {
+        qml.load(mainQml);
+        window = mainWindow(qml);
+    }
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+// Launch steps whose services arrive with their features; until then each is a
+// no-op so the sequence keeps its order.
+QCoro::Task<> restoreFoldersPlaceholder() { co_return; }
+void applyAppearancePlaceholder(const QString &) {}
+void menuBarIconPlaceholder(bool) {}
+void menuPanelForReviewPlaceholder() {}
+void panelFoldersPlaceholder(const QJsonArray &) {}
+QCoro::Task<> catalogPlaceholder() { co_return; }
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Datewright"));
+    QApplication::setApplicationVersion(QStringLiteral(DATEWRIGHT_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(DATEWRIGHT_APP_ID));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = QApplication::arguments();
+    SingleInstance instance;
+    if (!instance.claim(arguments)) return 0;
+
+    RenameModel model;
+    ShellState shell;
+    shell.setEngine(&Engine::shared());
+    shell.setRenameWorkflow(&model);
+
+    QQmlApplicationEngine qml;
+    qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    qml.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)},
+                              {QStringLiteral("renameModel"), QVariant::fromValue(&model)}});
+    qml.load(mainQml);
+
+    // For start-up measurements: the time to the first frame, on standard error.
+    if (qEnvironmentVariableIsSet("DATEWRIGHT_STARTUP_TRACE")) {
+        if (QQuickWindow *window = mainWindow(qml)) {
+            QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceStart, window] {
+                static bool once = false;
+                if (once) return;
+                once = true;
+                std::fprintf(stderr, "first frame after %lld ms\n", (long long)sinceStart.elapsed());
+                QObject::disconnect(window, &QQuickWindow::frameSwapped, nullptr, nullptr);
+            });
+        }
+    }
+
+    QObject::connect(&instance, &SingleInstance::handedOver, &app, [&](const QStringList &args) {
+        showMainWindow(qml);
+        shell.openPaths(args.mid(1));
+    });
+
+    LaunchSteps steps;
+    steps.restoreFolders = restoreFoldersPlaceholder;
+    steps.applyAppearance = applyAppearancePlaceholder;
+    steps.showMenuBarIcon = menuBarIconPlaceholder;
+    steps.openMenuPanelForReview = menuPanelForReviewPlaceholder;
+    steps.setPanelFolders = panelFoldersPlaceholder;
+    steps.loadTokenCatalog = catalogPlaceholder;
+    steps.loadChipCatalog = catalogPlaceholder;
+    steps.loadDisplayVersion = [] { return Updates::shared().loadDisplayVersion(); };
+
+    // A window must exist two seconds after launch; otherwise ask for one.
+    QTimer::singleShot(2000, &app, [&] {
+        QQuickWindow *window = mainWindow(qml);
+        if (window && window->isVisible()) return;
+        std::fputs("launched with no window; asking for one\n", stderr);
+        showMainWindow(qml);
+    });
+
+    QTimer::singleShot(0, &app, [&] { runLaunchTask(Engine::shared(), steps); });
+
+    return QApplication::exec();
+}

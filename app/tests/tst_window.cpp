@@ -1,0 +1,101 @@
+#include "RenameModel.h"
+#include "ScriptedTransport.h"
+#include "ShellState.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+
+// The window loads, shows the sidebar and follows the shell's pane.
+class TestWindow : public QObject {
+    Q_OBJECT
+
+    QStringList warnings;
+
+    // Walks the visual tree: delegates of a Repeater are not QObject children.
+    static QQuickItem *item(QQuickWindow *w, const QString &name, QQuickItem *from = nullptr) {
+        QQuickItem *root = from ? from : w->contentItem();
+        if (root->objectName() == name) return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = item(w, name, child)) return found;
+        return nullptr;
+    }
+
+    static QString placeholderName(QQuickWindow *w) {
+        auto *name = item(w, QStringLiteral("notBuiltYetName"));
+        return name ? name->property("text").toString() : QStringLiteral("(none)");
+    }
+
+private slots:
+    void init() {
+        // A binding that throws only warns; here it fails the test.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    }
+
+    void windowShowsSidebarAndPlaceholder() {
+        ScriptedEngine s;
+        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
+        RenameModel model;
+        ShellState shell;
+        shell.setEngine(&s.engine);
+        shell.setRenameWorkflow(&model);
+
+        QQmlApplicationEngine qml;
+        connect(&qml, &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list) warnings.append(e.toString());
+        });
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
+                                  {"renameModel", QVariant::fromValue(&model)}});
+        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        QCOMPARE(qml.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(s.transport->methods().contains(QStringLiteral("onboarding")));
+
+        QCOMPARE(window->title(), QStringLiteral("Dashboard"));
+        QCOMPARE(window->minimumWidth(), 880);
+        QCOMPARE(window->minimumHeight(), 560);
+        for (const ShellState::PaneRow &row : ShellState::panes()) {
+            auto *rowItem = item(window, "sidebarRow_" + row.id);
+            QVERIFY2(rowItem, qPrintable(row.id));
+            QCOMPARE(rowItem->property("label").toString(), row.label);
+        }
+        QCOMPARE(placeholderName(window), QStringLiteral("Dashboard"));
+
+        // Bottom rows sit at the foot of the sidebar, below the others.
+        auto *tasks = item(window, "sidebarRow_presets");
+        auto *settings = item(window, "sidebarRow_settings");
+        QVERIFY(settings->mapToScene({0, 0}).y() > window->height() / 2.0);
+        QVERIFY(tasks->mapToScene({0, 0}).y() < window->height() / 2.0);
+
+        // Clicking a row goes through the shell's sidebar rule.
+        shell.openNetworkSettings();
+        QCOMPARE(shell.settingsPath(), QStringList{"network"});
+        auto *history = item(window, "sidebarRow_history");
+        const QPointF centre = history->mapToScene({history->width() / 2, history->height() / 2});
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTRY_COMPARE(shell.pane(), QStringLiteral("history"));
+        QVERIFY(shell.settingsPath().isEmpty());
+        QCOMPARE(window->title(), QStringLiteral("History"));
+        QCOMPARE(placeholderName(window), QStringLiteral("History"));
+
+        shell.setPane(QStringLiteral("insights"));
+        QCOMPARE(placeholderName(window), QStringLiteral("Insights"));
+        shell.setPane(QStringLiteral("elsewhere"));
+        QCOMPARE(placeholderName(window), QString());
+        QCOMPARE(window->title(), QStringLiteral("Datewright"));
+
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"

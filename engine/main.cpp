@@ -1,0 +1,21 @@
+#include "methods/methods.hpp"
+#include "protocol/context.hpp"
+#include "protocol/loop.hpp"
+#include "protocol/registry.hpp"
+
+#include <csignal>
+#include <iostream>
+
+int main()
+{
+    // A parent that goes away must end the loop through a failed write, not a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::ios::sync_with_stdio(false);
+    std::cin.tie(nullptr);
+
+    dw::engine::Registry registry;
+    dw::engine::registerAllMethods(registry);
+    dw::engine::Context context;
+    dw::engine::runLoop(std::cin, std::cout, registry, context);
+    return std::cout ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/store.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace dw::engine {
+
+struct ContextOptions {
+    // The settings folder; when unset it is resolved from the environment
+    // (see resolveSettingsDir) at first need.
+    std::optional<std::filesystem::path> settingsDir;
+    StoreOptions store;
+};
+
+// What handlers share: the settings folder and the store. Nothing touches the
+// disk until a handler asks for it.
+class Context {
+public:
+    explicit Context(ContextOptions options = {});
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    // The folder's path, without creating it. Throws MethodError when no
+    // folder can be found.
+    const std::filesystem::path& settingsDir();
+
+    // The folder, created (0700) when missing. Throws MethodError.
+    const std::filesystem::path& ensureSettingsDir();
+
+    // The store, opened on first use. An open that fails throws MethodError
+    // with the store's text and is tried again on the next call.
+    Store& store();
+    bool storeIsOpen() const { return store_ != nullptr; }
+
+private:
+    ContextOptions options_;
+    std::unique_ptr<Store> store_;
+};
+
+} // namespace dw::engine

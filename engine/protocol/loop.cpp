@@ -1,0 +1,73 @@
+#include "protocol/loop.hpp"
+
+#include "protocol/message.hpp"
+#include "protocol/method_error.hpp"
+#include "protocol/registry.hpp"
+
+#include <iostream>
+#include <string>
+
+namespace dw::engine {
+
+namespace {
+
+// Only the method name goes to stderr: exception texts and params may carry
+// what the user typed, secrets included.
+void logInternalError(const std::string& method)
+{
+    std::cerr << "datewright-engine: internal error in method '" << method << "'\n";
+}
+
+} // namespace
+
+std::optional<Json> handleLine(std::string_view line, const Registry& registry, Context& context)
+{
+    if (isBlankLine(line))
+        return std::nullopt;
+
+    ParsedRequest parsed = parseRequest(line);
+    if (!parsed.request)
+        return errorReply(parsed.id, parsed.error);
+
+    const Request& request = *parsed.request;
+    const Handler* handler = registry.find(request.method);
+    if (!handler)
+        return errorReply(request.id, "Unknown method: " + request.method);
+
+    try {
+        return okReply(request.id, (*handler)(request.params, context));
+    } catch (const MethodError& e) {
+        return errorReply(request.id, e.what());
+    } catch (const std::exception& e) {
+        logInternalError(request.method);
+        return errorReply(request.id, std::string("Internal error: ") + e.what());
+    } catch (...) {
+        logInternalError(request.method);
+        return errorReply(request.id, "Internal error.");
+    }
+}
+
+void runLoop(std::istream& in, std::ostream& out, const Registry& registry, Context& context)
+{
+    constexpr std::size_t kKeepCapacity = 1 << 20;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::optional<Json> reply = handleLine(line, registry, context);
+        if (line.capacity() > kKeepCapacity)
+            std::string().swap(line); // do not hold on to one huge request
+        if (!reply)
+            continue;
+        std::string text;
+        try {
+            text = dumpReply(*reply);
+        } catch (const std::exception&) {
+            text = dumpReply(errorReply(reply->contains("id") ? std::optional<Json>((*reply)["id"]) : std::nullopt,
+                                        "Internal error: the reply could not be written."));
+        }
+        out << text << '\n' << std::flush;
+        if (!out)
+            return;
+    }
+}
+
+} // namespace dw::engine

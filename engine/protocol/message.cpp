@@ -1,0 +1,77 @@
+#include "protocol/message.hpp"
+
+namespace dw::engine {
+
+bool isBlankLine(std::string_view line)
+{
+    return line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
+ParsedRequest parseRequest(std::string_view line)
+{
+    ParsedRequest out;
+    Json doc;
+    try {
+        doc = Json::parse(line);
+    } catch (const Json::parse_error& e) {
+        // The parser's own text quotes the input, which may hold secrets.
+        out.error = "Invalid request: not valid JSON (at byte " + std::to_string(e.byte) + ").";
+        return out;
+    }
+    if (!doc.is_object()) {
+        out.error = "Invalid request: expected a JSON object.";
+        return out;
+    }
+    if (auto it = doc.find("id"); it != doc.end())
+        out.id = *it;
+
+    auto method = doc.find("method");
+    if (method == doc.end()) {
+        out.error = "Invalid request: missing \"method\".";
+        return out;
+    }
+    if (!method->is_string()) {
+        out.error = "Invalid request: \"method\" must be a string.";
+        return out;
+    }
+
+    Request request;
+    request.id = out.id;
+    request.method = method->get<std::string>();
+    if (auto params = doc.find("params"); params != doc.end() && !params->is_null()) {
+        if (!params->is_object()) {
+            out.error = "Invalid request: \"params\" must be an object.";
+            return out;
+        }
+        request.params = std::move(*params);
+    }
+    out.request = std::move(request);
+    return out;
+}
+
+Json okReply(const std::optional<Json>& id, Json result)
+{
+    Json reply = Json::object();
+    if (id)
+        reply["id"] = *id;
+    reply["ok"] = true;
+    reply["result"] = result.is_null() ? Json::object() : std::move(result);
+    return reply;
+}
+
+Json errorReply(const std::optional<Json>& id, std::string_view error)
+{
+    Json reply = Json::object();
+    if (id)
+        reply["id"] = *id;
+    reply["ok"] = false;
+    reply["error"] = std::string(error);
+    return reply;
+}
+
+std::string dumpReply(const Json& reply)
+{
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace dw::engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "protocol/json.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace dw::engine {
+
+// One request line, parsed and checked.
+struct Request {
+    std::optional<Json> id; // echoed in the reply; absent when the request had none
+    std::string method;
+    Json params = Json::object(); // always an object
+};
+
+// Outcome of parsing a line: either a request or an error text, with the id
+// when one could be read.
+struct ParsedRequest {
+    std::optional<Request> request;
+    std::string error;
+    std::optional<Json> id;
+};
+
+// True for a line that holds only whitespace; such lines get no reply.
+bool isBlankLine(std::string_view line);
+
+// Parses one request line. Never throws.
+ParsedRequest parseRequest(std::string_view line);
+
+Json okReply(const std::optional<Json>& id, Json result);
+Json errorReply(const std::optional<Json>& id, std::string_view error);
+
+// Compact one-line JSON; invalid UTF-8 in strings is replaced by U+FFFD.
+std::string dumpReply(const Json& reply);
+
+} // namespace dw::engine

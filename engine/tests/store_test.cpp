@@ -1,0 +1,460 @@
+#include "store/store.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dw::engine {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+StoreOptions quick(std::chrono::milliseconds lockWait = 200ms)
+{
+    StoreOptions options;
+    options.lockWait = lockWait;
+    return options;
+}
+
+// The StoreError text of a failed open; fails the test when the open succeeds.
+std::string openError(const fs::path& folder, const StoreOptions& options = quick())
+{
+    try {
+        Store::open(folder, options);
+    } catch (const StoreError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "the store opened";
+    return {};
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// ---- Opening
+
+TEST(StoreOpen, FreshFolderGetsTheSchemaInWalMode)
+{
+    test::TempDir tmp;
+    const fs::path folder = tmp / "cfg" / "Datewright";
+    auto store = Store::open(folder, quick());
+
+    EXPECT_EQ(store->folder(), folder);
+    EXPECT_EQ(test::permissions(folder), 0700u);
+    EXPECT_EQ(test::permissions(folder / "datewright.db"), 0600u);
+    EXPECT_TRUE(fs::exists(folder / "engine.lock"));
+    EXPECT_EQ(store->schemaVersion(), static_cast<int>(storeMigrations().size()));
+    EXPECT_GE(store->schemaVersion(), 1);
+    EXPECT_EQ(store->queryText("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(store->queryInt("PRAGMA foreign_keys"), 1);
+}
+
+TEST(StoreOpen, ReopeningKeepsDataAndSchema)
+{
+    test::TempDir tmp;
+    {
+        auto store = Store::open(tmp.path(), quick());
+        store->setMeta("first_run", "2024-05-01");
+    }
+    auto store = Store::open(tmp.path(), quick());
+    EXPECT_EQ(store->getMeta("first_run"), "2024-05-01");
+    EXPECT_EQ(store->schemaVersion(), static_cast<int>(storeMigrations().size()));
+}
+
+struct BrokenFolder {
+    const char* name;
+    std::function<fs::path(const fs::path& tmp)> prepare; // returns the folder to open
+    std::string errorPart;
+};
+
+void PrintTo(const BrokenFolder& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoreOpenFailure : public ::testing::TestWithParam<BrokenFolder> {};
+
+TEST_P(StoreOpenFailure, GivesAClearTextNamingThePath)
+{
+    test::TempDir tmp;
+    const fs::path folder = GetParam().prepare(tmp.path());
+    const std::string error = openError(folder);
+    EXPECT_TRUE(contains(error, GetParam().errorPart)) << error;
+    EXPECT_TRUE(contains(error, folder.string())) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreOpenFailure,
+    ::testing::Values(
+        BrokenFolder{"FolderPathThroughAFile",
+                     [](const fs::path& tmp) {
+                         test::writeFile(tmp / "file", "x");
+                         return tmp / "file" / "Datewright";
+                     },
+                     "Cannot create the settings folder"},
+        BrokenFolder{"DatabaseIsAFolder",
+                     [](const fs::path& tmp) {
+                         fs::create_directory(tmp / "datewright.db");
+                         return tmp;
+                     },
+                     "Cannot open the settings database"},
+        BrokenFolder{"DatabaseIsGarbage",
+                     [](const fs::path& tmp) {
+                         test::writeFile(tmp / "datewright.db", std::string(8192, '\x5a'));
+                         return tmp;
+                     },
+                     "is damaged"},
+        BrokenFolder{"DatabaseFromANewerEngine",
+                     [](const fs::path& tmp) {
+                         sqlite3* db = nullptr;
+                         sqlite3_open((tmp / "datewright.db").c_str(), &db);
+                         sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr);
+                         sqlite3_close(db);
+                         return tmp;
+                     },
+                     "newer version of Datewright"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoreOpen, ReadOnlyFolderGivesAClearText)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    test::TempDir tmp;
+    const fs::path folder = tmp / "ro";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms(0500));
+    const std::string error = openError(folder);
+    EXPECT_TRUE(contains(error, "Cannot use the settings folder " + folder.string())) << error;
+}
+
+TEST(StoreOpen, FailedOpenReleasesTheLock)
+{
+    test::TempDir tmp;
+    test::writeFile(tmp / "datewright.db", "not a database, not at all, no header here, just text");
+    EXPECT_TRUE(contains(openError(tmp.path()), "is damaged"));
+    fs::remove(tmp / "datewright.db");
+    EXPECT_NO_THROW(Store::open(tmp.path(), quick(0ms)));
+}
+
+// ---- The folder lock
+
+TEST(StoreLock, SecondStoreWaitsThenFailsNamingTheFolder)
+{
+    test::TempDir tmp;
+    auto first = Store::open(tmp.path(), quick());
+
+    const auto start = Clock::now();
+    const std::string error = openError(tmp.path(), quick(300ms));
+    const auto waited = Clock::now() - start;
+
+    EXPECT_EQ(error, "Another Datewright engine is using the settings folder " + tmp.path().string() + ".");
+    EXPECT_GE(waited, 300ms) << "it should retry for the whole wait";
+    EXPECT_LT(waited, 3s);
+    EXPECT_EQ(first->getMeta("anything"), std::nullopt) << "the first store still works";
+}
+
+TEST(StoreLock, ReleasedWhenTheStoreCloses)
+{
+    test::TempDir tmp;
+    auto first = Store::open(tmp.path(), quick());
+    first.reset();
+    EXPECT_NO_THROW(Store::open(tmp.path(), quick(0ms)));
+}
+
+TEST(StoreLock, TakenOnceTheHolderLetsGoWithinTheWait)
+{
+    test::TempDir tmp;
+    auto first = Store::open(tmp.path(), quick());
+    std::thread closer([&first] {
+        std::this_thread::sleep_for(150ms);
+        first.reset();
+    });
+    const auto start = Clock::now();
+    std::unique_ptr<Store> second;
+    EXPECT_NO_THROW(second = Store::open(tmp.path(), quick(10s)));
+    closer.join();
+    EXPECT_LT(Clock::now() - start, 5s);
+}
+
+TEST(StoreLock, HeldByAnotherProcess)
+{
+    test::TempDir tmp;
+    const fs::path lockFile = tmp / "engine.lock";
+    int ready[2], release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(release[1]);
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+            ::_exit(1);
+        char c = 1;
+        if (::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        while (::read(release[0], &c, 1) > 0) {
+        }
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+    EXPECT_TRUE(contains(openError(tmp.path()), "Another Datewright engine"));
+
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    EXPECT_NO_THROW(Store::open(tmp.path(), quick(2s)));
+}
+
+// ---- Statements
+
+class StoreSql : public ::testing::Test {
+protected:
+    StoreSql() : store_(Store::open(dir_.path(), quick()))
+    {
+        store_->execScript("CREATE TABLE t (id INTEGER PRIMARY KEY, v ANY) STRICT");
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<Store> store_;
+};
+
+TEST_F(StoreSql, BoundValuesRoundTrip)
+{
+    const std::string withNul("a'b\0c\"; DROP TABLE t; --", 24);
+    const Blob bytes = {0, 1, 255};
+    std::optional<std::int64_t> none;
+    std::optional<std::string> some = "x";
+
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 1, INT64_MAX);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 2, -0.25);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 3, withNul);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 4, bytes);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 5, Blob{});
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 6, none);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 7, some);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 8, true);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 9, "literal");
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 10, nullptr);
+    store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", std::uint64_t{11}, std::uint8_t{200});
+
+    auto typeOf = [&](int id) { return store_->queryText("SELECT typeof(v) FROM t WHERE id = ?", id); };
+    auto row = [&](int id) {
+        auto stmt = store_->query("SELECT v FROM t WHERE id = ?", id);
+        EXPECT_TRUE(stmt.step());
+        return stmt;
+    };
+    EXPECT_EQ(row(1).getInt(0), INT64_MAX);
+    EXPECT_EQ(row(2).getDouble(0), -0.25);
+    EXPECT_EQ(row(3).getText(0), withNul);
+    EXPECT_EQ(row(4).getBlob(0), bytes);
+    EXPECT_EQ(typeOf(5), "blob") << "an empty blob is not NULL";
+    EXPECT_TRUE(row(6).isNull(0));
+    EXPECT_EQ(row(7).getOptionalText(0), "x");
+    EXPECT_EQ(row(8).getInt(0), 1);
+    EXPECT_EQ(row(9).getText(0), "literal");
+    EXPECT_EQ(row(10).getOptionalInt(0), std::nullopt);
+    EXPECT_EQ(row(11).getInt(0), 200);
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM t"), 11) << "the text was stored, not run";
+}
+
+TEST_F(StoreSql, StatementsAreReusable)
+{
+    auto insert = store_->prepare("INSERT INTO t (v) VALUES (?)");
+    for (int i = 0; i < 5; ++i)
+        insert.bind(i * 10).run();
+    EXPECT_EQ(store_->queryInt("SELECT sum(v) FROM t"), 100);
+    EXPECT_EQ(store_->lastInsertRowId(), 5);
+
+    store_->exec("UPDATE t SET v = v + 1 WHERE v >= ?", 20);
+    EXPECT_EQ(store_->changes(), 3);
+
+    auto select = store_->query("SELECT v FROM t WHERE v > ? ORDER BY v", 15);
+    std::vector<std::int64_t> seen;
+    while (select.step())
+        seen.push_back(select.getInt(0));
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{21, 31, 41}));
+}
+
+TEST_F(StoreSql, MisuseIsRefused)
+{
+    EXPECT_THROW(store_->exec("INSERT INTO t (id, v) VALUES (?, ?)", 1), StoreError) << "too few parameters";
+    EXPECT_THROW(store_->exec("INSERT INTO t (v) VALUES (?)", 1, 2), StoreError) << "too many parameters";
+    EXPECT_THROW(store_->exec("INSERT INTO t (v) VALUES (1); DROP TABLE t"), StoreError) << "two statements";
+    EXPECT_THROW(store_->exec("SELEC 1"), StoreError);
+    EXPECT_THROW(store_->exec("INSERT INTO t (v) VALUES (?)", std::uint64_t{1} << 63), StoreError);
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM t"), 0) << "nothing ran";
+}
+
+TEST_F(StoreSql, ConstraintFailureCarriesTheSqliteCode)
+{
+    store_->exec("INSERT INTO t (id, v) VALUES (1, 1)");
+    try {
+        store_->exec("INSERT INTO t (id, v) VALUES (1, 2)");
+        ADD_FAILURE() << "duplicate key accepted";
+    } catch (const StoreError& e) {
+        EXPECT_EQ(e.code() & 0xff, SQLITE_CONSTRAINT);
+    }
+}
+
+TEST_F(StoreSql, MetaValues)
+{
+    EXPECT_EQ(store_->getMeta("k"), std::nullopt);
+    store_->setMeta("k", "one");
+    store_->setMeta("k", "two");
+    store_->setMeta("other", "");
+    EXPECT_EQ(store_->getMeta("k"), "two");
+    EXPECT_EQ(store_->getMeta("other"), "");
+    store_->removeMeta("k");
+    EXPECT_EQ(store_->getMeta("k"), std::nullopt);
+    EXPECT_EQ(store_->getMeta("other"), "");
+}
+
+// ---- Transactions
+
+TEST_F(StoreSql, TransactionCommitsOrRollsBack)
+{
+    {
+        Transaction tx(*store_);
+        store_->exec("INSERT INTO t (id, v) VALUES (1, 'kept')");
+        tx.commit();
+    }
+    {
+        Transaction tx(*store_);
+        store_->exec("INSERT INTO t (id, v) VALUES (2, 'dropped')");
+    }
+    try {
+        Transaction tx(*store_);
+        store_->exec("INSERT INTO t (id, v) VALUES (3, 'dropped')");
+        throw std::runtime_error("half-way");
+    } catch (const std::runtime_error&) {
+    }
+    auto ids = store_->query("SELECT group_concat(id) FROM t");
+    ASSERT_TRUE(ids.step());
+    EXPECT_EQ(ids.getText(0), "1");
+}
+
+TEST_F(StoreSql, NestedTransactionsAreSavepoints)
+{
+    {
+        Transaction outer(*store_);
+        store_->exec("INSERT INTO t (id, v) VALUES (1, 'outer')");
+        {
+            Transaction inner(*store_);
+            store_->exec("INSERT INTO t (id, v) VALUES (2, 'inner rolled back')");
+        }
+        {
+            Transaction inner(*store_);
+            store_->exec("INSERT INTO t (id, v) VALUES (3, 'inner kept')");
+            EXPECT_THROW(outer.commit(), StoreError) << "the inner one is still open";
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(store_->queryText("SELECT group_concat(id) FROM (SELECT id FROM t ORDER BY id)"), "1,3");
+
+    {
+        Transaction outer(*store_);
+        {
+            Transaction inner(*store_);
+            store_->exec("INSERT INTO t (id, v) VALUES (4, 'gone with the outer')");
+            inner.commit();
+        }
+    }
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM t WHERE id = 4"), 0);
+
+    Transaction again(*store_);
+    store_->exec("INSERT INTO t (id, v) VALUES (5, 'after')");
+    again.commit();
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM t"), 3);
+}
+
+// ---- Schema steps
+
+std::vector<Migration> stepsWith(std::vector<Migration> extra)
+{
+    std::vector<Migration> steps = storeMigrations();
+    for (auto& m : extra)
+        steps.push_back(std::move(m));
+    return steps;
+}
+
+TEST(StoreSchema, NewStepsRunOnceInOrder)
+{
+    test::TempDir tmp;
+    const int base = static_cast<int>(storeMigrations().size());
+    int runs = 0;
+    const auto steps = stepsWith({
+        {base + 1, [&runs](Store& s) { ++runs; s.execScript("CREATE TABLE a (x)"); }},
+        {base + 2, [&runs](Store& s) { ++runs; s.execScript("INSERT INTO a VALUES (1)"); }},
+    });
+    StoreOptions options = quick();
+    options.migrations = &steps;
+
+    Store::open(tmp.path(), options);
+    EXPECT_EQ(runs, 2);
+    auto store = Store::open(tmp.path(), options);
+    EXPECT_EQ(runs, 2) << "steps already applied do not run again";
+    EXPECT_EQ(store->schemaVersion(), base + 2);
+    EXPECT_EQ(store->queryInt("SELECT count(*) FROM a"), 1);
+}
+
+TEST(StoreSchema, FailedStepLeavesThePreviousVersion)
+{
+    test::TempDir tmp;
+    const int base = static_cast<int>(storeMigrations().size());
+    const Migration createA{base + 1, [](Store& s) { s.execScript("CREATE TABLE a (x)"); }};
+    const auto failing = stepsWith({
+        createA,
+        {base + 2,
+         [](Store& s) {
+             s.execScript("CREATE TABLE b (x)");
+             s.execScript("INSERT INTO nowhere VALUES (1)");
+         }},
+    });
+    StoreOptions options = quick();
+    options.migrations = &failing;
+    const std::string error = openError(tmp.path(), options);
+    EXPECT_TRUE(contains(error, "Cannot open the settings database")) << error;
+    EXPECT_TRUE(contains(error, "nowhere")) << error;
+
+    const auto upToA = stepsWith({createA});
+    options.migrations = &upToA;
+    auto store = Store::open(tmp.path(), options);
+    EXPECT_EQ(store->queryInt("PRAGMA user_version"), base + 1);
+    EXPECT_EQ(store->queryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'a'"), 1);
+    EXPECT_EQ(store->queryInt("SELECT count(*) FROM sqlite_schema WHERE name = 'b'"), 0);
+}
+
+TEST(StoreSchema, StepsMustBeNumberedInOrder)
+{
+    test::TempDir tmp;
+    const int base = static_cast<int>(storeMigrations().size());
+    const auto gap = stepsWith({{base + 2, [](Store&) {}}});
+    StoreOptions options = quick();
+    options.migrations = &gap;
+    EXPECT_THROW(Store::open(tmp.path(), options), std::logic_error);
+}
+
+} // namespace
+} // namespace dw::engine

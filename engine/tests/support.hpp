@@ -1,0 +1,42 @@
+#pragma once
+
+#include "protocol/json.hpp"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace dw::engine {
+class Context;
+class Registry;
+} // namespace dw::engine
+
+namespace dw::engine::test {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with its contents afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::filesystem::path& sub) const { return path_ / sub; }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeFile(const std::filesystem::path& file, const std::string& content);
+unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
+
+std::vector<std::string> splitLines(const std::string& text); // on '\n'; a trailing '\n' ends the last line
+
+// Runs the request loop over `input` and returns the output split into lines.
+std::vector<std::string> runLoopOn(const std::string& input, const Registry& registry, Context& context);
+
+// Each line parsed as JSON; fails the test on a line that does not parse.
+std::vector<Json> parseLines(const std::vector<std::string>& lines);
+
+} // namespace dw::engine::test
