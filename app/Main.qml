@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Datewright.App
+import Datewright.Ui
 
 ApplicationWindow {
     id: window
@@ -28,6 +29,12 @@ ApplicationWindow {
         sequences: [StandardKey.Quit]
         context: Qt.ApplicationShortcut
         onActivated: Qt.quit()
+    }
+
+    Binding {
+        target: Brand
+        property: "dark"
+        value: Appearance.dark
     }
 
     Component.onCompleted: shell.startFromQml(Qt.application.arguments)

@@ -100,6 +100,11 @@ Item {
                 anchors.fill: parent
                 sourceComponent: notBuiltYet
             }
+
+            // Hover cards raised in a pane draw above it.
+            HoverCardLayer {
+                anchors.fill: parent
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "EngineError.h"
+#include "FinderService.h"
 #include "RenameWorkflow.h"
 
 #include <QFileInfo>
@@ -170,7 +171,8 @@ QCoro::Task<> ShellState::start(QStringList arguments) {
             // Not shown: the walkthrough simply stays closed.
         }
     }
-    openPaths(arguments.mid(1));
+    // Files of the quick action go through its confirmation, not straight in.
+    if (arguments.value(1) != QLatin1String(FinderService::option)) openPaths(arguments.mid(1));
     emit started();
 }
 

@@ -2,34 +2,96 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
 class Engine;
+class QNetworkAccessManager;
+class QTimer;
+class QQmlEngine;
+class QJSEngine;
 
-// The version the engine reports, for the settings page and the walkthrough.
+// The update driver: a signed release feed (JSON) fetched over the network;
+// the newest release is offered only when its Ed25519 signature checks out
+// against this build's key and it is newer than this build. It never replaces
+// the installed program: it shows the release and opens its download page.
+// Also the version the engine reports, for the settings page and the walkthrough.
 class Updates : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString displayVersion READ displayVersion NOTIFY versionChanged)
     Q_PROPERTY(bool beta READ beta NOTIFY versionChanged)
     Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+    Q_PROPERTY(bool configured READ configured CONSTANT)
+    Q_PROPERTY(QString whyNot READ whyNot CONSTANT)
+    Q_PROPERTY(bool automatic READ automatic WRITE setAutomatic NOTIFY automaticChanged)
+    Q_PROPERTY(QString lastResult READ lastResult NOTIFY checked)
+    Q_PROPERTY(bool available READ available NOTIFY checked)
+    Q_PROPERTY(QString availableVersion READ availableVersion NOTIFY checked)
+    Q_PROPERTY(QUrl availableUrl READ availableUrl NOTIFY checked)
+    Q_PROPERTY(QString availableNotes READ availableNotes NOTIFY checked)
 public:
     static Updates &shared();
+    static Updates *create(QQmlEngine *, QJSEngine *);
+    // This build's feed and key.
     explicit Updates(Engine &engine, QString bundleVersion, QObject *parent = nullptr);
+    Updates(Engine &engine, QString bundleVersion, QString feed, QString key, QObject *parent = nullptr);
 
     QString displayVersion() const { return m_displayVersion; }
     bool beta() const { return m_beta; }
     // The engine's version text, else this build's own version, else "unknown".
     QString version() const;
 
+    bool configured() const { return !m_feed.isEmpty() && !m_key.isEmpty(); }
+    QString whyNot() const;
+    bool started() const { return m_started; }
+
+    bool automatic() const { return m_automatic; }
+    void setAutomatic(bool on);
+    QString lastResult() const { return m_lastResult; }
+    bool available() const { return m_available; }
+    QString availableVersion() const { return m_availableVersion; }
+    QUrl availableUrl() const { return m_availableUrl; }
+    QString availableNotes() const { return m_availableNotes; }
+
+    // At launch: nothing unless configured; then one background check, and
+    // one a day while `automatic` holds.
+    void start();
+
+    // The settings page's "Check now".
+    Q_INVOKABLE void checkNow();
+    // Fetches and judges the feed; `lastResult` tells the outcome.
+    QCoro::Task<> check();
+    Q_INVOKABLE void openDownloadPage() const;
+
     // Asks the engine once a non-empty version has arrived; failures are silent.
     QCoro::Task<> loadDisplayVersion();
 
+    // The bytes a release's signature covers.
+    static QByteArray signedMessage(const QString &version, const QString &url, const QString &notes);
+
 signals:
     void versionChanged();
+    void automaticChanged();
+    void checked();
 
 private:
     Engine &m_engine;
     QString m_bundleVersion;
+    QString m_feed;
+    QString m_key;
     QString m_displayVersion;
     bool m_beta = false;
+    bool m_started = false;
+    bool m_automatic = true;
+    bool m_checking = false;
+    QString m_lastResult;
+    bool m_available = false;
+    QString m_availableVersion;
+    QUrl m_availableUrl;
+    QString m_availableNotes;
+    QNetworkAccessManager *m_network = nullptr;
+    QTimer *m_daily = nullptr;
 };

@@ -1,11 +1,18 @@
 #include "AppConfig.h"
 #include "AppLog.h"
+#include "Appearance.h"
+#include "Bookmarks.h"
+#include "ChipCatalog.h"
 #include "Engine.h"
+#include "FinderService.h"
+#include "FolderAccess.h"
 #include "LaunchSequence.h"
 #include "RenameModel.h"
 #include "ShellState.h"
 #include "SingleInstance.h"
+#include "TokenCatalog.h"
 #include "Updates.h"
+#include "CatalogAdapters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,9 +22,12 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
@@ -44,25 +54,29 @@ void showMainWindow(QQmlApplicationEngine &qml) {
 
 // Launch steps whose services arrive with their features; until then each is a
 // no-op so the sequence keeps its order.
-QCoro::Task<> restoreFoldersPlaceholder() { co_return; }
-void applyAppearancePlaceholder(const QString &) {}
 void menuBarIconPlaceholder(bool) {}
 void menuPanelForReviewPlaceholder() {}
 void panelFoldersPlaceholder(const QJsonArray &) {}
-QCoro::Task<> catalogPlaceholder() { co_return; }
 
 } // namespace
 
 int main(int argc, char *argv[]) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // The quick action with no file selected ends here.
+    if (argc == 2 && std::strcmp(argv[1], FinderService::option) == 0) {
+        std::fputs("Nothing was selected.\n", stderr);
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Datewright"));
     QApplication::setApplicationVersion(QStringLiteral(DATEWRIGHT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(DATEWRIGHT_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    const std::optional<QStringList> dateifyPaths = FinderService::quickActionPaths(arguments);
+    if (dateifyPaths) arguments = QStringList{arguments.value(0), QLatin1String(FinderService::option)} + *dateifyPaths;
     SingleInstance instance;
     if (!instance.claim(arguments)) return 0;
 
@@ -91,18 +105,35 @@ int main(int argc, char *argv[]) {
     }
 
     QObject::connect(&instance, &SingleInstance::handedOver, &app, [&](const QStringList &args) {
+        if (FinderService::shared().handleArguments(args)) return;
         showMainWindow(qml);
         shell.openPaths(args.mid(1));
     });
 
+    FinderService::shared().setWindowRaiser([&qml] {
+        showMainWindow(qml);
+        return mainWindow(qml) != nullptr;
+    });
+    QObject::connect(&FinderService::shared(), &FinderService::dateifySelection, &shell,
+                     &ShellState::setPendingDateify);
+    FinderService::shared().installIntegrations(QApplication::applicationFilePath());
+    Updates::shared().start();
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { Bookmarks::stopAll(); });
+    if (dateifyPaths)
+        QTimer::singleShot(0, &app, [paths = *dateifyPaths] { FinderService::shared().dateify(paths); });
+
+    // The kit's chips and hover cards read the shared catalogues.
+    TokenTexts::setShared(new TokenTextsOf<TokenCatalog>(TokenCatalog::shared(), &app));
+    ChipTexts::setShared(new ChipTextsOf<ChipCatalog>(ChipCatalog::shared(), &app));
+
     LaunchSteps steps;
-    steps.restoreFolders = restoreFoldersPlaceholder;
-    steps.applyAppearance = applyAppearancePlaceholder;
+    steps.restoreFolders = [] { return FolderRestore::restoreFolders(Engine::shared(), FolderAccess::shared()); };
+    steps.applyAppearance = [](const QString &name) { Appearance::shared().apply(name); };
     steps.showMenuBarIcon = menuBarIconPlaceholder;
     steps.openMenuPanelForReview = menuPanelForReviewPlaceholder;
     steps.setPanelFolders = panelFoldersPlaceholder;
-    steps.loadTokenCatalog = catalogPlaceholder;
-    steps.loadChipCatalog = catalogPlaceholder;
+    steps.loadTokenCatalog = [] { return TokenCatalog::shared().ensureLoaded(); };
+    steps.loadChipCatalog = [] { return ChipCatalog::shared().ensureLoaded(); };
     steps.loadDisplayVersion = [] { return Updates::shared().loadDisplayVersion(); };
 
     // A window must exist two seconds after launch; otherwise ask for one.

@@ -1,15 +1,263 @@
 #include "RenameModel.h"
 
+#include "AppServices.h"
 #include "Engine.h"
+#include "EngineError.h"
+#include "FolderIndex.h"
+#include "JsonRead.h"
+#include "SecretSource.h"
 
-RenameModel::RenameModel(QObject *parent) : QObject(parent) {}
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QTimer>
+#include <qcoro/qcorotimer.h>
+
+namespace {
+
+const QString separator = QStringLiteral("  \u00B7  ");
+const QString initialStatus = QStringLiteral("Drop a folder to begin.");
+
+QString count(qint64 n, const QString &noun) {
+    return QString::number(n) + u' ' + noun + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString messageOf(const std::exception &e) {
+    if (const auto *engineError = dynamic_cast<const EngineError *>(&e)) return engineError->text();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+// One poll's cancellation: set once, checked after every suspension; a running
+// pause is cut short.
+struct RenameModel::PollToken {
+    bool cancelled = false;
+    QTimer *sleeper = nullptr;
+
+    void cancel() {
+        cancelled = true;
+        if (sleeper) sleeper->start(0);
+    }
+};
+
+RenameModel::RenameModel(QObject *parent)
+    : RenameModel(Engine::shared(), &KeychainSecrets::shared(), parent) {}
+
+RenameModel::RenameModel(Engine &engine, SecretSource *secrets, QObject *parent)
+    : QObject(parent), m_engine(engine), m_secrets(secrets) {
+    connect(&m_items, &PlanItemList::countChanged, this, &RenameModel::canRunChanged);
+}
+
+RenameModel::~RenameModel() { stopPolling(); }
+
+// ---- reading -------------------------------------------------------------
+
+QStringList RenameModel::excludedList() const {
+    QStringList out(m_excluded.begin(), m_excluded.end());
+    out.sort();
+    return out;
+}
+
+QString RenameModel::errorsHeading() const {
+    if (!m_errorsFromRun) return QStringLiteral("Could not be read");
+    return m_runMode == QStringLiteral("in_place") ? QStringLiteral("Failed to rename")
+                                                   : QStringLiteral("Failed to copy");
+}
+
+QVariantList RenameModel::presetList() const {
+    QVariantList out;
+    for (const Preset &p : m_presets) out.append(QVariant::fromValue(p));
+    return out;
+}
+
+QVariantList RenameModel::recentTaskList() const {
+    QVariantList out;
+    for (const RecentTask &r : m_recentTasks) out.append(QVariant::fromValue(r));
+    return out;
+}
+
+QString RenameModel::phaseName() const {
+    switch (m_phase.kind) {
+    case Phase::Failed: return QStringLiteral("failed");
+    case Phase::Idle: return QStringLiteral("idle");
+    case Phase::Scanning: return QStringLiteral("scanning");
+    case Phase::Ready: return QStringLiteral("ready");
+    case Phase::Running: return QStringLiteral("running");
+    case Phase::Finished: return QStringLiteral("finished");
+    case Phase::Cancelled: return QStringLiteral("cancelled");
+    }
+    return {};
+}
+
+QVariantList RenameModel::suggestionList() const {
+    QVariantList out;
+    for (const TaskSuggestion &s : m_suggestions) out.append(QVariant::fromValue(s));
+    return out;
+}
+
+int RenameModel::reviewCount() const {
+    int n = 0;
+    for (const PlanItem &i : items()) n += i.needsReview ? 1 : 0;
+    return n;
+}
+
+int RenameModel::undatedCount() const {
+    int n = 0;
+    for (const PlanItem &i : items()) n += i.date ? 0 : 1;
+    return n;
+}
+
+QList<PlanItem> RenameModel::flaggedItems() const {
+    QList<PlanItem> out;
+    for (const PlanItem &i : items())
+        if (i.needsReview) out.append(i);
+    return out;
+}
+
+QVariantList RenameModel::flaggedItemList() const {
+    QVariantList out;
+    for (const PlanItem &i : flaggedItems()) out.append(QVariant::fromValue(i));
+    return out;
+}
+
+bool RenameModel::canRun() const { return !items().isEmpty() && m_phase.kind == Phase::Ready; }
+
+QString RenameModel::readyLine() const {
+    QString line = count(itemCount(), QStringLiteral("file"));
+    if (const int review = reviewCount(); review > 0)
+        line += separator + QString::number(review) + QStringLiteral(" to review");
+    if (!m_errors.isEmpty()) line += separator + QString::number(m_errors.size()) + QStringLiteral(" unreadable");
+    return line;
+}
+
+// ---- writing -------------------------------------------------------------
+
+void RenameModel::setOutputFolder(const QString &folder) {
+    if (folder == m_outputFolder) return;
+    m_outputFolder = folder;
+    emit outputChanged();
+}
+
+void RenameModel::setOutputName(const QString &name) {
+    if (name == m_outputName) return;
+    m_outputName = name;
+    emit outputChanged();
+}
+
+void RenameModel::setStatus(const QString &status) {
+    if (status == m_status) return;
+    m_status = status;
+    emit statusChanged();
+}
+
+void RenameModel::setChosen(const std::optional<Preset> &task) {
+    m_chosen = task;
+    emit chosenChanged();
+}
+
+bool RenameModel::chooseTaskNamed(const QString &name) {
+    for (const Preset &p : m_presets) {
+        if (p.name != name) continue;
+        setChosen(p);
+        return true;
+    }
+    return false;
+}
+
+void RenameModel::setPhase(const Phase &phase) {
+    if (phase == m_phase && phase.kind == m_phase.kind) return;
+    const bool couldRun = canRun();
+    m_phase = phase;
+    emit phaseChanged();
+    if (couldRun != canRun()) emit canRunChanged();
+}
+
+void RenameModel::fail(const QString &message) {
+    setPhase(Phase::failed(message));
+    setStatus(message);
+}
+
+void RenameModel::setItems(const QList<PlanItem> &rows) {
+    m_items.replace(rows);
+    emit itemsChanged();
+    emit canRunChanged();
+}
+
+void RenameModel::setErrors(const QStringList &errors, bool fromRun) {
+    m_errors = errors;
+    m_errorsFromRun = fromRun && !errors.isEmpty();
+    emit errorsChanged();
+}
+
+void RenameModel::setSuggestions(const QList<TaskSuggestion> &suggestions) {
+    m_suggestions = suggestions;
+    emit suggestionsChanged();
+}
+
+void RenameModel::setProgress(qint64 done, qint64 total) {
+    if (done == m_done && total == m_total) return;
+    m_done = done;
+    m_total = total;
+    emit progressChanged();
+}
+
+QList<PlanItem> RenameModel::withoutExcluded(const QList<PlanItem> &rows) const {
+    QList<PlanItem> out;
+    out.reserve(rows.size());
+    for (const PlanItem &row : rows)
+        if (!m_excluded.contains(row.sourcePath)) out.append(row);
+    return out;
+}
+
+const PlanItem *RenameModel::findItem(const QString &id) const {
+    const QUuid uuid(id);
+    for (const PlanItem &i : items())
+        if (i.id == uuid) return &i;
+    return nullptr;
+}
+
+// ---- operations ----------------------------------------------------------
 
 QCoro::Task<> RenameModel::start() {
-    Engine::shared().startBundled();
-    co_return;
+    QPointer<RenameModel> self(this);
+    m_engine.startBundled();
+    if (m_secrets) {
+        co_await m_secrets->migrateLegacy(m_engine, QStringLiteral("ai_key_migrate"), QStringLiteral("ai_key"));
+        if (!self) co_return;
+        co_await m_secrets->migrateLegacy(m_engine, QStringLiteral("media_lookup_key_migrate"),
+                                          QStringLiteral("media_lookup_key"));
+        if (!self) co_return;
+    }
+    co_await refreshPresets();
+}
+
+QCoro::Task<> RenameModel::refreshPresets() {
+    QPointer<RenameModel> self(this);
+    try {
+        const QJsonObject reply = co_await m_engine.call(QStringLiteral("presets"));
+        if (!self) co_return;
+        m_presets = recordsFrom<Preset>(reply.value(QStringLiteral("presets")));
+        m_recentTasks = RecentTask::listFrom(reply.value(QStringLiteral("recent_tasks")));
+        std::optional<Preset> chosen;
+        if (const auto active = jsonread::optString(reply, QStringLiteral("active"))) {
+            for (const Preset &p : m_presets) {
+                if (p.name != *active) continue;
+                chosen = p;
+                break;
+            }
+        }
+        if (!chosen && !m_presets.isEmpty()) chosen = m_presets.first();
+        emit presetsChanged();
+        setChosen(chosen);
+    } catch (const std::exception &e) {
+        if (self) fail(messageOf(e));
+    }
 }
 
 void RenameModel::add(const QStringList &paths) {
+    // A batch is not changed under a running copy or rename.
+    if (isRunning()) return;
     bool changed = false;
     for (const QString &path : paths) {
         if (m_paths.contains(path)) continue;
@@ -17,11 +265,358 @@ void RenameModel::add(const QStringList &paths) {
         changed = true;
     }
     if (changed) emit pathsChanged();
+    requestPlan();
+}
+
+QCoro::Task<> RenameModel::plan() {
+    if (isRunning()) co_return;
+    if (m_paths.isEmpty()) {
+        clear();
+        co_return;
+    }
+    stopPolling();
+    const quint64 generation = ++m_generation;
+    QPointer<RenameModel> self(this);
+    auto current = [&] { return self && m_generation == generation; };
+
+    setPhase(Phase{Phase::Scanning, {}});
+    setStatus(QStringLiteral("Looking through the folder\u2026"));
+
+    // The keys are read for this one request and kept nowhere else.
+    QJsonObject config = m_chosen ? m_chosen->values : QJsonObject();
+    if (m_secrets) {
+        static const QStringList accounts{QStringLiteral("ai_key"), QStringLiteral("media_lookup_key")};
+        for (const QString &account : accounts) {
+            const std::optional<QString> secret = co_await m_secrets->read(account);
+            if (!current()) co_return;
+            if (secret && !secret->isEmpty()) config.insert(account, *secret);
+        }
+    }
+    QJsonObject params{{QStringLiteral("paths"), QJsonArray::fromStringList(m_paths)},
+                       {QStringLiteral("config"), config}};
+    config = {};
+    try {
+        co_await m_engine.call(QStringLiteral("plan"), params);
+    } catch (const std::exception &e) {
+        if (current()) fail(messageOf(e));
+        co_return;
+    }
+    params = {};
+    if (!current()) co_return;
+    co_await refreshOutputDefaults();
+    if (!current()) co_return;
+    startScanPoll();
 }
 
 void RenameModel::clear() {
+    if (isRunning()) return;
+    const bool scanning = m_phase.kind == Phase::Scanning;
+    stopPolling();
+    ++m_generation;
     m_paths.clear();
     emit pathsChanged();
-    m_statusLine = QStringLiteral("Drop a folder to begin.");
-    emit statusLineChanged();
+    setItems({});
+    setErrors({}, false);
+    setSuggestions({});
+    m_excluded.clear();
+    emit excludedChanged();
+    m_outputName.clear();
+    m_outputParentDefault.clear();
+    emit outputChanged();
+    setPhase(Phase{Phase::Idle, {}});
+    setStatus(initialStatus);
+    if (scanning) sendCancel();
+}
+
+void RenameModel::removeItem(const PlanItem &item) {
+    if (isRunning()) return;
+    m_excluded.insert(item.sourcePath);
+    emit excludedChanged();
+    if (m_items.removeId(item.id)) {
+        emit itemsChanged();
+        emit canRunChanged();
+    }
+    setStatus(readyLine());
+}
+
+QCoro::Task<> RenameModel::setManualDate(const PlanItem &item, const QString &iso) {
+    if (isRunning()) co_return;
+    const quint64 generation = m_generation;
+    QPointer<RenameModel> self(this);
+    QJsonObject params{{QStringLiteral("key"), item.key}, {QStringLiteral("iso"), iso}};
+    try {
+        const QJsonObject reply = co_await m_engine.call(QStringLiteral("set_manual_date"), params);
+        if (!self || m_generation != generation) co_return;
+        setItems(withoutExcluded(planItemsFrom(reply.value(QStringLiteral("items")))));
+        setErrors(jsonread::strings(reply, QStringLiteral("errors")), false);
+    } catch (const std::exception &e) {
+        if (self && m_generation == generation) fail(messageOf(e));
+    }
+}
+
+QCoro::Task<> RenameModel::setFavorite(const QString &name, bool favorite) {
+    QPointer<RenameModel> self(this);
+    QJsonObject params{{QStringLiteral("name"), name}, {QStringLiteral("favorite"), favorite}};
+    try {
+        co_await m_engine.call(QStringLiteral("preset_favorite"), params);
+    } catch (const std::exception &e) {
+        if (self) setPhase(Phase::failed(messageOf(e)));
+        co_return;
+    }
+    if (self) co_await refreshPresets();
+}
+
+QCoro::Task<> RenameModel::refreshOutputDefaults() {
+    QPointer<RenameModel> self(this);
+    QJsonObject params{{QStringLiteral("paths"), QJsonArray::fromStringList(m_paths)}};
+    try {
+        const QJsonObject reply = co_await m_engine.call(QStringLiteral("output_defaults"), params);
+        if (!self) co_return;
+        m_outputName = jsonread::string(reply, QStringLiteral("name"));
+        m_outputParentDefault = jsonread::string(reply, QStringLiteral("parent"));
+        emit outputChanged();
+    } catch (const std::exception &) {
+        // Both fields keep their values.
+    }
+}
+
+QCoro::Task<> RenameModel::run(const QString &mode) {
+    if (!canRun()) co_return;
+    stopPolling();
+    const quint64 generation = ++m_generation;
+    QPointer<RenameModel> self(this);
+    m_runMode = mode;
+    setPhase(Phase{Phase::Running, {}});
+    setProgress(0, itemCount());
+    QJsonArray exclude;
+    for (const QString &path : m_excluded) exclude.append(path);
+    QJsonObject params{{QStringLiteral("mode"), mode},
+                       {QStringLiteral("output"), m_outputFolder},
+                       {QStringLiteral("exclude"), exclude}};
+    try {
+        co_await m_engine.call(QStringLiteral("execute"), params);
+    } catch (const std::exception &e) {
+        if (self && m_generation == generation) fail(messageOf(e));
+        co_return;
+    }
+    if (self && m_generation == generation) startRunPoll();
+}
+
+QCoro::Task<> RenameModel::cancel() {
+    QPointer<RenameModel> self(this);
+    try {
+        co_await m_engine.call(QStringLiteral("cancel"));
+    } catch (const std::exception &) {
+        // Stopping is shown whether or not the engine heard it.
+    }
+    if (self) setStatus(QStringLiteral("Stopping after the current file\u2026"));
+}
+
+QCoro::Task<> RenameModel::sendCancel() {
+    try {
+        co_await m_engine.call(QStringLiteral("cancel"));
+    } catch (const std::exception &) {
+    }
+}
+
+QCoro::Task<> RenameModel::skip() {
+    try {
+        co_await m_engine.call(QStringLiteral("skip"));
+    } catch (const std::exception &) {
+        // The reply and any failure change nothing.
+    }
+}
+
+QCoro::Task<> RenameModel::planHandedOver(QStringList paths, std::optional<Preset> picked) {
+    if (isRunning()) co_return;
+    clear();
+    QPointer<RenameModel> self(this);
+    co_await refreshPresets();
+    if (!self) co_return;
+    if (picked && !chooseTaskNamed(picked->name)) setChosen(picked);
+    add(paths);
+}
+
+// ---- polls ---------------------------------------------------------------
+
+void RenameModel::stopPolling() {
+    if (m_polling) m_polling->cancel();
+    m_polling.reset();
+}
+
+void RenameModel::startScanPoll() {
+    stopPolling();
+    m_polling = std::make_shared<PollToken>();
+    scanPoll(m_polling);
+}
+
+void RenameModel::startRunPoll() {
+    stopPolling();
+    m_polling = std::make_shared<PollToken>();
+    runPoll(m_polling);
+}
+
+QCoro::Task<> RenameModel::pause(std::shared_ptr<PollToken> token) {
+    if (token->cancelled) co_return;
+    QTimer timer;
+    timer.setSingleShot(true);
+    token->sleeper = &timer;
+    timer.start(m_pollInterval);
+    co_await timer;
+    token->sleeper = nullptr;
+}
+
+QCoro::Task<> RenameModel::scanPoll(std::shared_ptr<PollToken> token) {
+    QPointer<RenameModel> self(this);
+    while (!token->cancelled) {
+        QJsonObject reply;
+        try {
+            reply = co_await m_engine.call(QStringLiteral("status"));
+        } catch (const std::exception &e) {
+            if (self && !token->cancelled) fail(messageOf(e));
+            co_return;
+        }
+        if (!self || token->cancelled) co_return;
+        const QString stage = jsonread::string(reply, QStringLiteral("stage"));
+        const QString detail = jsonread::string(reply, QStringLiteral("detail"));
+        const QString phase = jsonread::string(reply, QStringLiteral("phase"));
+        if (phase == QStringLiteral("scanning")) {
+            setPhase(Phase{Phase::Scanning, {}});
+            QString line = stage.isEmpty() ? QStringLiteral("Reading documents and scoring dates") : stage;
+            line += detail.isEmpty() ? QStringLiteral("\u2026") : QStringLiteral(": ") + detail;
+            setStatus(line);
+            co_await pause(token);
+            if (!self) co_return;
+            continue;
+        }
+        setItems(withoutExcluded(planItemsFrom(reply.value(QStringLiteral("items")))));
+        setErrors(jsonread::strings(reply, QStringLiteral("errors")), false);
+        setSuggestions(suggestionsFrom(reply.value(QStringLiteral("suggestions"))));
+        if (phase == QStringLiteral("ready")) {
+            setPhase(Phase{Phase::Ready, {}});
+            setStatus(readyLine());
+        } else if (phase == QStringLiteral("cancelled")) {
+            setPhase(Phase{Phase::Cancelled, {}});
+            setStatus(QStringLiteral("Scan stopped. ") + count(itemCount(), QStringLiteral("file")) +
+                      QStringLiteral(" found so far."));
+        } else if (phase == QStringLiteral("error")) {
+            setPhase(Phase::failed(m_errors.isEmpty() ? QStringLiteral("unknown") : m_errors.first()));
+            setStatus(m_errors.isEmpty() ? QStringLiteral("Something went wrong.") : m_errors.first());
+        }
+        if (m_polling == token) m_polling.reset();
+        co_return;
+    }
+}
+
+QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
+    QPointer<RenameModel> self(this);
+    while (!token->cancelled) {
+        QJsonObject reply;
+        try {
+            reply = co_await m_engine.call(QStringLiteral("status"));
+        } catch (const std::exception &e) {
+            if (self && !token->cancelled) fail(messageOf(e));
+            co_return;
+        }
+        if (!self || token->cancelled) co_return;
+        setProgress(jsonread::integer(reply, QStringLiteral("done")), jsonread::integer(reply, QStringLiteral("total")));
+        const QString stage = jsonread::string(reply, QStringLiteral("stage"));
+        const QString phase = jsonread::string(reply, QStringLiteral("phase"));
+        if (phase == QStringLiteral("running")) {
+            setPhase(Phase{Phase::Running, {}});
+            setStatus((stage.isEmpty() ? QStringLiteral("Working") : stage) + QStringLiteral(": ") +
+                      QString::number(m_done) + QStringLiteral(" of ") + QString::number(m_total));
+            co_await pause(token);
+            if (!self) co_return;
+            continue;
+        }
+        setErrors(jsonread::strings(reply, QStringLiteral("errors")), true);
+        // `done` counts every file handled; each file that failed has one error line.
+        const qint64 failed = m_errors.size();
+        const QString failedPart = failed > 0 ? separator + count(failed, QStringLiteral("file")) +
+                                                    QStringLiteral(" failed.")
+                                              : QString();
+        if (phase == QStringLiteral("finished")) {
+            const qint64 written = std::max<qint64>(0, m_done - failed);
+            setPhase(Phase{Phase::Finished, {}});
+            setStatus(QStringLiteral("Done. ") + count(written, QStringLiteral("file")) + QStringLiteral(" written.") +
+                      failedPart);
+        } else if (phase == QStringLiteral("cancelled")) {
+            setPhase(Phase{Phase::Cancelled, {}});
+            setStatus(QStringLiteral("Stopped after ") + QString::number(m_done) + QStringLiteral(" of ") +
+                      QString::number(m_total) + QStringLiteral(". Undo from History.") + failedPart);
+        } else if (phase == QStringLiteral("error")) {
+            setPhase(Phase::failed(m_errors.isEmpty() ? QStringLiteral("unknown") : m_errors.first()));
+            setStatus(m_errors.isEmpty() ? QStringLiteral("Something went wrong.") : m_errors.first());
+        }
+        if (m_polling == token) m_polling.reset();
+        co_return;
+    }
+}
+
+// ---- entry points for views ------------------------------------------------
+
+void RenameModel::requestPlan() { plan(); }
+void RenameModel::requestRefreshPresets() { refreshPresets(); }
+
+void RenameModel::removeItemWithId(const QString &id) {
+    if (const PlanItem *item = findItem(id)) {
+        const PlanItem copy = *item;
+        removeItem(copy);
+    }
+}
+
+void RenameModel::requestManualDate(const QString &id, const QString &iso) {
+    if (const PlanItem *item = findItem(id)) {
+        const PlanItem copy = *item;
+        setManualDate(copy, iso);
+    }
+}
+
+void RenameModel::requestFavorite(const QString &name, bool favorite) { setFavorite(name, favorite); }
+void RenameModel::requestRun(const QString &mode) { run(mode); }
+void RenameModel::requestCancel() { cancel(); }
+void RenameModel::requestSkip() { skip(); }
+
+void RenameModel::requestPlanHandedOver(const QStringList &paths, const QVariant &picked) {
+    std::optional<Preset> task;
+    if (picked.canConvert<Preset>()) task = picked.value<Preset>();
+    planHandedOver(paths, task);
+}
+
+// ---- copy confirmation and index -----------------------------------------
+
+QString RenameModel::outputNameProblem(const QString &name) const {
+    const QString trimmed = name.trimmed();
+    if (trimmed.contains(u'/') || trimmed.contains(QChar(0)))
+        return QStringLiteral("A folder name cannot contain \u201C/\u201D. Type one name, or leave it empty.");
+    if (trimmed == QStringLiteral(".") || trimmed == QStringLiteral(".."))
+        return QStringLiteral("\u201C.\u201D and \u201C..\u201D cannot be folder names. Type one name, or leave it empty.");
+    return {};
+}
+
+QString RenameModel::finalPath(const QString &parent, const QString &name) const {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return QDir::cleanPath(parent);
+    return QDir::cleanPath(parent + u'/' + trimmed);
+}
+
+QString RenameModel::confirmCopy(const QString &parent) {
+    const QString problem = outputNameProblem(m_outputName);
+    if (!problem.isEmpty()) return problem;
+    setOutputFolder(finalPath(parent, m_outputName));
+    requestRun(QStringLiteral("copy"));
+    return {};
+}
+
+QString RenameModel::indexFileName() const {
+    return FolderIndex::suggestedFileName(QDateTime::currentDateTimeUtc().date());
+}
+
+bool RenameModel::exportIndex(const QString &path) {
+    if (const auto error = FolderIndex::write(path, FolderIndex::csv(items()))) {
+        setStatus(QStringLiteral("Could not write that file: ") + *error);
+        return false;
+    }
+    return true;
 }

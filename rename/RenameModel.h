@@ -1,33 +1,217 @@
 #pragma once
 
+#include "PlanItemList.h"
+#include "ProposalRecords.h"
 #include "RenameWorkflow.h"
+#include "TaskRecords.h"
 
+#include <QJsonObject>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
 
-// The rename workflow's model, owned by the application for the life of the process.
+class Engine;
+class SecretSource;
+class QTimer;
+
+// The rename workflow's model, owned by the application for the life of the process:
+// the batch, the chosen task, the engine's proposal, and the scan and run it follows.
 class RenameModel : public QObject, public RenameWorkflow {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QStringList paths READ paths NOTIFY pathsChanged)
-    Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
+    Q_PROPERTY(PlanItemList *items READ itemList CONSTANT)
+    Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
+    Q_PROPERTY(QStringList excluded READ excludedList NOTIFY excludedChanged)
+    Q_PROPERTY(QStringList errors READ errors NOTIFY errorsChanged)
+    Q_PROPERTY(QString errorsHeading READ errorsHeading NOTIFY errorsChanged)
+    Q_PROPERTY(QVariantList presets READ presetList NOTIFY presetsChanged)
+    Q_PROPERTY(bool hasChosen READ hasChosen NOTIFY chosenChanged)
+    Q_PROPERTY(Preset chosen READ chosenOrEmpty NOTIFY chosenChanged)
+    Q_PROPERTY(QVariantList recentTasks READ recentTaskList NOTIFY presetsChanged)
+    Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
+    Q_PROPERTY(QString phaseMessage READ phaseMessage NOTIFY phaseChanged)
+    Q_PROPERTY(bool running READ isRunning NOTIFY phaseChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString statusLine READ status NOTIFY statusChanged)
+    Q_PROPERTY(int done READ done NOTIFY progressChanged)
+    Q_PROPERTY(int total READ total NOTIFY progressChanged)
+    Q_PROPERTY(QString outputFolder READ outputFolder WRITE setOutputFolder NOTIFY outputChanged)
+    Q_PROPERTY(QString outputName READ outputName WRITE setOutputName NOTIFY outputChanged)
+    Q_PROPERTY(QString outputParentDefault READ outputParentDefault NOTIFY outputChanged)
+    Q_PROPERTY(QVariantList suggestions READ suggestionList NOTIFY suggestionsChanged)
+    Q_PROPERTY(int reviewCount READ reviewCount NOTIFY itemsChanged)
+    Q_PROPERTY(int undatedCount READ undatedCount NOTIFY itemsChanged)
+    Q_PROPERTY(QVariantList flaggedItems READ flaggedItemList NOTIFY itemsChanged)
+    Q_PROPERTY(bool canRun READ canRun NOTIFY canRunChanged)
 public:
     explicit RenameModel(QObject *parent = nullptr);
+    RenameModel(Engine &engine, SecretSource *secrets, QObject *parent = nullptr);
+    ~RenameModel() override;
+
+    // Where the plan request's keys come from and where start() moves old keys to.
+    void setSecrets(SecretSource *secrets) { m_secrets = secrets; }
+    // Pause between non-final status replies (250 ms).
+    void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
+    std::chrono::milliseconds pollInterval() const { return m_pollInterval; }
+    Engine &engine() const { return m_engine; }
 
     QStringList paths() const { return m_paths; }
-    QString statusLine() const { return m_statusLine; }
+    const QList<PlanItem> &items() const { return m_items.items(); }
+    PlanItemList *itemList() { return &m_items; }
+    int itemCount() const { return m_items.count(); }
+    const QSet<QString> &excluded() const { return m_excluded; }
+    QStringList excludedList() const;
+    QStringList errors() const { return m_errors; }
+    // The caption of the error lines: unreadable files, or files a run failed to write.
+    QString errorsHeading() const;
+    const QList<Preset> &presets() const { return m_presets; }
+    QVariantList presetList() const;
+    const std::optional<Preset> &chosen() const { return m_chosen; }
+    bool hasChosen() const { return m_chosen.has_value(); }
+    Preset chosenOrEmpty() const { return m_chosen.value_or(Preset()); }
+    const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
+    QVariantList recentTaskList() const;
+    Phase phase() const { return m_phase; }
+    QString phaseName() const;
+    QString phaseMessage() const { return m_phase.kind == Phase::Failed ? m_phase.message : QString(); }
+    bool isRunning() const { return m_phase.kind == Phase::Running; }
+    QString status() const { return m_status; }
+    QString statusLine() const { return m_status; }
+    int done() const { return int(m_done); }
+    int total() const { return int(m_total); }
+    QString outputFolder() const { return m_outputFolder; }
+    QString outputName() const { return m_outputName; }
+    QString outputParentDefault() const { return m_outputParentDefault; }
+    const QList<TaskSuggestion> &suggestions() const { return m_suggestions; }
+    QVariantList suggestionList() const;
 
+    int reviewCount() const;
+    int undatedCount() const;
+    QList<PlanItem> flaggedItems() const;
+    QVariantList flaggedItemList() const;
+    bool canRun() const;
+
+    void setOutputFolder(const QString &folder);
+    void setOutputName(const QString &name);
+    void setStatus(const QString &status);
+    // The task planning uses; the chooser and the quick-action flow set it.
+    void setChosen(const std::optional<Preset> &task);
+    // The first task of `presets` with exactly this name becomes the chosen one;
+    // false (and nothing changes) when there is none.
+    Q_INVOKABLE bool chooseTaskNamed(const QString &name);
+
+    // Operations of the workflow. Those returning tasks suspend while the engine answers.
     QCoro::Task<> start() override;
+    QCoro::Task<> refreshPresets();
     Q_INVOKABLE void add(const QStringList &paths) override;
+    QCoro::Task<> plan();
     Q_INVOKABLE void clear();
+    void removeItem(const PlanItem &item);
+    QCoro::Task<> setManualDate(const PlanItem &item, const QString &iso);
+    QCoro::Task<> setFavorite(const QString &name, bool favorite);
+    QCoro::Task<> refreshOutputDefaults();
+    QCoro::Task<> run(const QString &mode);
+    QCoro::Task<> cancel();
+    QCoro::Task<> skip();
+    // Files handed over by the quick action, once the gate let the task through:
+    // empties the batch, reloads the tasks, chooses the picked task (the reloaded
+    // one of that name when there is one) and plans the files.
+    QCoro::Task<> planHandedOver(QStringList paths, std::optional<Preset> picked);
+
+    // For views: start the operation and return at once.
+    Q_INVOKABLE void requestPlan();
+    Q_INVOKABLE void requestRefreshPresets();
+    Q_INVOKABLE void removeItemWithId(const QString &id);
+    Q_INVOKABLE void requestManualDate(const QString &id, const QString &iso);
+    Q_INVOKABLE void requestFavorite(const QString &name, bool favorite);
+    Q_INVOKABLE void requestRun(const QString &mode);
+    Q_INVOKABLE void requestCancel();
+    Q_INVOKABLE void requestSkip();
+    // `picked` is a preset value, or null for none.
+    Q_INVOKABLE void requestPlanHandedOver(const QStringList &paths, const QVariant &picked);
+
+    // The copy confirmation: why a typed folder name cannot be used ("" when it can),
+    // the folder the copies would go to, and the confirm step (which sets
+    // `outputFolder` and starts the copy run, or returns the problem and does nothing).
+    Q_INVOKABLE QString outputNameProblem(const QString &name) const;
+    Q_INVOKABLE QString finalPath(const QString &parent, const QString &name) const;
+    Q_INVOKABLE QString confirmCopy(const QString &parent);
+
+    // Writes the folder index of the current rows to `path`; a failure goes to `status`.
+    Q_INVOKABLE bool exportIndex(const QString &path);
+    // The save panel's suggested name: "Datewright folder index. " + today (UTC) + ".csv".
+    Q_INVOKABLE QString indexFileName() const;
+
+    // "12 files  ·  3 to review  ·  1 unreadable".
+    QString readyLine() const;
 
 signals:
     void pathsChanged();
-    void statusLineChanged();
+    void itemsChanged();
+    void excludedChanged();
+    void errorsChanged();
+    void presetsChanged();
+    void chosenChanged();
+    void phaseChanged();
+    void statusChanged();
+    void progressChanged();
+    void outputChanged();
+    void suggestionsChanged();
+    void canRunChanged();
 
 private:
+    struct PollToken;
+
+    void setPhase(const Phase &phase);
+    void fail(const QString &message);
+    void setItems(const QList<PlanItem> &rows);
+    void setErrors(const QStringList &errors, bool fromRun);
+    void setSuggestions(const QList<TaskSuggestion> &suggestions);
+    void setProgress(qint64 done, qint64 total);
+    QList<PlanItem> withoutExcluded(const QList<PlanItem> &rows) const;
+    const PlanItem *findItem(const QString &id) const;
+
+    // Asks the engine to stop its scan; the outcome is not read.
+    QCoro::Task<> sendCancel();
+    // Ends the stored poll (its replies are no longer applied) and starts no other.
+    void stopPolling();
+    void startScanPoll();
+    void startRunPoll();
+    QCoro::Task<> scanPoll(std::shared_ptr<PollToken> token);
+    QCoro::Task<> runPoll(std::shared_ptr<PollToken> token);
+    QCoro::Task<> pause(std::shared_ptr<PollToken> token);
+
+    Engine &m_engine;
+    SecretSource *m_secrets = nullptr;
+    std::chrono::milliseconds m_pollInterval{250};
+
     QStringList m_paths;
-    QString m_statusLine = QStringLiteral("Drop a folder to begin.");
+    PlanItemList m_items;
+    QSet<QString> m_excluded;
+    QStringList m_errors;
+    bool m_errorsFromRun = false;
+    QList<Preset> m_presets;
+    std::optional<Preset> m_chosen;
+    QList<RecentTask> m_recentTasks;
+    Phase m_phase;
+    QString m_status = QStringLiteral("Drop a folder to begin.");
+    qint64 m_done = 0;
+    qint64 m_total = 0;
+    QString m_outputFolder;
+    QString m_outputName;
+    QString m_outputParentDefault;
+    QList<TaskSuggestion> m_suggestions;
+    QString m_runMode;
+
+    // Bumped by every plan, run and clear: a reply to an older one is not applied.
+    quint64 m_generation = 0;
+    std::shared_ptr<PollToken> m_polling;
 };

@@ -1,8 +1,7 @@
 import QtQuick
-import QtQuick.Controls
 
-// A rounded tile that holds one symbol.
-Rectangle {
+// A rounded tile holding one symbol.
+Item {
     id: tile
 
     property string systemName
@@ -10,20 +9,57 @@ Rectangle {
     property bool muted: false
     property bool alwaysAI: false
 
-    implicitWidth: large ? 40 : 25
-    implicitHeight: implicitWidth
-    radius: large ? 10 : 6.5
-    color: muted ? Brand.tileMuted : Brand.tile
-    border.width: 1
-    border.color: Brand.hairline
+    readonly property real side: large ? 40 : 25
+    readonly property real radius: large ? 10 : 6.5
+    readonly property bool dark: Brand.dark
 
-    // The symbol itself comes from the icon table of the interface kit.
+    implicitWidth: side
+    implicitHeight: side
+    Accessible.ignored: true
+
     Rectangle {
+        id: ground
+        anchors.fill: parent
+        radius: tile.radius
+        visible: !tile.muted && !tile.alwaysAI && !tile.dark
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Brand.rampSoftColors[0] }
+            GradientStop { position: 0.2; color: Brand.rampSoftColors[1] }
+            GradientStop { position: 0.4; color: Brand.rampSoftColors[2] }
+            GradientStop { position: 0.6; color: Brand.rampSoftColors[3] }
+            GradientStop { position: 0.8; color: Brand.rampSoftColors[4] }
+            GradientStop { position: 1; color: Brand.rampSoftColors[5] }
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: tile.radius
+        visible: !ground.visible
+        color: tile.muted ? Brand.withAlpha(Brand.quaternary, tile.dark ? 0.28 : 0.35)
+             : tile.alwaysAI ? Brand.withAlpha(Brand.ai, tile.dark ? 0.92 : 0.14)
+             : Brand.tileGround
+    }
+
+    Item {
+        id: glyphBox
         anchors.centerIn: parent
-        width: tile.large ? 8 : 6
+        width: tile.large ? 19 : 13
         height: width
-        radius: width / 2
-        color: tile.muted ? Brand.secondaryText : Brand.navy
-        opacity: 0.7
+        Symbol {
+            anchors.fill: parent
+            symbol: tile.systemName
+            size: parent.width
+            color: tile.muted ? Brand.secondaryText
+                 : tile.alwaysAI ? (tile.dark ? "white" : Brand.ai)
+                 : tile.dark ? Brand.rampDarkColors[2] : Brand.accent
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: tile.radius
+        color: "transparent"
+        border.width: 1
+        border.color: Brand.hairline
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The small logo line: the tile and the product name.
@@ -8,6 +7,11 @@ Item {
 
     implicitHeight: row.implicitHeight + 14
     implicitWidth: row.implicitWidth + 32
+
+    // The tile image for a tile name, or "" when the application has none.
+    function tile(name) {
+        return name === "TileWhite" || name === "TileGradient" ? "images/" + name + ".png" : ""
+    }
 
     RowLayout {
         id: row
@@ -19,18 +23,21 @@ Item {
         anchors.topMargin: 10
         spacing: 9
 
-        Image {
-            id: tile
-            objectName: "wordmarkTile"
+        Item {
             Layout.preferredWidth: 26
             Layout.preferredHeight: 26
-            source: Brand.dark ? "images/TileWhite.png" : "images/TileGradient.png"
-            sourceSize: Qt.size(52, 52)
-            smooth: true
-            mipmap: true
-            visible: status === Image.Ready
+            visible: tileImage.status === Image.Ready
+            Image {
+                id: tileImage
+                objectName: "wordmarkTile"
+                anchors.fill: parent
+                source: mark.tile(Brand.dark ? "TileWhite" : "TileGradient")
+                sourceSize: Qt.size(52, 52)
+                smooth: true
+                mipmap: true
+            }
         }
-        Label {
+        Text {
             text: "Datewright"
             font.family: Brand.serifFamily
             font.pixelSize: 16

@@ -57,7 +57,7 @@ public:
         auto it = m_lines.find(r.method);
         if (it == m_lines.end() || it->isEmpty()) co_return fallback(r);
         if (it->size() > 1) co_return it->takeFirst();
-        co_return it->first();
+        co_return QString(it->first()); // a copy: the last line keeps answering
     }
 
 private:

@@ -157,6 +157,12 @@ private slots:
         QVERIFY(!settle(shell.start({"datewright", "/no/such/file"})).failed);
         QCOMPARE(shell.pane(), QStringLiteral("dashboard"));
         QVERIFY(rename.added.isEmpty());
+
+        // The quick action's files wait for its confirmation instead.
+        QTemporaryDir dir;
+        QVERIFY(!settle(shell.start({"datewright", "--dateify", dir.path()})).failed);
+        QCOMPARE(shell.pane(), QStringLiteral("dashboard"));
+        QVERIFY(rename.added.isEmpty());
     }
 };
 

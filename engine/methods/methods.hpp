@@ -6,6 +6,13 @@ class Registry;
 
 // One per file in methods/; each adds its feature area's handlers.
 void registerAppInfoMethods(Registry& registry);
+void registerSettingsMethods(Registry& registry);
+void registerBookmarkMethods(Registry& registry);
+void registerWarningMethods(Registry& registry);
+void registerTaskMethods(Registry& registry);
+void registerTextMethods(Registry& registry);
+void registerRenameMethods(Registry& registry);
+void registerTokenMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

@@ -5,6 +5,13 @@ namespace dw::engine {
 void registerAllMethods(Registry& registry)
 {
     registerAppInfoMethods(registry);
+    registerSettingsMethods(registry);
+    registerBookmarkMethods(registry);
+    registerWarningMethods(registry);
+    registerTaskMethods(registry);
+    registerTextMethods(registry);
+    registerRenameMethods(registry);
+    registerTokenMethods(registry);
 }
 
 } // namespace dw::engine

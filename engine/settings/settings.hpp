@@ -2,6 +2,8 @@
 
 #include "protocol/json.hpp"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace dw::engine {
@@ -13,6 +15,32 @@ namespace settings {
 // The current value of a setting: the stored value, else its default; null
 // for a key the store does not know.
 Json value(Context& context, std::string_view key);
+
+// Every setting by key, stored values over defaults.
+Json values(Context& context);
+
+// The choices of every pick setting: key -> [{value, label}, …] in order.
+Json choices();
+
+// Checks the whole patch first and then stores it in one transaction. An
+// unknown key or a value of the wrong type or outside the choices throws
+// MethodError and changes nothing.
+void update(Context& context, const Json& patch);
+
+// British -> American word pairs for the engine's own texts.
+const Json& spellingMap();
+
+// "ize" when the language setting asks for American spelling, else "ise".
+std::string languageSpelling(Context& context);
+
+// The order of day and month the desktop's locale writes ("day", "month"),
+// or "" when the locale does not say.
+std::string localeDateOrder();
+
+// API keys brought by an imported legacy settings file. They are held in
+// memory only, never in the store, and handed over once.
+void holdLegacyKey(std::string_view account, std::string value);
+std::optional<std::string> takeLegacyKey(std::string_view account);
 
 } // namespace settings
 } // namespace dw::engine

@@ -1,5 +1,8 @@
 #include "store/store.hpp"
 
+#include "methods/warnings.hpp"
+#include "tasks/store.hpp"
+
 namespace dw::engine {
 
 const std::vector<Migration>& storeMigrations()
@@ -11,6 +14,55 @@ const std::vector<Migration>& storeMigrations()
                               "  key   TEXT PRIMARY KEY NOT NULL,"
                               "  value TEXT NOT NULL"
                               ")");
+         }},
+        // Each feature area owns one step; replace the body of yours.
+        {2,
+         [](Store& store) {
+             store.execScript("CREATE TABLE settings ("
+                              "  key   TEXT PRIMARY KEY NOT NULL,"
+                              "  value TEXT NOT NULL"
+                              ");"
+                              "CREATE TABLE bookmarks ("
+                              "  position INTEGER PRIMARY KEY AUTOINCREMENT,"
+                              "  path     TEXT NOT NULL UNIQUE,"
+                              "  bookmark TEXT NOT NULL,"
+                              "  role     TEXT NOT NULL"
+                              ")");
+         }},
+        {3, [](Store& store) { warnings::createSchema(store); }},
+        {4, [](Store& store) { tasks::createSchema(store); }},
+        {5, [](Store&) { /* reading cache */ }},
+        {6,
+         [](Store& store) {
+             // The run journal: one row per run, one per file change, written
+             // before the file is touched.
+             store.execScript("CREATE TABLE runs ("
+                              "  id INTEGER PRIMARY KEY,"
+                              "  started TEXT NOT NULL,"
+                              "  finished TEXT NOT NULL DEFAULT '',"
+                              "  mode TEXT NOT NULL,"
+                              "  task TEXT NOT NULL DEFAULT '',"
+                              "  output TEXT NOT NULL DEFAULT '',"
+                              "  state TEXT NOT NULL,"
+                              "  undone INTEGER NOT NULL DEFAULT 0,"
+                              "  created_output INTEGER NOT NULL DEFAULT 0"
+                              ");"
+                              "CREATE TABLE changes ("
+                              "  id INTEGER PRIMARY KEY,"
+                              "  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,"
+                              "  seq INTEGER NOT NULL,"
+                              "  source TEXT NOT NULL,"
+                              "  target TEXT NOT NULL,"
+                              "  state TEXT NOT NULL,"
+                              "  error TEXT NOT NULL DEFAULT '',"
+                              "  date TEXT NOT NULL DEFAULT '',"
+                              "  date_source TEXT NOT NULL DEFAULT '',"
+                              "  confidence TEXT NOT NULL DEFAULT '',"
+                              "  doc_class TEXT NOT NULL DEFAULT '',"
+                              "  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER"
+                              ");"
+                              "CREATE INDEX changes_by_run ON changes(run_id, seq);"
+                              "CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending';");
          }},
     };
     return steps;

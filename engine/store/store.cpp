@@ -271,6 +271,23 @@ std::unique_ptr<Store> Store::open(const fs::path& folderIn, const StoreOptions&
     return store;
 }
 
+std::unique_ptr<Store> Store::connect(std::chrono::milliseconds busyTimeout) const
+{
+    const fs::path dbPath = databasePath();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = errorText(db);
+        sqlite3_close(db);
+        throw StoreError("Cannot open the settings database " + dbPath.string() + ": " + text + ".", rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    std::unique_ptr<Store> store(new Store(folder_, FolderLock(), db));
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
+    store->exec("PRAGMA foreign_keys = ON");
+    return store;
+}
+
 void Store::execScript(const std::string& sql)
 {
     char* message = nullptr;

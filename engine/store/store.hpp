@@ -150,6 +150,11 @@ public:
     static std::unique_ptr<Store> open(const std::filesystem::path& folder, const StoreOptions& options = {});
 
     ~Store();
+
+    // Another connection to the same database, for another thread. It holds no
+    // lock of its own and must not outlive this store. Throws StoreError.
+    std::unique_ptr<Store> connect(std::chrono::milliseconds busyTimeout = std::chrono::milliseconds(5000)) const;
+
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 

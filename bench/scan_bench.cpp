@@ -1,0 +1,296 @@
+// Scan figures of the engine, driven over its stdin/stdout like the application:
+//   1. 5,000 JPEGs with EXIF dates: first plan, second plan (cache), and
+//      `exiftool -j -DateTimeOriginal` over the same folder;
+//   2. status round trips while 50,000 files are scanned;
+//   3. the engine's peak memory with 100,000 rows.
+// Usage: datewright_scan_bench [engine-binary] [scratch-folder] [seed-jpeg]
+#include <exiv2/exiv2.hpp>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// An 8×8 white JPEG; EXIF is added with libexiv2.
+const unsigned char kJpeg[] = {
+  0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01,
+  0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43,
+  0x00, 0x10, 0x0b, 0x0c, 0x0e, 0x0c, 0x0a, 0x10, 0x0e, 0x0d, 0x0e, 0x12,
+  0x11, 0x10, 0x13, 0x18, 0x28, 0x1a, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23,
+  0x25, 0x1d, 0x28, 0x3a, 0x33, 0x3d, 0x3c, 0x39, 0x33, 0x38, 0x37, 0x40,
+  0x48, 0x5c, 0x4e, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6d, 0x51,
+  0x57, 0x5f, 0x62, 0x67, 0x68, 0x67, 0x3e, 0x4d, 0x71, 0x79, 0x70, 0x64,
+  0x78, 0x5c, 0x65, 0x67, 0x63, 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, 0x08,
+  0x00, 0x08, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x14, 0x00, 0x01,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x07, 0xff, 0xc4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00,
+  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+  0x00, 0x00, 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00,
+  0x40, 0x7f, 0xff, 0xd9
+};
+
+class Engine {
+public:
+    Engine(const std::string& binary, const fs::path& settings)
+    {
+        int in[2], out[2];
+        if (::pipe(in) || ::pipe(out))
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t a;
+        posix_spawn_file_actions_init(&a);
+        posix_spawn_file_actions_adddup2(&a, in[0], 0);
+        posix_spawn_file_actions_adddup2(&a, out[1], 1);
+        posix_spawn_file_actions_addclose(&a, in[1]);
+        posix_spawn_file_actions_addclose(&a, out[0]);
+        ::setenv("DATEWRIGHT_SETTINGS_DIR", settings.c_str(), 1);
+        std::string program = binary;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &a, nullptr, argv, environ) != 0)
+            throw std::runtime_error("cannot start " + binary);
+        posix_spawn_file_actions_destroy(&a);
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = ::fdopen(in[1], "w");
+        from_ = ::fdopen(out[0], "r");
+    }
+    ~Engine()
+    {
+        std::fclose(to_);
+        ::waitpid(pid_, nullptr, 0);
+        std::fclose(from_);
+    }
+
+    // The reply line as it arrives, not yet parsed.
+    std::string send(const std::string& method, const Json& params = Json::object())
+    {
+        std::fprintf(to_, "%s\n", Json{{"id", ++id_}, {"method", method}, {"params", params}}.dump().c_str());
+        std::fflush(to_);
+        std::string line;
+        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';)
+            line += static_cast<char>(c);
+        return line;
+    }
+
+    Json call(const std::string& method, const Json& params = Json::object())
+    {
+        Json reply = Json::parse(send(method, params));
+        if (!reply.value("ok", false))
+            throw std::runtime_error(method + ": " + reply.value("error", std::string("?")));
+        return reply["result"];
+    }
+
+    // Plans and polls every millisecond; returns the final status and the time
+    // from sending `plan` to the arrival of the final status line (parsing it
+    // is the client's work and is not counted).
+    std::pair<Json, double> scan(const fs::path& folder, std::vector<double>* statusTimes = nullptr)
+    {
+        const auto start = Clock::now();
+        call("plan", {{"paths", {folder.string()}}, {"config", Json::object()}});
+        while (true) {
+            const auto before = Clock::now();
+            const std::string line = send("status");
+            const auto arrived = Clock::now();
+            const bool scanning = line.find("\"phase\":\"scanning\"") != std::string::npos;
+            if (statusTimes && scanning)
+                statusTimes->push_back(ms(arrived - before));
+            if (!scanning)
+                return {Json::parse(line)["result"], ms(arrived - start)};
+            std::this_thread::sleep_for(std::chrono::milliseconds(statusTimes ? 2 : 1));
+        }
+    }
+
+    long peakKiB() const
+    {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::stol(line.substr(6));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* to_ = nullptr;
+    FILE* from_ = nullptr;
+    int id_ = 0;
+};
+
+// `count` JPEGs in folders of 500, copies of a camera's JPEG (its EXIF and
+// maker notes kept) or of a tiny one, each with its own DateTimeOriginal.
+void makeJpegs(const fs::path& root, int count, const fs::path& seed)
+{
+    std::string bytes;
+    if (!seed.empty()) {
+        std::ifstream in(seed, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    if (bytes.empty())
+        bytes.assign(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);
+    fs::create_directories(root);
+    for (int i = 0; i < count; ++i) {
+        const fs::path dir = root / ("d" + std::to_string(i / 500));
+        fs::create_directories(dir);
+        const fs::path file = dir / ("IMG_" + std::to_string(10000 + i) + ".jpg");
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << bytes;
+        }
+        auto image = Exiv2::ImageFactory::open(file.string());
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "20%02d:%02d:%02d 10:11:12", 10 + i % 14, 1 + i % 12, 1 + i % 28);
+        exif["Exif.Photo.DateTimeOriginal"] = stamp;
+        image->setExifData(exif);
+        image->writeMetadata();
+    }
+}
+
+// `count` copies of one small file, in folders of 1,000.
+void makeCopies(const fs::path& root, int count, const std::string& ext)
+{
+    for (int i = 0; i < count; ++i) {
+        const fs::path dir = root / ("d" + std::to_string(i / 1000));
+        if (i % 1000 == 0)
+            fs::create_directories(dir);
+        std::ofstream out(dir / ("scan " + std::to_string(i) + ext), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);
+    }
+}
+
+void backdate(const fs::path& root)
+{
+    const struct timespec t[2] = {{1700000000, 0}, {1700000000, 0}};
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (e.is_regular_file())
+            ::utimensat(AT_FDCWD, e.path().c_str(), t, 0);
+    }
+}
+
+void dropCaches()
+{
+    // Best effort: a cold page cache makes the first plan and exiftool fair.
+    if (std::FILE* f = std::fopen("/proc/sys/vm/drop_caches", "w")) {
+        ::sync();
+        std::fputs("3\n", f);
+        std::fclose(f);
+    }
+}
+
+double timeCommand(const std::string& command)
+{
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0)
+        std::cerr << "command failed: " << command << "\n";
+    return ms(Clock::now() - start);
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    const std::string engine = argc > 1 ? argv[1] : DATEWRIGHT_ENGINE_BINARY;
+    const fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "datewright-scan-bench";
+    const fs::path seed = argc > 3 ? fs::path(argv[3]) : fs::path();
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::cout << "engine: " << engine << "\nthreads: " << std::thread::hardware_concurrency()
+              << "\nseed JPEG: " << (seed.empty() ? std::string("built-in 8x8") : seed.string()) << "\n\n";
+
+    // 1. 5,000 JPEGs.
+    const fs::path jpegs = scratch / "jpegs";
+    if (const char* p = std::getenv("DW_BENCH_PARTS"); !p || std::string(p).find('1') != std::string::npos) {
+    makeJpegs(jpegs, 5000, seed);
+    backdate(jpegs);
+    {
+        dropCaches();
+        Engine e(engine, scratch / "settings1");
+        auto [first, firstMs] = e.scan(jpegs);
+        std::size_t dated = 0;
+        for (const auto& i : first["items"])
+            dated += i.contains("date") && i["date_source"] == "photo metadata (EXIF)";
+        auto [second, secondMs] = e.scan(jpegs);
+        dropCaches();
+        const double exifMs = timeCommand("exiftool -q -r -j -DateTimeOriginal '" + jpegs.string() + "' > '" +
+                                          (scratch / "exiftool.json").string() + "'");
+        std::printf("5,000 JPEGs: %zu rows, %zu dated from EXIF\n", first["items"].size(), dated);
+        std::printf("  first plan (cold cache)  %8.1f ms\n", firstMs);
+        std::printf("  second plan (cached)     %8.1f ms   first/second = %.1fx (target >= 10x)\n", secondMs,
+                    firstMs / secondMs);
+        std::printf("  exiftool -j -DateTimeOriginal %8.1f ms   exiftool/first = %.1fx (target >= 20x)\n\n", exifMs,
+                    exifMs / firstMs);
+    }
+    fs::remove_all(jpegs);
+    }
+
+    const char* parts = std::getenv("DW_BENCH_PARTS"); // e.g. "1", "23"; all when unset
+    auto part = [&](char p) { return !parts || std::string(parts).find(p) != std::string::npos; };
+    // 2. status while 50,000 files are scanned.
+    if (part('2')) {
+    const fs::path many = scratch / "many";
+    makeCopies(many, 50000, ".jpg");
+    backdate(many);
+    {
+        dropCaches();
+        Engine e(engine, scratch / "settings2");
+        std::vector<double> times;
+        auto [done, scanMs] = e.scan(many, &times);
+        const auto slow = std::count_if(times.begin(), times.end(), [](double t) { return t >= 5.0; });
+        std::printf("50,000 files: scan %.1f ms, %zu rows; status while scanning: %zu calls, median %.3f ms, "
+                    "p99 %.3f ms, max %.3f ms, %ld at or over 5 ms (target < 5 ms)\n\n",
+                    scanMs, done["items"].size(), times.size(), percentile(times, 0.5), percentile(times, 0.99),
+                    times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()), static_cast<long>(slow));
+    }
+    fs::remove_all(many);
+    }
+
+    // 3. memory with 100,000 rows.
+    if (part('3')) {
+    const fs::path huge = scratch / "huge";
+    makeCopies(huge, 100000, ".jpg");
+    backdate(huge);
+    {
+        Engine e(engine, scratch / "settings3");
+        auto [done, scanMs] = e.scan(huge);
+        std::printf("100,000 files: scan %.1f ms, %zu rows; engine peak memory %.1f MB (target < 300 MB)\n", scanMs,
+                    done["items"].size(), e.peakKiB() / 1024.0);
+    }
+    }
+    fs::remove_all(scratch);
+    return 0;
+}

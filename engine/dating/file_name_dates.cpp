@@ -1,0 +1,290 @@
+#include "dating/file_name_dates.hpp"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace dw::engine::dating {
+
+namespace {
+
+enum class T { Digits, Word, Sep };
+
+struct Tok {
+    T type;
+    std::size_t begin;
+    std::size_t end;
+    std::string_view text;
+};
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::vector<Tok> tokenize(std::string_view s)
+{
+    std::vector<Tok> out;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const std::size_t start = i;
+        T type;
+        if (isDigit(s[i])) {
+            type = T::Digits;
+            while (i < s.size() && isDigit(s[i]))
+                ++i;
+        } else if (isAlpha(s[i])) {
+            type = T::Word;
+            while (i < s.size() && isAlpha(s[i]))
+                ++i;
+        } else {
+            // Anything else (punctuation, blanks, non-ASCII) separates.
+            type = T::Sep;
+            while (i < s.size() && !isDigit(s[i]) && !isAlpha(s[i]))
+                ++i;
+        }
+        out.push_back({type, start, i, s.substr(start, i - start)});
+    }
+    return out;
+}
+
+int number(std::string_view digits)
+{
+    int v = 0;
+    for (char c : digits)
+        v = v * 10 + (c - '0');
+    return v;
+}
+
+bool oneOf(std::string_view sep, std::string_view allowed)
+{
+    return sep.size() == 1 && allowed.find(sep[0]) != std::string_view::npos;
+}
+
+std::string lower(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// Names that cameras, phones, scanners and messengers give their files.
+bool isDeviceWord(std::string_view word)
+{
+    static constexpr std::array<std::string_view, 18> kWords = {
+        "img",  "pxl",    "vid",   "dsc",      "dscf",  "dscn",  "mvimg",  "pano",   "burst",
+        "scan", "signal", "photo", "whatsapp", "image", "video", "screenshot", "screen", "wa"};
+    const std::string w = lower(word);
+    for (auto k : kWords) {
+        if (w == k)
+            return true;
+    }
+    return false;
+}
+
+struct Match {
+    CivilDate date;
+    std::string time;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    bool ambiguous = false;
+    bool found = false;
+};
+
+std::string clock(int h, int m, int s)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+    return buf;
+}
+
+bool validClock(int h, int m, int s) { return h < 24 && m < 60 && s < 61; }
+
+// A time after the date at token j: "_101112", "-101112345", " at 10.11.12",
+// " 10-11-12". Returns the index after the time, or j when there is none.
+std::size_t timeAfter(const std::vector<Tok>& t, std::size_t j, Match& m)
+{
+    std::size_t k = j;
+    if (k < t.size() && t[k].type == T::Sep)
+        ++k;
+    if (k + 1 < t.size() && t[k].type == T::Word && lower(t[k].text) == "at" && t[k + 1].type == T::Sep)
+        k += 2;
+    if (k >= t.size() || t[k].type != T::Digits)
+        return j;
+    const auto& d = t[k].text;
+    if (d.size() >= 6 && d.size() <= 9) {
+        const int h = number(d.substr(0, 2)), mi = number(d.substr(2, 2)), s = number(d.substr(4, 2));
+        if (!validClock(h, mi, s))
+            return j;
+        m.time = clock(h, mi, s);
+        m.end = t[k].end;
+        return k + 1;
+    }
+    if (d.size() <= 2 && k + 4 < t.size() && t[k + 1].type == T::Sep && t[k + 2].type == T::Digits &&
+        t[k + 3].type == T::Sep && t[k + 4].type == T::Digits && oneOf(t[k + 1].text, ".-_:") &&
+        t[k + 1].text == t[k + 3].text && t[k + 2].text.size() == 2 && t[k + 4].text.size() == 2) {
+        const int h = number(d), mi = number(t[k + 2].text), s = number(t[k + 4].text);
+        if (!validClock(h, mi, s))
+            return j;
+        m.time = clock(h, mi, s);
+        m.end = t[k + 4].end;
+        return k + 5;
+    }
+    return j;
+}
+
+// Day and month from two numbers in the order the name gives them.
+bool dayMonth(int first, int second, int year, DayOrder order, Match& m)
+{
+    const CivilDate dayFirst{year, second, first}, monthFirst{year, first, second};
+    const bool dfOk = isPlausible(dayFirst), mfOk = isPlausible(monthFirst);
+    if (!dfOk && !mfOk)
+        return false;
+    if (order == DayOrder::DayFirst) {
+        if (!dfOk)
+            return false;
+        m.date = dayFirst;
+    } else if (order == DayOrder::MonthFirst) {
+        if (!mfOk)
+            return false;
+        m.date = monthFirst;
+    } else {
+        m.date = dfOk ? dayFirst : monthFirst;
+        m.ambiguous = dfOk && mfOk && first != second;
+    }
+    return true;
+}
+
+Match matchAt(const std::vector<Tok>& t, std::size_t i, DayOrder order)
+{
+    Match m;
+    const Tok& a = t[i];
+    auto tok = [&](std::size_t k, T type) { return k < t.size() && t[k].type == type; };
+
+    if (a.type == T::Digits) {
+        const auto d = a.text;
+        if (d.size() == 14) { // yyyyMMddHHmmss
+            CivilDate date{number(d.substr(0, 4)), number(d.substr(4, 2)), number(d.substr(6, 2))};
+            const int h = number(d.substr(8, 2)), mi = number(d.substr(10, 2)), s = number(d.substr(12, 2));
+            if (isPlausible(date) && validClock(h, mi, s)) {
+                m = {date, clock(h, mi, s), a.begin, a.end, false, true};
+                return m;
+            }
+        }
+        if (d.size() == 8) {
+            CivilDate ymd{number(d.substr(0, 4)), number(d.substr(4, 2)), number(d.substr(6, 2))};
+            if (isPlausible(ymd)) {
+                m.date = ymd;
+                m.begin = a.begin;
+                m.end = a.end;
+                m.found = true;
+                timeAfter(t, i + 1, m);
+                return m;
+            }
+            const int year = number(d.substr(4, 4));
+            Match dm;
+            if (year >= kFirstYear && year <= kLastYear &&
+                dayMonth(number(d.substr(0, 2)), number(d.substr(2, 2)), year, order, dm)) {
+                dm.begin = a.begin;
+                dm.end = a.end;
+                dm.found = true;
+                return dm;
+            }
+        }
+        // yyyy-MM-dd with one separator used twice.
+        if (d.size() == 4 && tok(i + 1, T::Sep) && tok(i + 2, T::Digits) && tok(i + 3, T::Sep) &&
+            tok(i + 4, T::Digits) && oneOf(t[i + 1].text, "-_. ") && t[i + 1].text == t[i + 3].text &&
+            t[i + 2].text.size() <= 2 && t[i + 4].text.size() <= 2) {
+            CivilDate date{number(d), number(t[i + 2].text), number(t[i + 4].text)};
+            if (isPlausible(date)) {
+                m.date = date;
+                m.begin = a.begin;
+                m.end = t[i + 4].end;
+                m.found = true;
+                timeAfter(t, i + 5, m);
+                return m;
+            }
+        }
+        // dd.MM.yyyy (or MM.dd.yyyy), one separator used twice.
+        if (d.size() <= 2 && tok(i + 1, T::Sep) && tok(i + 2, T::Digits) && tok(i + 3, T::Sep) &&
+            tok(i + 4, T::Digits) && oneOf(t[i + 1].text, "-_. ") && t[i + 1].text == t[i + 3].text &&
+            t[i + 2].text.size() <= 2 && t[i + 4].text.size() == 4) {
+            if (dayMonth(number(d), number(t[i + 2].text), number(t[i + 4].text), order, m)) {
+                m.begin = a.begin;
+                m.end = t[i + 4].end;
+                m.found = true;
+                timeAfter(t, i + 5, m);
+                return m;
+            }
+        }
+        // 5 April 2023, 05-Apr-2023
+        if (d.size() <= 2 && tok(i + 1, T::Sep) && tok(i + 2, T::Word) && tok(i + 3, T::Sep) &&
+            tok(i + 4, T::Digits) && t[i + 4].text.size() == 4) {
+            const int month = monthFromName(t[i + 2].text);
+            CivilDate date{number(t[i + 4].text), month, number(d)};
+            if (month && isPlausible(date)) {
+                m = {date, {}, a.begin, t[i + 4].end, false, true};
+                return m;
+            }
+        }
+    }
+    // April 5, 2023
+    if (a.type == T::Word && tok(i + 1, T::Sep) && tok(i + 2, T::Digits) && t[i + 2].text.size() <= 2 &&
+        tok(i + 3, T::Sep) && tok(i + 4, T::Digits) && t[i + 4].text.size() == 4) {
+        const int month = monthFromName(a.text);
+        CivilDate date{number(t[i + 4].text), month, number(t[i + 2].text)};
+        if (month && isPlausible(date)) {
+            m = {date, {}, a.begin, t[i + 4].end, false, true};
+            return m;
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+DayOrder dayOrderFromSetting(std::string_view value)
+{
+    if (value == "day")
+        return DayOrder::DayFirst;
+    if (value == "month")
+        return DayOrder::MonthFirst;
+    return DayOrder::Auto;
+}
+
+std::optional<DateReading> dateFromFileName(std::string_view stem, DayOrder order)
+{
+    const auto t = tokenize(stem);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        Match m = matchAt(t, i, order);
+        if (!m.found)
+            continue;
+        bool device = false;
+        for (std::size_t k = 0; k < i; ++k) {
+            if (t[k].type == T::Word && isDeviceWord(t[k].text))
+                device = true;
+        }
+        DateReading r;
+        r.date = m.date;
+        r.time = m.time;
+        r.kind = evidence::kFileName;
+        r.source = "file name";
+        r.evidence = "\"" + std::string(stem.substr(m.begin, m.end - m.begin)) + "\" in the file name";
+        r.ambiguous = m.ambiguous;
+        if (m.ambiguous) {
+            r.confidence = confidence::kMedium;
+            r.strength = 35;
+        } else if (!m.time.empty() || device) {
+            r.confidence = confidence::kHigh;
+            r.strength = device && !m.time.empty() ? 70 : 60;
+        } else {
+            r.confidence = confidence::kMedium;
+            r.strength = 45;
+        }
+        return r;
+    }
+    return std::nullopt;
+}
+
+} // namespace dw::engine::dating

@@ -1,0 +1,1300 @@
+#include "dating/text_dates.hpp"
+
+#include <cstdio>
+#include <ctime>
+#include <initializer_list>
+#include <string>
+#include <unordered_map>
+
+namespace dw::engine::dating {
+
+namespace {
+
+enum class K { Num, Word, Punct, Space };
+
+struct Tok {
+    K k;
+    std::size_t b;
+    std::size_t e;
+    std::string low;  // words: lower-cased text
+    long long val = 0; // numbers: value (capped)
+    int digits = 0;
+    char p = 0;       // punctuation: the (normalised) character
+    bool nl = false;  // spaces: holds a line break
+};
+
+// Code point of the UTF-8 sequence at `i`, and its length.
+char32_t decode(std::string_view s, std::size_t i, std::size_t& len)
+{
+    const auto c = static_cast<unsigned char>(s[i]);
+    auto cont = [&](std::size_t k) -> char32_t {
+        if (i + k >= s.size())
+            return 0;
+        return static_cast<unsigned char>(s[i + k]) & 0x3F;
+    };
+    if (c < 0x80) {
+        len = 1;
+        return c;
+    }
+    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
+        len = 2;
+        return (char32_t(c & 0x1F) << 6) | cont(1);
+    }
+    if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
+        len = 3;
+        return (char32_t(c & 0x0F) << 12) | (cont(1) << 6) | cont(2);
+    }
+    if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) {
+        len = 4;
+        return (char32_t(c & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
+    }
+    len = 1;
+    return 0xFFFD;
+}
+
+Tok tok(K k, std::size_t b, std::size_t e)
+{
+    Tok t{k, b, e, {}};
+    return t;
+}
+
+bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool asciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::vector<Tok> tokenize(std::string_view s)
+{
+    std::vector<Tok> out;
+    out.reserve(s.size() / 3 + 4);
+    std::size_t i = 0;
+    auto pushSpace = [&](std::size_t b, std::size_t e, bool nl) {
+        if (!out.empty() && out.back().k == K::Space) {
+            out.back().e = e;
+            out.back().nl = out.back().nl || nl;
+        } else {
+            Tok t = tok(K::Space, b, e);
+            t.nl = nl;
+            out.push_back(std::move(t));
+        }
+    };
+    while (i < s.size()) {
+        const char c = s[i];
+        if (asciiDigit(c)) {
+            const std::size_t b = i;
+            Tok t = tok(K::Num, b, b);
+            while (i < s.size() && asciiDigit(s[i])) {
+                if (t.digits < 18)
+                    t.val = t.val * 10 + (s[i] - '0');
+                ++t.digits;
+                ++i;
+            }
+            t.e = i;
+            out.push_back(std::move(t));
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            pushSpace(i, i + 1, c == '\n' || c == '\r' || c == '\f');
+            ++i;
+            continue;
+        }
+        std::size_t len = 1;
+        const char32_t cp = decode(s, i, len);
+        if (cp < 0x80 && !asciiAlpha(c)) {
+            Tok t = tok(K::Punct, i, i + 1);
+            t.p = c;
+            out.push_back(std::move(t));
+            ++i;
+            continue;
+        }
+        if (cp == 0xA0 || cp == 0x2009 || cp == 0x202F || cp == 0x2007 || cp == 0x3000) {
+            pushSpace(i, i + len, false);
+            i += len;
+            continue;
+        }
+        if ((cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212) {
+            Tok t = tok(K::Punct, i, i + len);
+            t.p = '-';
+            out.push_back(std::move(t));
+            i += len;
+            continue;
+        }
+        if (cp == 0x2018 || cp == 0x2019 || cp == 0xB4) {
+            Tok t = tok(K::Punct, i, i + len);
+            t.p = '\'';
+            out.push_back(std::move(t));
+            i += len;
+            continue;
+        }
+        if ((cp >= 0x2000 && cp <= 0x206F) || (cp >= 0xA1 && cp <= 0xBF && cp != 0xAA && cp != 0xBA) || cp == 0xD7
+            || cp == 0xF7 || cp == 0xFFFD) {
+            Tok t = tok(K::Punct, i, i + len);
+            t.p = '~';
+            out.push_back(std::move(t));
+            i += len;
+            continue;
+        }
+        if (cp >= 0x2E80) {
+            // Ideographs stand alone: 2019年4月23日.
+            Tok t = tok(K::Word, i, i + len);
+            t.low = std::string(s.substr(i, len));
+            out.push_back(std::move(t));
+            i += len;
+            continue;
+        }
+        // A word: ASCII letters and the other letters of alphabetic scripts.
+        const std::size_t b = i;
+        while (i < s.size()) {
+            const char d = s[i];
+            if (asciiAlpha(d)) {
+                ++i;
+                continue;
+            }
+            if (static_cast<unsigned char>(d) < 0x80)
+                break;
+            std::size_t l = 1;
+            const char32_t q = decode(s, i, l);
+            if (q == 0xA0 || (q >= 0x2000 && q <= 0x206F) || q == 0x2212 || q >= 0x2E80 || q == 0xFFFD
+                || (q >= 0xA1 && q <= 0xBF && q != 0xAA && q != 0xBA) || q == 0xD7 || q == 0xF7)
+                break;
+            i += l;
+        }
+        Tok t = tok(K::Word, b, i);
+        t.low = lowerText(s.substr(b, i - b));
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+struct MonthName {
+    int month;
+    bool risky; // also an everyday word somewhere: only "12 set 2019", never "set 12, 2019"
+};
+
+const std::unordered_map<std::string, MonthName>& monthNames()
+{
+    static const std::unordered_map<std::string, MonthName> names = [] {
+        std::unordered_map<std::string, MonthName> m;
+        auto add = [&](int month, std::initializer_list<const char*> words, bool risky = false) {
+            for (const char* w : words)
+                m.emplace(w, MonthName{month, risky});
+        };
+        // English
+        add(1, {"january", "jan"});
+        add(2, {"february", "feb", "febr"});
+        add(3, {"march", "mar"});
+        add(4, {"april", "apr"});
+        add(5, {"may"});
+        add(6, {"june", "jun"});
+        add(7, {"july", "jul"});
+        add(8, {"august", "aug"});
+        add(9, {"september", "sep", "sept"});
+        add(10, {"october", "oct"});
+        add(11, {"november", "nov"});
+        add(12, {"december", "dec"});
+        // German
+        add(1, {"januar", "jänner", "jaenner"});
+        add(2, {"februar"});
+        add(3, {"märz", "maerz", "mär", "mrz"});
+        add(5, {"mai"});
+        add(6, {"juni"});
+        add(7, {"juli"});
+        add(10, {"oktober", "okt"});
+        add(12, {"dezember", "dez"});
+        // French
+        add(1, {"janvier", "janv"});
+        add(2, {"février", "fevrier", "févr", "fevr", "fév", "fev"});
+        add(3, {"mars"});
+        add(4, {"avril", "avr"});
+        add(6, {"juin"});
+        add(7, {"juillet", "juil"});
+        add(8, {"août", "aout", "aoû"});
+        add(9, {"septembre"});
+        add(10, {"octobre"});
+        add(11, {"novembre"});
+        add(12, {"décembre", "decembre", "déc"});
+        // Spanish
+        add(1, {"enero"}, false);
+        add(1, {"ene"}, true);
+        add(2, {"febrero"});
+        add(3, {"marzo"});
+        add(4, {"abril", "abr"});
+        add(5, {"mayo"});
+        add(6, {"junio"});
+        add(7, {"julio"});
+        add(8, {"agosto"});
+        add(8, {"ago"}, true);
+        add(9, {"septiembre", "setiembre"});
+        add(10, {"octubre"});
+        add(11, {"noviembre"});
+        add(12, {"diciembre", "dic"});
+        // Italian
+        add(1, {"gennaio"});
+        add(1, {"gen"}, true);
+        add(2, {"febbraio"});
+        add(4, {"aprile"});
+        add(5, {"maggio"});
+        add(5, {"mag"}, true);
+        add(6, {"giugno", "giu"});
+        add(7, {"luglio", "lug"});
+        add(9, {"settembre"});
+        add(9, {"set"}, true);
+        add(10, {"ottobre", "ott"});
+        add(12, {"dicembre"});
+        // Dutch
+        add(1, {"januari"});
+        add(2, {"februari"});
+        add(3, {"maart", "mrt"});
+        add(5, {"mei"});
+        add(8, {"augustus"});
+        // Portuguese
+        add(1, {"janeiro"});
+        add(2, {"fevereiro"});
+        add(3, {"março", "marco"});
+        add(5, {"maio"});
+        add(6, {"junho"});
+        add(7, {"julho"});
+        add(9, {"setembro"});
+        add(10, {"outubro"});
+        add(10, {"out"}, true);
+        add(11, {"novembro"});
+        add(12, {"dezembro"});
+        // Swedish, Danish and Norwegian
+        add(1, {"januari", "januar"});
+        add(2, {"februari", "februar"});
+        add(3, {"mars", "marts"});
+        add(5, {"maj"});
+        add(8, {"augusti", "august"});
+        // Polish (genitive, as dates write them)
+        add(1, {"stycznia"});
+        add(2, {"lutego"});
+        add(3, {"marca"});
+        add(4, {"kwietnia"});
+        add(5, {"maja"});
+        add(6, {"czerwca"});
+        add(7, {"lipca"});
+        add(8, {"sierpnia"});
+        add(9, {"września"});
+        add(10, {"października"});
+        add(11, {"listopada"});
+        add(12, {"grudnia"});
+        // Russian (genitive)
+        add(1, {"января"});
+        add(2, {"февраля"});
+        add(3, {"марта"});
+        add(4, {"апреля"});
+        add(5, {"мая"});
+        add(6, {"июня"});
+        add(7, {"июля"});
+        add(8, {"августа"});
+        add(9, {"сентября"});
+        add(10, {"октября"});
+        add(11, {"ноября"});
+        add(12, {"декабря"});
+        // Turkish
+        add(1, {"ocak"});
+        add(2, {"şubat", "subat"});
+        add(3, {"mart"});
+        add(4, {"nisan"});
+        add(5, {"mayıs", "mayis"});
+        add(6, {"haziran"});
+        add(7, {"temmuz"});
+        add(8, {"ağustos", "agustos"});
+        add(9, {"eylül", "eylul"});
+        add(10, {"ekim"});
+        add(11, {"kasım", "kasim"});
+        add(12, {"aralık", "aralik"});
+        return m;
+    }();
+    return names;
+}
+
+const MonthName* monthWord(const Tok& t)
+{
+    if (t.k != K::Word)
+        return nullptr;
+    const auto& names = monthNames();
+    const auto it = names.find(t.low);
+    return it == names.end() ? nullptr : &it->second;
+}
+
+// "first" … "thirty-first" written as words, spread over tokens.
+int ordinalWordValue(const std::string& w)
+{
+    static const std::unordered_map<std::string, int> ords = {
+        {"first", 1},       {"second", 2},      {"third", 3},       {"fourth", 4},     {"fifth", 5},
+        {"sixth", 6},       {"seventh", 7},     {"eighth", 8},      {"ninth", 9},      {"tenth", 10},
+        {"eleventh", 11},   {"twelfth", 12},    {"thirteenth", 13}, {"fourteenth", 14}, {"fifteenth", 15},
+        {"sixteenth", 16},  {"seventeenth", 17}, {"eighteenth", 18}, {"nineteenth", 19}, {"twentieth", 20},
+        {"thirtieth", 30},
+    };
+    const auto it = ords.find(w);
+    return it == ords.end() ? 0 : it->second;
+}
+
+bool isOrdinalSuffix(const std::string& w)
+{
+    return w == "st" || w == "nd" || w == "rd" || w == "th" || w == "er" || w == "e" || w == "ème" || w == "eme"
+        || w == "º" || w == "ª" || w == "o" || w == "a";
+}
+
+int weekdayIndex(const std::string& w) // 0 = Monday
+{
+    static const std::unordered_map<std::string, int> days = {
+        {"monday", 0}, {"tuesday", 1}, {"wednesday", 2}, {"thursday", 3}, {"friday", 4}, {"saturday", 5}, {"sunday", 6},
+    };
+    const auto it = days.find(w);
+    return it == days.end() ? -1 : it->second;
+}
+
+class Finder {
+public:
+    Finder(std::string_view text, const TextDateLimits& limits)
+        : text_(text), limits_(limits), t_(tokenize(text)), used_(t_.size(), false)
+    {
+    }
+
+    std::vector<TextDate> run()
+    {
+        for (std::size_t i = 0; i < t_.size(); ++i) {
+            if (used_[i] || t_[i].k == K::Space || t_[i].k == K::Punct)
+                continue;
+            std::size_t end = 0;
+            if (t_[i].k == K::Num) {
+                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end)))
+                    continue;
+            } else {
+                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)))
+                    continue;
+            }
+            for (std::size_t k = i; k < end && k < used_.size(); ++k)
+                used_[k] = true;
+        }
+        return std::move(found_);
+    }
+
+private:
+    std::string_view text_;
+    TextDateLimits limits_;
+    std::vector<Tok> t_;
+    std::vector<bool> used_;
+    std::vector<TextDate> found_;
+
+    bool in(std::size_t j) const { return j < t_.size(); }
+    bool num(std::size_t j, int minDigits, int maxDigits) const
+    {
+        return in(j) && t_[j].k == K::Num && t_[j].digits >= minDigits && t_[j].digits <= maxDigits;
+    }
+    bool punct(std::size_t j, char c) const { return in(j) && t_[j].k == K::Punct && t_[j].p == c; }
+    bool word(std::size_t j, std::string_view w) const { return in(j) && t_[j].k == K::Word && t_[j].low == w; }
+    bool space(std::size_t j, bool allowBreak = true) const
+    {
+        return in(j) && t_[j].k == K::Space && (allowBreak || !t_[j].nl);
+    }
+    std::size_t skipSpace(std::size_t j, bool allowBreak = true) const { return space(j, allowBreak) ? j + 1 : j; }
+    // Two tokens touch when no blank lies between them.
+    bool touching(std::size_t a, std::size_t b) const { return in(a) && in(b) && t_[a].e == t_[b].b; }
+
+    bool acceptable(const CivilDate& d) const
+    {
+        return isValid(d) && d.year >= limits_.earliestYear && d <= limits_.latest;
+    }
+    int expandYear(long long yy) const
+    {
+        return static_cast<int>(yy <= limits_.pivot ? 2000 + yy : 1900 + yy);
+    }
+
+    // Ordinal suffix right after a number ("3rd", "1er", "2º"): index past it.
+    std::size_t ordinal(std::size_t j) const
+    {
+        if (in(j) && t_[j].k == K::Word && touching(j - 1, j) && isOrdinalSuffix(t_[j].low))
+            return j + 1;
+        return j;
+    }
+
+    // A time of day at `j` (after optional joiners); fills `time`, returns the index past it or `j`.
+    std::size_t timeAfter(std::size_t j, std::string& time) const
+    {
+        std::size_t k = j;
+        if (space(k, false) || punct(k, ',') || punct(k, '-') || punct(k, '.') || punct(k, ':'))
+            ++k;
+        k = skipSpace(k, false);
+        if (in(k) && t_[k].k == K::Word && (t_[k].low == "t" || t_[k].low == "at" || t_[k].low == "um"
+                                            || t_[k].low == "à" || t_[k].low == "a" || t_[k].low == "alle"))
+            k = skipSpace(k + 1, false);
+        if (!(num(k, 1, 2) && punct(k + 1, ':') && num(k + 2, 2, 2)))
+            return j;
+        int h = static_cast<int>(t_[k].val);
+        const int m = static_cast<int>(t_[k + 2].val);
+        int sec = 0;
+        std::size_t e = k + 3;
+        if (punct(e, ':') && num(e + 1, 2, 2)) {
+            sec = static_cast<int>(t_[e + 1].val);
+            e += 2;
+            if ((punct(e, '.') || punct(e, ',')) && num(e + 1, 1, 9))
+                e += 2;
+        }
+        if (h > 23 || m > 59 || sec > 59)
+            return j;
+        std::size_t a = skipSpace(e, false);
+        if (in(a) && t_[a].k == K::Word && (t_[a].low == "am" || t_[a].low == "pm")) {
+            if (h == 12)
+                h = 0;
+            if (t_[a].low == "pm")
+                h += 12;
+            if (h > 23)
+                return j;
+            e = a + 1;
+        }
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, sec);
+        time = buf;
+        return e;
+    }
+
+    // A compact time "104941" or "1049".
+    bool compactTime(const Tok& t, std::string& time) const
+    {
+        if (t.digits != 6 && t.digits != 4)
+            return false;
+        const long long v = t.digits == 6 ? t.val : t.val * 100;
+        const int h = static_cast<int>(v / 10000), m = static_cast<int>(v / 100 % 100), s = static_cast<int>(v % 100);
+        if (h > 23 || m > 59 || s > 59)
+            return false;
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+        time = buf;
+        return true;
+    }
+
+    // Part of a longer run of numbers joined by the same punctuation (1.2.3.4, 10-20-30-40).
+    bool joinedBefore(std::size_t i) const
+    {
+        if (i < 2)
+            return false;
+        const Tok& p = t_[i - 1];
+        if (p.k == K::Punct && (p.p == '.' || p.p == '/' || p.p == '-' || p.p == ',' || p.p == ':')
+            && t_[i - 2].k == K::Num && touching(i - 2, i - 1) && touching(i - 1, i))
+            return true;
+        return p.k == K::Word && touching(i - 1, i) && p.low != "t";
+    }
+    bool joinedAfter(std::size_t e) const
+    {
+        if (!in(e))
+            return false;
+        const Tok& n = t_[e];
+        if (n.k == K::Num && touching(e - 1, e))
+            return true;
+        if (n.k == K::Punct && (n.p == '.' || n.p == '/' || n.p == '-' || n.p == ',') && num(e + 1, 1, 18)
+            && touching(e - 1, e) && touching(e, e + 1)) {
+            // A time may follow: 05/31/2024.14:15
+            return !punct(e + 2, ':');
+        }
+        return false;
+    }
+
+    bool lineAlone(std::size_t b, std::size_t e) const
+    {
+        for (std::size_t k = b; k-- > 0;) {
+            if (t_[k].k == K::Space) {
+                if (t_[k].nl)
+                    break;
+                continue;
+            }
+            if (t_[k].k == K::Punct && (t_[k].p == ':' || t_[k].p == '-'))
+                continue;
+            return false;
+        }
+        for (std::size_t k = e; k < t_.size(); ++k) {
+            if (t_[k].k == K::Space) {
+                if (t_[k].nl)
+                    break;
+                continue;
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void add(TextDate d, std::size_t bTok, std::size_t eTok)
+    {
+        d.begin = t_[bTok].b;
+        d.end = t_[eTok - 1].e;
+        // A range's end: "1 – 31 May 2019", "1 May – 31 May 2019".
+        std::size_t k = bTok;
+        if (k > 0 && t_[k - 1].k == K::Space)
+            --k;
+        if (k > 0 && (t_[k - 1].k == K::Punct && t_[k - 1].p == '-')) {
+            std::size_t m = k - 1;
+            if (m > 0 && t_[m - 1].k == K::Space)
+                --m;
+            if (m > 0 && (t_[m - 1].k == K::Num || t_[m - 1].k == K::Word)) {
+                d.rangeEnd = true;
+                if (!found_.empty() && found_.back().end == t_[m - 1].e)
+                    found_.back().rangeStart = true;
+            }
+        }
+        found_.push_back(std::move(d));
+    }
+
+    TextDate fixed(const CivilDate& date, DateForm form) const
+    {
+        TextDate d;
+        d.dayFirst = d.monthFirst = date;
+        d.form = form;
+        return d;
+    }
+
+    // 2019-04-23, 2019/4/23, 2019.04.23, 2019 04 23, 2019年4月23日, 2019 Apr 23, 2019-23-Apr
+    bool tryYearFirst(std::size_t i, std::size_t& end)
+    {
+        if (!num(i, 4, 4) || joinedBefore(i))
+            return false;
+        const int year = static_cast<int>(t_[i].val);
+        // Ideographic form.
+        const bool korean = word(skipSpace(i + 1, false), "년");
+        if (korean || (word(i + 1, "年") && num(i + 2, 1, 2) && word(i + 3, "月") && num(i + 4, 1, 2))) {
+            std::size_t e = 0;
+            int month = 0, day = 0;
+            if (korean) {
+                const std::size_t a = skipSpace(skipSpace(i + 1, false) + 1, false);
+                if (!num(a, 1, 2) || !word(a + 1, "월"))
+                    return false;
+                const std::size_t b = skipSpace(a + 2, false);
+                if (!num(b, 1, 2) || !word(b + 1, "일"))
+                    return false;
+                month = static_cast<int>(t_[a].val);
+                day = static_cast<int>(t_[b].val);
+                e = b + 2;
+                end = e;
+                const CivilDate d{year, month, day};
+                if (acceptable(d))
+                    add(fixed(d, DateForm::Iso), i, e);
+                return true;
+            }
+            e = i + 5;
+            if (word(e, "日"))
+                ++e;
+            end = e;
+            const CivilDate d{year, static_cast<int>(t_[i + 2].val), static_cast<int>(t_[i + 4].val)};
+            if (acceptable(d))
+                add(fixed(d, DateForm::Iso), i, e);
+            return true;
+        }
+        // Numeric parts with one separator.
+        for (char sep : {'-', '/', '.', ' '}) {
+            std::size_t a = i + 1;
+            auto takeSep = [&](std::size_t& j) {
+                if (sep == ' ') {
+                    if (space(j, false) && t_[j].e - t_[j].b == 1) {
+                        ++j;
+                        return true;
+                    }
+                    return false;
+                }
+                if (punct(j, sep) && touching(j - 1, j)) {
+                    ++j;
+                    return true;
+                }
+                return false;
+            };
+            if (!takeSep(a))
+                continue;
+            if (num(a, 1, 2)) {
+                std::size_t b = a + 1;
+                if (!takeSep(b) || !num(b, 1, 2))
+                    continue;
+                if (sep == ' ' && (t_[a].digits != 2 || t_[b].digits != 2))
+                    continue;
+                std::size_t e = b + 1;
+                if (joinedAfter(e))
+                    return false;
+                end = e;
+                const CivilDate d{year, static_cast<int>(t_[a].val), static_cast<int>(t_[b].val)};
+                if (!acceptable(d))
+                    return true;
+                TextDate td = fixed(d, DateForm::Iso);
+                std::string time;
+                const std::size_t te = timeAfter(e, time);
+                if (te != e) {
+                    td.time = time;
+                    e = te;
+                    end = e;
+                } else if (word(e, "t") && touching(e - 1, e) && num(e + 1, 6, 6)) {
+                    compactTime(t_[e + 1], td.time);
+                }
+                add(std::move(td), i, e);
+                return true;
+            }
+            if (sep == '.' || sep == '-' || sep == '/' || sep == ' ') {
+                // Month name between the year and the day, or after the day.
+                if (const MonthName* mn = in(a) ? monthWord(t_[a]) : nullptr; mn && !mn->risky) {
+                    std::size_t b = a + 1;
+                    if (punct(b, '.') && sep != '.')
+                        ++b;
+                    if (!takeSep(b) || !num(b, 1, 2))
+                        continue;
+                    std::size_t e = ordinal(b + 1);
+                    end = e;
+                    const CivilDate d{year, mn->month, static_cast<int>(t_[b].val)};
+                    if (acceptable(d))
+                        add(fixed(d, DateForm::Named), i, e);
+                    return true;
+                }
+                if (num(a, 1, 2)) {
+                    continue;
+                }
+            }
+        }
+        // 2015-15-May
+        for (char sep : {'-', '/', '.'}) {
+            if (punct(i + 1, sep) && num(i + 2, 1, 2) && punct(i + 3, sep) && in(i + 4)) {
+                if (const MonthName* mn = monthWord(t_[i + 4]); mn && !mn->risky) {
+                    end = i + 5;
+                    const CivilDate d{year, mn->month, static_cast<int>(t_[i + 2].val)};
+                    if (acceptable(d))
+                        add(fixed(d, DateForm::Named), i, end);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // 20190423, 20190423T101112, 201904231011(12), 190423 on its own.
+    bool tryCompact(std::size_t i, std::size_t& end)
+    {
+        const Tok& t = t_[i];
+        if (t.digits != 8 && t.digits != 12 && t.digits != 14 && t.digits != 6)
+            return false;
+        if (i > 0 && (t_[i - 1].k == K::Word || t_[i - 1].k == K::Num) && touching(i - 1, i))
+            return false;
+        if (i > 0 && t_[i - 1].k == K::Punct && (t_[i - 1].p == '-' || t_[i - 1].p == '/' || t_[i - 1].p == '.'
+                                                 || t_[i - 1].p == '#' || t_[i - 1].p == '+')
+            && touching(i - 1, i))
+            return false;
+        std::size_t e = i + 1;
+        std::string time;
+        if (t.digits == 6) {
+            // Only a number that stands alone on its line, maybe with a time.
+            std::size_t te = e;
+            if (space(e, false) && num(e + 1, 6, 6) && compactTime(t_[e + 1], time))
+                te = e + 2;
+            if (!lineAlone(i, te))
+                return false;
+            const int a = static_cast<int>(t.val / 10000), b = static_cast<int>(t.val / 100 % 100);
+            const int c = static_cast<int>(t.val % 100);
+            TextDate d;
+            d.form = DateForm::Compact;
+            d.twoDigitYear = true;
+            d.dayFirst = {expandYear(c), b, a};
+            d.monthFirst = {expandYear(c), a, b};
+            d.dayFirstValid = acceptable(d.dayFirst);
+            d.monthFirstValid = acceptable(d.monthFirst);
+            if (!d.dayFirstValid && !d.monthFirstValid) {
+                const CivilDate ymd{expandYear(a), b, c};
+                if (!acceptable(ymd))
+                    return false;
+                d.dayFirst = d.monthFirst = ymd;
+                d.dayFirstValid = d.monthFirstValid = true;
+            }
+            d.time = time;
+            end = te;
+            add(std::move(d), i, te);
+            return true;
+        }
+        const long long v = t.digits == 8 ? t.val : t.digits == 12 ? t.val / 10000 : t.val / 1000000;
+        const CivilDate d{static_cast<int>(v / 10000), static_cast<int>(v / 100 % 100), static_cast<int>(v % 100)};
+        if (d.year < 1900 || d.year > 2099)
+            return false;
+        if (t.digits == 12 && !compactTime(Tok{K::Num, 0, 0, {}, t.val % 10000, 4}, time))
+            return false;
+        if (t.digits == 14 && !compactTime(Tok{K::Num, 0, 0, {}, t.val % 1000000, 6}, time))
+            return false;
+        if (t.digits == 8) {
+            if (word(e, "t") && touching(e - 1, e)) {
+                if (num(e + 1, 6, 6) && compactTime(t_[e + 1], time))
+                    e += 2;
+                else if (num(e + 1, 1, 2)) {
+                    const std::size_t te = timeAfter(e, time);
+                    e = te;
+                }
+            } else if (joinedAfter(e)) {
+                return false;
+            } else if (in(e) && t_[e].k == K::Word && touching(e - 1, e)) {
+                return false;
+            }
+        }
+        end = e;
+        if (!acceptable(d))
+            return true;
+        TextDate td = fixed(d, DateForm::Compact);
+        td.time = time;
+        add(std::move(td), i, e);
+        return true;
+    }
+
+    // 23/04/2019, 4-23-19, 23.04.2019, 7 4 1976: order open when both read.
+    // "Version 1.2.19", "v 3.10.22": a release number, not a date.
+    bool afterVersionWord(std::size_t i) const
+    {
+        std::size_t k = i;
+        while (k > 0 && (t_[k - 1].k == K::Space || (t_[k - 1].k == K::Punct && (t_[k - 1].p == ':' || t_[k - 1].p == '.'))))
+            --k;
+        if (k == 0 || t_[k - 1].k != K::Word)
+            return false;
+        const std::string& w = t_[k - 1].low;
+        return w == "version" || w == "ver" || w == "v" || w == "release" || w == "rev" || w == "revision"
+            || w == "build" || w == "firmware" || w == "versión" || w == "versione" || w == "versao";
+    }
+
+    bool tryNumeric(std::size_t i, std::size_t& end)
+    {
+        if (!num(i, 1, 2) || joinedBefore(i))
+            return false;
+        if (afterVersionWord(i) && (punct(i + 1, '.') || punct(i + 1, '-'))) {
+            // Swallow the whole release number.
+            std::size_t e = i + 1;
+            while ((punct(e, '.') || punct(e, '-')) && num(e + 1, 1, 9) && touching(e - 1, e))
+                e += 2;
+            end = e;
+            return true;
+        }
+        for (char sep : {'/', '-', '.', ' '}) {
+            std::size_t a = i + 1;
+            auto takeSep = [&](std::size_t& j) {
+                if (sep == ' ') {
+                    if (space(j, false) && t_[j].e - t_[j].b <= 2) {
+                        ++j;
+                        return true;
+                    }
+                    return false;
+                }
+                if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1)) {
+                    ++j;
+                    return true;
+                }
+                return false;
+            };
+            if (!takeSep(a) || !num(a, 1, 2))
+                continue;
+            std::size_t b = a + 1;
+            if (!takeSep(b))
+                continue;
+            if (!(num(b, 4, 4) || num(b, 2, 2)))
+                continue;
+            std::size_t e = b + 1;
+            if (joinedAfter(e))
+                return false;
+            if (sep == ' ') {
+                // Blank-separated numbers are a date only on a line of their own.
+                std::string probe;
+                const std::size_t te = timeAfter(e, probe);
+                if (!lineAlone(i, te))
+                    return false;
+            }
+            const bool shortYear = t_[b].digits == 2;
+            if (shortYear && punct(e, ':'))
+                return false;
+            const int year = shortYear ? expandYear(t_[b].val) : static_cast<int>(t_[b].val);
+            const int x = static_cast<int>(t_[i].val), y = static_cast<int>(t_[a].val);
+            TextDate d;
+            d.form = DateForm::Numeric;
+            d.twoDigitYear = shortYear;
+            d.dayFirst = {year, y, x};
+            d.monthFirst = {year, x, y};
+            d.dayFirstValid = acceptable(d.dayFirst);
+            d.monthFirstValid = acceptable(d.monthFirst);
+            end = e;
+            if (!d.dayFirstValid && !d.monthFirstValid)
+                return true;
+            std::string time;
+            const std::size_t te = timeAfter(e, time);
+            if (te != e) {
+                d.time = time;
+                e = te;
+                end = e;
+            }
+            add(std::move(d), i, e);
+            return true;
+        }
+        return false;
+    }
+
+    // "A.D." or "AD" before a year.
+    std::size_t skipEra(std::size_t n) const
+    {
+        if (word(n, "ad"))
+            return skipSpace(n + 1);
+        if (word(n, "a") && punct(n + 1, '.') && word(n + 2, "d")) {
+            std::size_t k = n + 3;
+            if (punct(k, '.'))
+                ++k;
+            return skipSpace(k);
+        }
+        return n;
+    }
+
+    // "-", "to", "bis", "au", "al" between the two ends of a range.
+    bool rangeWord(std::size_t r) const
+    {
+        return punct(r, '-') || word(r, "to") || word(r, "till") || word(r, "until") || word(r, "bis") || word(r, "au")
+            || word(r, "al") || word(r, "tot");
+    }
+
+    // Reads a year at `j`: four digits, or two after an apostrophe or where
+    // `shortOk`; returns the index past it or `j`.
+    std::size_t yearAt(std::size_t j, int& year, bool& shortYear, bool shortOk) const
+    {
+        if (punct(j, '\'') && num(j + 1, 2, 2) && touching(j, j + 1)) {
+            if (joinedAfter(j + 2) || punct(j + 2, ':'))
+                return j;
+            year = expandYear(t_[j + 1].val);
+            shortYear = true;
+            return j + 2;
+        }
+        if (num(j, 4, 4)) {
+            if (joinedAfter(j + 1) && !punct(j + 1, ':'))
+                return j;
+            year = static_cast<int>(t_[j].val);
+            shortYear = false;
+            return j + 1;
+        }
+        if (shortOk && num(j, 2, 2)) {
+            if (joinedAfter(j + 1) || punct(j + 1, ':') || (in(j + 1) && t_[j + 1].k == K::Word && touching(j, j + 1)))
+                return j;
+            year = expandYear(t_[j].val);
+            shortYear = true;
+            return j + 1;
+        }
+        return j;
+    }
+
+    // 23 April 2019, 23rd of April, 2019, 23-Apr-19, 23.April 2019, 23APR2019,
+    // the 23rd day of April 2019.
+    bool tryDayFirst(std::size_t i, std::size_t& end, bool rangeEnd = false)
+    {
+        if (!num(i, 1, 2) || (!rangeEnd && joinedBefore(i)))
+            return false;
+        const int day = static_cast<int>(t_[i].val);
+        std::size_t j = ordinal(i + 1);
+        // A range of days before one month: "10-22 August 2012", "10 to 22 August 2012".
+        if (const std::size_t r = skipSpace(j, false); rangeWord(r)) {
+            const std::size_t d2 = skipSpace(r + 1, false);
+            const std::size_t before = found_.size();
+            std::size_t end2 = 0;
+            if (num(d2, 1, 2) && tryDayFirst(d2, end2, true)) {
+                end = end2;
+                if (found_.size() > before) {
+                    TextDate second = found_.back();
+                    const CivilDate first{second.dayFirst.year, second.dayFirst.month, day};
+                    if (!acceptable(first) || first >= second.dayFirst) {
+                        found_.pop_back();
+                        return true;
+                    }
+                    TextDate a = fixed(first, DateForm::Named);
+                    a.rangeStart = true;
+                    a.begin = t_[i].b;
+                    a.end = t_[j - 1].e;
+                    found_.back().rangeEnd = true;
+                    found_.insert(found_.end() - 1, a);
+                }
+                return true;
+            }
+        }
+        std::size_t k = j;
+        if (punct(k, '.') && touching(k - 1, k))
+            ++k;
+        k = skipSpace(k);
+        // Deed form: "day of April 2019".
+        if (word(k, "day")) {
+            std::size_t m = skipSpace(k + 1);
+            if (!word(m, "of"))
+                return false;
+            m = skipSpace(m + 1);
+            if (word(m, "the"))
+                return false;
+            const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
+            if (!mn)
+                return false;
+            std::size_t n = m + 1;
+            if (punct(n, '.'))
+                ++n;
+            if (punct(n, ','))
+                ++n;
+            n = skipSpace(n);
+            if (word(n, "in"))
+                n = skipSpace(skipSpace(n + 1) + (word(skipSpace(n + 1), "the") ? 1 : 0));
+            if (word(n, "year"))
+                n = skipSpace(n + 1);
+            n = skipEra(n);
+            int year = 0;
+            bool shortYear = false;
+            const std::size_t e = yearAt(n, year, shortYear, false);
+            if (e == n)
+                return false;
+            end = e;
+            const CivilDate d{year, mn->month, day};
+            if (acceptable(d))
+                add(fixed(d, DateForm::Deed), i, e);
+            return true;
+        }
+        // Separators between the day and the month.
+        std::size_t m = j;
+        if (k != j || punct(j, '-') || punct(j, '/') || punct(j, '.') || punct(j, ',')) {
+            m = j;
+            if (punct(m, '-') || punct(m, '/') || punct(m, '.') || punct(m, ','))
+                ++m;
+            m = skipSpace(m);
+            if (word(m, "of") || word(m, "de") || word(m, "del"))
+                m = skipSpace(m + 1);
+        } else if (!(in(j) && t_[j].k == K::Word && touching(j - 1, j))) {
+            return false;
+        }
+        const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        if (!mn)
+            return false;
+        std::size_t n = m + 1;
+        if (punct(n, '.'))
+            ++n;
+        const char joiner = in(n) && t_[n].k == K::Punct ? t_[n].p : 0;
+        if (joiner == '-' || joiner == '/' || joiner == ',' || joiner == '.')
+            ++n;
+        n = skipSpace(n);
+        if (word(n, "of") || word(n, "de") || word(n, "del"))
+            n = skipSpace(n + 1);
+        int year = 0;
+        bool shortYear = false;
+        std::size_t e = yearAt(n, year, shortYear, true);
+        if (e == n) {
+            const std::size_t r = skipSpace(m + 1 + (punct(m + 1, '.') ? 1 : 0), false);
+            const std::size_t d2 = skipSpace(r + 1, false);
+            const std::size_t before = found_.size();
+            std::size_t end2 = 0;
+            if (!rangeWord(r) || !num(d2, 1, 2) || !tryDayFirst(d2, end2, true))
+                return false;
+            end = end2;
+            if (found_.size() > before) {
+                const CivilDate first{found_.back().dayFirst.year, mn->month, day};
+                if (!acceptable(first) || first >= found_.back().dayFirst) {
+                    found_.pop_back();
+                    return true;
+                }
+                TextDate a = fixed(first, DateForm::Named);
+                a.rangeStart = true;
+                a.begin = t_[i].b;
+                a.end = t_[m].e;
+                found_.back().rangeEnd = true;
+                found_.insert(found_.end() - 1, a);
+            }
+            return true;
+        }
+        end = e;
+        const CivilDate d{year, mn->month, day};
+        if (!acceptable(d))
+            return true;
+        TextDate td = fixed(d, DateForm::Named);
+        td.twoDigitYear = shortYear;
+        std::string time;
+        const std::size_t te = timeAfter(e, time);
+        if (te != e) {
+            td.time = time;
+            e = te;
+            end = e;
+        }
+        add(std::move(td), i, e);
+        return true;
+    }
+
+    // April 23, 2019; Apr. 23rd 2019; April, 23 2019; Oct 26 11:00:09 EDT 2023;
+    // June 10 - 20, 2022; May eighth, 2010.
+    bool tryMonthFirst(std::size_t i, std::size_t& end)
+    {
+        const MonthName* mn = monthWord(t_[i]);
+        if (!mn || mn->risky)
+            return false;
+        if (i > 0 && t_[i - 1].k == K::Num && touching(i - 1, i))
+            return false;
+        // Apr-12-2019, Apr/12/19, Apr.12.2019
+        for (char sep : {'-', '/', '.'}) {
+            if (punct(i + 1, sep) && touching(i, i + 1) && num(i + 2, 1, 2) && touching(i + 1, i + 2)
+                && punct(i + 3, sep) && touching(i + 2, i + 3)) {
+                int year = 0;
+                bool shortYear = false;
+                const std::size_t e = yearAt(i + 4, year, shortYear, true);
+                if (e == i + 4)
+                    return false;
+                end = e;
+                const CivilDate d{year, mn->month, static_cast<int>(t_[i + 2].val)};
+                if (acceptable(d)) {
+                    TextDate td = fixed(d, DateForm::Named);
+                    td.twoDigitYear = shortYear;
+                    add(std::move(td), i, e);
+                }
+                return true;
+            }
+        }
+        std::size_t j = i + 1;
+        if (punct(j, '.'))
+            ++j;
+        if (punct(j, ','))
+            ++j;
+        if (punct(j, '-') || punct(j, '/'))
+            ++j;
+        j = skipSpace(j);
+        if (word(j, "the"))
+            j = skipSpace(j + 1);
+        int day = 0;
+        std::size_t dayEnd = j;
+        if (num(j, 1, 2)) {
+            if (joinedAfter(j + 1) && !punct(j + 1, '-'))
+                return false;
+            day = static_cast<int>(t_[j].val);
+            dayEnd = ordinal(j + 1);
+        } else if (in(j) && t_[j].k == K::Word) {
+            std::size_t w = j;
+            day = ordinalWordValue(t_[w].low);
+            if (t_[w].low == "twenty" || t_[w].low == "thirty") {
+                const int tens = t_[w].low == "twenty" ? 20 : 30;
+                std::size_t u = w + 1;
+                if (punct(u, '-') || space(u, false))
+                    ++u;
+                if (in(u) && t_[u].k == K::Word && ordinalWordValue(t_[u].low) > 0 && ordinalWordValue(t_[u].low) < 10) {
+                    day = tens + ordinalWordValue(t_[u].low);
+                    w = u;
+                }
+            }
+            if (day == 0)
+                return false;
+            dayEnd = w + 1;
+        } else {
+            return false;
+        }
+        std::size_t k = dayEnd;
+        // A range of days: June 10 - 20, 2022
+        int day2 = 0;
+        {
+            std::size_t r = skipSpace(k, false);
+            if (punct(r, '-') && num(skipSpace(r + 1, false), 1, 2)) {
+                const std::size_t d2 = skipSpace(r + 1, false);
+                std::size_t after = ordinal(d2 + 1);
+                std::size_t y = after;
+                if (punct(y, ','))
+                    ++y;
+                y = skipSpace(y);
+                if (num(y, 4, 4)) {
+                    day2 = static_cast<int>(t_[d2].val);
+                    k = after;
+                }
+            }
+        }
+        std::size_t n = skipSpace(k, false);
+        const bool comma = punct(n, ',');
+        n = comma ? skipSpace(n + 1) : skipSpace(k);
+        int year = 0;
+        bool shortYear = false;
+        std::string time;
+        std::size_t e = yearAt(n, year, shortYear, true);
+        if (e == n && !comma) {
+            // A time and a zone between the day and the year.
+            const std::size_t te = timeAfter(k, time);
+            if (te != k) {
+                std::size_t z = skipSpace(te, false);
+                if (in(z) && t_[z].k == K::Word && t_[z].low.size() <= 5 && t_[z].e - t_[z].b == t_[z].low.size())
+                    z = skipSpace(z + 1, false);
+                e = yearAt(z, year, shortYear, false);
+                if (e == z)
+                    return false;
+            }
+        }
+        if (e == n && time.empty())
+            return false;
+        if (shortYear && !comma && !punct(n, '\'') && !space(k, false))
+            return false;
+        end = e;
+        const CivilDate d{year, mn->month, day};
+        if (day2 != 0) {
+            const CivilDate d2{year, mn->month, day2};
+            if (!acceptable(d) || !acceptable(d2))
+                return true;
+            TextDate a = fixed(d, DateForm::Named);
+            a.rangeStart = true;
+            add(std::move(a), i, dayEnd);
+            TextDate b = fixed(d2, DateForm::Named);
+            b.rangeEnd = true;
+            found_.push_back(b);
+            found_.back().begin = t_[i].b;
+            found_.back().end = t_[e - 1].e;
+            return true;
+        }
+        if (!acceptable(d))
+            return true;
+        TextDate td = fixed(d, DateForm::Named);
+        td.twoDigitYear = shortYear;
+        if (time.empty()) {
+            const std::size_t te = timeAfter(e, time);
+            if (te != e) {
+                e = te;
+                end = e;
+            }
+        }
+        td.time = time;
+        add(std::move(td), i, e);
+        return true;
+    }
+
+    // the twelfth day of April 2019; the twenty-first day of May, 2020
+    bool tryOrdinalWordDeed(std::size_t i, std::size_t& end)
+    {
+        int day = ordinalWordValue(t_[i].low);
+        std::size_t w = i;
+        if (t_[i].low == "twenty" || t_[i].low == "thirty") {
+            std::size_t u = i + 1;
+            if (punct(u, '-') || space(u, false))
+                ++u;
+            if (in(u) && t_[u].k == K::Word && ordinalWordValue(t_[u].low) > 0 && ordinalWordValue(t_[u].low) < 10) {
+                day = (t_[i].low == "twenty" ? 20 : 30) + ordinalWordValue(t_[u].low);
+                w = u;
+            }
+        }
+        if (day == 0)
+            return false;
+        std::size_t k = skipSpace(w + 1);
+        const bool deed = word(k, "day");
+        if (deed)
+            k = skipSpace(k + 1);
+        if (!word(k, "of"))
+            return false;
+        k = skipSpace(k + 1);
+        const MonthName* mn = in(k) ? monthWord(t_[k]) : nullptr;
+        if (!mn)
+            return false;
+        std::size_t n = k + 1;
+        if (punct(n, ','))
+            ++n;
+        n = skipSpace(n);
+        if (word(n, "in")) {
+            n = skipSpace(n + 1);
+            if (word(n, "the"))
+                n = skipSpace(n + 1);
+        }
+        if (word(n, "year"))
+            n = skipSpace(n + 1);
+        n = skipEra(n);
+        int year = 0;
+        bool shortYear = false;
+        const std::size_t e = yearAt(n, year, shortYear, false);
+        if (e == n)
+            return false;
+        end = e;
+        const CivilDate d{year, mn->month, day};
+        if (acceptable(d))
+            add(fixed(d, deed ? DateForm::Deed : DateForm::Named), i, e);
+        return true;
+    }
+
+    // the last day of October 2015, the third Tuesday of September 2014
+    bool tryComputed(std::size_t i, std::size_t& end)
+    {
+        const std::string& w = t_[i].low;
+        int nth = 0;
+        if (w == "last")
+            nth = -1;
+        else if (const int v = ordinalWordValue(w); v >= 1 && v <= 5)
+            nth = v;
+        if (nth == 0)
+            return false;
+        std::size_t k = skipSpace(i + 1, false);
+        if (!in(k) || t_[k].k != K::Word)
+            return false;
+        const bool anyDay = t_[k].low == "day";
+        const int weekday = weekdayIndex(t_[k].low);
+        if (!anyDay && weekday < 0)
+            return false;
+        std::size_t m = skipSpace(k + 1, false);
+        if (!(word(m, "of") || word(m, "in")))
+            return false;
+        m = skipSpace(m + 1, false);
+        const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        if (!mn)
+            return false;
+        std::size_t n = m + 1;
+        if (punct(n, ','))
+            ++n;
+        n = skipSpace(n, false);
+        int year = 0;
+        bool shortYear = false;
+        const std::size_t e = yearAt(n, year, shortYear, false);
+        if (e == n)
+            return false;
+        end = e;
+        const int len = daysInMonth(year, mn->month);
+        if (len == 0)
+            return true;
+        CivilDate d{year, mn->month, 0};
+        if (anyDay) {
+            if (nth != -1 && nth != 1)
+                return true; // "the second day of" is a deed form with a number, not this
+            d.day = nth == -1 ? len : 1;
+        } else {
+            // 1970-01-01 was a Thursday (index 3).
+            auto weekdayOf = [](const CivilDate& c) {
+                return static_cast<int>(((toDays(c) % 7) + 7 + 3) % 7);
+            };
+            if (nth == -1) {
+                CivilDate last{year, mn->month, len};
+                d.day = len - ((weekdayOf(last) - weekday + 7) % 7);
+            } else {
+                CivilDate first{year, mn->month, 1};
+                d.day = 1 + ((weekday - weekdayOf(first) + 7) % 7) + 7 * (nth - 1);
+                if (d.day > len)
+                    return true;
+            }
+        }
+        if (acceptable(d))
+            add(fixed(d, DateForm::Computed), i, e);
+        return true;
+    }
+};
+
+} // namespace
+
+std::string lowerText(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            const auto d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97)
+                out[i + 1] = static_cast<char>(d + 0x20);
+            ++i;
+        }
+    }
+    return out;
+}
+
+int monthFromAnyName(std::string_view lowerWord)
+{
+    const auto& names = monthNames();
+    const auto it = names.find(std::string(lowerWord));
+    return it == names.end() ? 0 : it->second.month;
+}
+
+TextDateLimits currentLimits()
+{
+    const std::time_t now = std::time(nullptr) + 24 * 3600;
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    TextDateLimits limits;
+    limits.latest = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+    limits.pivot = (tm.tm_year + 1900) % 100;
+    return limits;
+}
+
+std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& limits)
+{
+    return Finder(text, limits).run();
+}
+
+} // namespace dw::engine::dating

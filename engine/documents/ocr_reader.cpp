@@ -1,0 +1,227 @@
+#include "dating/evidence.hpp"
+#include "documents/reader.hpp"
+
+#include <leptonica/allheaders.h>
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-image.h>
+#include <poppler/cpp/poppler-page-renderer.h>
+#include <poppler/cpp/poppler-page.h>
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace dw::engine::documents {
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kImageExtensions = {".jpg", ".jpeg", ".png", ".tif", ".tiff", ".bmp", ".webp"};
+constexpr double kRenderDpi = 200.0;
+constexpr int kLongestSide = 2600;    // larger images are scaled down first
+constexpr double kTopShare = 0.4;     // the region read first
+constexpr int kConfidentScore = 70;   // a date this strong in the top region ends the reading
+constexpr int kPages = 2;
+constexpr int kSmallest = 40;         // pictures smaller than this hold no readable page
+
+std::atomic<bool> ocrOn{true};
+
+// OCR runs at most this many pages at once, whatever the number of reader
+// threads, so that the other files keep moving.
+class OcrSlots {
+public:
+    OcrSlots() : free_(std::max(1u, std::thread::hardware_concurrency() / 2)) {}
+    void acquire()
+    {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return free_ > 0; });
+        --free_;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_);
+            ++free_;
+        }
+        cv_.notify_one();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    unsigned free_;
+};
+
+OcrSlots& slots()
+{
+    static OcrSlots s;
+    return s;
+}
+
+struct SlotGuard {
+    SlotGuard() { slots().acquire(); }
+    ~SlotGuard() { slots().release(); }
+};
+
+// One engine per thread: an engine is not safe to share.
+tesseract::TessBaseAPI* engine()
+{
+    thread_local std::unique_ptr<tesseract::TessBaseAPI> api;
+    thread_local bool failed = false;
+    if (!api && !failed) {
+        auto a = std::make_unique<tesseract::TessBaseAPI>();
+        if (a->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+            failed = true;
+            return nullptr;
+        }
+        a->SetPageSegMode(tesseract::PSM_AUTO);
+        a->SetVariable("debug_file", "/dev/null");
+        api = std::move(a);
+    }
+    return api.get();
+}
+
+std::string recognise(tesseract::TessBaseAPI& api, int left, int top, int width, int height)
+{
+    api.SetRectangle(left, top, width, height);
+    std::unique_ptr<char[]> text(api.GetUTF8Text());
+    return text ? std::string(text.get()) : std::string();
+}
+
+bool confident(const std::string& text)
+{
+    const auto scored = dating::scoreTextDates(text, dating::DayOrder::Auto);
+    return !scored.empty() && scored.front().score >= kConfidentScore;
+}
+
+// The text of the image set on `api`: the top of the page first, the whole
+// page only when the top gives no confident date.
+std::string readPage(tesseract::TessBaseAPI& api, int width, int height, const std::atomic<bool>& abandon)
+{
+    const int topHeight = static_cast<int>(height * kTopShare);
+    if (topHeight < kSmallest)
+        return recognise(api, 0, 0, width, height);
+    std::string top = recognise(api, 0, 0, width, topHeight);
+    if (confident(top) || abandon.load(std::memory_order_relaxed))
+        return top;
+    return recognise(api, 0, 0, width, height);
+}
+
+bool hasText(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return c != ' ' && c != '\n' && c != '\t' && c != '\r'; });
+}
+
+// Scanned pages: a PDF without a text layer, or a picture of a document (an
+// image without a camera's capture date). Off when the OCR setting is off.
+class OcrReader final : public Reader {
+public:
+    std::string_view name() const override { return "ocr"; }
+
+    bool accepts(const FileFacts& file) const override
+    {
+        if (!ocrOn.load(std::memory_order_relaxed))
+            return false;
+        return file.ext == ".pdf"
+            || std::find(kImageExtensions.begin(), kImageExtensions.end(), file.ext) != kImageExtensions.end();
+    }
+
+    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
+    {
+        if (!out.text.empty())
+            return; // the document has a text layer
+        const bool pdf = file.ext == ".pdf";
+        if (pdf && out.fields.count("scan") == 0)
+            return; // not read as a scan (damaged or locked)
+        if (!pdf && (out.fields.count("camera") || !out.dates.empty()))
+            return; // a photograph
+        static std::once_flag quiet;
+        std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
+        SlotGuard slot;
+        if (abandon.load(std::memory_order_relaxed))
+            return;
+        tesseract::TessBaseAPI* api = engine();
+        if (!api)
+            throw ReadError("Text recognition is not available (the English language data is missing).");
+        std::string text = pdf ? readPdf(*api, file, abandon) : readImage(*api, file, abandon);
+        api->Clear();
+        if (!hasText(text))
+            return;
+        if (out.docClass.empty())
+            out.docClass = dating::documentClassOf(text);
+        out.fields.erase("scan");
+        out.fields["ocr"] = "yes";
+        out.text = std::move(text);
+        out.textSource = "scanned text (OCR)";
+    }
+
+private:
+    static std::string readImage(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
+    {
+        Pix* pix = pixRead(file.path.c_str());
+        if (!pix)
+            return {};
+        if (pixGetWidth(pix) < kSmallest || pixGetHeight(pix) < kSmallest) {
+            pixDestroy(&pix);
+            return {};
+        }
+        const int longest = std::max(pixGetWidth(pix), pixGetHeight(pix));
+        if (longest > kLongestSide) {
+            const float f = static_cast<float>(kLongestSide) / static_cast<float>(longest);
+            if (Pix* scaled = pixScale(pix, f, f)) {
+                pixDestroy(&pix);
+                pix = scaled;
+            }
+        }
+        api.SetImage(pix);
+        const std::string text = readPage(api, pixGetWidth(pix), pixGetHeight(pix), abandon);
+        pixDestroy(&pix);
+        return text;
+    }
+
+    static std::string readPdf(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
+    {
+        std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.path.string()));
+        if (!doc || doc->is_locked())
+            return {};
+        poppler::page_renderer renderer;
+        renderer.set_image_format(poppler::image::format_gray8);
+        std::string text;
+        for (int i = 0; i < std::min(doc->pages(), kPages); ++i) {
+            if (abandon.load(std::memory_order_relaxed))
+                break;
+            std::unique_ptr<poppler::page> page(doc->create_page(i));
+            if (!page)
+                continue;
+            const poppler::image image = renderer.render_page(page.get(), kRenderDpi, kRenderDpi);
+            if (!image.is_valid() || image.width() < kSmallest || image.height() < kSmallest)
+                continue;
+            api.SetImage(reinterpret_cast<const unsigned char*>(image.const_data()), image.width(), image.height(), 1,
+                         image.bytes_per_row());
+            api.SetSourceResolution(static_cast<int>(kRenderDpi));
+            text += readPage(api, image.width(), image.height(), abandon);
+            text += '\n';
+            if (!dating::findDates(text).empty())
+                break;
+        }
+        return text;
+    }
+};
+
+} // namespace
+
+void setOcrEnabled(bool on)
+{
+    ocrOn.store(on, std::memory_order_relaxed);
+}
+
+std::shared_ptr<const Reader> makeOcrReader()
+{
+    return std::make_shared<OcrReader>();
+}
+
+} // namespace dw::engine::documents

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "dating/reading.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dw::engine::documents {
+
+// What the walk learnt of a file before anything reads it.
+struct FileFacts {
+    std::filesystem::path path;
+    std::string name; // file name with extension
+    std::string ext;  // lower-case extension with its dot (".jpg"), or empty
+    std::uint64_t size = 0;
+    std::uint64_t dev = 0;
+    std::uint64_t ino = 0;
+    std::int64_t mtimeNs = 0;
+    std::int64_t btimeNs = 0; // birth time; 0 when the file system does not keep it
+};
+
+// What the content of a file says.
+struct DocumentReading {
+    std::vector<dating::DateReading> dates;
+    // Token values the document supplies: "title", "author", "camera", "pages"…
+    std::map<std::string, std::string> fields;
+    // Set by a reader that recognises the document beyond its extension.
+    std::string docClass;
+    // Why part of the content could not be read; the file is still named.
+    std::vector<std::string> notes;
+    // The document's text as far as it was read, for the date finder, and
+    // what it is ("PDF text", "document text"…).
+    std::string text;
+    std::string textSource;
+};
+
+// A reader that cannot make sense of a file. The text is for the user.
+class ReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One reader per kind of document. Readers are shared by the worker threads, so
+// `read` must be safe to call concurrently for different files. A long reader
+// checks `abandon` where it can and returns early once it is set.
+class Reader {
+public:
+    virtual ~Reader() = default;
+    virtual std::string_view name() const = 0;
+    virtual bool accepts(const FileFacts& file) const = 0;
+    // Adds what it finds to `out`; throws ReadError for content it cannot read.
+    virtual void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const = 0;
+};
+
+using ReaderList = std::vector<std::shared_ptr<const Reader>>;
+
+// Photos and images through libexiv2.
+std::shared_ptr<const Reader> makeImageReader();
+// PDF documents through poppler-cpp: the Info dictionary and the XMP packet.
+std::shared_ptr<const Reader> makePdfReader();
+// The text layer of a PDF's first pages through poppler-cpp.
+std::shared_ptr<const Reader> makePdfTextReader();
+// Plain text, Markdown, CSV, HTML and RTF.
+std::shared_ptr<const Reader> makeTextReader();
+// OOXML, OpenDocument and EPUB files through libzip and expat.
+std::shared_ptr<const Reader> makeOfficeReader();
+// E-mail messages (.eml) through GMime.
+std::shared_ptr<const Reader> makeEmailReader();
+// MP4, MOV, M4V and 3GP videos: the movie header's creation time.
+std::shared_ptr<const Reader> makeVideoReader();
+// Scanned PDFs and pictures of documents through tesseract; runs after the
+// readers above, on files they found no text in.
+std::shared_ptr<const Reader> makeOcrReader();
+// The OCR setting; on until told otherwise.
+void setOcrEnabled(bool on);
+
+// The readers a scan uses, in the order they are tried. Every reader that
+// accepts a file reads it.
+const ReaderList& standardReaders();
+
+// Once per process, before readers run on several threads.
+void prepareReaders();
+
+// Runs every accepting reader; ReadError becomes a note.
+DocumentReading readDocument(const FileFacts& file, const ReaderList& readers, const std::atomic<bool>& abandon);
+
+} // namespace dw::engine::documents

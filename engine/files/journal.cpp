@@ -1,0 +1,280 @@
+#include "files/journal.hpp"
+
+#include "files/operations.hpp"
+#include "store/store.hpp"
+
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace dw::engine::files {
+
+namespace {
+
+std::string nowText()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &local);
+    return buf;
+}
+
+struct Identity {
+    std::int64_t dev = 0, ino = 0, size = 0, mtimeNs = 0;
+};
+
+std::optional<Identity> identityOf(const fs::path& p)
+{
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0)
+        return std::nullopt;
+    return Identity{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
+                    static_cast<std::int64_t>(st.st_size),
+                    static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+bool present(const fs::path& p)
+{
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
+
+ChangeRecord readChange(Statement& s)
+{
+    ChangeRecord c;
+    c.id = s.getInt(0);
+    c.runId = s.getInt(1);
+    c.seq = static_cast<int>(s.getInt(2));
+    c.source = s.getText(3);
+    c.target = s.getText(4);
+    c.state = s.getText(5);
+    c.error = s.getText(6);
+    c.facts = {s.getText(7), s.getText(8), s.getText(9), s.getText(10)};
+    return c;
+}
+
+constexpr const char* kChangeColumns =
+    "id, run_id, seq, source, target, state, error, date, date_source, confidence, doc_class";
+
+RunRecord readRun(Statement& s)
+{
+    RunRecord r;
+    r.id = s.getInt(0);
+    r.started = s.getText(1);
+    r.finished = s.getText(2);
+    r.mode = s.getText(3);
+    r.task = s.getText(4);
+    r.output = s.getText(5);
+    r.state = s.getText(6);
+    r.undone = s.getInt(7) != 0;
+    r.createdOutput = s.getInt(8) != 0;
+    return r;
+}
+
+constexpr const char* kRunColumns = "id, started, finished, mode, task, output, state, undone, created_output";
+
+} // namespace
+
+Journal::Journal(Store& store) : store_(store) {}
+
+std::int64_t Journal::beginRun(const std::string& mode, const std::string& task, const std::string& output,
+                               bool createdOutput)
+{
+    store_.exec("INSERT INTO runs (started, mode, task, output, state, created_output) "
+                "VALUES (?, ?, ?, ?, 'running', ?)",
+                nowText(), mode, task, output, createdOutput);
+    return store_.lastInsertRowId();
+}
+
+void Journal::endRun(std::int64_t runId, const std::string& state)
+{
+    store_.exec("UPDATE runs SET state = ?, finished = ? WHERE id = ?", state, nowText(), runId);
+}
+
+std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source, const fs::path& target,
+                             const ChangeFacts& facts)
+{
+    const auto id = identityOf(source);
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
+                " src_dev, src_ino, src_size, src_mtime_ns) VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?)",
+                runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
+                facts.docClass, id ? std::optional(id->dev) : std::nullopt,
+                id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
+                id ? std::optional(id->mtimeNs) : std::nullopt);
+    return store_.lastInsertRowId();
+}
+
+void Journal::confirm(std::int64_t changeId, const fs::path& finalTarget)
+{
+    store_.exec("UPDATE changes SET state = 'done', target = ? WHERE id = ?", finalTarget.string(), changeId);
+}
+
+void Journal::fail(std::int64_t changeId, const std::string& error)
+{
+    store_.exec("UPDATE changes SET state = 'failed', error = ? WHERE id = ?", error, changeId);
+}
+
+int Journal::recover()
+{
+    struct Pending {
+        std::int64_t id;
+        std::string mode, source, target;
+        std::optional<std::int64_t> dev, ino, size, mtime;
+    };
+    std::vector<Pending> pending;
+    {
+        auto s = store_.query("SELECT c.id, r.mode, c.source, c.target, c.src_dev, c.src_ino, c.src_size,"
+                              " c.src_mtime_ns FROM changes c JOIN runs r ON r.id = c.run_id"
+                              " WHERE c.state = 'pending' ORDER BY c.id");
+        while (s.step())
+            pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
+                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7)});
+    }
+
+    for (const Pending& p : pending) {
+        const fs::path intended(p.target);
+        const fs::path folder = intended.parent_path();
+        const std::string name = intended.filename().string();
+        std::optional<fs::path> landed;
+        for (int n = 1; n <= kRecoverySearch && !landed; ++n) {
+            const fs::path candidate = folder / numberedName(name, n);
+            const auto id = identityOf(candidate);
+            if (!id)
+                continue;
+            const bool same = p.mode == "in_place"
+                                  ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
+                                  : (p.size && p.mtime && id->size == *p.size && id->mtimeNs == *p.mtime &&
+                                     candidate != fs::path(p.source));
+            if (same)
+                landed = candidate;
+        }
+        if (p.mode == "in_place" && landed && present(fs::path(p.source)) && *landed != fs::path(p.source))
+            landed.reset(); // the original is still there: the rename never happened
+        if (landed)
+            confirm(p.id, *landed);
+        else
+            fail(p.id, "The run was interrupted before this file was written.");
+    }
+
+    // Temporary copies of interrupted runs, in their output folders.
+    {
+        auto s = store_.query("SELECT DISTINCT output FROM runs WHERE state = 'running' AND mode = 'copy'");
+        while (s.step()) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(fs::path(s.getText(0)), ec)) {
+                if (entry.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
+                    fs::remove(entry.path(), ec);
+            }
+        }
+    }
+    store_.exec("UPDATE runs SET state = 'interrupted', finished = ? WHERE state = 'running'", nowText());
+    return static_cast<int>(pending.size());
+}
+
+UndoOutcome Journal::undo(std::int64_t runId)
+{
+    UndoOutcome out;
+    const auto r = run(runId);
+    if (!r) {
+        out.errors.push_back("There is no such run.");
+        return out;
+    }
+    struct Done {
+        std::int64_t id;
+        std::string source, target;
+        std::optional<std::int64_t> size, mtime;
+    };
+    std::vector<Done> done;
+    {
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns FROM changes"
+                              " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
+                              runId);
+        while (s.step())
+            done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4)});
+    }
+
+    for (const Done& d : done) {
+        const fs::path source(d.source), target(d.target);
+        if (r->mode == "in_place") {
+            if (source == target) {
+                store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
+                continue;
+            }
+            if (!present(target)) {
+                out.errors.push_back(target.filename().string() + " is no longer there.");
+                continue;
+            }
+            try {
+                if (!renameNoReplace(target, source)) {
+                    out.errors.push_back(source.filename().string() + " is taken again; " +
+                                         target.filename().string() + " keeps its new name.");
+                    continue;
+                }
+            } catch (const FileError& e) {
+                out.errors.push_back(e.what());
+                continue;
+            }
+            ++out.restored;
+        } else {
+            const auto id = identityOf(target);
+            if (!id) {
+                store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
+                continue; // already gone
+            }
+            if (target == source || !d.size || !d.mtime || id->size != *d.size || id->mtimeNs != *d.mtime) {
+                out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
+                continue;
+            }
+            if (::unlink(target.c_str()) != 0) {
+                out.errors.push_back("Cannot remove " + target.string() + ".");
+                continue;
+            }
+            ++out.removed;
+        }
+        store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
+    }
+
+    if (r->mode == "copy" && r->createdOutput && !r->output.empty()) {
+        std::error_code ec;
+        if (fs::is_directory(r->output, ec) && fs::is_empty(r->output, ec))
+            fs::remove(r->output, ec);
+    }
+    if (out.errors.empty())
+        store_.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);
+    return out;
+}
+
+std::optional<RunRecord> Journal::run(std::int64_t runId)
+{
+    auto s = store_.query(std::string("SELECT ") + kRunColumns + " FROM runs WHERE id = ?", runId);
+    if (!s.step())
+        return std::nullopt;
+    return readRun(s);
+}
+
+std::vector<RunRecord> Journal::runs()
+{
+    std::vector<RunRecord> out;
+    auto s = store_.prepare(std::string("SELECT ") + kRunColumns + " FROM runs ORDER BY id DESC");
+    while (s.step())
+        out.push_back(readRun(s));
+    return out;
+}
+
+std::vector<ChangeRecord> Journal::changes(std::int64_t runId)
+{
+    std::vector<ChangeRecord> out;
+    auto s = store_.query(std::string("SELECT ") + kChangeColumns + " FROM changes WHERE run_id = ? ORDER BY seq, id",
+                          runId);
+    while (s.step())
+        out.push_back(readChange(s));
+    return out;
+}
+
+} // namespace dw::engine::files

@@ -1,0 +1,128 @@
+#include "files/run.hpp"
+
+#include "files/operations.hpp"
+#include "store/store.hpp"
+
+namespace fs = std::filesystem;
+
+namespace dw::engine::files {
+
+namespace {
+
+bool isBareName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// A relative folder that stays below its root.
+bool staysBelow(const std::string& relDir)
+{
+    const fs::path rel(relDir);
+    if (rel.is_absolute())
+        return false;
+    for (const auto& part : rel)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+void addError(RunState& state, std::string line)
+{
+    std::lock_guard lock(state.mutex);
+    state.errors.push_back(std::move(line));
+}
+
+void finish(RunState& state, const char* phase)
+{
+    std::lock_guard lock(state.mutex);
+    state.phase = phase;
+}
+
+} // namespace
+
+void performRun(Store& store, const RunSpec& spec, RunState& state)
+{
+    const bool copying = spec.mode == "copy";
+    state.total = static_cast<int>(spec.items.size());
+    {
+        std::lock_guard lock(state.mutex);
+        state.stage = copying ? "Copying" : "Renaming";
+    }
+
+    bool createdOutput = false;
+    if (copying) {
+        if (spec.output.empty() || !spec.output.is_absolute()) {
+            addError(state, "Choose an output folder for the copies.");
+            finish(state, "error");
+            return;
+        }
+        std::error_code ec;
+        createdOutput = fs::create_directories(spec.output, ec);
+        if (ec || !fs::is_directory(spec.output)) {
+            addError(state, "Cannot create the output folder " + spec.output.string() + ": " + ec.message() + ".");
+            finish(state, "error");
+            return;
+        }
+    }
+
+    Journal journal(store);
+    std::int64_t runId = 0;
+    try {
+        runId = journal.beginRun(spec.mode, spec.task, copying ? spec.output.string() : std::string(), createdOutput);
+    } catch (const StoreError& e) {
+        addError(state, std::string("Cannot record the run: ") + e.what());
+        finish(state, "error");
+        return;
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        state.runId = runId;
+    }
+
+    int seq = 0;
+    bool stopped = false;
+    try {
+    for (const RunItem& item : spec.items) {
+        if (state.stop) {
+            stopped = true;
+            break;
+        }
+        const std::string shown = item.source.filename().string();
+        if (!isBareName(item.newName) || (copying && !staysBelow(item.relDir))) {
+            addError(state, shown + ": the new name is not a plain file name.");
+            ++state.done;
+            continue;
+        }
+        const fs::path folder = copying ? spec.output / item.relDir : item.source.parent_path();
+        const std::int64_t changeId = journal.intend(runId, seq++, item.source, folder / item.newName, item.facts);
+        try {
+            fs::path final;
+            if (copying) {
+                std::error_code ec;
+                fs::create_directories(folder, ec);
+                final = copyInto(item.source, folder, item.newName);
+            } else {
+                final = renameInto(item.source, folder, item.newName);
+            }
+            journal.confirm(changeId, final);
+        } catch (const FileError& e) {
+            journal.fail(changeId, e.what());
+            addError(state, shown + ": " + e.what());
+        }
+        ++state.done;
+    }
+    } catch (const StoreError& e) {
+        // Without the journal no further file is touched; what was done is
+        // settled by the recovery at the next start.
+        addError(state, std::string("Cannot record the run: ") + e.what());
+        finish(state, "error");
+        return;
+    }
+
+    const char* phase = stopped ? "cancelled" : "finished";
+    journal.endRun(runId, phase);
+    finish(state, phase);
+}
+
+} // namespace dw::engine::files

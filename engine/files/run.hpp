@@ -1,0 +1,49 @@
+#pragma once
+
+#include "files/journal.hpp"
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace dw::engine {
+class Store;
+}
+
+namespace dw::engine::files {
+
+struct RunItem {
+    std::filesystem::path source;
+    std::string relDir;  // below the dropped folder; kept below the output folder
+    std::string newName; // a bare file name
+    ChangeFacts facts;
+};
+
+struct RunSpec {
+    std::string mode; // "copy" or "in_place"
+    std::filesystem::path output;
+    std::string task;
+    std::vector<RunItem> items;
+};
+
+// Shared between the worker that runs and the request thread that reports.
+struct RunState {
+    std::atomic<int> done{0};
+    std::atomic<int> total{0};
+    std::atomic<bool> stop{false};
+
+    std::mutex mutex; // guards the fields below
+    std::string phase = "running"; // then "finished", "cancelled" or "error"
+    std::string stage;
+    std::vector<std::string> errors;
+    std::int64_t runId = 0;
+};
+
+// Copies or renames every item, journalling each change before it happens.
+// Stops between files once `state.stop` is set. A file that fails is one line
+// in `errors`; a run that cannot start at all ends in "error".
+void performRun(Store& store, const RunSpec& spec, RunState& state);
+
+} // namespace dw::engine::files

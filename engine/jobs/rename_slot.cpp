@@ -1,0 +1,186 @@
+#include "jobs/rename_slot.hpp"
+
+#include "dating/civil_date.hpp"
+#include "protocol/method_error.hpp"
+
+#include <algorithm>
+#include <thread>
+
+namespace dw::engine::jobs {
+
+RenameSlot::RenameSlot() : cache_(std::make_shared<ReadCache>()) {}
+
+RenameSlot::~RenameSlot()
+{
+    // At exit, readers must not be left running while the libraries they use
+    // are torn down.
+    if (job_)
+        job_->stopWorkers(std::chrono::seconds(2));
+}
+
+RenameSlot& renameSlot()
+{
+    static RenameSlot slot;
+    return slot;
+}
+
+void RenameSlot::plan(Plan plan)
+{
+    if (running_)
+        throw MethodError("Files are still being copied or renamed. Wait for that to finish, or stop it, before "
+                          "planning again.");
+    job_.reset(); // stops a scan still running; its outcome is dropped
+    naming_ = plan.naming;
+    activeTask_ = plan.activeTask;
+    rows_.clear();
+    errors_.clear();
+    suggestions_ = Json{{"candidates", Json::array()}};
+    phase_ = "scanning";
+    manualChanged_ = false;
+
+    ScanSettings s;
+    s.paths = std::move(plan.paths);
+    s.naming = std::move(plan.naming);
+    s.manualDates = manual_;
+    s.cache = cache_;
+    s.threads = plan.threads;
+    s.settle = plan.settle;
+    job_ = std::make_unique<ScanJob>(std::move(s));
+}
+
+void RenameSlot::collect(const std::function<Json(const Json& batch)>& suggest)
+{
+    if (!job_)
+        return;
+    auto outcome = job_->takeOutcome();
+    if (!outcome)
+        return;
+    phase_ = outcome->phase;
+    rows_ = std::move(outcome->rows);
+    errors_ = std::move(outcome->errors);
+    job_.reset();
+    if (manualChanged_)
+        nameRows(rows_, naming_, manual_, folderListing());
+    manualChanged_ = false;
+
+    Json classes = Json::object();
+    for (const auto& row : rows_) {
+        auto& count = classes[row.docClass];
+        count = count.is_number() ? count.get<int>() + 1 : 1;
+    }
+    Json kinds = Json::object();
+    if (!rows_.empty())
+        kinds["file"] = rows_.size();
+    const Json batch = {{"total", rows_.size()}, {"classes", classes}, {"kinds", kinds}, {"active", activeTask_}};
+    try {
+        Json s = suggest ? suggest(batch) : Json();
+        suggestions_ = s.is_object() ? std::move(s) : Json{{"candidates", Json::array()}};
+    } catch (const std::exception&) {
+        // Suggestions are a help, never a reason for the scan to fail.
+        suggestions_ = Json{{"candidates", Json::array()}};
+    }
+}
+
+Json RenameSlot::itemsJson() const
+{
+    // Large proposals are turned into dictionaries on several threads.
+    const std::size_t n = rows_.size();
+    std::vector<Json> built(n);
+    const unsigned threads = n < 2000 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            for (std::size_t i = t * n / threads; i < (t + 1) * n / threads; ++i)
+                built[i] = rowJson(rows_[i]);
+        });
+    }
+    for (auto& th : pool)
+        th.join();
+    Json items = Json::array();
+    auto& list = items.get_ref<Json::array_t&>();
+    list.reserve(n);
+    for (auto& row : built)
+        list.push_back(std::move(row));
+    return items;
+}
+
+Json RenameSlot::errorsJson() const
+{
+    Json errors = Json::array();
+    for (const auto& e : errors_)
+        errors.push_back(e);
+    return errors;
+}
+
+Json RenameSlot::status(const std::function<Json(const Json& batch)>& suggest)
+{
+    if (job_) {
+        const auto p = job_->progress();
+        if (!p.finished)
+            return {{"phase", "scanning"}, {"stage", p.stage}, {"detail", p.detail}};
+        collect(suggest);
+    }
+    if (phase_ == "idle")
+        return {{"phase", "idle"}, {"stage", ""}, {"detail", ""}};
+    return {{"phase", phase_},     {"stage", ""},           {"detail", ""},
+            {"items", itemsJson()}, {"errors", errorsJson()}, {"suggestions", suggestions_}};
+}
+
+void RenameSlot::cancel()
+{
+    if (job_)
+        job_->cancel();
+}
+
+bool RenameSlot::skip()
+{
+    return job_ && job_->skip();
+}
+
+Json RenameSlot::setManualDate(const std::string& key, const std::string& iso)
+{
+    std::optional<dating::CivilDate> date;
+    if (!iso.empty()) {
+        date = dating::parseIso(iso);
+        if (!date)
+            throw MethodError("The date \"" + iso + "\" is not a day written as yyyy-MM-dd.");
+    }
+    bool known = job_ != nullptr; // rows still being read may be dated in advance
+    for (const auto& row : rows_) {
+        if (row.key == key)
+            known = true;
+    }
+    if (!known)
+        throw MethodError("That file is no longer part of the proposal. Plan the folder again.");
+    if (date)
+        manual_[key] = *date;
+    else
+        manual_.erase(key);
+    if (job_)
+        manualChanged_ = true;
+    else
+        nameRows(rows_, naming_, manual_, folderListing());
+    return {{"items", itemsJson()}, {"errors", errorsJson()}};
+}
+
+void RenameSlot::beginRun()
+{
+    running_ = true;
+}
+
+void RenameSlot::endRun()
+{
+    running_ = false;
+}
+
+void RenameSlot::clearCache()
+{
+    cache_->clear();
+}
+
+std::size_t RenameSlot::cachedReadings() const
+{
+    return cache_->size();
+}
+
+} // namespace dw::engine::jobs

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "jobs/scan_job.hpp"
+#include "protocol/json.hpp"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace dw::engine::jobs {
+
+// The one job slot of the rename workflow: the current scan, the proposal it
+// produced and the dates set by hand. Used from the request thread only.
+class RenameSlot {
+public:
+    RenameSlot();
+    ~RenameSlot();
+
+    struct Plan {
+        std::vector<std::string> paths;
+        naming::NamingOptions naming;
+        std::string activeTask;
+        std::chrono::seconds settle{2};
+        unsigned threads = 0;
+    };
+
+    // Replaces the proposal and starts a scan. Throws MethodError while a copy
+    // or rename is running.
+    void plan(Plan plan);
+
+    // The scan form of `status`. `suggest` turns the batch summary into the
+    // suggestions dictionary; it is called once, when the scan has ended.
+    Json status(const std::function<Json(const Json& batch)>& suggest);
+
+    void cancel();
+    bool skip();
+
+    // Sets (iso "yyyy-MM-dd") or clears (iso "") the date of the row with
+    // `key`, names the proposal again and returns {items, errors}. Throws
+    // MethodError for an unknown key or a malformed date.
+    Json setManualDate(const std::string& key, const std::string& iso);
+
+    // A copy or rename in progress keeps planning out.
+    void beginRun();
+    void endRun();
+    bool runActive() const { return running_; }
+
+    // Drops every cached reading.
+    void clearCache();
+    std::size_t cachedReadings() const;
+
+    // The proposal once a scan has ended (empty before).
+    const std::vector<ScanRow>& rows() const { return rows_; }
+
+private:
+    void collect(const std::function<Json(const Json& batch)>& suggest);
+    Json itemsJson() const;
+    Json errorsJson() const;
+
+    std::unique_ptr<ScanJob> job_;
+    std::shared_ptr<ReadCache> cache_;
+    naming::NamingOptions naming_;
+    std::string activeTask_;
+    std::map<std::string, dating::CivilDate> manual_;
+
+    std::string phase_ = "idle";
+    std::vector<ScanRow> rows_;
+    std::vector<std::string> errors_;
+    Json suggestions_ = Json{{"candidates", Json::array()}};
+    bool running_ = false;
+    bool manualChanged_ = false; // a date was set while the scan ran
+};
+
+// The process's slot.
+RenameSlot& renameSlot();
+
+} // namespace dw::engine::jobs

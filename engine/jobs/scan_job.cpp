@@ -1,0 +1,348 @@
+#include "jobs/scan_job.hpp"
+
+#include "documents/file_classes.hpp"
+#include "jobs/walk.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace dw::engine::jobs {
+
+namespace {
+
+enum class Outcome { Pending, Read, Skipped, Failed };
+
+struct InFlight {
+    std::chrono::steady_clock::time_point started;
+    std::shared_ptr<std::atomic<bool>> abandon;
+    bool skipped = false;
+};
+
+} // namespace
+
+struct ScanJob::State {
+    ScanSettings settings;
+    documents::ReaderList readers;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::string stage = "Finding files";
+    std::size_t found = 0;
+    std::size_t total = 0;
+    std::size_t accounted = 0; // files read, failed or skipped
+    bool finished = false;
+    std::unique_ptr<ScanOutcome> outcome;
+    std::unordered_map<std::size_t, InFlight> inFlight;
+    std::atomic<unsigned> liveWorkers{0};
+
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> over{false}; // workers take no more files
+    std::atomic<std::size_t> next{0};
+
+    std::vector<WalkedFile> files;
+    std::vector<Outcome> outcomes;
+    std::vector<std::shared_ptr<const documents::DocumentReading>> readings;
+    std::vector<std::string> failures;
+};
+
+namespace {
+
+using StatePtr = std::shared_ptr<ScanJob::State>;
+
+std::string failureLine(const std::string& name, int error)
+{
+    return name + ": cannot be read (" + std::strerror(error) + ").";
+}
+
+struct Done {
+    std::size_t index;
+    std::optional<std::string> failure;
+    std::shared_ptr<const documents::DocumentReading> reading;
+};
+
+// Reads one file; false when it was skipped while being read. `beforeReading`
+// runs before a file is read for real (not from the cache).
+template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F&& beforeReading)
+{
+    const auto& facts = st.files[i].facts;
+    done.index = i;
+    const int fd = ::open(facts.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        done.failure = failureLine(facts.name, errno);
+        return true;
+    }
+    ::close(fd);
+
+    const auto id = ReadCache::identityOf(facts);
+    if (st.settings.cache) {
+        if (auto hit = st.settings.cache->find(id)) {
+            done.reading = std::move(hit);
+            return true;
+        }
+    }
+    beforeReading();
+    // Only files that are really read can be skipped.
+    auto abandon = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard lock(st.mutex);
+        st.inFlight[i] = {std::chrono::steady_clock::now(), abandon, false};
+    }
+    std::shared_ptr<documents::DocumentReading> reading;
+    try {
+        reading = std::make_shared<documents::DocumentReading>(documents::readDocument(facts, st.readers, *abandon));
+    } catch (const std::exception&) {
+        done.failure = facts.name + ": cannot be read.";
+    }
+    {
+        std::lock_guard lock(st.mutex);
+        const bool skipped = st.inFlight[i].skipped;
+        st.inFlight.erase(i);
+        if (skipped)
+            return false;
+    }
+    if (done.failure)
+        return true;
+    documents::FileFacts after;
+    int error = 0;
+    if (!examine(facts.path.string(), after, error)) {
+        done.failure = failureLine(facts.name, error);
+    } else if (after.size != facts.size || after.mtimeNs != facts.mtimeNs) {
+        done.failure = facts.name + ": left out, it is still being written.";
+    } else {
+        if (st.settings.cache)
+            st.settings.cache->put(id, reading);
+        done.reading = std::move(reading);
+    }
+    return true;
+}
+
+constexpr std::size_t kChunk = 16;
+
+// Results go to the shared state in chunks, and always before a file is read
+// for real, so a slow file never holds back the ones read before it.
+void workerLoop(StatePtr st)
+{
+    const std::size_t n = st->files.size();
+    std::vector<Done> finished;
+    bool over = false;
+    const auto flush = [&] {
+        std::lock_guard lock(st->mutex);
+        // Once the scan is over the coordinator owns the results.
+        if (st->over.load()) {
+            over = true;
+            return;
+        }
+        for (auto& d : finished) {
+            if (d.failure) {
+                st->outcomes[d.index] = Outcome::Failed;
+                st->failures[d.index] = std::move(*d.failure);
+            } else {
+                st->outcomes[d.index] = Outcome::Read;
+                st->readings[d.index] = std::move(d.reading);
+            }
+        }
+        st->accounted += finished.size();
+        finished.clear();
+        if (st->accounted >= n)
+            st->changed.notify_all();
+    };
+    while (!over && !st->over.load()) {
+        const std::size_t begin = st->next.fetch_add(kChunk);
+        if (begin >= n)
+            break;
+        const std::size_t end = std::min(n, begin + kChunk);
+        for (std::size_t i = begin; i < end && !over && !st->over.load(); ++i) {
+            Done done;
+            if (readOne(*st, i, done, [&] {
+                    if (!finished.empty())
+                        flush();
+                }))
+                finished.push_back(std::move(done));
+        }
+        flush();
+    }
+    std::lock_guard lock(st->mutex);
+    --st->liveWorkers;
+    st->changed.notify_all();
+}
+
+void startWorker(const StatePtr& st)
+{
+    // Workers are detached: one stuck in a file that was skipped must not
+    // hold up the scan; it owns a share of the state until it returns.
+    ++st->liveWorkers;
+    std::thread(workerLoop, st).detach();
+}
+
+void coordinate(StatePtr st)
+{
+    WalkOptions walkOptions;
+    walkOptions.settle = st->settings.settle;
+    walkOptions.stop = &st->cancelled;
+    walkOptions.progress = [&](std::size_t found) {
+        std::lock_guard lock(st->mutex);
+        st->found = found;
+    };
+    WalkResult walked = walk(st->settings.paths, walkOptions);
+
+    const std::size_t n = walked.files.size();
+    {
+        std::lock_guard lock(st->mutex);
+        st->files = std::move(walked.files);
+        st->outcomes.assign(n, Outcome::Pending);
+        st->readings.assign(n, nullptr);
+        st->failures.assign(n, {});
+        st->total = n;
+        st->stage = "Reading documents";
+    }
+    if (!st->cancelled.load() && n > 0) {
+        unsigned threads = st->settings.threads ? st->settings.threads : std::thread::hardware_concurrency();
+        threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(n)));
+        for (unsigned t = 0; t < threads; ++t)
+            startWorker(st);
+    }
+    {
+        std::unique_lock lock(st->mutex);
+        st->changed.wait(lock, [&] { return st->accounted >= n || st->cancelled.load(); });
+        st->over = true;
+        for (auto& [index, flight] : st->inFlight)
+            flight.abandon->store(true);
+        st->stage = "Naming files";
+    }
+
+    // No worker writes a result once `over` is set, so the results are read
+    // without the lock and `status` stays quick meanwhile.
+    auto outcome = std::make_unique<ScanOutcome>();
+    outcome->phase = st->cancelled.load() ? "cancelled" : "ready";
+    outcome->errors = std::move(walked.errors);
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            const Outcome o = st->outcomes[i];
+            if (o == Outcome::Failed) {
+                outcome->errors.push_back(std::move(st->failures[i]));
+                continue;
+            }
+            if (o == Outcome::Pending)
+                continue;
+            ScanRow row;
+            // Copied: a worker stuck in a skipped file may still read its entry.
+            row.facts = st->files[i].facts;
+            row.relDir = st->files[i].relDir;
+            row.key = rowKey(row.facts.path.string());
+            row.docClass = documents::classForExtension(row.facts.ext);
+            row.reading = st->readings[i];
+            row.skipped = o == Outcome::Skipped;
+            if (row.reading && !row.reading->docClass.empty())
+                row.docClass = row.reading->docClass;
+            outcome->rows.push_back(std::move(row));
+        }
+    }
+    nameRows(outcome->rows, st->settings.naming, st->settings.manualDates, folderListing());
+
+    std::lock_guard lock(st->mutex);
+    st->outcome = std::move(outcome);
+    st->finished = true;
+    st->changed.notify_all();
+}
+
+} // namespace
+
+std::string groupedNumber(std::size_t n)
+{
+    std::string digits = std::to_string(n);
+    std::string out;
+    const std::size_t lead = digits.size() % 3;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (i - lead) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+ScanJob::ScanJob(ScanSettings settings) : state_(std::make_shared<State>())
+{
+    state_->settings = std::move(settings);
+    state_->readers = state_->settings.readers.empty() ? documents::standardReaders() : state_->settings.readers;
+    coordinator_ = std::thread(coordinate, state_);
+}
+
+ScanJob::~ScanJob()
+{
+    cancel();
+    if (coordinator_.joinable())
+        coordinator_.join();
+}
+
+ScanJob::Progress ScanJob::progress() const
+{
+    std::lock_guard lock(state_->mutex);
+    Progress p;
+    p.finished = state_->finished;
+    p.stage = state_->stage;
+    if (state_->stage == "Finding files")
+        p.detail = groupedNumber(state_->found) + (state_->found == 1 ? " file found" : " files found");
+    else if (state_->stage == "Reading documents")
+        p.detail = groupedNumber(state_->accounted) + " of " + groupedNumber(state_->total);
+    return p;
+}
+
+void ScanJob::cancel()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->cancelled = true;
+    state_->changed.notify_all();
+}
+
+bool ScanJob::skip()
+{
+    std::lock_guard lock(state_->mutex);
+    if (state_->finished || state_->over.load())
+        return false;
+    std::optional<std::size_t> oldest;
+    for (const auto& [index, flight] : state_->inFlight) {
+        if (flight.skipped)
+            continue;
+        if (!oldest || flight.started < state_->inFlight[*oldest].started)
+            oldest = index;
+    }
+    if (!oldest)
+        return false;
+    auto& flight = state_->inFlight[*oldest];
+    flight.skipped = true;
+    flight.abandon->store(true);
+    state_->outcomes[*oldest] = Outcome::Skipped;
+    ++state_->accounted;
+    startWorker(state_);
+    state_->changed.notify_all();
+    return true;
+}
+
+std::unique_ptr<ScanOutcome> ScanJob::takeOutcome()
+{
+    std::lock_guard lock(state_->mutex);
+    return state_->finished ? std::move(state_->outcome) : nullptr;
+}
+
+void ScanJob::stopWorkers(std::chrono::milliseconds limit)
+{
+    cancel();
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait_for(lock, limit, [&] { return state_->liveWorkers.load() == 0; });
+}
+
+void ScanJob::wait() const
+{
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] { return state_->finished; });
+}
+
+} // namespace dw::engine::jobs

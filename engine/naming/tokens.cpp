@@ -1,0 +1,151 @@
+#include "naming/tokens.hpp"
+
+#include "naming/safe_name.hpp"
+
+namespace dw::engine::naming {
+
+const std::vector<TokenGroupSpec>& tokenCatalogue()
+{
+    static const std::vector<TokenGroupSpec> groups = {
+        {"Date",
+         {
+             {"date", "Date", "The date the file carries, written in the date format chosen in Settings.",
+              "every file", "2024-03-05", "An undated file has no date; the undated setting says what it is called then.",
+              {}, true},
+             {"year", "Year", "The year of the file's date, in four digits.", "every file", "2024", "", {}, true},
+             {"month", "Month", "The month of the file's date, in two digits.", "every file", "03", "", {}, true},
+             {"month_name", "Month name", "The month of the file's date, written out in English.", "every file",
+              "March", "", {}, true},
+             {"day", "Day", "The day of the month of the file's date, in two digits.", "every file", "05", "", {}, true},
+             {"time", "Time", "The time of day the photo or recording was taken, as hours, minutes and seconds.",
+              "photos and videos whose metadata or name gives a time", "14.30.05", "", {"photo", "media"}, false},
+         }},
+        {"File",
+         {
+             {"name", "Original name",
+              "The file's present name without its extension. A date at its start that equals the file's date is left "
+              "out, so naming a file twice does not repeat the date.",
+              "every file", "IMG_0042", "", {}, true},
+             {"folder", "Folder", "The name of the folder the file is in.", "every file", "Holiday", "", {}, true},
+             {"class", "Document class", "What kind of document the file is, such as PDF document or Photo.",
+              "every file", "PDF document", "", {}, true},
+         }},
+        {"Document",
+         {
+             {"title", "Title", "The title the document gives itself in its properties.", "PDF documents",
+              "Quarterly report", "Many programs leave the title empty; the token then disappears.", {"pdf"}, false},
+             {"sender", "Sender", "Who the document is from, as its author property names it.", "PDF documents",
+              "Acme Ltd", "Some programs fill the author with the name of whoever made the file.", {"pdf"}, false},
+             {"pages", "Page count", "How many pages the document has.", "PDF documents", "3", "", {"pdf"}, false},
+         }},
+        {"Photo",
+         {
+             {"camera", "Camera", "The camera or phone that took the photo, from its metadata.", "photos",
+              "Google Pixel 7", "", {"photo"}, false},
+         }},
+    };
+    return groups;
+}
+
+Json tokenPaletteGroups()
+{
+    Json groups = Json::array();
+    for (const auto& g : tokenCatalogue()) {
+        Json tokens = Json::array();
+        for (const auto& t : g.tokens) {
+            tokens.push_back({
+                {"name", t.name},
+                {"label", t.label},
+                {"description", t.description},
+                {"applies_to", t.appliesTo},
+                {"example", t.example},
+                {"caveat", t.caveat},
+                {"available", true},
+                {"unavailable_because", ""},
+                {"privacy", ""},
+                {"requires", ""},
+                {"classes", t.classes},
+                {"every_file", t.everyFile},
+                {"not_in_file_rule", ""},
+            });
+        }
+        groups.push_back({{"group", g.group}, {"tokens", std::move(tokens)}});
+    }
+    return groups;
+}
+
+std::string classNoun(std::string_view docClass)
+{
+    static const std::vector<std::pair<std::string_view, std::string_view>> nouns = {
+        {"pdf", "PDF document"},   {"document", "Document"}, {"spreadsheet", "Spreadsheet"},
+        {"presentation", "Presentation"}, {"text", "Text"},   {"email", "E-mail"},
+        {"photo", "Photo"},        {"media", "Recording"},   {"archive", "Archive"},
+    };
+    for (const auto& [key, noun] : nouns) {
+        if (key == docClass)
+            return std::string(noun);
+    }
+    return "File";
+}
+
+namespace {
+
+void put(TokenValues& values, const char* key, const std::string& raw)
+{
+    std::string v = safeText(raw);
+    if (!v.empty())
+        values[key] = std::move(v);
+}
+
+// "2024-03-05 - IMG_0042" without the leading date when it is the file's date.
+std::string withoutLeadingDate(const std::string& stem, const std::string& formatted)
+{
+    if (formatted.empty() || !stem.starts_with(formatted))
+        return stem;
+    std::size_t i = formatted.size();
+    if (i < stem.size() && std::string_view(" -_.").find(stem[i]) == std::string_view::npos)
+        return stem; // the date runs on into something else
+    while (i < stem.size() && std::string_view(" -_.").find(stem[i]) != std::string_view::npos)
+        ++i;
+    return i == stem.size() ? stem : stem.substr(i);
+}
+
+} // namespace
+
+TokenValues tokenValues(const TokenSource& s)
+{
+    TokenValues values;
+    std::string formatted;
+    if (s.date) {
+        const auto& d = s.date->date;
+        formatted = safeText(dating::format(d, s.dateFormat.empty() ? "yyyy-MM-dd" : s.dateFormat));
+        put(values, "date", formatted);
+        put(values, "year", dating::format(d, "yyyy"));
+        put(values, "month", dating::format(d, "MM"));
+        put(values, "month_name", dating::format(d, "MMMM"));
+        put(values, "day", dating::format(d, "dd"));
+        if (s.date->time.size() == 8) {
+            std::string t = s.date->time;
+            t[2] = '.';
+            t[5] = '.';
+            put(values, "time", t);
+        }
+    }
+    put(values, "name", withoutLeadingDate(s.stem, formatted));
+    put(values, "folder", s.folder);
+    put(values, "class", classNoun(s.docClass));
+    if (s.reading) {
+        const auto& f = s.reading->fields;
+        auto field = [&](const char* key) {
+            const auto it = f.find(key);
+            return it == f.end() ? std::string() : it->second;
+        };
+        put(values, "title", field("title"));
+        put(values, "sender", field("author"));
+        put(values, "pages", field("pages"));
+        put(values, "camera", field("camera"));
+    }
+    return values;
+}
+
+} // namespace dw::engine::naming

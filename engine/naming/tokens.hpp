@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dating/reading.hpp"
+#include "documents/reader.hpp"
+#include "naming/template.hpp"
+#include "protocol/json.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dw::engine::naming {
+
+// One filename token as the palette describes it.
+struct TokenSpec {
+    std::string name;
+    std::string label;
+    std::string description;
+    std::string appliesTo;
+    std::string example;
+    std::string caveat;
+    std::vector<std::string> classes; // class keys the token fills in for
+    bool everyFile = false;
+};
+
+struct TokenGroupSpec {
+    std::string group;
+    std::vector<TokenSpec> tokens;
+};
+
+const std::vector<TokenGroupSpec>& tokenCatalogue();
+
+// The `groups` of the token_palette reply.
+Json tokenPaletteGroups();
+
+// Everything a file's tokens are filled from.
+struct TokenSource {
+    std::string stem;    // file name without extension
+    std::string folder;  // name of the folder the file is in
+    std::string docClass;
+    const documents::DocumentReading* reading = nullptr;
+    std::optional<dating::DateReading> date;
+    std::string dateFormat; // pattern for {date}
+};
+
+// Values made safe for a file name; a token with nothing to say is absent.
+TokenValues tokenValues(const TokenSource& source);
+
+// The singular noun of a class, as {class} writes it ("PDF document", "Photo").
+std::string classNoun(std::string_view docClass);
+
+} // namespace dw::engine::naming

@@ -1,0 +1,122 @@
+#include "dating/civil_date.hpp"
+#include "dating/file_name_dates.hpp"
+#include "dating/metadata_dates.hpp"
+
+#include <gtest/gtest.h>
+
+namespace dw::engine::dating {
+namespace {
+
+struct NameCase {
+    const char* stem;
+    DayOrder order;
+    const char* date; // "" when the name holds no date
+    const char* time;
+    const char* confidence;
+    bool ambiguous;
+};
+
+TEST(FileNameDates, CameraPhoneScannerMessagingAndWrittenForms)
+{
+    const auto A = DayOrder::Auto, D = DayOrder::DayFirst, M = DayOrder::MonthFirst;
+    const NameCase cases[] = {
+        // camera and phone names
+        {"IMG_20230405_101112", A, "2023-04-05", "10:11:12", "high", false},
+        {"PXL_20230405_101112345", A, "2023-04-05", "10:11:12", "high", false},
+        {"VID_20221231_235959", A, "2022-12-31", "23:59:59", "high", false},
+        {"20230405_101112", A, "2023-04-05", "10:11:12", "high", false},
+        {"Screenshot 2023-04-05 at 10.11.12", A, "2023-04-05", "10:11:12", "high", false},
+        {"Screenshot_20230405-101112", A, "2023-04-05", "10:11:12", "high", false},
+        {"IMG-20230405-WA0001", A, "2023-04-05", "", "high", false},
+        {"WhatsApp Image 2023-04-05 at 10.11.12", A, "2023-04-05", "10:11:12", "high", false},
+        {"signal-2023-04-05-101112", A, "2023-04-05", "10:11:12", "high", false},
+        {"Scan_20230405", A, "2023-04-05", "", "high", false},
+        {"20230405101112", A, "2023-04-05", "10:11:12", "high", false},
+        // ISO forms
+        {"Invoice 2023-04-05", A, "2023-04-05", "", "medium", false},
+        {"report_2023_4_5", A, "2023-04-05", "", "medium", false},
+        {"2023.04.05 minutes", A, "2023-04-05", "", "medium", false},
+        {"statement 20230405", A, "2023-04-05", "", "medium", false},
+        // day-month-year forms
+        {"Letter 25.12.2023", A, "2023-12-25", "", "medium", false},
+        {"Letter 12.25.2023", A, "2023-12-25", "", "medium", false},
+        {"Letter 05.04.2023", A, "2023-04-05", "", "medium", true},
+        {"Letter 05.04.2023", D, "2023-04-05", "", "medium", false},
+        {"Letter 05.04.2023", M, "2023-05-04", "", "medium", false},
+        {"Letter 25.12.2023", M, "", "", "", false},
+        {"Letter 04.04.2023", A, "2023-04-04", "", "medium", false},
+        {"5 April 2023 minutes", A, "2023-04-05", "", "medium", false},
+        {"05-Apr-2023", A, "2023-04-05", "", "medium", false},
+        {"April 5, 2023", A, "2023-04-05", "", "medium", false},
+        {"Sept 30 2023", A, "2023-09-30", "", "medium", false},
+        // no date
+        {"IMG_0042", A, "", "", "", false},
+        {"phone 0123456789", A, "", "", "", false},
+        {"2023-02-30", A, "", "", "", false},
+        {"invoice 123456789012", A, "", "", "", false},
+        {"version 1.2.3", A, "", "", "", false},
+        {"18000101", A, "", "", "", false},
+        {"", A, "", "", "", false},
+    };
+    for (const auto& c : cases) {
+        const auto r = dateFromFileName(c.stem, c.order);
+        if (!*c.date) {
+            EXPECT_FALSE(r.has_value()) << c.stem << " gave " << (r ? toIso(r->date) : "");
+            continue;
+        }
+        ASSERT_TRUE(r.has_value()) << c.stem;
+        EXPECT_EQ(toIso(r->date), c.date) << c.stem;
+        EXPECT_EQ(r->time, c.time) << c.stem;
+        EXPECT_EQ(r->confidence, c.confidence) << c.stem;
+        EXPECT_EQ(r->ambiguous, c.ambiguous) << c.stem;
+        EXPECT_EQ(r->kind, evidence::kFileName);
+        EXPECT_TRUE(r->evidence.ends_with("in the file name")) << r->evidence;
+    }
+}
+
+TEST(MetadataStamps, ExifPdfAndIsoForms)
+{
+    auto exif = parseExifStamp("2023:04:05 10:11:12");
+    ASSERT_TRUE(exif);
+    EXPECT_EQ(toIso(exif->date), "2023-04-05");
+    EXPECT_EQ(exif->time, "10:11:12");
+    EXPECT_FALSE(parseExifStamp("0000:00:00 00:00:00"));
+    EXPECT_FALSE(parseExifStamp("    :  :     :  :  "));
+    EXPECT_FALSE(parseExifStamp("2023:13:05 10:11:12"));
+
+    auto pdf = parsePdfStamp("D:20240305101112+01'00'");
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(toIso(pdf->date), "2024-03-05");
+    EXPECT_EQ(pdf->time, "10:11:12");
+    EXPECT_EQ(pdf->offset, "+01:00");
+    auto yearOnly = parsePdfStamp("D:2024");
+    ASSERT_TRUE(yearOnly);
+    EXPECT_EQ(toIso(yearOnly->date), "2024-01-01");
+    EXPECT_FALSE(parsePdfStamp("yesterday"));
+
+    auto iso = parseIsoStamp("2023-04-05T10:11:12.345+02:00");
+    ASSERT_TRUE(iso);
+    EXPECT_EQ(toIso(iso->date), "2023-04-05");
+    EXPECT_EQ(iso->time, "10:11:12");
+    EXPECT_EQ(iso->offset, "+02:00");
+}
+
+TEST(CivilDates, FormatAndDayArithmetic)
+{
+    const CivilDate d{2024, 3, 5};
+    EXPECT_EQ(format(d, "yyyy-MM-dd"), "2024-03-05");
+    EXPECT_EQ(format(d, "d.M.yy"), "5.3.24");
+    EXPECT_EQ(format(d, "dd MMMM yyyy"), "05 March 2024");
+    EXPECT_EQ(format(d, "MMM d, yyyy"), "Mar 5, 2024");
+    EXPECT_EQ(format(d, "yyyy'M'MM"), "2024M03");
+    EXPECT_EQ(fromDays(toDays(d)), d);
+    EXPECT_EQ(toIso(fromDays(0)), "1970-01-01");
+    EXPECT_TRUE(isValid({2024, 2, 29}));
+    EXPECT_FALSE(isValid({2023, 2, 29}));
+    EXPECT_FALSE(parseIso("2024-3-05"));
+    EXPECT_FALSE(parseIso("2024-02-30"));
+    EXPECT_EQ(parseIso("2024-02-29"), (CivilDate{2024, 2, 29}));
+}
+
+} // namespace
+} // namespace dw::engine::dating

@@ -1,0 +1,165 @@
+#include "dating/evidence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dw::engine::dating {
+namespace {
+
+std::string documentDate(const std::string& text, DayOrder order = DayOrder::DayFirst)
+{
+    const auto d = chooseDocumentDate({}, text, "document text", order);
+    return d.chosen ? toIso(d.chosen->date) : "none";
+}
+
+TEST(Evidence, PicksTheDocumentsOwnDateOverDistractingDates)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"deed after a birth date",
+         "TRANSFER\nThe Transferor (born 2 January 1961) of Mill Lane\nThis Transfer is made the 9th day of May 2017\n"
+         "under the Land Registration Act 2002. Completion on 30 May 2017.",
+         "2017-05-09"},
+        {"invoice date before its due date",
+         "INVOICE 2291\nDue date: 14/04/2020\nInvoice date: 15/03/2020\nDelivered 10/03/2020", "2020-03-15"},
+        {"letter dateline over a referenced letter",
+         "Town Hall\nHigh Street\n\n12 November 2018\n\nDear Sir,\nThank you for your letter of 1 November 2018. "
+         "The meeting will take place on 20 November 2018.",
+         "2018-11-12"},
+        {"German dateline after the place",
+         "Stadtwerke\nMusterweg 1\n\nKöln, 03.02.2021\n\nIhre Anfrage vom 28.01.2021", "2021-02-03"},
+        {"statement date over the period",
+         "Statement\nPeriod: 1 July 2019 to 31 July 2019\nStatement date: 2 August 2019", "2019-08-02"},
+        {"not the expiry or printed date",
+         "Certificate\nValid until 31 December 2025\nIssued: 1 January 2020\nPrinted on 5 January 2020",
+         "2020-01-01"},
+        {"not an e-mail's quoted message",
+         "Fine by me.\nSent: 3 March 2016\n\n-----Original Message-----\nSent: 2 March 2016\nShall we meet?",
+         "2016-03-03"},
+        {"the column under its heading",
+         "ACME                         INVOICE\nDue Date          Invoice Date       No.\n"
+         "04/14/2021        03/15/2021         1001",
+         "2021-03-15"},
+        {"a dateline below a referenced letter",
+         "Our ref: AB/12\nYour letter dated 2 May 2019\n\n15 May 2019\n\nDear Mr Smith", "2019-05-15"},
+        {"a label on the line above", "Receipt\nDue date\n1 June 2020\nDate\n2 May 2020", "2020-05-02"},
+        {"the start of a range of days", "Conference programme\n3rd-5th May 2019, Leeds", "2019-05-03"},
+        {"no date at all", "Shopping\n- 2 x 500 ml milk\n- pay 15.50\n- version 1.2.3", "none"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(documentDate(c.text), c.expected) << c.what;
+    }
+}
+
+TEST(Evidence, SettlesDayAndMonthOrderByTheOtherDatesOfTheDocument)
+{
+    // 23/04 can only be read day first, so 05/04 is 5 April.
+    const std::string settled = "Order 05/04/2019\nDate: 05/04/2019\nDelivered 23/04/2019";
+    for (auto order : {DayOrder::DayFirst, DayOrder::MonthFirst}) {
+        const auto d = chooseDocumentDate({}, settled, "document text", order);
+        ASSERT_TRUE(d.chosen);
+        EXPECT_EQ(toIso(d.chosen->date), "2019-04-05");
+        EXPECT_FALSE(d.chosen->ambiguous);
+    }
+    // 04/13 settles month first.
+    EXPECT_EQ(documentDate("Date: 05/04/2019\nShipped 04/13/2019", DayOrder::DayFirst), "2019-05-04");
+
+    // Nothing settles it: the setting decides and the row says so.
+    const std::string open = "Notice\n\n05/04/2019\n\nPlease reply.";
+    const auto day = chooseDocumentDate({}, open, "document text", DayOrder::DayFirst);
+    const auto month = chooseDocumentDate({}, open, "document text", DayOrder::MonthFirst);
+    ASSERT_TRUE(day.chosen && month.chosen);
+    EXPECT_EQ(toIso(day.chosen->date), "2019-04-05");
+    EXPECT_EQ(toIso(month.chosen->date), "2019-05-04");
+    EXPECT_TRUE(day.chosen->ambiguous);
+    EXPECT_NE(day.chosen->confidence, confidence::kHigh);
+    ASSERT_FALSE(day.concerns.empty());
+    EXPECT_EQ(day.concerns.back().code, "ambiguous_order");
+    EXPECT_EQ(day.concerns.back().severity, "uncertain");
+
+    // The same day either way round is not ambiguous.
+    const auto same = chooseDocumentDate({}, "Date: 06/06/2019", "document text", DayOrder::MonthFirst);
+    ASSERT_TRUE(same.chosen);
+    EXPECT_FALSE(same.chosen->ambiguous);
+}
+
+DateReading reading(CivilDate date, const char* kind, int strength)
+{
+    DateReading r;
+    r.date = date;
+    r.kind = kind;
+    r.source = kind;
+    r.confidence = confidence::kMedium;
+    r.strength = strength;
+    return r;
+}
+
+TEST(Evidence, WeighsTheTextAgainstOtherSources)
+{
+    const DateReading pdfCreated = reading({2019, 3, 12}, evidence::kPdfMetadata, 50);
+    const DateReading sent = reading({2019, 3, 2}, evidence::kEmailSent, 100);
+
+    // The body's date wins over the file's properties…
+    auto d = chooseDocumentDate({pdfCreated}, "Invoice date: 8 March 2019", "PDF text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(toIso(d.chosen->date), "2019-03-08");
+    EXPECT_EQ(d.chosen->kind, evidence::kLabelled);
+    EXPECT_EQ(d.chosen->source, "PDF text");
+    EXPECT_NE(d.chosen->evidence.find("Invoice date: 8 March 2019"), std::string::npos);
+
+    // …the properties answer when the body has no date…
+    d = chooseDocumentDate({pdfCreated}, "Minutes of the meeting", "PDF text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(d.chosen->kind, evidence::kPdfMetadata);
+
+    // …and also over a date the text marks as some other date.
+    d = chooseDocumentDate({pdfCreated}, "Payment due by 30 April 2019", "PDF text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(toIso(d.chosen->date), "2019-03-12");
+
+    // An e-mail's sent date is its date, whatever the body says.
+    d = chooseDocumentDate({sent}, "The deadline is 15 March 2019.", "e-mail text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(d.chosen->kind, evidence::kEmailSent);
+
+    // Nothing at all: no date.
+    EXPECT_FALSE(chooseDocumentDate({}, "", "", DayOrder::Auto).chosen);
+}
+
+TEST(Evidence, GradesConfidence)
+{
+    auto grade = [](const char* text) {
+        const auto d = chooseDocumentDate({}, text, "document text", DayOrder::DayFirst);
+        return d.chosen ? d.chosen->confidence : std::string("none");
+    };
+    EXPECT_EQ(grade("Invoice date: 8 March 2019\nDue date: 7 April 2019"), confidence::kHigh);
+    EXPECT_EQ(grade("We spoke about it on 8 March 2019 and again on 9 March 2019."), confidence::kMedium);
+    EXPECT_EQ(grade("Born 8 March 1950"), confidence::kLow);
+}
+
+TEST(Evidence, ClassifiesDocumentsAndFindsTheTitle)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TAX INVOICE\nNo. 31", "invoice"},
+        {"Rechnung Nr. 4", "invoice"},
+        {"DEED OF GIFT\nThis deed", "deed"},
+        {"Last Will and Testament of A. Smith", "will"},
+        {"Dear Ms Jones,\nthank you", "letter"},
+        {"Quarterly Statement", "statement"},
+        {"Payslip March", "payslip"},
+        {"Shopping list", ""},
+    };
+    for (const auto& [text, cls] : cases)
+        EXPECT_EQ(documentClassOf(text), cls) << text;
+    EXPECT_EQ(titleOf("\n  Consultancy Agreement \n This Agreement is dated 1 May 2020"), "Consultancy Agreement");
+    EXPECT_EQ(titleOf("12/03/2020\n"), "");
+}
+
+} // namespace
+} // namespace dw::engine::dating

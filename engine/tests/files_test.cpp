@@ -1,0 +1,309 @@
+#include "files/journal.hpp"
+#include "files/operations.hpp"
+#include "files/run.hpp"
+#include "store/store.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace dw::engine;
+using dw::engine::test::TempDir;
+using dw::engine::test::writeFile;
+
+namespace {
+
+std::string readFile(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void setMtime(const fs::path& p, std::time_t when)
+{
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+}
+
+std::int64_t mtimeOf(const fs::path& p)
+{
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mtim.tv_sec;
+}
+
+} // namespace
+
+TEST(NumberedName, Forms)
+{
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {"2024-03-01 Invoice.pdf", 1, "2024-03-01 Invoice.pdf"},
+        {"2024-03-01 Invoice.pdf", 2, "2024-03-01 Invoice (2).pdf"},
+        {"archive.tar.gz", 3, "archive.tar (3).gz"},
+        {"README", 2, "README (2)"},
+        {".profile", 2, ".profile (2)"},
+    };
+    for (const auto& [name, n, expected] : cases)
+        EXPECT_EQ(files::numberedName(name, n), expected) << name << " " << n;
+}
+
+TEST(CopyInto, WritesAFullCopyKeepingTimesAndNeverReplaces)
+{
+    TempDir dir;
+    const fs::path source = dir / "in/scan.pdf";
+    fs::create_directories(dir / "in");
+    fs::create_directories(dir / "out");
+    writeFile(source, "%PDF-1.4 original bytes");
+    ::chmod(source.c_str(), 0640);
+    setMtime(source, 1000000000);
+    writeFile(dir / "out/2024-01-02 Letter.pdf", "someone else's file");
+
+    const fs::path first = files::copyInto(source, dir / "out", "2024-01-02 Letter.pdf");
+    EXPECT_EQ(first.filename(), "2024-01-02 Letter (2).pdf");
+    EXPECT_EQ(readFile(first), "%PDF-1.4 original bytes");
+    EXPECT_EQ(readFile(dir / "out/2024-01-02 Letter.pdf"), "someone else's file");
+    EXPECT_EQ(mtimeOf(first), 1000000000);
+    EXPECT_EQ(dw::engine::test::permissions(first), 0640u);
+    EXPECT_EQ(readFile(source), "%PDF-1.4 original bytes");
+
+    const fs::path second = files::copyInto(source, dir / "out", "2024-01-02 Letter.pdf");
+    EXPECT_EQ(second.filename(), "2024-01-02 Letter (3).pdf");
+}
+
+TEST(CopyInto, TheFinalNameAppearsOnlyWhenTheCopyIsComplete)
+{
+    TempDir dir;
+    writeFile(dir / "a.txt", std::string(200000, 'x'));
+    fs::create_directories(dir / "out");
+    bool looked = false;
+    files::copyInto(dir / "a.txt", dir / "out", "b.txt", [&](const fs::path& temporary) {
+        looked = true;
+        EXPECT_FALSE(fs::exists(dir / "out/b.txt"));
+        EXPECT_EQ(fs::file_size(temporary), 200000u);
+        EXPECT_EQ(temporary.filename().string().rfind(files::kTemporaryPrefix, 0), 0u);
+    });
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"b.txt"});
+}
+
+TEST(CopyInto, AFailureLeavesNothingBehind)
+{
+    TempDir dir;
+    writeFile(dir / "a.txt", "data");
+    fs::create_directories(dir / "out");
+    EXPECT_THROW(files::copyInto(dir / "a.txt", dir / "out", "b.txt",
+                                 [](const fs::path&) { throw files::FileError("disk went away"); }),
+                 files::FileError);
+    EXPECT_TRUE(namesIn(dir / "out").empty());
+    EXPECT_THROW(files::copyInto(dir / "missing.txt", dir / "out", "b.txt"), files::FileError);
+    EXPECT_THROW(files::copyInto(dir / "out", dir / "out", "b.txt"), files::FileError); // a folder
+}
+
+TEST(RenameInto, TakesTheNextFreeNameAndKeepsASameName)
+{
+    TempDir dir;
+    writeFile(dir / "IMG_0001.jpg", "photo");
+    writeFile(dir / "2019-07-04 Photo.jpg", "another photo");
+    const fs::path moved = files::renameInto(dir / "IMG_0001.jpg", dir.path(), "2019-07-04 Photo.jpg");
+    EXPECT_EQ(moved.filename(), "2019-07-04 Photo (2).jpg");
+    EXPECT_EQ(readFile(moved), "photo");
+    EXPECT_EQ(readFile(dir / "2019-07-04 Photo.jpg"), "another photo");
+    EXPECT_EQ(files::renameInto(moved, dir.path(), "2019-07-04 Photo (2).jpg"), moved);
+    EXPECT_FALSE(files::renameNoReplace(moved, dir / "2019-07-04 Photo.jpg"));
+    EXPECT_THROW(files::renameNoReplace(dir / "nothing", dir / "x"), files::FileError);
+}
+
+class JournalTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<Store> store = Store::open(dir / "settings");
+    files::Journal journal{*store};
+};
+
+TEST_F(JournalTest, UndoPutsRenamedFilesBack)
+{
+    fs::create_directories(dir / "docs");
+    writeFile(dir / "docs/scan1.pdf", "one");
+    writeFile(dir / "docs/scan2.pdf", "two");
+    const auto run = journal.beginRun("in_place", "Letters", "", false);
+    int seq = 0;
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"scan1.pdf", "2020-01-01 Letter.pdf"}, {"scan2.pdf", "2020-01-01 Letter.pdf"}}) {
+        const auto id = journal.intend(run, seq++, dir / "docs" / from, dir / "docs" / to, {"2020-01-01", "text", "high", "letter"});
+        journal.confirm(id, files::renameInto(dir / "docs" / from, dir / "docs", to));
+    }
+    journal.endRun(run, "finished");
+    EXPECT_EQ(namesIn(dir / "docs"), (std::vector<std::string>{"2020-01-01 Letter (2).pdf", "2020-01-01 Letter.pdf"}));
+
+    const auto outcome = journal.undo(run);
+    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
+    EXPECT_EQ(outcome.restored, 2);
+    EXPECT_EQ(namesIn(dir / "docs"), (std::vector<std::string>{"scan1.pdf", "scan2.pdf"}));
+    EXPECT_EQ(readFile(dir / "docs/scan2.pdf"), "two");
+    EXPECT_TRUE(journal.run(run)->undone);
+    for (const auto& c : journal.changes(run))
+        EXPECT_EQ(c.state, "undone");
+}
+
+TEST_F(JournalTest, UndoNeverTakesOverANameThatIsTakenAgain)
+{
+    writeFile(dir / "old.txt", "mine");
+    const auto run = journal.beginRun("in_place", "", "", false);
+    const auto id = journal.intend(run, 0, dir / "old.txt", dir / "new.txt", {});
+    journal.confirm(id, files::renameInto(dir / "old.txt", dir.path(), "new.txt"));
+    writeFile(dir / "old.txt", "a newcomer");
+
+    const auto outcome = journal.undo(run);
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_EQ(readFile(dir / "old.txt"), "a newcomer");
+    EXPECT_EQ(readFile(dir / "new.txt"), "mine");
+    EXPECT_FALSE(journal.run(run)->undone);
+}
+
+TEST_F(JournalTest, UndoRemovesUnchangedCopiesOnlyAndTheFolderItMade)
+{
+    writeFile(dir / "a.pdf", "alpha");
+    writeFile(dir / "b.pdf", "beta");
+    const fs::path out = dir / "Renamed 2024-05-01";
+    fs::create_directories(out);
+    const auto run = journal.beginRun("copy", "", out.string(), true);
+    std::vector<fs::path> copies;
+    int seq = 0;
+    for (const char* name : {"a.pdf", "b.pdf"}) {
+        const auto id = journal.intend(run, seq++, dir / name, out / name, {});
+        copies.push_back(files::copyInto(dir / name, out, std::string("2024 ") + name));
+        journal.confirm(id, copies.back());
+    }
+    writeFile(copies[1], "edited after the copy");
+
+    auto outcome = journal.undo(run);
+    EXPECT_EQ(outcome.removed, 1);
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_FALSE(fs::exists(copies[0]));
+    EXPECT_EQ(readFile(copies[1]), "edited after the copy");
+    EXPECT_EQ(readFile(dir / "a.pdf"), "alpha"); // originals untouched
+    EXPECT_EQ(readFile(dir / "b.pdf"), "beta");
+
+    fs::remove(copies[1]);
+    outcome = journal.undo(run);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(journal.run(run)->undone);
+}
+
+TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
+{
+    writeFile(dir / "done.txt", "renamed before the kill");
+    writeFile(dir / "notyet.txt", "untouched");
+    writeFile(dir / "taken.txt", "already there");
+    const auto run = journal.beginRun("in_place", "", "", false);
+    // Renamed (to a numbered name) but never confirmed; intended but never renamed.
+    const auto a = journal.intend(run, 0, dir / "done.txt", dir / "taken.txt", {});
+    ASSERT_EQ(files::renameInto(dir / "done.txt", dir.path(), "taken.txt").filename(), "taken (2).txt");
+    const auto b = journal.intend(run, 1, dir / "notyet.txt", dir / "later.txt", {});
+
+    const fs::path out = dir / "out";
+    fs::create_directories(out);
+    const auto copyRun = journal.beginRun("copy", "", out.string(), true);
+    journal.intend(copyRun, 0, dir / "notyet.txt", out / "copy.txt", {});
+    writeFile(out / (std::string(files::kTemporaryPrefix) + "abc"), "half a copy");
+
+    files::Journal reopened(*store);
+    EXPECT_EQ(reopened.recover(), 3);
+    const auto changes = reopened.changes(run);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].id, a);
+    EXPECT_EQ(changes[0].state, "done");
+    EXPECT_EQ(fs::path(changes[0].target).filename(), "taken (2).txt");
+    EXPECT_EQ(changes[1].id, b);
+    EXPECT_EQ(changes[1].state, "failed");
+    EXPECT_EQ(reopened.changes(copyRun)[0].state, "failed");
+    EXPECT_TRUE(namesIn(out).empty());
+    EXPECT_EQ(reopened.run(run)->state, "interrupted");
+
+    // Undo of the interrupted run puts back what did happen.
+    const auto outcome = reopened.undo(run);
+    EXPECT_EQ(outcome.restored, 1);
+    EXPECT_EQ(readFile(dir / "done.txt"), "renamed before the kill");
+    EXPECT_EQ(readFile(dir / "taken.txt"), "already there");
+}
+
+TEST_F(JournalTest, ASecondConnectionSeesTheJournal)
+{
+    const auto run = journal.beginRun("copy", "Photos", "/tmp/x", false);
+    auto other = store->connect();
+    files::Journal fromWorker(*other);
+    fromWorker.endRun(run, "finished");
+    EXPECT_EQ(journal.run(run)->state, "finished");
+    EXPECT_EQ(journal.runs().size(), 1u);
+}
+
+TEST_F(JournalTest, ARunCopiesKeepingSubfoldersAndReportsBadItems)
+{
+    fs::create_directories(dir / "in/2019");
+    writeFile(dir / "in/a.pdf", "a");
+    writeFile(dir / "in/2019/b.pdf", "b");
+    files::RunSpec spec{"copy", dir / "Renamed", "Invoices", {}};
+    spec.items = {
+        {dir / "in/a.pdf", "", "2020-01-01 Invoice.pdf", {}},
+        {dir / "in/2019/b.pdf", "2019", "2019-05-05 Invoice.pdf", {}},
+        {dir / "in/a.pdf", "", "../escape.pdf", {}},
+        {dir / "in/a.pdf", "../up", "fine.pdf", {}},
+        {dir / "in/missing.pdf", "", "x.pdf", {}},
+    };
+    files::RunState state;
+    files::performRun(*store, spec, state);
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(state.done, 5);
+    EXPECT_EQ(state.errors.size(), 3u);
+    EXPECT_EQ(readFile(dir / "Renamed/2020-01-01 Invoice.pdf"), "a");
+    EXPECT_EQ(readFile(dir / "Renamed/2019/2019-05-05 Invoice.pdf"), "b");
+    EXPECT_FALSE(fs::exists(dir / "escape.pdf"));
+    EXPECT_FALSE(fs::exists(dir / "up"));
+    EXPECT_EQ(readFile(dir / "in/a.pdf"), "a");
+    const auto changes = journal.changes(state.runId);
+    ASSERT_EQ(changes.size(), 3u); // the refused names never reached the disk or the journal
+    EXPECT_EQ(changes[2].state, "failed");
+    EXPECT_EQ(journal.run(state.runId)->state, "finished");
+}
+
+TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
+{
+    writeFile(dir / "a.txt", "a");
+    writeFile(dir / "b.txt", "b");
+    files::RunSpec spec{"in_place", {}, "", {{dir / "a.txt", "", "one.txt", {}}, {dir / "b.txt", "", "two.txt", {}}}};
+    files::RunState stopped;
+    stopped.stop = true;
+    files::performRun(*store, spec, stopped);
+    EXPECT_EQ(stopped.phase, "cancelled");
+    EXPECT_EQ(stopped.done, 0);
+    EXPECT_TRUE(fs::exists(dir / "a.txt"));
+
+    files::RunState state;
+    files::performRun(*store, spec, state);
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(readFile(dir / "one.txt"), "a");
+    EXPECT_EQ(readFile(dir / "two.txt"), "b");
+
+    files::RunState noOutput;
+    files::performRun(*store, files::RunSpec{"copy", {}, "", spec.items}, noOutput);
+    EXPECT_EQ(noOutput.phase, "error");
+    ASSERT_EQ(noOutput.errors.size(), 1u);
+}

@@ -1,0 +1,122 @@
+#include "documents/file_classes.hpp"
+#include "documents/reader.hpp"
+#include "jobs/walk.hpp"
+#include "scan_fixtures.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace dw::engine::documents {
+namespace {
+
+DocumentReading readFile(const std::filesystem::path& path)
+{
+    FileFacts facts;
+    int error = 0;
+    EXPECT_TRUE(jobs::examine(path.string(), facts, error)) << path;
+    std::atomic<bool> abandon{false};
+    return readDocument(facts, standardReaders(), abandon);
+}
+
+const dating::DateReading* strongest(const DocumentReading& r)
+{
+    const dating::DateReading* best = nullptr;
+    for (const auto& d : r.dates) {
+        if (!best || d.strength > best->strength)
+            best = &d;
+    }
+    return best;
+}
+
+TEST(ImageReader, ReadsDateTimeOriginalWithSubSecondsAndOffset)
+{
+    test::TempDir tmp;
+    const auto file = tmp / "photo.jpg";
+    test::writeJpeg(file, {{"Exif.Photo.DateTimeOriginal", "2023:04:05 23:30:01"},
+                           {"Exif.Photo.SubSecTimeOriginal", "250"},
+                           {"Exif.Photo.OffsetTimeOriginal", "+02:00"},
+                           {"Exif.Photo.DateTimeDigitized", "2023:04:06 08:00:00"},
+                           {"Exif.Image.Make", "Google"},
+                           {"Exif.Image.Model", "Pixel 7"}});
+    const auto r = readFile(file);
+    const auto* best = strongest(r);
+    ASSERT_NE(best, nullptr);
+    // The day as the camera saw it, not shifted by the offset.
+    EXPECT_EQ(dating::toIso(best->date), "2023-04-05");
+    EXPECT_EQ(best->time, "23:30:01");
+    EXPECT_EQ(best->confidence, "high");
+    EXPECT_EQ(best->kind, "exif");
+    EXPECT_EQ(best->evidence, "EXIF DateTimeOriginal 2023:04:05 23:30:01.250 +02:00");
+    EXPECT_EQ(r.fields.at("camera"), "Google Pixel 7");
+}
+
+TEST(ImageReader, FallsBackToCreateDateAndXmp)
+{
+    test::TempDir tmp;
+    test::writeJpeg(tmp / "a.jpg", {{"Exif.Photo.DateTimeDigitized", "2021:07:08 09:10:11"}});
+    auto r = readFile(tmp / "a.jpg");
+    ASSERT_NE(strongest(r), nullptr);
+    EXPECT_EQ(dating::toIso(strongest(r)->date), "2021-07-08");
+    EXPECT_EQ(strongest(r)->evidence, "EXIF CreateDate 2021:07:08 09:10:11");
+
+    test::writeJpeg(tmp / "b.jpg", {{"Xmp.photoshop.DateCreated", "2020-02-03T04:05:06+01:00"}});
+    r = readFile(tmp / "b.jpg");
+    ASSERT_NE(strongest(r), nullptr);
+    EXPECT_EQ(dating::toIso(strongest(r)->date), "2020-02-03");
+
+    // A clock that was never set gives no date at all.
+    test::writeJpeg(tmp / "c.jpg", {{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}});
+    EXPECT_TRUE(readFile(tmp / "c.jpg").dates.empty());
+    test::writeJpeg(tmp / "d.jpg");
+    EXPECT_TRUE(readFile(tmp / "d.jpg").dates.empty());
+}
+
+TEST(ImageReader, UnreadableContentIsANoteNotAFailure)
+{
+    test::TempDir tmp;
+    test::writeFile(tmp / "broken.jpg", "this is no JPEG");
+    const auto r = readFile(tmp / "broken.jpg");
+    EXPECT_TRUE(r.dates.empty());
+    ASSERT_EQ(r.notes.size(), 1u);
+    EXPECT_EQ(r.notes[0], "The photo's metadata could not be read.");
+}
+
+TEST(PdfReader, ReadsInfoDatesTitleAuthorAndPages)
+{
+    test::TempDir tmp;
+    test::writePdf(tmp / "s.pdf",
+                   "<< /Title (March statement) /Author (Acme Bank) /CreationDate (D:20240305101112+01'00') >>");
+    const auto r = readFile(tmp / "s.pdf");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2024-03-05");
+    EXPECT_EQ(r.dates[0].kind, "pdf_metadata");
+    EXPECT_EQ(r.dates[0].confidence, "medium");
+    EXPECT_EQ(r.dates[0].evidence, "PDF CreationDate D:20240305101112+01'00'");
+    EXPECT_EQ(r.fields.at("title"), "March statement");
+    EXPECT_EQ(r.fields.at("author"), "Acme Bank");
+    EXPECT_EQ(r.fields.at("pages"), "1");
+
+    test::writePdf(tmp / "none.pdf", "<< /Producer (x) >>");
+    EXPECT_TRUE(readFile(tmp / "none.pdf").dates.empty());
+
+    test::writeFile(tmp / "bad.pdf", "%PDF-1.4 nothing else");
+    const auto bad = readFile(tmp / "bad.pdf");
+    EXPECT_TRUE(bad.dates.empty());
+    EXPECT_EQ(bad.notes, std::vector<std::string>{"The PDF could not be opened."});
+}
+
+TEST(FileClasses, FollowTheKindTable)
+{
+    EXPECT_EQ(classForExtension(".pdf"), "pdf");
+    EXPECT_EQ(classForExtension(".ai"), "pdf");
+    EXPECT_EQ(classForExtension(".key"), "presentation");
+    EXPECT_EQ(classForExtension(".heic"), "photo");
+    EXPECT_EQ(classForExtension(".eml"), "email");
+    EXPECT_EQ(classForExtension(".xyz"), "other");
+    EXPECT_EQ(classForExtension(""), "other");
+    for (const auto& c : fileClasses())
+        EXPECT_FALSE(c.key.empty() || c.label.empty() || c.group.empty());
+}
+
+} // namespace
+} // namespace dw::engine::documents

@@ -1,0 +1,233 @@
+#include "jobs/rename_slot.hpp"
+#include "jobs/scan_job.hpp"
+#include "protocol/method_error.hpp"
+#include "scan_fixtures.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace dw::engine::jobs {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Counts its reads; files whose name contains "slow" block until abandoned.
+class TestReader final : public documents::Reader {
+public:
+    mutable std::atomic<int> reads{0};
+    mutable std::atomic<int> blocked{0};
+
+    std::string_view name() const override { return "test"; }
+    bool accepts(const documents::FileFacts&) const override { return true; }
+    void read(const documents::FileFacts& file, documents::DocumentReading& out,
+              const std::atomic<bool>& abandon) const override
+    {
+        ++reads;
+        if (file.name.find("slow") != std::string::npos) {
+            ++blocked;
+            while (!abandon.load())
+                std::this_thread::sleep_for(1ms);
+            --blocked;
+        }
+        out.fields["title"] = "T " + file.name;
+    }
+};
+
+ScanSettings settingsFor(const fs::path& root, std::shared_ptr<TestReader> reader, unsigned threads = 2)
+{
+    ScanSettings s;
+    s.paths = {root.string()};
+    // Dated by the file's times, so that every row takes the template.
+    s.naming = naming::namingOptions(Json{{"file_template", "{title}"}}, Json(" - "), Json(), Json("file_date"), Json());
+    s.readers = {reader};
+    s.threads = threads;
+    return s;
+}
+
+std::vector<std::string> newNames(const ScanOutcome& o)
+{
+    std::vector<std::string> out;
+    for (const auto& r : o.rows)
+        out.push_back(r.newName);
+    return out;
+}
+
+template <class Pred> bool eventually(Pred pred)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (pred())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return false;
+}
+
+TEST(ScanJob, ReadsEveryFileOnThePoolAndCachesByIdentity)
+{
+    test::TempDir tmp;
+    for (int i = 0; i < 40; ++i)
+        test::writeFile(tmp / ("f" + std::to_string(100 + i) + ".txt"), "x");
+    test::backdateTree(tmp.path());
+    auto reader = std::make_shared<TestReader>();
+    auto cache = std::make_shared<ReadCache>();
+    auto settings = settingsFor(tmp.path(), reader, 4);
+    settings.cache = cache;
+
+    ScanJob first(settings);
+    first.wait();
+    auto outcome = first.takeOutcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->phase, "ready");
+    ASSERT_EQ(outcome->rows.size(), 40u);
+    EXPECT_EQ(outcome->rows[0].newName, "T f100.txt.txt");
+    EXPECT_EQ(reader->reads.load(), 40);
+    EXPECT_EQ(first.takeOutcome(), nullptr) << "the outcome is taken once";
+
+    ScanJob second(settings);
+    second.wait();
+    EXPECT_EQ(second.takeOutcome()->rows.size(), 40u);
+    EXPECT_EQ(reader->reads.load(), 40) << "unchanged files were read again";
+
+    test::writeFile(tmp / "f100.txt", "changed");
+    test::backdate(tmp / "f100.txt", test::kLongAgo + 60);
+    ScanJob third(settings);
+    third.wait();
+    EXPECT_EQ(reader->reads.load(), 41) << "a changed file must be read again";
+}
+
+TEST(ScanJob, SkipGivesUpTheFileBeingReadAndTheScanGoesOn)
+{
+    test::TempDir tmp;
+    for (const char* n : {"a.txt", "b-slow.txt", "c.txt", "d.txt"})
+        test::writeFile(tmp / n, "x");
+    test::backdateTree(tmp.path());
+    auto reader = std::make_shared<TestReader>();
+    ScanJob job(settingsFor(tmp.path(), reader, 1));
+    ASSERT_TRUE(eventually([&] { return reader->blocked.load() == 1; }));
+    EXPECT_EQ(job.progress().stage, "Reading documents");
+    EXPECT_EQ(job.progress().detail, "1 of 4");
+    EXPECT_TRUE(job.skip());
+    job.wait();
+    auto outcome = job.takeOutcome();
+    EXPECT_EQ(outcome->phase, "ready");
+    ASSERT_EQ(outcome->rows.size(), 4u);
+    EXPECT_TRUE(outcome->rows[1].skipped);
+    EXPECT_EQ(outcome->rows[1].reading, nullptr);
+    EXPECT_EQ(outcome->rows[1].newName, "b-slow.txt") << "a skipped file has no title";
+    EXPECT_EQ(outcome->rows[3].newName, "T d.txt.txt");
+    EXPECT_FALSE(job.skip()) << "nothing left to skip";
+}
+
+TEST(ScanJob, CancelEndsWithTheRowsFoundSoFar)
+{
+    test::TempDir tmp;
+    for (const char* n : {"a.txt", "b.txt", "c-slow.txt", "d.txt", "e.txt"})
+        test::writeFile(tmp / n, "x");
+    test::backdateTree(tmp.path());
+    auto reader = std::make_shared<TestReader>();
+    ScanJob job(settingsFor(tmp.path(), reader, 1));
+    ASSERT_TRUE(eventually([&] { return reader->blocked.load() == 1; }));
+    job.cancel();
+    job.wait();
+    auto outcome = job.takeOutcome();
+    EXPECT_EQ(outcome->phase, "cancelled");
+    EXPECT_EQ(newNames(*outcome), (std::vector<std::string>{"T a.txt.txt", "T b.txt.txt"}));
+}
+
+TEST(ScanJob, NamesNeverCollideWithEachOtherOrWithFilesOnDisk)
+{
+    test::TempDir tmp;
+    fs::create_directories(tmp / "one");
+    fs::create_directories(tmp / "two");
+    test::writeFile(tmp / "one" / "IMG_20230405_101112.jpg", "x");
+    test::writeFile(tmp / "two" / "IMG_20230405_101112.jpg", "x");
+    test::writeFile(tmp / "one" / "2023-04-05.jpg", "already here"); // a file not in the batch
+    test::writeFile(tmp / "one" / "IMG_20230405_101113.jpg", "x");
+    test::backdateTree(tmp.path());
+    ScanSettings s;
+    s.paths = {(tmp / "one" / "IMG_20230405_101112.jpg").string(), (tmp / "two" / "IMG_20230405_101112.jpg").string(),
+               (tmp / "one" / "IMG_20230405_101113.jpg").string()};
+    s.naming = naming::namingOptions(Json{{"file_template", "{date}"}}, Json(" - "), Json(), Json(), Json());
+    s.readers = {std::make_shared<TestReader>()};
+    ScanJob job(s);
+    job.wait();
+    const auto outcome = job.takeOutcome();
+    // The first meets the file already in "one"; the second shares the output
+    // folder with the first but not its source folder; the third meets both.
+    EXPECT_EQ(newNames(*outcome),
+              (std::vector<std::string>{"2023-04-05 (2).jpg", "2023-04-05.jpg", "2023-04-05 (3).jpg"}));
+    EXPECT_TRUE(outcome->rows[0].renumbered);
+}
+
+TEST(RenameSlot, ManualDatesKeysAndTheRunGuard)
+{
+    test::TempDir tmp;
+    test::writeFile(tmp / "IMG_20230405_101112.jpg", "x");
+    test::writeFile(tmp / "notes.txt", "x");
+    test::backdateTree(tmp.path());
+    RenameSlot slot;
+    auto planIt = [&] {
+        RenameSlot::Plan p;
+        p.paths = {tmp.path().string()};
+        p.naming = naming::namingOptions(Json::object(), Json(" - "), Json(), Json("keep"), Json());
+        slot.plan(std::move(p));
+        EXPECT_EQ(slot.status(nullptr)["phase"], "scanning");
+        Json s;
+        EXPECT_TRUE(eventually([&] {
+            s = slot.status([](const Json& batch) {
+                EXPECT_EQ(batch["total"], 2);
+                EXPECT_EQ(batch["classes"]["photo"], 1);
+                EXPECT_EQ(batch["kinds"]["file"], 2);
+                return Json{{"candidates", Json::array({{{"task", "Photos"}}})}};
+            });
+            return s["phase"] != "scanning";
+        }));
+        return s;
+    };
+    const Json first = planIt();
+    EXPECT_EQ(first["phase"], "ready");
+    EXPECT_EQ(first["suggestions"]["candidates"][0]["task"], "Photos");
+    ASSERT_EQ(first["items"].size(), 2u);
+    const Json notes = first["items"][1];
+    EXPECT_EQ(notes["new_name"], "notes.txt");
+    EXPECT_FALSE(notes.contains("date"));
+    EXPECT_TRUE(notes["needs_review"].get<bool>());
+
+    Json reply = slot.setManualDate(notes["key"], "2022-01-02");
+    EXPECT_EQ(reply["items"][1]["date"], "2022-01-02");
+    EXPECT_EQ(reply["items"][1]["date_source"], "date you set manually");
+    EXPECT_EQ(reply["items"][1]["new_name"], "2022-01-02 - notes.txt");
+    EXPECT_FALSE(reply["items"][1]["needs_review"].get<bool>());
+
+    // The key and the manual date hold across a re-plan.
+    const Json again = planIt();
+    EXPECT_EQ(again["items"][1]["key"], notes["key"]);
+    EXPECT_EQ(again["items"][1]["date_source"], "date you set manually");
+    EXPECT_EQ(again["items"][0]["key"], first["items"][0]["key"]);
+
+    reply = slot.setManualDate(notes["key"], "");
+    EXPECT_FALSE(reply["items"][1].contains("date"));
+    EXPECT_EQ(reply["items"][1]["new_name"], "notes.txt");
+
+    EXPECT_THROW(slot.setManualDate(notes["key"], "05/04/2023"), MethodError);
+    EXPECT_THROW(slot.setManualDate("no-such-key", "2022-01-02"), MethodError);
+
+    slot.beginRun();
+    RenameSlot::Plan p;
+    p.paths = {tmp.path().string()};
+    try {
+        slot.plan(std::move(p));
+        ADD_FAILURE() << "plan during a run was accepted";
+    } catch (const MethodError& e) {
+        EXPECT_STREQ(e.what(), "Files are still being copied or renamed. Wait for that to finish, or stop it, "
+                               "before planning again.");
+    }
+    EXPECT_EQ(slot.status(nullptr)["items"].size(), 2u) << "the refused plan must leave the proposal alone";
+    slot.endRun();
+}
+
+} // namespace
+} // namespace dw::engine::jobs

@@ -1,0 +1,232 @@
+// The task library over the engine's protocol: the built engine binary, its
+// requests on standard input, one reply line each.
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dw::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Session {
+    explicit Session(fs::path folder) : settings(std::move(folder)) {}
+    fs::path settings;
+    int next = 1;
+    std::vector<Json> requests;
+
+    Session& call(const std::string& method, Json params = Json::object())
+    {
+        requests.push_back({{"id", next++}, {"method", method}, {"params", std::move(params)}});
+        return *this;
+    }
+};
+
+// Runs the engine over the session's requests and returns the replies in order.
+std::vector<Json> run(const test::TempDir& tmp, const Session& session)
+{
+    std::string input;
+    for (const auto& request : session.requests)
+        input += request.dump() + "\n";
+    const fs::path inFile = tmp / "stdin", outFile = tmp / "stdout", errFile = tmp / "stderr";
+    test::writeFile(inFile, input);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (!std::string_view(*e).starts_with("DATEWRIGHT_SETTINGS_DIR="))
+            env.emplace_back(*e);
+    env.push_back("DATEWRIGHT_SETTINGS_DIR=" + session.settings.string());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string program = DATEWRIGHT_ENGINE_BINARY;
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
+        return {};
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    std::ifstream out(outFile);
+    std::ostringstream text;
+    text << out.rdbuf();
+    auto replies = test::parseLines(test::splitLines(text.str()));
+    EXPECT_EQ(replies.size(), session.requests.size()) << text.str();
+    return replies;
+}
+
+const Json& result(const Json& reply)
+{
+    EXPECT_EQ(reply.value("ok", false), true) << reply;
+    static const Json empty = Json::object();
+    return reply.contains("result") ? reply["result"] : empty;
+}
+
+std::vector<std::string> names(const Json& library)
+{
+    std::vector<std::string> out;
+    for (const auto& entry : library.at("presets"))
+        out.push_back(entry.at("name").get<std::string>());
+    return out;
+}
+
+const Json* entry(const Json& library, const std::string& name)
+{
+    for (const auto& e : library.at("presets"))
+        if (e.at("name") == name)
+            return &e;
+    return nullptr;
+}
+
+void expectLibraryKeys(const Json& library)
+{
+    EXPECT_TRUE(library.at("presets").is_array());
+    EXPECT_TRUE(library.at("recent_tasks").is_array());
+    EXPECT_TRUE(library.at("active").is_string());
+    EXPECT_TRUE(library.at("message").is_string());
+    EXPECT_TRUE(library.at("section_labels").is_object());
+    EXPECT_TRUE(library.at("defaults").is_object());
+}
+
+TEST(TaskProtocol, LibraryLifecycleAndRestart)
+{
+    test::TempDir tmp;
+    Session s(tmp / "settings");
+    s.call("presets")                                                      // 0
+        .call("preset_new")                                                // 1
+        .call("preset_apply", {{"name", "New task"}})                      // 2
+        .call("preset_favorite", {{"name", "New task"}, {"favorite", true}}) // 3
+        .call("preset_rename", {{"name", "New task"}, {"to", "  Post  "}}) // 4
+        .call("preset_rename", {{"name", "Post"}, {"to", "Letters"}})      // 5 refused: taken
+        .call("preset_duplicate", {{"name", "Post"}})                      // 6
+        .call("preset_update", {{"name", "Post copy"},
+                                {"patch", {{"file_template", "{date} - {sender}"},
+                                           {"file_rules", {{"photo", "{date}"}}},
+                                           {"ai_key", "sk-secret"}}}})     // 7
+        .call("preset_update", {{"name", "Letters"}, {"patch", {{"file_template", "{date}"}}}}) // 8
+        .call("preset_reset", {{"name", "Letters"}})                       // 9
+        .call("preset_detail", {{"name", "Post copy"}})                    // 10
+        .call("preset_delete", {{"name", "Post"}})                         // 11 the active task
+        .call("preset_delete", {{"name", "Auto"}})                         // 12 refused: shipped
+        .call("preset_apply", {{"name", "Post copy"}})                     // 13
+        .call("task_copy")                                                 // 14
+        .call("chip_help");                                                // 15
+    const auto replies = run(tmp, s);
+    ASSERT_EQ(replies.size(), s.requests.size());
+
+    for (std::size_t i : {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 13})
+        expectLibraryKeys(result(replies[i]));
+
+    const Json& first = result(replies[0]);
+    EXPECT_EQ(first["active"], "Auto");
+    EXPECT_EQ(first["message"], "");
+    const std::size_t shipped = first["presets"].size();
+
+    const Json& created = result(replies[1]);
+    EXPECT_EQ(names(created).back(), "New task");
+    EXPECT_EQ(created["presets"].size(), shipped + 1);
+
+    EXPECT_EQ(result(replies[2])["active"], "New task");
+    EXPECT_EQ(result(replies[2])["recent_tasks"][0]["name"], "New task");
+    EXPECT_EQ((*entry(result(replies[2]), "New task"))["use_count"], 1);
+    EXPECT_EQ((*entry(result(replies[3]), "New task"))["favorite"], true);
+
+    const Json& renamed = result(replies[4]);
+    EXPECT_EQ(names(renamed).back(), "Post");
+    EXPECT_EQ(renamed["active"], "Post");
+    EXPECT_EQ(renamed["recent_tasks"][0]["name"], "Post");
+
+    EXPECT_EQ(replies[5]["ok"], false);
+    EXPECT_EQ(replies[5]["error"], "There is already a task named \u201cLetters\u201d. Choose another name.");
+
+    const Json& duplicated = result(replies[6]);
+    EXPECT_EQ(names(duplicated).back(), "Post copy");
+    EXPECT_EQ((*entry(duplicated, "Post copy"))["favorite"], false);
+
+    const Json& updated = result(replies[7]);
+    const Json& copy = *entry(updated, "Post copy");
+    EXPECT_EQ(copy["values"]["file_template"], "{date} - {sender}");
+    EXPECT_FALSE(copy["values"].contains("ai_key"));
+    EXPECT_EQ(copy["chips"], Json::array({"Has its own rules for some file types"}));
+
+    EXPECT_EQ((*entry(result(replies[8]), "Letters"))["edited"], true);
+    EXPECT_EQ((*entry(result(replies[9]), "Letters"))["edited"], false);
+    EXPECT_NE((*entry(result(replies[9]), "Letters"))["values"]["file_template"], "{date}");
+
+    const Json& detail = result(replies[10]);
+    EXPECT_EQ(detail["name"], "Post copy");
+    EXPECT_EQ(detail["supplied"], false);
+    EXPECT_TRUE(detail["priority_labels"].is_array());
+    EXPECT_EQ(detail["values"]["file_rules"]["photo"], "{date}");
+
+    const Json& deleted = result(replies[11]);
+    EXPECT_EQ(entry(deleted, "Post"), nullptr);
+    EXPECT_EQ(deleted["active"], "Auto");
+    EXPECT_EQ(deleted["message"], "Deleted \u201cPost\u201d. \u201cAuto\u201d is now the active task.");
+
+    EXPECT_EQ(replies[12]["ok"], false);
+    EXPECT_NE(entry(result(replies[13]), "Auto"), nullptr);
+
+    EXPECT_TRUE(result(replies[14])["groups"].is_array());
+    EXPECT_TRUE(result(replies[15])["help"].contains("Converts to PDF"));
+
+    // Everything survives a restart of the engine.
+    Session again(tmp / "settings");
+    again.call("presets");
+    const auto later = run(tmp, again);
+    ASSERT_EQ(later.size(), 1u);
+    const Json& library = result(later[0]);
+    EXPECT_EQ(library["active"], "Post copy");
+    EXPECT_EQ(names(library).back(), "Post copy");
+    EXPECT_EQ(library["presets"].size(), shipped + 1);
+    EXPECT_EQ(library["recent_tasks"][0]["name"], "Post copy");
+    EXPECT_EQ((*entry(library, "Post copy"))["values"]["file_template"], "{date} - {sender}");
+    EXPECT_EQ((*entry(library, "Letters"))["edited"], false);
+}
+
+TEST(TaskProtocol, BadParamsAreRefusedWithoutChange)
+{
+    test::TempDir tmp;
+    Session s(tmp / "settings");
+    s.call("presets")
+        .call("preset_apply")
+        .call("preset_favorite", {{"name", "Auto"}})
+        .call("preset_rename", {{"name", "Auto"}, {"to", 7}})
+        .call("preset_update", {{"name", "Auto"}, {"patch", "everything"}})
+        .call("preset_detail", {{"name", "Nothing like it"}})
+        .call("presets");
+    const auto replies = run(tmp, s);
+    ASSERT_EQ(replies.size(), s.requests.size());
+    for (std::size_t i = 1; i <= 5; ++i) {
+        EXPECT_EQ(replies[i]["ok"], false) << replies[i];
+        EXPECT_FALSE(replies[i].value("error", "").empty());
+    }
+    EXPECT_EQ(replies[5]["error"], "There is no task named \u201cNothing like it\u201d.");
+    EXPECT_EQ(result(replies[6]), result(replies[0]));
+}
+
+} // namespace
+} // namespace dw::engine

@@ -1,0 +1,209 @@
+#include "dating/text_dates.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace dw::engine::dating {
+namespace {
+
+// A fixed "today" so that the future cut-off and two-digit years do not move.
+TextDateLimits limits()
+{
+    TextDateLimits l;
+    l.latest = {2026, 6, 30};
+    l.pivot = 26;
+    return l;
+}
+
+std::vector<TextDate> find(const std::string& text) { return findDates(text, limits()); }
+
+struct Fixed {
+    const char* text;
+    CivilDate date;
+};
+
+TEST(TextDates, ReadsEveryWrittenFormWithAFixedOrder)
+{
+    const Fixed cases[] = {
+        {"2021-03-04", {2021, 3, 4}},
+        {"2021/3/4", {2021, 3, 4}},
+        {"2021.03.04", {2021, 3, 4}},
+        {"2021 03 04", {2021, 3, 4}},
+        {"2021-03-04T10:11:12+02:00", {2021, 3, 4}},
+        {"2021年3月4日", {2021, 3, 4}},
+        {"20210304", {2021, 3, 4}},
+        {"20210304T101112", {2021, 3, 4}},
+        {"202103041011", {2021, 3, 4}},
+        {"4 March 2021", {2021, 3, 4}},
+        {"4th March, 2021", {2021, 3, 4}},
+        {"4th of March 2021", {2021, 3, 4}},
+        {"04-Mar-21", {2021, 3, 4}},
+        {"04/MAR/2021", {2021, 3, 4}},
+        {"04MAR2021", {2021, 3, 4}},
+        {"March 4, 2021", {2021, 3, 4}},
+        {"Mar. 4th 2021", {2021, 3, 4}},
+        {"Thursday, March 4, 2021", {2021, 3, 4}},
+        {"March fourth, 2021", {2021, 3, 4}},
+        {"Mar 4, '21", {2021, 3, 4}},
+        {"Thu Mar  4 10:11:12 CET 2021", {2021, 3, 4}},
+        {"2021 March 4", {2021, 3, 4}},
+        {"2021-Mar-04", {2021, 3, 4}},
+        {"this 4th day of March, 2021", {2021, 3, 4}},
+        {"the fourth day of March 2021", {2021, 3, 4}},
+        {"the twenty-first day of May in the year 2019", {2019, 5, 21}},
+        {"the last day of February 2024", {2024, 2, 29}},
+        {"the second Tuesday of March 2021", {2021, 3, 9}},
+        {"last Friday of April 2021", {2021, 4, 30}},
+        {"4. März 2021", {2021, 3, 4}},
+        {"4 mars 2021", {2021, 3, 4}},
+        {"1er février 2021", {2021, 2, 1}},
+        {"4 de marzo de 2021", {2021, 3, 4}},
+        {"4 marzo 2021", {2021, 3, 4}},
+        {"4 maart 2021", {2021, 3, 4}},
+        {"4 de março de 2021", {2021, 3, 4}},
+        {"4 Okt. 1998", {1998, 10, 4}},
+        {"25/12/1999", {1999, 12, 25}},
+        {"12/25/99", {1999, 12, 25}},
+        {"25.12.99 18:30", {1999, 12, 25}},
+        {"6/6/2006", {2006, 6, 6}},
+        {"Apr-04-2021", {2021, 4, 4}},
+        {"Mar.4.2021", {2021, 3, 4}},
+        {"March the 4th, 2021", {2021, 3, 4}},
+        {"the 4th day of March, A.D. 2021", {2021, 3, 4}},
+        {"the first of May 2021", {2021, 5, 1}},
+        {"2021년 3월 4일", {2021, 3, 4}},
+        {"4 апреля 2021", {2021, 4, 4}},
+        {"4 marca 2021", {2021, 3, 4}},
+        {"4 maj 2021", {2021, 5, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_FALSE(found[0].orderOpen()) << c.text;
+        EXPECT_EQ(found[0].reading(true), c.date) << c.text;
+        EXPECT_EQ(found[0].reading(false), c.date) << c.text;
+    }
+}
+
+TEST(TextDates, LeavesTheOrderOpenWhenBothReadingsAreDates)
+{
+    struct Open {
+        const char* text;
+        CivilDate dayFirst;
+        CivilDate monthFirst;
+    };
+    const Open cases[] = {
+        {"03/04/2021", {2021, 4, 3}, {2021, 3, 4}},
+        {"3-4-21", {2021, 4, 3}, {2021, 3, 4}},
+        {"03.04.2021 09:15", {2021, 4, 3}, {2021, 3, 4}},
+        {"030421", {2021, 4, 3}, {2021, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_TRUE(found[0].orderOpen()) << c.text;
+        EXPECT_EQ(found[0].reading(true), c.dayFirst) << c.text;
+        EXPECT_EQ(found[0].reading(false), c.monthFirst) << c.text;
+    }
+}
+
+TEST(TextDates, FindsNothingInNumbersThatAreNotDates)
+{
+    const char* cases[] = {
+        "Version 2.1.19",          "v3.10.22",          "1.2.3.4",           "192.168.10.12",
+        "Call 650-650-6500",       "at 020 7946 0958",  "Total 1,204.50",    "12.5%",
+        "page 3 of 12",            "2019",              "2019 to 2020",      "2019-20",
+        "May 2019",                "in March",          "4/12",              "room 3.14",
+        "7-730",                   "1-2-3",             "Sort code 30-92-15", "Invoice INV-2021-0031",
+        "Account 55102877",        "ref 2013041177",    "Theresa may go",    "3 30",
+        "February 151998",         "10:30",             "25:61",             "x 20210304y",
+    };
+    for (const char* text : cases)
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
+TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
+{
+    const char* cases[] = {
+        "29 February 2021", "31/04/2021", "2021-02-30", "2021-13-01",  "32 May 2020",  "April 31, 2020",
+        "13/13/2020",       "1899-12-31", "4 May 1850", "1 July 2027", "2026-07-02",   "0000 Jun 20",
+        "2021/22/10",       "June 10 - 31, 2022",
+    };
+    for (const char* text : cases)
+        EXPECT_TRUE(find(text).empty()) << text;
+    // The last day allowed still counts.
+    EXPECT_EQ(find("2026-06-30").size(), 1u);
+    EXPECT_EQ(find("29 February 2024").size(), 1u);
+}
+
+TEST(TextDates, ReadsTwoDigitYearsAroundThePivot)
+{
+    auto year = [](const char* text) {
+        const auto f = findDates(text, limits());
+        return f.empty() ? 0 : f[0].reading(true).year;
+    };
+    EXPECT_EQ(year("4 Mar 26"), 2026);
+    EXPECT_EQ(year("4 Mar 27"), 1927);
+    EXPECT_EQ(year("31/12/99"), 1999);
+    EXPECT_EQ(year("31/12/05"), 2005);
+    EXPECT_TRUE(find("4 Mar 21")[0].twoDigitYear);
+}
+
+TEST(TextDates, KeepsPositionsTimesAndRanges)
+{
+    const std::string text = "Ref 17\nInvoice date: 4 March 2021 at 14:05\nPeriod 1 Feb 2021 – 28 Feb 2021";
+    const auto found = find(text);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(text.substr(found[0].begin, 12), "4 March 2021");
+    EXPECT_EQ(found[0].time, "14:05:00");
+    EXPECT_FALSE(found[0].rangeStart || found[0].rangeEnd);
+    EXPECT_TRUE(found[1].rangeStart);
+    EXPECT_TRUE(found[2].rangeEnd);
+    EXPECT_EQ(found[2].reading(true), (CivilDate{2021, 2, 28}));
+
+    for (const char* range : {"Closed 10-20 June 2022", "Closed 10 to 20 June 2022", "Closed 10 June - 20 June 2022"}) {
+        const auto r = find(range);
+        ASSERT_EQ(r.size(), 2u) << range;
+        EXPECT_EQ(r[0].reading(true), (CivilDate{2022, 6, 10})) << range;
+        EXPECT_TRUE(r[0].rangeStart) << range;
+        EXPECT_EQ(r[1].reading(true), (CivilDate{2022, 6, 20})) << range;
+        EXPECT_TRUE(r[1].rangeEnd) << range;
+    }
+    EXPECT_TRUE(find("Closed 10-31 June 2022").empty());
+
+    const auto days = find("Closed June 10 - 20, 2022");
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].reading(true), (CivilDate{2022, 6, 10}));
+    EXPECT_TRUE(days[0].rangeStart);
+    EXPECT_EQ(days[1].reading(true), (CivilDate{2022, 6, 20}));
+}
+
+TEST(TextDates, SurvivesBrokenInput)
+{
+    std::string junk;
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>((i * 37) % 256);
+    junk += "\xE2\x80";   // cut in the middle of a character
+    EXPECT_NO_THROW(find(junk));
+    EXPECT_TRUE(find("").empty());
+    EXPECT_TRUE(find("12").empty());
+    EXPECT_TRUE(find("12/").empty());
+    EXPECT_TRUE(find("March 4,").empty());
+}
+
+TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
+{
+    const std::pair<const char*, int> names[] = {
+        {"january", 1}, {"märz", 3},     {"août", 8},  {"diciembre", 12}, {"settembre", 9},
+        {"mei", 5},     {"outubro", 10}, {"sept", 9},  {"févr", 2},       {"okt", 10},
+        {"monday", 0},  {"", 0},
+    };
+    for (const auto& [word, month] : names)
+        EXPECT_EQ(monthFromAnyName(word), month) << word;
+    EXPECT_EQ(lowerText("ÉTÉ März"), "été märz");
+}
+
+} // namespace
+} // namespace dw::engine::dating

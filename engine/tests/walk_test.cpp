@@ -1,0 +1,114 @@
+#include "jobs/walk.hpp"
+#include "scan_fixtures.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dw::engine::jobs {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> names(const WalkResult& r)
+{
+    std::vector<std::string> out;
+    for (const auto& f : r.files)
+        out.push_back((f.relDir.empty() ? "" : f.relDir + "/") + f.facts.name);
+    return out;
+}
+
+TEST(Walk, SkipsHiddenPartialAndLockFilesAndKeepsRelativeFolders)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "drop";
+    fs::create_directories(root / "sub" / "deeper");
+    fs::create_directories(root / ".git");
+    for (const char* n : {"a.pdf", ".hidden.pdf", "movie.mp4.part", "file.crdownload", "~$report.docx",
+                          "sub/b.jpg", "sub/deeper/c.txt", ".git/config", "sub/.DS_Store"})
+        test::writeFile(root / n, "x");
+    ::mkfifo((root / "pipe").c_str(), 0600);
+    test::backdateTree(root);
+
+    const auto r = walk({root.string()});
+    EXPECT_EQ(names(r), (std::vector<std::string>{"a.pdf", "sub/b.jpg", "sub/deeper/c.txt"}));
+    EXPECT_TRUE(r.errors.empty());
+    EXPECT_EQ(r.files[0].facts.ext, ".pdf");
+    EXPECT_EQ(r.files[0].facts.size, 1u);
+}
+
+TEST(Walk, LinkLoopsEndAndEachFileComesOnce)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "drop";
+    fs::create_directories(root / "a");
+    test::writeFile(root / "a" / "x.pdf", "x");
+    test::backdateTree(root);
+    fs::create_directory_symlink(root, root / "a" / "loop");   // back to the top
+    fs::create_directory_symlink(root / "a", root / "again");  // same folder twice
+
+    const auto r = walk({root.string(), (root / "a" / "x.pdf").string(), root.string()});
+    EXPECT_EQ(names(r), (std::vector<std::string>{"a/x.pdf"}));
+}
+
+TEST(Walk, UnreadableAndMissingFilesAreOneLineEach)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "drop";
+    fs::create_directories(root);
+    test::writeFile(root / "good.pdf", "x");
+    test::backdateTree(root);
+    fs::create_symlink(root / "gone.pdf", root / "dangling.pdf");
+
+    const auto r = walk({root.string(), (tmp / "nowhere").string()});
+    EXPECT_EQ(names(r), (std::vector<std::string>{"good.pdf"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"dangling.pdf: cannot be read (No such file or directory).",
+                                                  "nowhere: cannot be read (No such file or directory)."}));
+}
+
+TEST(Walk, UnlistableFolderIsOneLine)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not hold for root";
+    test::TempDir tmp;
+    const auto root = tmp / "drop";
+    fs::create_directories(root / "locked");
+    test::writeFile(root / "ok.txt", "x");
+    test::backdateTree(root);
+    fs::permissions(root / "locked", fs::perms::none);
+    const auto r = walk({root.string()});
+    EXPECT_EQ(names(r), (std::vector<std::string>{"ok.txt"}));
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_TRUE(r.errors[0].starts_with("locked: the folder cannot be read")) << r.errors[0];
+}
+
+TEST(Walk, FilesStillBeingWrittenAreLeftOut)
+{
+    test::TempDir tmp;
+    test::writeFile(tmp / "old.pdf", "x");
+    test::backdate(tmp / "old.pdf");
+    test::writeFile(tmp / "new.pdf", "x"); // changed just now
+    const auto r = walk({tmp.path().string()});
+    EXPECT_EQ(names(r), (std::vector<std::string>{"old.pdf"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"new.pdf: left out, it is still being written."}));
+
+    WalkOptions noWait;
+    noWait.settle = std::chrono::seconds(0);
+    noWait.now = std::time(nullptr) + 10;
+    EXPECT_EQ(walk({tmp.path().string()}, noWait).files.size(), 2u);
+}
+
+TEST(Walk, SkippedNames)
+{
+    for (const char* n : {".x", "a.part", "a.PART", "a.crdownload", "~$doc.docx", "a.download", "a.partial"})
+        EXPECT_TRUE(isSkippedName(n)) << n;
+    for (const char* n : {"a.pdf", "part", "a~$b", "report.parts"})
+        EXPECT_FALSE(isSkippedName(n)) << n;
+}
+
+} // namespace
+} // namespace dw::engine::jobs

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ProposalRecords.h"
+
+#include <QAbstractListModel>
+
+// The proposal rows as a list model; `id` is the stable row identity.
+class PlanItemList : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        OriginalRole,
+        NewNameRole,
+        DatedRole,
+        DateRole,
+        SourceRole,
+        ConfidenceRole,
+        NeedsReviewRole,
+        AmbiguousRole,
+        EvidenceRole,
+        KindRole,
+        SizeRole,
+        RelDirRole,
+        SourcePathRole,
+        ConcernsRole,
+        DocClassRole,
+        KeyRole,
+        ReviewReasonsRole,
+        ItemRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const QList<PlanItem> &items() const { return m_items; }
+    int count() const { return int(m_items.size()); }
+    void replace(const QList<PlanItem> &items);
+    // Removes every row with this id; true when one was removed.
+    bool removeId(const QUuid &id);
+    Q_INVOKABLE QVariant get(int row) const;
+
+signals:
+    void countChanged();
+
+private:
+    QList<PlanItem> m_items;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+class Engine;
+class QJSEngine;
+class QQmlEngine;
+
+// The engine's explanations of task chips, loaded once from `chip_help`.
+class ChipCatalog : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QVariantMap help READ helpMap NOTIFY changed)
+public:
+    explicit ChipCatalog(Engine &engine, QObject *parent = nullptr);
+
+    static ChipCatalog &shared();
+    static ChipCatalog *create(QQmlEngine *, QJSEngine *);
+
+    // Loads the explanations unless they are loaded or a load is running; never fails.
+    QCoro::Task<> ensureLoaded();
+
+    const QHash<QString, QString> &help() const { return m_help; }
+    bool isLoading() const { return m_loading; }
+    QVariantMap helpMap() const;
+
+signals:
+    void changed();
+
+private:
+    Engine &m_engine;
+    QHash<QString, QString> m_help;
+    bool m_loading = false;
+};

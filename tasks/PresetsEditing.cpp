@@ -1,0 +1,301 @@
+// The editing session of the task library model and its option accessors.
+#include "PresetsModel.h"
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "JsonRead.h"
+#include "OptionAccessors.h"
+#include "RenameLink.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace {
+
+QString messageOf(const std::exception &e) {
+    if (const auto *engineError = dynamic_cast<const EngineError *>(&e)) return engineError->text();
+    return QString::fromUtf8(e.what());
+}
+
+QString copyMissingText(const QString &name) {
+    return QStringLiteral("The copy of \u201c%1\u201d did not show up in the library, so nothing was saved.").arg(name);
+}
+
+QVariantList variantsOf(const QJsonArray &array) { return array.toVariantList(); }
+
+} // namespace
+
+void PresetsModel::setDirty(bool dirty) {
+    if (m_isDirty == dirty) return;
+    m_isDirty = dirty;
+    emit dirtyChanged();
+}
+
+void PresetsModel::setSaving(bool on) {
+    if (m_saving == on) return;
+    m_saving = on;
+    emit savingChanged();
+}
+
+void PresetsModel::setEditingIsNew(bool on) {
+    if (m_editingIsNew == on) return;
+    m_editingIsNew = on;
+    emit editingChanged();
+}
+
+QSet<QString> PresetsModel::entryNames() const {
+    QSet<QString> names;
+    for (const PresetEntry &e : m_entries) names.insert(e.name);
+    return names;
+}
+
+std::optional<QString> PresetsModel::newLastEntry(const QSet<QString> &before) const {
+    if (m_entries.isEmpty() || before.contains(m_entries.last().name)) return std::nullopt;
+    return m_entries.last().name;
+}
+
+QCoro::Task<> PresetsModel::edit(QString name) {
+    QPointer<PresetsModel> self(this);
+    try {
+        QJsonObject params{{QStringLiteral("name"), name}};
+        const QJsonObject reply = co_await m_engine.call(QStringLiteral("preset_detail"), params);
+        if (!self) co_return;
+        m_editing = jsonread::optString(reply, QStringLiteral("name")).value_or(name);
+        m_editingDescription = jsonread::string(reply, QStringLiteral("description"));
+        m_editingSupplied = jsonread::boolean(reply, QStringLiteral("supplied"));
+        m_editingIsNew = false;
+        const QJsonValue values = reply.value(QStringLiteral("values"));
+        m_values = values.isObject() ? values.toObject() : QJsonObject();
+        m_priorities = recordsFrom<PriorityLabel>(reply.value(QStringLiteral("priority_labels")));
+        emit editingChanged();
+        emit valuesChanged();
+        setDirty(false);
+        setFailure(QString());
+    } catch (const std::exception &e) {
+        if (self) setFailure(messageOf(e));
+    }
+}
+
+void PresetsModel::stopEditing() {
+    const bool wasOpen = !m_editing.isEmpty() || m_editingIsNew;
+    m_editing.clear();
+    m_editingIsNew = false;
+    if (!m_values.isEmpty()) {
+        m_values = {};
+        emit valuesChanged();
+    }
+    setDirty(false);
+    if (wasOpen) emit editingChanged();
+}
+
+QCoro::Task<> PresetsModel::openEditor(QString name) {
+    QPointer<PresetsModel> self(this);
+    if (!m_loaded) {
+        co_await load();
+        if (!self) co_return;
+    }
+    co_await edit(name);
+}
+
+QCoro::Task<std::optional<QString>> PresetsModel::duplicateEdited(QString name) {
+    QPointer<PresetsModel> self(this);
+    const QSet<QString> before = entryNames();
+    QJsonObject params{{QStringLiteral("name"), name}};
+    co_await send(QStringLiteral("preset_duplicate"), params);
+    if (!self || !m_failure.isEmpty()) co_return std::nullopt;
+    // Only a task that was not listed before is the copy: anything else must not be
+    // renamed, updated or deleted in its place.
+    const std::optional<QString> copy = newLastEntry(before);
+    if (!copy) setFailure(copyMissingText(name));
+    co_return copy;
+}
+
+QCoro::Task<> PresetsModel::followSavedTask() {
+    QPointer<PresetsModel> self(this);
+    if (!m_rename || m_editing != m_active) co_return;
+    // The rename model re-reads the task first, so that a new plan uses the saved options.
+    co_await m_rename->refreshTasks();
+    if (!self || !m_rename) co_return;
+    if (m_rename->hasPaths()) co_await m_rename->plan();
+}
+
+QCoro::Task<> PresetsModel::saveEdit(bool close) {
+    if (m_editing.isEmpty() || m_saving) co_return;
+    QPointer<PresetsModel> self(this);
+    setSaving(true);
+    const QString original = m_editing;
+    if (!m_editingSupplied) {
+        QJsonObject params{{QStringLiteral("name"), original}, {QStringLiteral("patch"), m_values}};
+        co_await send(QStringLiteral("preset_update"), params);
+        if (!self) co_return;
+    } else {
+        const std::optional<QString> copy = co_await duplicateEdited(original);
+        if (!self) co_return;
+        if (copy) {
+            const QString target = original + QStringLiteral(" - edited on ") +
+                                   QLocale().toString(m_today(), QStringLiteral("yyyy.MM.dd"));
+            QString saved = target;
+            if (*copy != target) {
+                QJsonObject renameParams{{QStringLiteral("name"), *copy}, {QStringLiteral("to"), target}};
+                co_await send(QStringLiteral("preset_rename"), renameParams);
+                if (!self) co_return;
+                // A refused name still saves the values into the copy under its own name.
+                if (!m_failure.isEmpty()) saved = *copy;
+            }
+            QJsonObject params{{QStringLiteral("name"), saved}, {QStringLiteral("patch"), m_values}};
+            co_await send(QStringLiteral("preset_update"), params);
+            if (!self) co_return;
+            if (m_failure.isEmpty()) {
+                m_editing = saved;
+                m_editingSupplied = false;
+                emit editingChanged();
+            }
+        }
+    }
+    if (m_failure.isEmpty()) {
+        co_await followSavedTask();
+        if (!self) co_return;
+        setDirty(false);
+        if (close) stopEditing();
+        setEditingIsNew(false);
+    }
+    setSaving(false);
+}
+
+QCoro::Task<> PresetsModel::saveAs(QString newName) {
+    const QString target = newName.trimmed();
+    if (m_editing.isEmpty() || target.isEmpty() || m_saving) co_return;
+    QPointer<PresetsModel> self(this);
+    setSaving(true);
+    const std::optional<QString> copy = co_await duplicateEdited(m_editing);
+    if (!self) co_return;
+    if (copy) {
+        bool renamed = true;
+        if (*copy != target) {
+            QJsonObject renameParams{{QStringLiteral("name"), *copy}, {QStringLiteral("to"), target}};
+            co_await send(QStringLiteral("preset_rename"), renameParams);
+            if (!self) co_return;
+            if (!m_failure.isEmpty()) {
+                // No stray copy stays behind; the refusal is what the user sees.
+                renamed = false;
+                const QString refusal = m_failure;
+                QJsonObject deleteParams{{QStringLiteral("name"), *copy}};
+                co_await send(QStringLiteral("preset_delete"), deleteParams);
+                if (!self) co_return;
+                setFailure(refusal);
+            }
+        }
+        if (renamed) {
+            QJsonObject params{{QStringLiteral("name"), target}, {QStringLiteral("patch"), m_values}};
+            co_await send(QStringLiteral("preset_update"), params);
+            if (!self) co_return;
+            if (m_failure.isEmpty()) {
+                m_editing = target;
+                m_editingSupplied = false;
+                m_editingIsNew = false;
+                emit editingChanged();
+                setDirty(false);
+            }
+        }
+    }
+    setSaving(false);
+}
+
+// ---- option accessors --------------------------------------------------------
+
+void PresetsModel::storeValues(const QJsonObject &values) {
+    m_values = values;
+    emit valuesChanged();
+    setDirty(true);
+}
+
+bool PresetsModel::flag(const QString &key) const { return options::flag(m_values, key); }
+QString PresetsModel::string(const QString &key) const { return options::string(m_values, key); }
+QVariantMap PresetsModel::dict(const QString &key) const { return options::dict(m_values, key).toVariantMap(); }
+
+qint64 PresetsModel::nestedInt(const QString &key, const QString &sub) const {
+    return options::nestedInt(m_values, key, sub);
+}
+QString PresetsModel::nestedString(const QString &key, const QString &sub) const {
+    return options::nestedString(m_values, key, sub);
+}
+QStringList PresetsModel::nestedStrings(const QString &key, const QString &sub) const {
+    return options::nestedStrings(m_values, key, sub);
+}
+QStringList PresetsModel::defaultNestedStrings(const QString &key, const QString &sub) const {
+    return options::nestedStrings(m_taskDefaults, key, sub);
+}
+
+void PresetsModel::setNestedInt(const QString &key, const QString &sub, qint64 value) {
+    QJsonObject v = m_values;
+    options::setNestedInt(v, key, sub, value);
+    storeValues(v);
+}
+void PresetsModel::setNestedString(const QString &key, const QString &sub, const QString &value) {
+    QJsonObject v = m_values;
+    options::setNestedString(v, key, sub, value);
+    storeValues(v);
+}
+void PresetsModel::setNested(const QString &key, const QString &sub, bool value) {
+    QJsonObject v = m_values;
+    options::setNested(v, key, sub, value);
+    storeValues(v);
+}
+void PresetsModel::setNestedStrings(const QString &key, const QString &sub, const QStringList &list) {
+    QJsonObject v = m_values;
+    options::setNestedStrings(v, key, sub, list);
+    storeValues(v);
+}
+
+qint64 PresetsModel::priority(const QString &key) const { return options::priority(m_values, key); }
+void PresetsModel::setPriority(const QString &key, qint64 value) {
+    QJsonObject v = m_values;
+    options::setPriority(v, key, value);
+    storeValues(v);
+}
+
+bool PresetsModel::triggerBool(const QString &trigger, const QString &sub) const {
+    return options::triggerBool(m_values, trigger, sub);
+}
+QString PresetsModel::triggerString(const QString &trigger, const QString &sub) const {
+    return options::triggerString(m_values, trigger, sub);
+}
+void PresetsModel::setTriggerBool(const QString &trigger, const QString &sub, bool value) {
+    QJsonObject v = m_values;
+    options::setTriggerBool(v, trigger, sub, value);
+    storeValues(v);
+}
+void PresetsModel::setTriggerString(const QString &trigger, const QString &sub, const QString &value) {
+    QJsonObject v = m_values;
+    options::setTriggerString(v, trigger, sub, value);
+    storeValues(v);
+}
+
+QVariantMap PresetsModel::ruleEntry(const QString &key) const {
+    return options::ruleEntry(m_values, key).toVariantMap();
+}
+QVariantList PresetsModel::subrules(const QString &key) const { return variantsOf(options::subrules(m_values, key)); }
+void PresetsModel::setRule(const QString &key, const QString &fileTemplate) {
+    QJsonObject v = m_values;
+    options::setRule(v, key, fileTemplate);
+    storeValues(v);
+}
+void PresetsModel::setRuleEnabled(const QString &key, bool on) {
+    QJsonObject v = m_values;
+    options::setRuleEnabled(v, key, on);
+    storeValues(v);
+}
+void PresetsModel::addSubrule(const QString &key, const QString &token) {
+    QJsonObject v = m_values;
+    options::addSubrule(v, key, token);
+    storeValues(v);
+}
+void PresetsModel::moveSubrule(const QString &key, qint64 from, qint64 by) {
+    QJsonObject v = m_values;
+    if (options::moveSubrule(v, key, from, by)) storeValues(v);
+}
+void PresetsModel::setSubrules(const QString &key, const QVariantList &list) {
+    QJsonObject v = m_values;
+    options::writeSubrules(v, key, QJsonArray::fromVariantList(list));
+    storeValues(v);
+}

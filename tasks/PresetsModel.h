@@ -1,0 +1,228 @@
+#pragma once
+
+#include "TaskRecords.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QObject>
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class Engine;
+class RenameLink;
+class SecretSource;
+class TextSpelling;
+
+// The task library as the engine last reported it, the engine's texts for the
+// library and the editor, the token palette and file classes, and the one task open
+// in the editor. Every change is a request to the engine; nothing is kept here.
+class PresetsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the window")
+    Q_PROPERTY(QVariantList entries READ entryList NOTIFY libraryChanged)
+    Q_PROPERTY(int entryCount READ entryCount NOTIFY libraryChanged)
+    Q_PROPERTY(QVariantList recentTasks READ recentTaskList NOTIFY libraryChanged)
+    Q_PROPERTY(QString active READ active NOTIFY libraryChanged)
+    Q_PROPERTY(QString message READ message NOTIFY libraryChanged)
+    Q_PROPERTY(QVariantMap sectionLabels READ sectionLabelMap NOTIFY libraryChanged)
+    Q_PROPERTY(QVariantMap taskDefaults READ taskDefaultMap NOTIFY libraryChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool justDeleted READ justDeleted NOTIFY justDeletedChanged)
+    Q_PROPERTY(QVariantList copyGroups READ copyGroupList NOTIFY copyChanged)
+    Q_PROPERTY(QString editing READ editing NOTIFY editingChanged)
+    Q_PROPERTY(QString editingDescription READ editingDescription NOTIFY editingChanged)
+    Q_PROPERTY(bool editingSupplied READ editingSupplied NOTIFY editingChanged)
+    Q_PROPERTY(bool editingIsNew READ editingIsNew NOTIFY editingChanged)
+    Q_PROPERTY(QVariantList priorities READ priorityList NOTIFY editingChanged)
+    Q_PROPERTY(QVariantMap values READ valueMap NOTIFY valuesChanged)
+    Q_PROPERTY(bool isDirty READ isDirty NOTIFY dirtyChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    Q_PROPERTY(QVariantList groups READ groupList NOTIFY paletteChanged)
+    Q_PROPERTY(QVariantList classes READ classList NOTIFY paletteChanged)
+    Q_PROPERTY(QString aiModel READ aiModel NOTIFY paletteChanged)
+    Q_PROPERTY(QString tokenSeparator READ tokenSeparator NOTIFY tokenSeparatorChanged)
+    Q_PROPERTY(Density density READ density NOTIFY densityChanged)
+public:
+    enum Density { Compact, Roomy };
+    Q_ENUM(Density)
+
+    explicit PresetsModel(QObject *parent = nullptr);
+    PresetsModel(Engine &engine, RenameLink *rename, SecretSource *secrets, TextSpelling *spelling,
+                 QObject *parent = nullptr);
+
+    // The rename workflow that follows activated and saved tasks.
+    void setRename(RenameLink *rename) { m_rename = rename; }
+    // Today's date for the name of a saved copy of a built-in task.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+
+    const QList<PresetEntry> &entries() const { return m_entries; }
+    const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
+    QString active() const { return m_active; }
+    QString message() const { return m_message; }
+    QString failure() const { return m_failure; }
+    bool loaded() const { return m_loaded; }
+    bool justDeleted() const { return m_justDeleted; }
+    const QList<TaskCopyGroup> &copyGroups() const { return m_copyGroups; }
+    const QHash<QString, QString> &sectionLabels() const { return m_sectionLabels; }
+    QString editing() const { return m_editing; }
+    const QJsonObject &optionValues() const { return m_values; }
+    QString editingDescription() const { return m_editingDescription; }
+    bool editingSupplied() const { return m_editingSupplied; }
+    bool editingIsNew() const { return m_editingIsNew; }
+    bool isDirty() const { return m_isDirty; }
+    bool saving() const { return m_saving; }
+    const QJsonObject &taskDefaults() const { return m_taskDefaults; }
+    const QList<TokenGroup> &groups() const { return m_groups; }
+    const QList<FileClass> &classes() const { return m_classes; }
+    const QList<PriorityLabel> &priorities() const { return m_priorities; }
+    QString aiModel() const { return m_aiModel; }
+    QString tokenSeparator() const { return m_tokenSeparator; }
+    Density density() const { return m_density; }
+
+    // Library (each awaits its requests in order; failures end in `failure`).
+    QCoro::Task<> load();
+    QCoro::Task<> send(QString method, QJsonObject params);
+    QCoro::Task<> newTask();
+    QCoro::Task<> use(QString name);
+    QCoro::Task<> setFavorite(QString name, bool favorite);
+    QCoro::Task<> reset(QString name);
+    QCoro::Task<> rename(QString name, QString to);
+    QCoro::Task<> setDensity(Density density);
+
+    // Editing session.
+    QCoro::Task<> edit(QString name);
+    Q_INVOKABLE void stopEditing();
+    QCoro::Task<> saveEdit(bool close);
+    QCoro::Task<> saveAs(QString newName);
+    // Loads the library first when it never was, then opens the task.
+    QCoro::Task<> openEditor(QString name);
+
+    std::optional<TaskCopyGroup> findCopyGroup(const QString &key) const;
+    std::optional<TaskCopyRow> findCopyRow(const QString &key) const;
+    // The row's "label", "description" or "button"; `fallback` when no row has the key.
+    Q_INVOKABLE QString copyText(const QString &key, const QString &field, const QString &fallback) const;
+    // The group or row as a value, or null.
+    Q_INVOKABLE QVariant copyGroup(const QString &key) const;
+    Q_INVOKABLE QVariant copyRow(const QString &key) const;
+    Q_INVOKABLE QStringList stringList(const QString &key) const;
+
+    // Option dictionary accessors; every writer marks the task as changed.
+    Q_INVOKABLE bool flag(const QString &key) const;
+    Q_INVOKABLE QString string(const QString &key) const;
+    Q_INVOKABLE QVariantMap dict(const QString &key) const;
+    Q_INVOKABLE qint64 nestedInt(const QString &key, const QString &sub) const;
+    Q_INVOKABLE QString nestedString(const QString &key, const QString &sub) const;
+    Q_INVOKABLE QStringList nestedStrings(const QString &key, const QString &sub) const;
+    Q_INVOKABLE QStringList defaultNestedStrings(const QString &key, const QString &sub) const;
+    Q_INVOKABLE void setNestedInt(const QString &key, const QString &sub, qint64 value);
+    Q_INVOKABLE void setNestedString(const QString &key, const QString &sub, const QString &value);
+    Q_INVOKABLE void setNested(const QString &key, const QString &sub, bool value);
+    Q_INVOKABLE void setNestedStrings(const QString &key, const QString &sub, const QStringList &list);
+    Q_INVOKABLE qint64 priority(const QString &key) const;
+    Q_INVOKABLE void setPriority(const QString &key, qint64 value);
+    Q_INVOKABLE bool triggerBool(const QString &trigger, const QString &sub) const;
+    Q_INVOKABLE QString triggerString(const QString &trigger, const QString &sub) const;
+    Q_INVOKABLE void setTriggerBool(const QString &trigger, const QString &sub, bool value);
+    Q_INVOKABLE void setTriggerString(const QString &trigger, const QString &sub, const QString &value);
+    Q_INVOKABLE QVariantMap ruleEntry(const QString &key) const;
+    Q_INVOKABLE QVariantList subrules(const QString &key) const;
+    Q_INVOKABLE void setRule(const QString &key, const QString &fileTemplate);
+    Q_INVOKABLE void setRuleEnabled(const QString &key, bool on);
+    Q_INVOKABLE void addSubrule(const QString &key, const QString &token);
+    Q_INVOKABLE void moveSubrule(const QString &key, qint64 from, qint64 by);
+    // Stores a whole list of sub-rules (the editor drops or changes one this way).
+    Q_INVOKABLE void setSubrules(const QString &key, const QVariantList &list);
+
+    // For views: start the operation and return at once.
+    Q_INVOKABLE void requestLoad();
+    Q_INVOKABLE void requestSend(const QString &method, const QVariantMap &params);
+    Q_INVOKABLE void requestNewTask();
+    Q_INVOKABLE void requestUse(const QString &name);
+    Q_INVOKABLE void requestFavorite(const QString &name, bool favorite);
+    Q_INVOKABLE void requestReset(const QString &name);
+    Q_INVOKABLE void requestRename(const QString &name, const QString &to);
+    Q_INVOKABLE void requestDensity(PresetsModel::Density density);
+    Q_INVOKABLE void requestEdit(const QString &name);
+    Q_INVOKABLE void requestOpenEditor(const QString &name);
+    Q_INVOKABLE void requestSaveEdit(bool close);
+    Q_INVOKABLE void requestSaveAs(const QString &newName);
+
+    QVariantList entryList() const;
+    int entryCount() const { return int(m_entries.size()); }
+    QVariantList recentTaskList() const;
+    QVariantMap sectionLabelMap() const;
+    QVariantMap taskDefaultMap() const { return m_taskDefaults.toVariantMap(); }
+    QVariantList copyGroupList() const;
+    QVariantList priorityList() const;
+    QVariantMap valueMap() const { return m_values.toVariantMap(); }
+    QVariantList groupList() const;
+    QVariantList classList() const;
+
+signals:
+    void libraryChanged();
+    void failureChanged();
+    void loadedChanged();
+    void justDeletedChanged();
+    void copyChanged();
+    void editingChanged();
+    void valuesChanged();
+    void dirtyChanged();
+    void savingChanged();
+    void paletteChanged();
+    void tokenSeparatorChanged();
+    void densityChanged();
+
+private:
+    void apply(const QJsonObject &reply);
+    void setFailure(const QString &text);
+    void setLoaded();
+    void setJustDeleted(bool on);
+    void setDirty(bool dirty);
+    void setSaving(bool on);
+    void setEditingIsNew(bool on);
+    // Stores a rewritten option dictionary and marks it as changed.
+    void storeValues(const QJsonObject &values);
+    QSet<QString> entryNames() const;
+    // The name of the last entry when it was not among `before`.
+    std::optional<QString> newLastEntry(const QSet<QString> &before) const;
+    // Duplicates the edited task; the copy's name, or nothing (with `failure` set).
+    QCoro::Task<std::optional<QString>> duplicateEdited(QString name);
+    QCoro::Task<> followSavedTask();
+
+    Engine &m_engine;
+    RenameLink *m_rename = nullptr;
+    SecretSource *m_secrets = nullptr;
+    TextSpelling *m_spelling = nullptr;
+    std::function<QDate()> m_today;
+
+    QList<PresetEntry> m_entries;
+    QList<RecentTask> m_recentTasks;
+    QString m_active;
+    QString m_message;
+    QString m_failure;
+    bool m_loaded = false;
+    bool m_justDeleted = false;
+    QList<TaskCopyGroup> m_copyGroups;
+    QHash<QString, QString> m_sectionLabels;
+    QString m_editing;
+    QJsonObject m_values;
+    QString m_editingDescription;
+    bool m_editingSupplied = false;
+    bool m_editingIsNew = false;
+    bool m_isDirty = false;
+    bool m_saving = false;
+    QJsonObject m_taskDefaults;
+    QList<TokenGroup> m_groups;
+    QList<FileClass> m_classes;
+    QList<PriorityLabel> m_priorities;
+    QString m_aiModel;
+    QString m_tokenSeparator = QStringLiteral(" - ");
+    Density m_density = Compact;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+// What the task library needs of the rename workflow: after a task is activated or
+// saved, the rename model re-reads its task list and plans its batch again.
+class RenameLink {
+public:
+    virtual ~RenameLink() = default;
+    // Re-reads the task list and the active task.
+    virtual QCoro::Task<> refreshTasks() = 0;
+    // Plans the listed files again under the chosen task.
+    virtual QCoro::Task<> plan() = 0;
+    // Whether any files are listed.
+    virtual bool hasPaths() const = 0;
+};
+
+// Adapts a rename model (refreshPresets(), plan(), paths()) without this folder
+// linking the rename workflow's library.
+template <class Model>
+class RenameModelLink : public RenameLink {
+public:
+    explicit RenameModelLink(Model &model) : m_model(model) {}
+    QCoro::Task<> refreshTasks() override { co_await m_model.refreshPresets(); }
+    QCoro::Task<> plan() override { co_await m_model.plan(); }
+    bool hasPaths() const override { return !m_model.paths().isEmpty(); }
+
+private:
+    Model &m_model;
+};

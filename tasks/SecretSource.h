@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class Engine;
+
+// What the models need of the secret store (the Keychain helper satisfies it).
+// None of these fails to the caller.
+class SecretSource {
+public:
+    virtual ~SecretSource() = default;
+    // The stored secret, or nothing when there is none or it cannot be read.
+    virtual QCoro::Task<std::optional<QString>> read(QString account) = 0;
+    // Whether an item for the account exists.
+    virtual QCoro::Task<bool> exists(QString account) = 0;
+    // Moves a key the engine still holds (method `rpc`) into the store under `account`.
+    virtual QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account) = 0;
+};

@@ -1,0 +1,119 @@
+#include "TokenCatalog.h"
+
+#include "AppServices.h"
+#include "Engine.h"
+#include "SecretSource.h"
+
+#include <QJSEngine>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+
+QVariantMap toMap(const QHash<QString, QString> &h) {
+    QVariantMap m;
+    for (auto it = h.begin(); it != h.end(); ++it) m.insert(it.key(), it.value());
+    return m;
+}
+
+QString firstParagraph(const QString &text) {
+    const qsizetype cut = text.indexOf(QStringLiteral("\n\n"));
+    return cut < 0 ? text : text.left(cut);
+}
+
+} // namespace
+
+TokenCatalog::TokenCatalog(Engine &engine, SecretSource *secrets, QObject *parent)
+    : QObject(parent), m_engine(engine), m_secrets(secrets) {}
+
+TokenCatalog &TokenCatalog::shared() {
+    static TokenCatalog *instance = new TokenCatalog(Engine::shared(), &KeychainSecrets::shared());
+    return *instance;
+}
+
+TokenCatalog *TokenCatalog::create(QQmlEngine *, QJSEngine *) {
+    TokenCatalog *c = &shared();
+    QJSEngine::setObjectOwnership(c, QJSEngine::CppOwnership);
+    return c;
+}
+
+QCoro::Task<> TokenCatalog::ensureLoaded() {
+    if (!m_help.isEmpty() || m_loading) co_return;
+    m_loading = true;
+    QPointer<TokenCatalog> self(this);
+    try {
+        m_engine.startBundled();
+        bool hasKey = false;
+        if (m_secrets) hasKey = co_await m_secrets->exists(QStringLiteral("ai_key"));
+        if (!self) co_return;
+        QJsonObject params{{QStringLiteral("has_key"), hasKey}};
+        const QJsonObject reply = co_await m_engine.call(QStringLiteral("token_palette"), params);
+        if (!self) co_return;
+        const QList<TokenGroup> groups = recordsFrom<TokenGroup>(reply.value(QStringLiteral("groups")));
+        QHash<QString, QString> help, labels, examples, bodies;
+        for (const TokenGroup &g : groups) {
+            for (const TokenInfo &t : g.tokens) {
+                // Names are unique across the palette; the first entry of a name is kept.
+                if (help.contains(t.name)) continue;
+                help.insert(t.name, t.help());
+                labels.insert(t.name, t.label);
+                examples.insert(t.name, t.example);
+                bodies.insert(t.name, t.body());
+            }
+        }
+        m_help = help;
+        m_labels = labels;
+        m_examples = examples;
+        m_bodies = bodies;
+        if (!m_help.isEmpty()) emit changed();
+    } catch (...) {
+        // Silent: the next call asks again.
+    }
+    if (self) m_loading = false;
+}
+
+QStringList TokenCatalog::tokenNames(const QString &text) {
+    static const QRegularExpression pattern(QStringLiteral("\\{([a-zA-Z0-9_]+)\\}"));
+    QStringList names;
+    if (!pattern.isValid()) return names;
+    auto it = pattern.globalMatch(text);
+    while (it.hasNext()) names.append(it.next().captured(1));
+    return names;
+}
+
+QString TokenCatalog::helpForChipText(const QString &text) const {
+    const QStringList names = tokenNames(text);
+    if (names.isEmpty()) return {};
+    if (names.size() == 1 && text == QLatin1Char('{') + names.first() + QLatin1Char('}'))
+        return m_help.value(names.first());
+    QStringList lines;
+    for (const QString &name : names) {
+        const auto it = m_help.constFind(name);
+        if (it == m_help.constEnd()) continue;
+        lines.append(QLatin1Char('{') + name + QStringLiteral("}: ") + firstParagraph(it.value()));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString TokenCatalog::exampleFilename(const QString &fileTemplate, const QHash<QString, QString> &overrides) const {
+    if (fileTemplate.isEmpty()) return {};
+    QString result = fileTemplate;
+    for (const QString &name : tokenNames(fileTemplate)) {
+        const auto o = overrides.constFind(name);
+        const QString value = o != overrides.constEnd() ? o.value() : m_examples.value(name);
+        if (value.isEmpty()) continue;
+        result.replace(QLatin1Char('{') + name + QLatin1Char('}'), value);
+    }
+    return result;
+}
+
+QString TokenCatalog::exampleFilename(const QString &fileTemplate, const QVariantMap &overrides) const {
+    QHash<QString, QString> o;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) o.insert(it.key(), it.value().toString());
+    return exampleFilename(fileTemplate, o);
+}
+
+QVariantMap TokenCatalog::helpMap() const { return toMap(m_help); }
+QVariantMap TokenCatalog::labelMap() const { return toMap(m_labels); }
+QVariantMap TokenCatalog::bodyMap() const { return toMap(m_bodies); }
+QVariantMap TokenCatalog::exampleMap() const { return toMap(m_examples); }

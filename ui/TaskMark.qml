@@ -1,0 +1,26 @@
+import QtQuick
+import Datewright.Ui
+
+// One feature symbol of a task row, explained on hover.
+Item {
+    id: mark
+    property string phrase
+    readonly property var help: { Catalogs.revision; return Catalogs.mark(phrase) }
+    implicitWidth: 14
+    implicitHeight: 14
+    Accessible.role: Accessible.Graphic
+    Accessible.name: phrase
+
+    Symbol {
+        anchors.centerIn: parent
+        symbol: TaskRowLogic.markSymbol(mark.phrase)
+        size: 12
+        color: Brand.secondaryText
+    }
+    HoverHandler { id: hover }
+    HoverHelp {
+        text: mark.help.present ? mark.help.help : ""
+        title: mark.phrase
+        showing: hover.hovered && mark.help.present
+    }
+}

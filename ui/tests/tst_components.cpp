@@ -1,0 +1,298 @@
+// Behaviour of kit components, each loaded in a small scene.
+#include "Motion.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+
+class Components : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> show(const QByteArray &body, QSize size = {800, 600})
+    {
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view->engine());
+        component.setData("import QtQuick\nimport Datewright.Ui\n" + body, QUrl::fromLocalFile(QDir::tempPath() + "/kit-scene.qml"));
+        if (!component.isReady())
+            qWarning() << component.errors();
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        if (!root)
+            return nullptr;
+        view->setContent(QUrl(), nullptr, root);
+        view->resize(size);
+        root->setSize(size);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+    // Searches the visual tree, so items made by a Repeater are found too.
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems())
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        return nullptr;
+    }
+    static QQuickItem *find(QQuickView *view, const char *name)
+    {
+        return findIn(view->rootObject(), QString::fromLatin1(name));
+    }
+    static QPoint centreOf(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+
+private slots:
+    void warningDefaultsAndKeys();
+    void warningPointsShowEmphasisOnly();
+    void dropZoneHandsOverFilePathsInOrder();
+    void favouriteStarBumpsEachPress();
+    void taskRowWidthThresholds();
+    void chipFormWithoutActionIsDisabled();
+    void selectableLineActivatesButItsStarDoesNot();
+    void backLinkReadsBackTo();
+    void hoverCardFollowsItsAnchor();
+    void brandButtonHoverAndReduceMotion();
+    void fileIconsLoadOffTheMainThread();
+};
+
+void Components::fileIconsLoadOffTheMainThread()
+{
+    auto view = show(R"(
+Row {
+    FileIconView { objectName: "disk"; path: "/etc/hostname"; size: 32 }
+    FileIconView { objectName: "item"; kind: "attachment"; original: "Inbox.mbox > Bill.PDF"; newName: "x"; size: 32 }
+})");
+    QVERIFY(view);
+    for (const char *name : {"disk", "item"}) {
+        QQuickItem *image = nullptr;
+        for (QQuickItem *child : find(view.get(), name)->childItems())
+            if (child->inherits("QQuickImage"))
+                image = child;
+        QVERIFY(image);
+        QVERIFY2(image->property("source").toString().startsWith("image://fileicon/"), name);
+        QTRY_COMPARE_WITH_TIMEOUT(image->property("status").toInt(), 1, 5000); // Image.Ready
+        QCOMPARE(image->property("sourceSize").toSize().width(), 64);
+    }
+}
+
+void Components::warningDefaultsAndKeys()
+{
+    auto view = show(R"(
+Item {
+    property int confirmed: 0
+    property int cancelled: 0
+    PrivacyWarning { objectName: "sheet"; confirm: function() { parent.confirmed++ }; cancel: function() { parent.cancelled++ } }
+})");
+    QVERIFY(view);
+    auto *sheet = find(view.get(), "sheet");
+    QVERIFY(sheet);
+    QCOMPARE(find(view.get(), "warningConfirm")->property("text").toString(), QString("I understand"));
+    QCOMPARE(find(view.get(), "warningCancel")->property("text").toString(), QString("Not now"));
+    QVERIFY(!find(view.get(), "warningPoint")); // no points
+    sheet->forceActiveFocus();
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QCOMPARE(view->rootObject()->property("confirmed").toInt(), 1);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QCOMPARE(view->rootObject()->property("cancelled").toInt(), 1);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(view.get(), "warningCancel")));
+    QCOMPARE(view->rootObject()->property("cancelled").toInt(), 2);
+    QCOMPARE(view->rootObject()->property("confirmed").toInt(), 1);
+}
+
+void Components::warningPointsShowEmphasisOnly()
+{
+    auto view = show(R"(
+PrivacyWarning { points: ["Only the *coordinates* go, see [the terms](https://example.com/t) <b>now</b>."] }
+)");
+    QVERIFY(view);
+    auto *point = find(view.get(), "warningPoint");
+    QVERIFY(point);
+    const QString text = point->property("text").toString();
+    QVERIFY2(text.contains("<i>coordinates</i>"), qPrintable(text));
+    QVERIFY2(!text.contains("<a") && !text.contains("https"), qPrintable(text));
+    QVERIFY2(text.contains("&lt;b&gt;now"), qPrintable(text)); // markup in engine text stays text
+    QVERIFY(point->property("hoveredLink").toString().isEmpty());
+}
+
+void Components::dropZoneHandsOverFilePathsInOrder()
+{
+    auto view = show(R"(
+FileDropZone {
+    property var got: []
+    property int calls: 0
+    title: "Drop"
+    accept: function(paths) { got = paths; calls++ }
+})");
+    QVERIFY(view);
+    QQuickItem *zone = view->rootObject();
+    QVERIFY(!find(view.get(), "chooseButtons")->isVisible());
+    const QVariantList urls = {QUrl("file:///tmp/a%20b.pdf"), QUrl("https://example.com/x"), QUrl("file:///tmp/folder"),
+                               QUrl("file:///tmp/c.txt")};
+    QMetaObject::invokeMethod(zone, "hand", Q_ARG(QVariant, QVariant(urls)));
+    QCOMPARE(zone->property("calls").toInt(), 1);
+    QCOMPARE(zone->property("got").toStringList(), (QStringList{"/tmp/a b.pdf", "/tmp/folder", "/tmp/c.txt"}));
+    QMetaObject::invokeMethod(zone, "hand", Q_ARG(QVariant, QVariant(QVariantList{QUrl("https://example.com/x")})));
+    QCOMPARE(zone->property("calls").toInt(), 1); // nothing readable: nothing called
+    zone->setProperty("showChooseButtons", true);
+    QVERIFY(find(view.get(), "chooseButtons")->isVisible());
+}
+
+void Components::favouriteStarBumpsEachPress()
+{
+    auto view = show(R"(
+Item {
+    property int presses: 0
+    FavoriteToggle { objectName: "star"; x: 10; y: 10; toggleAction: function() { parent.presses++ } }
+})");
+    QVERIFY(view);
+    auto *star = find(view.get(), "star");
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(star));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(star), 80);
+    QCOMPARE(view->rootObject()->property("presses").toInt(), 2);
+    QVERIFY(star->property("bump").toBool());
+    QTRY_VERIFY_WITH_TIMEOUT(!star->property("bump").toBool(), 1000);
+}
+
+void Components::taskRowWidthThresholds()
+{
+    auto view = show(R"(
+TaskRow {
+    rowData: ({ name: "Scans", category: "pdf", template: "{date}", chips: ["Adds a watermark"] })
+    favoriteAction: function() {}
+})");
+    QVERIFY(view);
+    QQuickItem *row = view->rootObject();
+    auto *inlineTemplate = find(view.get(), "inlineTemplate");
+    auto *star = find(view.get(), "favorite");
+    const QList<std::tuple<double, bool, bool>> widths = {{249, false, false}, {250, false, true},
+                                                          {359, false, true}, {360, true, true}};
+    for (const auto &[width, inlineShown, starShown] : widths) {
+        row->setWidth(width);
+        QCOMPARE(inlineTemplate->isVisible(), inlineShown);
+        QCOMPARE(star->isVisible(), starShown);
+    }
+    row->setProperty("density", "roomy");
+    QVERIFY(!inlineTemplate->isVisible()); // roomy puts the template on its own line
+}
+
+void Components::chipFormWithoutActionIsDisabled()
+{
+    auto view = show(R"(TaskRow { form: "chip"; rowData: ({ name: "Scans" }) })");
+    QVERIFY(view);
+    auto *chip = find(view.get(), "chipBody");
+    QVERIFY(chip->isVisible());
+    QVERIFY(!chip->isEnabled());
+}
+
+void Components::selectableLineActivatesButItsStarDoesNot()
+{
+    auto view = show(R"(
+Item {
+    property int activations: 0
+    property int stars: 0
+    TaskRow {
+        objectName: "row"
+        width: 500
+        selectable: true
+        rowData: ({ name: "Scans", category: "pdf" })
+        activateAction: function() { parent.activations++ }
+        favoriteAction: function() { parent.stars++ }
+    }
+})");
+    QVERIFY(view);
+    auto *row = find(view.get(), "row");
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, row->mapToScene(QPointF(120, row->height() / 2)).toPoint());
+    QCOMPARE(view->rootObject()->property("activations").toInt(), 1);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(view.get(), "favorite")));
+    QCOMPARE(view->rootObject()->property("stars").toInt(), 1);
+    QCOMPARE(view->rootObject()->property("activations").toInt(), 1);
+}
+
+void Components::backLinkReadsBackTo()
+{
+    auto view = show(R"(
+Item {
+    property int backs: 0
+    BackLink { objectName: "link"; to: ""; back: function() { parent.backs++ } }
+})");
+    QVERIFY(view);
+    auto *link = find(view.get(), "link");
+    QCOMPARE(link->property("accessibleName").toString(), QString("Back to "));
+    QVERIFY(link->width() > 0); // the chevron still shows
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(link));
+    QCOMPARE(view->rootObject()->property("backs").toInt(), 1);
+}
+
+void Components::hoverCardFollowsItsAnchor()
+{
+    auto view = show(R"(
+Item {
+    Rectangle {
+        objectName: "anchor"
+        x: 700; y: 20; width: 60; height: 20
+        HoverHelp { objectName: "help"; text: "A body text long enough to make a wide card"; showing: false }
+    }
+    HoverCardLayer { anchors.fill: parent }
+})");
+    QVERIFY(view);
+    auto *help = find(view.get(), "help");
+    QQuickItem *layer = nullptr;
+    for (QQuickItem *child : view->rootObject()->childItems())
+        if (QString(child->metaObject()->className()).startsWith("HoverCardLayer"))
+            layer = child;
+    QVERIFY(layer);
+    QQuickItem *shown = layer->childItems().value(0);
+    QVERIFY(shown);
+    QVERIFY(!shown->isVisible());
+    help->setProperty("showing", true);
+    QTRY_VERIFY(shown->isVisible());
+    // Near the top: below the anchor; near the right edge: pulled in to end 8 from it.
+    QTRY_COMPARE(shown->y(), 48.0);
+    QCOMPARE(shown->x() + shown->width(), 800.0 - 8);
+    QVERIFY(!layer->isEnabled()); // pointer events pass through
+    help->setProperty("showing", false);
+    QTRY_VERIFY(!shown->isVisible());
+}
+
+void Components::brandButtonHoverAndReduceMotion()
+{
+    auto view = show(R"(
+Item {
+    BrandButton { objectName: "on"; x: 10; y: 10; text: "Go" }
+    BrandButton { objectName: "off"; x: 10; y: 60; text: "No"; enabled: false }
+})");
+    QVERIFY(view);
+    auto *motion = view->engine()->singletonInstance<MotionSettings *>(qmlTypeId("Datewright.Ui", 1, 0, "Motion"));
+    QVERIFY(motion);
+    QTRY_VERIFY_WITH_TIMEOUT(!motion->findChild<QProcess *>(), 5000); // the desktop setting has been read
+    motion->setReduceMotion(false);
+    auto *on = find(view.get(), "on");
+    auto *off = find(view.get(), "off");
+    QTest::mouseMove(view.get(), centreOf(off));
+    QTRY_COMPARE(off->property("sweepStart").toDouble(), 0.0);
+    QVERIFY(!off->property("hovering").toBool());
+    QTest::mouseMove(view.get(), centreOf(on));
+    QTRY_VERIFY(on->property("hovering").toBool());
+    QVERIFY(on->property("sweepStart").toDouble() > 0);
+    QTest::mouseMove(view.get(), QPoint(700, 500));
+    QTRY_COMPARE(on->property("sweepStart").toDouble(), 0.0);
+
+    motion->setReduceMotion(true);
+    QTest::mouseMove(view.get(), centreOf(on));
+    QTRY_VERIFY(on->property("hovering").toBool());
+    QCOMPARE(on->property("sweepStart").toDouble(), 0.0); // no sweep, resting colour
+    motion->setReduceMotion(false);
+}
+
+QTEST_MAIN(Components)
+#include "tst_components.moc"
