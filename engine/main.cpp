@@ -1,3 +1,4 @@
+#include "files/journal.hpp"
 #include "methods/methods.hpp"
 #include "protocol/context.hpp"
 #include "protocol/loop.hpp"
@@ -15,7 +16,11 @@ int main()
 
     dw::engine::Registry registry;
     dw::engine::registerAllMethods(registry);
-    dw::engine::Context context;
+    // A run the last engine did not finish is settled before anything reads
+    // the journal.
+    dw::engine::ContextOptions options;
+    options.onStoreOpened = [](dw::engine::Store& store) { dw::engine::files::Journal(store).recover(); };
+    dw::engine::Context context(std::move(options));
     dw::engine::runLoop(std::cin, std::cout, registry, context);
     return std::cout ? 0 : 1;
 }

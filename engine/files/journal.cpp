@@ -55,12 +55,14 @@ ChangeRecord readChange(Statement& s)
     c.target = s.getText(4);
     c.state = s.getText(5);
     c.error = s.getText(6);
-    c.facts = {s.getText(7), s.getText(8), s.getText(9), s.getText(10)};
+    c.facts = {s.getText(7), s.getText(8), s.getText(9), s.getText(10), s.getText(11)};
+    c.ts = s.getText(12);
+    c.kind = s.getText(13);
     return c;
 }
 
 constexpr const char* kChangeColumns =
-    "id, run_id, seq, source, target, state, error, date, date_source, confidence, doc_class";
+    "id, run_id, seq, source, target, state, error, date, date_source, confidence, doc_class, ai_model, ts, kind";
 
 RunRecord readRun(Statement& s)
 {
@@ -101,18 +103,27 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
                              const ChangeFacts& facts)
 {
     const auto id = identityOf(source);
+    const auto mode = store_.queryText("SELECT mode FROM runs WHERE id = ?", runId);
     store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
-                " src_dev, src_ino, src_size, src_mtime_ns) VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?)",
+                " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
+                " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                 runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
-                facts.docClass, id ? std::optional(id->dev) : std::nullopt,
+                facts.docClass, facts.aiModel, mode.value_or("") == "copy" ? "copy" : "rename",
+                id ? std::optional(id->dev) : std::nullopt,
                 id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
                 id ? std::optional(id->mtimeNs) : std::nullopt);
     return store_.lastInsertRowId();
 }
 
+void Journal::recordHash(std::int64_t changeId, const std::string& hash)
+{
+    store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
+}
+
 void Journal::confirm(std::int64_t changeId, const fs::path& finalTarget)
 {
-    store_.exec("UPDATE changes SET state = 'done', target = ? WHERE id = ?", finalTarget.string(), changeId);
+    store_.exec("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?", finalTarget.string(), nowText(),
+                changeId);
 }
 
 void Journal::fail(std::int64_t changeId, const std::string& error)
@@ -126,15 +137,17 @@ int Journal::recover()
         std::int64_t id;
         std::string mode, source, target;
         std::optional<std::int64_t> dev, ino, size, mtime;
+        std::optional<std::string> hash;
     };
     std::vector<Pending> pending;
     {
         auto s = store_.query("SELECT c.id, r.mode, c.source, c.target, c.src_dev, c.src_ino, c.src_size,"
-                              " c.src_mtime_ns FROM changes c JOIN runs r ON r.id = c.run_id"
+                              " c.src_mtime_ns, c.content_hash FROM changes c JOIN runs r ON r.id = c.run_id"
                               " WHERE c.state = 'pending' ORDER BY c.id");
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
-                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7)});
+                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
+                               s.getOptionalText(8)});
     }
 
     for (const Pending& p : pending) {
@@ -147,10 +160,12 @@ int Journal::recover()
             const auto id = identityOf(candidate);
             if (!id)
                 continue;
+            // A rename keeps the file's identity; a copy is known by the hash
+            // recorded before it was given its name (none: it never was).
             const bool same = p.mode == "in_place"
                                   ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
-                                  : (p.size && p.mtime && id->size == *p.size && id->mtimeNs == *p.mtime &&
-                                     candidate != fs::path(p.source));
+                                  : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
+                                     (!p.size || id->size == *p.size) && contentHash(candidate) == *p.hash);
             if (same)
                 landed = candidate;
         }

@@ -18,6 +18,7 @@ struct ChangeFacts {
     std::string dateSource;
     std::string confidence;
     std::string docClass;
+    std::string aiModel;
 };
 
 struct ChangeRecord {
@@ -27,6 +28,8 @@ struct ChangeRecord {
     std::string source; // the original's path
     std::string target; // the intended path; the final one once done
     std::string state;  // "pending", "done", "failed", "undone"
+    std::string ts;     // when it was done, "yyyy-MM-ddTHH:mm:ss" local time
+    std::string kind;   // "rename" or "copy"
     std::string error;
     ChangeFacts facts;
 };
@@ -62,6 +65,8 @@ public:
     // Before the operation. Records the source's identity for recovery.
     std::int64_t intend(std::int64_t runId, int seq, const std::filesystem::path& source,
                         const std::filesystem::path& target, const ChangeFacts& facts);
+    // A copy's content hash, recorded before the copy gets its final name.
+    void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);
     void fail(std::int64_t changeId, const std::string& error);
 

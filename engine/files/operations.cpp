@@ -4,6 +4,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <random>
+#include <vector>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,32 +45,38 @@ std::string randomSuffix()
     return s;
 }
 
-void copyBytes(int in, int out, const fs::path& source)
+std::string hexOf(const unsigned char* bytes, size_t n)
 {
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
-        if (n == 0)
-            return;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)
-            break; // fall back to plain reads and writes
-        throw FileError("Cannot copy " + source.string() + ": " + errnoText(errno) + ".");
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(n * 2);
+    for (size_t i = 0; i < n; ++i) {
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
     }
-    char buffer[1 << 16];
+    return out;
+}
+
+// Copies every byte from `in` to `out` (when out >= 0) and returns their hash.
+std::string copyBytes(int in, int out, const fs::path& source)
+{
+    static const int ready = sodium_init();
+    (void)ready;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, 32);
+    std::vector<unsigned char> buffer(1 << 17);
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n == 0)
-            return;
+            break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             throw FileError("Cannot read " + source.string() + ": " + errnoText(errno) + ".");
         }
-        for (ssize_t off = 0; off < n;) {
-            const ssize_t w = ::write(out, buffer + off, static_cast<size_t>(n - off));
+        crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        for (ssize_t off = 0; out >= 0 && off < n;) {
+            const ssize_t w = ::write(out, buffer.data() + off, static_cast<size_t>(n - off));
             if (w < 0) {
                 if (errno == EINTR)
                     continue;
@@ -77,6 +85,9 @@ void copyBytes(int in, int out, const fs::path& source)
             off += w;
         }
     }
+    unsigned char digest[32];
+    crypto_generichash_final(&state, digest, sizeof digest);
+    return hexOf(digest, sizeof digest);
 }
 
 } // namespace
@@ -126,8 +137,20 @@ fs::path renameInto(const fs::path& source, const fs::path& folder, const std::s
     throw FileError("No free name for " + name + " in " + folder.string() + ".");
 }
 
+std::string contentHash(const fs::path& file)
+{
+    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        return {};
+    try {
+        return copyBytes(in.fd, -1, file);
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
 fs::path copyInto(const fs::path& source, const fs::path& folder, const std::string& name,
-                  const std::function<void(const fs::path&)>& beforePublish)
+                  const BeforePublish& beforePublish)
 {
     Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0)
@@ -148,7 +171,7 @@ fs::path copyInto(const fs::path& source, const fs::path& folder, const std::str
         throw FileError("Cannot write into " + folder.string() + ".");
 
     try {
-        copyBytes(in.fd, out.fd, source);
+        const std::string hash = copyBytes(in.fd, out.fd, source);
         ::fchmod(out.fd, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
         const struct timespec times[2] = {st.st_atim, st.st_mtim};
         ::futimens(out.fd, times);
@@ -157,7 +180,7 @@ fs::path copyInto(const fs::path& source, const fs::path& folder, const std::str
         if (::close(out.release()) != 0)
             throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
         if (beforePublish)
-            beforePublish(temporary);
+            beforePublish(temporary, hash);
         fs::path target = renameInto(temporary, folder, name);
         return target;
     } catch (...) {

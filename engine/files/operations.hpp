@@ -30,10 +30,15 @@ std::filesystem::path renameInto(const std::filesystem::path& source, const std:
 // the bytes go to a hidden temporary file in `folder`, are flushed to disk
 // with the source's permissions and times, and only then get the final name,
 // so no file is ever half-written under its final name and none is replaced.
-// `beforePublish` runs with the temporary path just before it is named (tests).
+// `beforePublish` runs with the temporary path and the content hash of the
+// copy just before it is named; the journal records the hash there.
+using BeforePublish = std::function<void(const std::filesystem::path& temporary, const std::string& hash)>;
 std::filesystem::path copyInto(const std::filesystem::path& source, const std::filesystem::path& folder,
-                               const std::string& name,
-                               const std::function<void(const std::filesystem::path&)>& beforePublish = {});
+                               const std::string& name, const BeforePublish& beforePublish = {});
+
+// The content hash copyInto reports (BLAKE2b-256, hex); empty when the file
+// cannot be read.
+std::string contentHash(const std::filesystem::path& file);
 
 // The prefix of the temporary files copyInto leaves only if it is killed.
 inline constexpr const char* kTemporaryPrefix = ".datewright-partial-";

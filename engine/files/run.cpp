@@ -101,7 +101,8 @@ void performRun(Store& store, const RunSpec& spec, RunState& state)
             if (copying) {
                 std::error_code ec;
                 fs::create_directories(folder, ec);
-                final = copyInto(item.source, folder, item.newName);
+                final = copyInto(item.source, folder, item.newName,
+                                 [&](const fs::path&, const std::string& hash) { journal.recordHash(changeId, hash); });
             } else {
                 final = renameInto(item.source, folder, item.newName);
             }

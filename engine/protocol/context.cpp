@@ -38,6 +38,8 @@ Store& Context::store()
     if (!store_) {
         try {
             store_ = Store::open(settingsDir(), options_.store);
+            if (options_.onStoreOpened)
+                options_.onStoreOpened(*store_);
         } catch (const StoreError& e) {
             throw MethodError(e.what());
         }

@@ -3,6 +3,7 @@
 #include "store/store.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,6 +14,8 @@ struct ContextOptions {
     // (see resolveSettingsDir) at first need.
     std::optional<std::filesystem::path> settingsDir;
     StoreOptions store;
+    // Runs once each time the store has been opened (the journal's recovery).
+    std::function<void(Store&)> onStoreOpened;
 };
 
 // What handlers share: the settings folder and the store. Nothing touches the

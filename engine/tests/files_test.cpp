@@ -93,7 +93,9 @@ TEST(CopyInto, TheFinalNameAppearsOnlyWhenTheCopyIsComplete)
     writeFile(dir / "a.txt", std::string(200000, 'x'));
     fs::create_directories(dir / "out");
     bool looked = false;
-    files::copyInto(dir / "a.txt", dir / "out", "b.txt", [&](const fs::path& temporary) {
+    files::copyInto(dir / "a.txt", dir / "out", "b.txt", [&](const fs::path& temporary, const std::string& hash) {
+        EXPECT_EQ(hash, files::contentHash(dir / "a.txt"));
+        EXPECT_EQ(hash.size(), 64u);
         looked = true;
         EXPECT_FALSE(fs::exists(dir / "out/b.txt"));
         EXPECT_EQ(fs::file_size(temporary), 200000u);
@@ -109,7 +111,7 @@ TEST(CopyInto, AFailureLeavesNothingBehind)
     writeFile(dir / "a.txt", "data");
     fs::create_directories(dir / "out");
     EXPECT_THROW(files::copyInto(dir / "a.txt", dir / "out", "b.txt",
-                                 [](const fs::path&) { throw files::FileError("disk went away"); }),
+                                 [](const fs::path&, const std::string&) { throw files::FileError("disk went away"); }),
                  files::FileError);
     EXPECT_TRUE(namesIn(dir / "out").empty());
     EXPECT_THROW(files::copyInto(dir / "missing.txt", dir / "out", "b.txt"), files::FileError);
@@ -224,9 +226,17 @@ TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
     const auto copyRun = journal.beginRun("copy", "", out.string(), true);
     journal.intend(copyRun, 0, dir / "notyet.txt", out / "copy.txt", {});
     writeFile(out / (std::string(files::kTemporaryPrefix) + "abc"), "half a copy");
+    // A copy that got its name after its hash was journalled, then the kill.
+    const auto published = journal.intend(copyRun, 1, dir / "notyet.txt", out / "published.txt", {});
+    files::copyInto(dir / "notyet.txt", out, "published.txt",
+                    [&](const fs::path&, const std::string& hash) { journal.recordHash(published, hash); });
+    // A file of the same name and size but other bytes is not taken for a copy.
+    const auto lookalike = journal.intend(copyRun, 2, dir / "notyet.txt", out / "look.txt", {});
+    journal.recordHash(lookalike, files::contentHash(dir / "notyet.txt"));
+    writeFile(out / "look.txt", "untouchex");
 
     files::Journal reopened(*store);
-    EXPECT_EQ(reopened.recover(), 3);
+    EXPECT_EQ(reopened.recover(), 5);
     const auto changes = reopened.changes(run);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].id, a);
@@ -234,8 +244,11 @@ TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
     EXPECT_EQ(fs::path(changes[0].target).filename(), "taken (2).txt");
     EXPECT_EQ(changes[1].id, b);
     EXPECT_EQ(changes[1].state, "failed");
-    EXPECT_EQ(reopened.changes(copyRun)[0].state, "failed");
-    EXPECT_TRUE(namesIn(out).empty());
+    const auto copies = reopened.changes(copyRun);
+    EXPECT_EQ(copies[0].state, "failed");
+    EXPECT_EQ(copies[1].state, "done");
+    EXPECT_EQ(copies[2].state, "failed");
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"look.txt", "published.txt"}));
     EXPECT_EQ(reopened.run(run)->state, "interrupted");
 
     // Undo of the interrupted run puts back what did happen.
