@@ -9,6 +9,7 @@ ApplicationWindow {
 
     required property ShellState shell
     required property QtObject renameModel
+    property QtObject tasksModel: null
 
     title: shell.title
     width: 1120

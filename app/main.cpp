@@ -12,7 +12,10 @@
 #include "SingleInstance.h"
 #include "TokenCatalog.h"
 #include "Updates.h"
+#include "AppServices.h"
 #include "CatalogAdapters.h"
+#include "PresetsModel.h"
+#include "RenameLink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -85,10 +88,16 @@ int main(int argc, char *argv[]) {
     shell.setEngine(&Engine::shared());
     shell.setRenameWorkflow(&model);
 
+    // The task library, shared by the Tasks pane and the editor drawer; it
+    // holds the rename model so that using or saving a task re-plans.
+    RenameModelLink<RenameModel> renameLink(model);
+    PresetsModel tasks(Engine::shared(), &renameLink, &KeychainSecrets::shared(), &AppSpelling::shared());
+
     QQmlApplicationEngine qml;
     qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
     qml.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)},
-                              {QStringLiteral("renameModel"), QVariant::fromValue(&model)}});
+                              {QStringLiteral("renameModel"), QVariant::fromValue(&model)},
+                              {QStringLiteral("tasksModel"), QVariant::fromValue(&tasks)}});
     qml.load(mainQml);
 
     // For start-up measurements: the time to the first frame, on standard error.

@@ -1,5 +1,6 @@
 #include "LibraryFilters.h"
 
+#include "ChipCatalog.h"
 #include "PresetsModel.h"
 #include "TokenCatalog.h"
 
@@ -220,9 +221,31 @@ void LibraryFilters::setModel(PresetsModel *model) {
         connect(m_model, &PresetsModel::libraryChanged, this, &LibraryFilters::rebuild);
         connect(m_model, &PresetsModel::copyChanged, this, &LibraryFilters::rebuild);
         connect(m_model, &PresetsModel::densityChanged, this, &LibraryFilters::changed);
+        connect(m_model, &PresetsModel::libraryChanged, this, &LibraryFilters::noticeChanged);
+        connect(m_model, &PresetsModel::failureChanged, this, &LibraryFilters::noticeChanged);
+        connect(m_model, &PresetsModel::justDeletedChanged, this, &LibraryFilters::noticeChanged);
     }
     emit modelChanged();
+    emit noticeChanged();
     rebuild();
+}
+
+QCoro::Task<> LibraryFilters::start(TokenCatalog &tokens, ChipCatalog &chips) {
+    QPointer<LibraryFilters> self(this);
+    if (m_model) co_await m_model->load();
+    if (!self) co_return;
+    co_await tokens.ensureLoaded();
+    if (!self) co_return;
+    co_await chips.ensureLoaded();
+}
+
+void LibraryFilters::requestStart() { start(TokenCatalog::shared(), ChipCatalog::shared()); }
+
+QString LibraryFilters::notice() const {
+    if (!m_model) return {};
+    if (!m_model->failure().isEmpty()) return QStringLiteral("failure");
+    if (m_model->message().isEmpty()) return {};
+    return m_model->justDeleted() ? QStringLiteral("deleted") : QStringLiteral("message");
 }
 
 void LibraryFilters::setSearch(const QString &search) {

@@ -12,6 +12,9 @@
 
 #include "PresetsModel.h"
 
+class ChipCatalog;
+class TokenCatalog;
+
 // The library's filters, in the order the drawer and chips list them.
 enum class TaskLens { Favorites, Recent, MostUsed, Yours, Changed, Waiting };
 
@@ -102,6 +105,7 @@ class LibraryFilters : public QObject {
     Q_PROPERTY(bool nothingListed READ nothingListed NOTIFY changed)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
     Q_PROPERTY(QVariantMap cardTexts READ cardTexts NOTIFY changed)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
     // Lens values as QML sees them; `NoLens` for none.
     enum Lens { NoLens = -1, Favorites, Recent, MostUsed, Yours, Changed, Waiting };
@@ -134,6 +138,10 @@ public:
     // The task card of one entry: its row data, action availability and texts.
     Q_INVOKABLE QVariantMap card(const QString &name, const QString &highlightQuery = {}) const;
 
+    // The pane's start: the library, then the token catalogue, then the chip help.
+    QCoro::Task<> start(TokenCatalog &tokens, ChipCatalog &chips);
+    Q_INVOKABLE void requestStart();
+
     const library::Listing &listing() const { return *m_listing; }
     bool searching() const { return m_listing->searching; }
     bool browsing() const { return m_listing->browsing; }
@@ -152,11 +160,15 @@ public:
     QString noMatchText() const { return m_listing->noMatchText; }
     // The task row's texts, from the copy rows or their defaults.
     QVariantMap cardTexts() const;
+    // Which notice the results show: "failure", "deleted" (the deleted note for the
+    // message), "message", or "" for none.
+    QString notice() const;
 
 signals:
     void modelChanged();
     void stateChanged();
     void changed();
+    void noticeChanged();
 
 private:
     void rebuild();

@@ -1,4 +1,6 @@
+#include "ChipCatalog.h"
 #include "LibraryFilters.h"
+#include "TokenCatalog.h"
 #include "LibraryFixtures.h"
 #include "Settle.h"
 
@@ -292,6 +294,49 @@ private slots:
         QCOMPARE(texts.value("editLabel").toString(), QStringLiteral("Edit"));
         QCOMPARE(texts.value("editedHelp").toString(), QString());
         QCOMPARE(texts.value("deleteConfirmTemplate").toString(), QStringLiteral("Delete {name}? This cannot be undone."));
+    }
+
+    void startLoadsTheLibraryThenTheCatalogues() {
+        ScriptedEngine s;
+        Replies replies(*s.transport);
+        PresetsModel model(s.engine, nullptr, nullptr, nullptr);
+        TokenCatalog tokens(s.engine);
+        ChipCatalog chips(s.engine);
+        replies.onResult("settings_state", {});
+        replies.onResult("presets", libraryReply(sample()));
+        replies.onResult("task_copy", {});
+        replies.onResult("token_palette",
+                         {{"groups", QJsonArray{QJsonObject{{"group", "Dates"},
+                                                            {"tokens", QJsonArray{QJsonObject{{"name", "date"}}}}}}}});
+        replies.onResult("file_classes", {});
+        replies.onResult("chip_help", {});
+        LibraryFilters filters;
+        filters.setModel(&model);
+        QVERIFY(!settle(filters.start(tokens, chips)).failed);
+        QCOMPARE(s.transport->methods(), (QStringList{"settings_state", "presets", "task_copy", "token_palette",
+                                                      "file_classes", "token_palette", "chip_help"}));
+        QVERIFY(model.loaded());
+    }
+
+    void notices() {
+        ScriptedEngine s;
+        Replies replies(*s.transport);
+        PresetsModel model(s.engine, nullptr, nullptr, nullptr);
+        LibraryFilters filters;
+        filters.setModel(&model);
+        QCOMPARE(filters.notice(), QString());
+        replies.onResult("preset_favorite", libraryReply(sample(), {}, "Added."));
+        replies.onResult("preset_delete", libraryReply(sample(), {}, "Deleted."));
+        replies.onError("preset_apply", "No such task.");
+        QVERIFY(!settle(model.send("preset_favorite", {})).failed);
+        QCOMPARE(filters.notice(), QStringLiteral("message"));
+        QVERIFY(!settle(model.send("preset_delete", {})).failed);
+        QCOMPARE(filters.notice(), QStringLiteral("deleted"));
+        QVERIFY(!settle(model.send("preset_apply", {})).failed);
+        QCOMPARE(filters.notice(), QStringLiteral("failure"));
+        // Once the failure is cleared the message shows again.
+        QVERIFY(!settle(model.send("preset_favorite", {})).failed);
+        QCOMPARE(filters.notice(), QStringLiteral("message"));
     }
 };
 
