@@ -1,5 +1,6 @@
 #include "files/journal.hpp"
 #include "methods/methods.hpp"
+#include "methods/run.hpp"
 #include "protocol/context.hpp"
 #include "protocol/loop.hpp"
 #include "protocol/registry.hpp"
@@ -22,5 +23,6 @@ int main()
     options.onStoreOpened = [](dw::engine::Store& store) { dw::engine::files::Journal(store).recover(); };
     dw::engine::Context context(std::move(options));
     dw::engine::runLoop(std::cin, std::cout, registry, context);
+    dw::engine::endRunAtExit(); // before the store and its lock go
     return std::cout ? 0 : 1;
 }

@@ -52,6 +52,9 @@ public:
     void clearCache();
     std::size_t cachedReadings() const;
 
+    // A scan has ended as "ready" and its outcome has been reported.
+    bool proposalReady() const { return !job_ && phase_ == "ready"; }
+
     // The proposal once a scan has ended (empty before).
     const std::vector<ScanRow>& rows() const { return rows_; }
 

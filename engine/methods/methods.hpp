@@ -13,6 +13,7 @@ void registerTaskMethods(Registry& registry);
 void registerTextMethods(Registry& registry);
 void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
+void registerRunMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

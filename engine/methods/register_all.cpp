@@ -12,6 +12,7 @@ void registerAllMethods(Registry& registry)
     registerTextMethods(registry);
     registerRenameMethods(registry);
     registerTokenMethods(registry);
+    registerRunMethods(registry);
 }
 
 } // namespace dw::engine

@@ -1,4 +1,5 @@
 #include "methods/methods.hpp"
+#include "methods/run.hpp"
 
 #include "dating/civil_date.hpp"
 #include "dating/metadata_dates.hpp"
@@ -142,17 +143,21 @@ void registerRenameMethods(Registry& registry)
         } catch (const std::exception&) {
             // Without the library the batch is summarised without a task.
         }
+        forgetRun();
         jobs::renameSlot().plan(std::move(plan));
         return Json::object();
     });
 
     registry.add("status", [](const Json&, Context& context) -> Json {
+        if (auto run = runStatus())
+            return *run;
         return jobs::renameSlot().status(
             [&context](const Json& batch) { return tasks::suggestionsForBatch(context, batch); });
     });
 
     registry.add("cancel", [](const Json&, Context&) -> Json {
-        jobs::renameSlot().cancel();
+        if (!stopRun())
+            jobs::renameSlot().cancel();
         return Json::object();
     });
 

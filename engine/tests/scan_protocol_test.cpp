@@ -1,5 +1,6 @@
 // The scan as the application drives it: the real engine binary, one request
 // line at a time over pipes.
+#include "engine_process.hpp"
 #include "scan_fixtures.hpp"
 #include "support.hpp"
 
@@ -21,85 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-class EngineProcess {
-public:
-    explicit EngineProcess(const fs::path& settings)
-    {
-        int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            if (!std::string_view(*e).starts_with("DATEWRIGHT_SETTINGS_DIR="))
-                env.emplace_back(*e);
-        }
-        env.push_back("DATEWRIGHT_SETTINGS_DIR=" + settings.string());
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string program = DATEWRIGHT_ENGINE_BINARY;
-        char* argv[] = {program.data(), nullptr};
-        EXPECT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-
-    ~EngineProcess()
-    {
-        std::fclose(to_);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        std::fclose(from_);
-    }
-
-    Json call(const std::string& method, const Json& params = Json::object())
-    {
-        const Json request = {{"id", ++id_}, {"method", method}, {"params", params}};
-        std::fprintf(to_, "%s\n", request.dump().c_str());
-        std::fflush(to_);
-        std::string line;
-        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';)
-            line += static_cast<char>(c);
-        return Json::parse(line);
-    }
-
-    Json result(const std::string& method, const Json& params = Json::object())
-    {
-        Json reply = call(method, params);
-        EXPECT_TRUE(reply["ok"].get<bool>()) << method << ": " << reply.dump();
-        return reply["result"];
-    }
-
-    // Polls status as the application does until the phase is final.
-    Json finalStatus()
-    {
-        for (int i = 0; i < 3000; ++i) {
-            Json s = result("status");
-            if (s["phase"] != "scanning")
-                return s;
-            std::this_thread::sleep_for(5ms);
-        }
-        ADD_FAILURE() << "the scan never ended";
-        return {};
-    }
-
-private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
-    int id_ = 0;
-};
+using test::EngineProcess;
 
 Json findRow(const Json& items, const std::string& original)
 {

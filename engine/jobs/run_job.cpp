@@ -1,0 +1,40 @@
+#include "jobs/run_job.hpp"
+
+#include "store/store.hpp"
+
+namespace dw::engine::jobs {
+
+RunJob::RunJob(std::unique_ptr<Store> connection, files::RunSpec spec)
+    : connection_(std::move(connection)), spec_(std::move(spec))
+{
+    state_.total = static_cast<int>(spec_.items.size());
+    thread_ = std::thread([this] { files::performRun(*connection_, spec_, state_); });
+}
+
+RunJob::~RunJob()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+Json RunJob::status() const
+{
+    std::lock_guard lock(state_.mutex);
+    Json reply = {{"phase", state_.phase},
+                  {"stage", state_.stage},
+                  {"done", state_.done.load()},
+                  {"total", state_.total.load()}};
+    if (state_.phase != "running")
+        reply["errors"] = state_.errors;
+    return reply;
+}
+
+void RunJob::stop() { state_.stop = true; }
+
+bool RunJob::finished() const
+{
+    std::lock_guard lock(state_.mutex);
+    return state_.phase != "running";
+}
+
+} // namespace dw::engine::jobs

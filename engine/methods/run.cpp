@@ -1,0 +1,119 @@
+#include "methods/methods.hpp"
+#include "methods/run.hpp"
+
+#include "jobs/rename_slot.hpp"
+#include "jobs/run_job.hpp"
+#include "dating/civil_date.hpp"
+#include "protocol/context.hpp"
+#include "protocol/method_error.hpp"
+#include "protocol/params.hpp"
+#include "protocol/registry.hpp"
+#include "tasks/store.hpp"
+
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace dw::engine {
+
+namespace {
+
+// The last run of the rename workflow; its status stands until the next plan.
+std::unique_ptr<jobs::RunJob>& lastRun()
+{
+    static std::unique_ptr<jobs::RunJob> run;
+    return run;
+}
+
+files::RunSpec runSpec(const Json& params, Context& context)
+{
+    files::RunSpec spec;
+    spec.mode = requireString(params, "mode");
+    if (spec.mode != "copy" && spec.mode != "in_place")
+        throw MethodError("The mode must be \"copy\" or \"in_place\".");
+    const std::string output = optString(params, "output");
+    if (spec.mode == "copy") {
+        if (output.empty())
+            throw MethodError("Choose an output folder for the copies.");
+        spec.output = fs::path(output).lexically_normal();
+        if (!spec.output.is_absolute())
+            throw MethodError("The output folder must be a full path.");
+    }
+    std::set<std::string> excluded;
+    for (const Json& path : optArray(params, "exclude"))
+        if (path.is_string())
+            excluded.insert(path.get<std::string>());
+    try {
+        spec.task = tasks::activeTaskName(context);
+    } catch (const std::exception&) {
+        // The run is recorded without a task name.
+    }
+
+    for (const jobs::ScanRow& row : jobs::renameSlot().rows()) {
+        const std::string source = row.facts.path.string();
+        if (excluded.count(source))
+            continue;
+        files::ChangeFacts facts;
+        if (row.chosen) {
+            facts.date = dating::toIso(row.chosen->date);
+            facts.dateSource = row.chosen->source;
+            facts.confidence = row.chosen->confidence;
+        }
+        facts.docClass = row.docClass;
+        spec.items.push_back({row.facts.path, row.relDir, row.newName, facts});
+    }
+    return spec;
+}
+
+} // namespace
+
+std::optional<Json> runStatus()
+{
+    if (!lastRun())
+        return std::nullopt;
+    const Json status = lastRun()->status();
+    if (lastRun()->finished() && jobs::renameSlot().runActive())
+        jobs::renameSlot().endRun();
+    return status;
+}
+
+bool stopRun()
+{
+    if (!lastRun() || lastRun()->finished())
+        return false;
+    lastRun()->stop();
+    return true;
+}
+
+void forgetRun()
+{
+    if (lastRun() && !lastRun()->finished())
+        return; // planning is refused by the slot while this runs
+    if (jobs::renameSlot().runActive())
+        jobs::renameSlot().endRun();
+    lastRun().reset();
+}
+
+void endRunAtExit()
+{
+    stopRun();
+    lastRun().reset();
+}
+
+void registerRunMethods(Registry& registry)
+{
+    registry.add("execute", [](const Json& params, Context& context) -> Json {
+        if (lastRun() && !lastRun()->finished())
+            throw MethodError("Files are already being copied or renamed.");
+        if (!jobs::renameSlot().proposalReady())
+            throw MethodError("There is no finished proposal to carry out. Plan the files first.");
+        files::RunSpec spec = runSpec(params, context);
+        auto connection = context.store().connect();
+        lastRun().reset();
+        jobs::renameSlot().beginRun();
+        lastRun() = std::make_unique<jobs::RunJob>(std::move(connection), std::move(spec));
+        return Json::object();
+    });
+}
+
+} // namespace dw::engine
