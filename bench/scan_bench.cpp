@@ -4,6 +4,8 @@
 //   2. status round trips while 50,000 files are scanned;
 //   3. the engine's peak memory with 100,000 rows.
 // Usage: datewright_scan_bench [engine-binary] [scratch-folder] [seed-jpeg]
+#include "scan_fixtures.hpp"
+
 #include <exiv2/exiv2.hpp>
 #include <nlohmann/json.hpp>
 
@@ -34,24 +36,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// An 8×8 white JPEG; EXIF is added with libexiv2.
-const unsigned char kJpeg[] = {
-  0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 0x4a, 0x46, 0x49, 0x46, 0x00, 0x01,
-  0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0xff, 0xdb, 0x00, 0x43,
-  0x00, 0x10, 0x0b, 0x0c, 0x0e, 0x0c, 0x0a, 0x10, 0x0e, 0x0d, 0x0e, 0x12,
-  0x11, 0x10, 0x13, 0x18, 0x28, 0x1a, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23,
-  0x25, 0x1d, 0x28, 0x3a, 0x33, 0x3d, 0x3c, 0x39, 0x33, 0x38, 0x37, 0x40,
-  0x48, 0x5c, 0x4e, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6d, 0x51,
-  0x57, 0x5f, 0x62, 0x67, 0x68, 0x67, 0x3e, 0x4d, 0x71, 0x79, 0x70, 0x64,
-  0x78, 0x5c, 0x65, 0x67, 0x63, 0xff, 0xc0, 0x00, 0x0b, 0x08, 0x00, 0x08,
-  0x00, 0x08, 0x01, 0x01, 0x11, 0x00, 0xff, 0xc4, 0x00, 0x14, 0x00, 0x01,
-  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-  0x00, 0x00, 0x00, 0x07, 0xff, 0xc4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00,
-  0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-  0x00, 0x00, 0xff, 0xda, 0x00, 0x08, 0x01, 0x01, 0x00, 0x00, 0x3f, 0x00,
-  0x40, 0x7f, 0xff, 0xd9
-};
 
 class Engine {
 public:
@@ -89,9 +73,11 @@ public:
     {
         std::fprintf(to_, "%s\n", Json{{"id", ++id_}, {"method", method}, {"params", params}}.dump().c_str());
         std::fflush(to_);
-        std::string line;
-        for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';)
-            line += static_cast<char>(c);
+        char* buf = nullptr;
+        std::size_t cap = 0;
+        const ssize_t got = ::getline(&buf, &cap, from_);
+        std::string line = got > 0 ? std::string(buf, static_cast<std::size_t>(got) - (buf[got - 1] == '\n')) : "";
+        std::free(buf);
         return line;
     }
 
@@ -151,7 +137,7 @@ void makeJpegs(const fs::path& root, int count, const fs::path& seed)
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     if (bytes.empty())
-        bytes.assign(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);
+        bytes = dw::engine::test::tinyJpeg();
     fs::create_directories(root);
     for (int i = 0; i < count; ++i) {
         const fs::path dir = root / ("d" + std::to_string(i / 500));
@@ -180,16 +166,7 @@ void makeCopies(const fs::path& root, int count, const std::string& ext)
         if (i % 1000 == 0)
             fs::create_directories(dir);
         std::ofstream out(dir / ("scan " + std::to_string(i) + ext), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);
-    }
-}
-
-void backdate(const fs::path& root)
-{
-    const struct timespec t[2] = {{1700000000, 0}, {1700000000, 0}};
-    for (const auto& e : fs::recursive_directory_iterator(root)) {
-        if (e.is_regular_file())
-            ::utimensat(AT_FDCWD, e.path().c_str(), t, 0);
+        out << dw::engine::test::tinyJpeg();
     }
 }
 
@@ -236,7 +213,7 @@ int main(int argc, char** argv)
     const fs::path jpegs = scratch / "jpegs";
     if (const char* p = std::getenv("DW_BENCH_PARTS"); !p || std::string(p).find('1') != std::string::npos) {
     makeJpegs(jpegs, 5000, seed);
-    backdate(jpegs);
+    dw::engine::test::backdateTree(jpegs);
     {
         dropCaches();
         Engine e(engine, scratch / "settings1");
@@ -264,7 +241,7 @@ int main(int argc, char** argv)
     if (part('2')) {
     const fs::path many = scratch / "many";
     makeCopies(many, 50000, ".jpg");
-    backdate(many);
+    dw::engine::test::backdateTree(many);
     {
         dropCaches();
         Engine e(engine, scratch / "settings2");
@@ -283,7 +260,7 @@ int main(int argc, char** argv)
     if (part('3')) {
     const fs::path huge = scratch / "huge";
     makeCopies(huge, 100000, ".jpg");
-    backdate(huge);
+    dw::engine::test::backdateTree(huge);
     {
         Engine e(engine, scratch / "settings3");
         auto [done, scanMs] = e.scan(huge);

@@ -35,11 +35,17 @@ const unsigned char kTinyJpeg[] = {
 
 } // namespace
 
+const std::string& tinyJpeg()
+{
+    static const std::string bytes(reinterpret_cast<const char*>(kTinyJpeg), sizeof kTinyJpeg);
+    return bytes;
+}
+
 void writeJpeg(const std::filesystem::path& file, const std::map<std::string, std::string>& exif)
 {
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(kTinyJpeg), sizeof kTinyJpeg);
+        out << tinyJpeg();
         if (!out)
             throw std::runtime_error("cannot write " + file.string());
     }
