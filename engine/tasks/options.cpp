@@ -7,7 +7,9 @@ namespace dw::engine::tasks {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kSecretKeys = {"ai_key", "media_lookup_key"};
+// Never kept in the task store: the API keys live in the keyring, and so must
+// a PDF password, which the run is handed with its request.
+constexpr std::array<std::string_view, 3> kSecretKeys = {"ai_key", "media_lookup_key", "user_password"};
 
 bool isSecretKey(std::string_view key)
 {

@@ -220,11 +220,13 @@ TEST_F(LibraryFixture, SecretsNeverReachTheStore)
     library.update("New task", {{"file_template", "{date}"},
                                 {"ai_key", "sk-top-secret"},
                                 {"media_lookup_key", "tmdb-secret"},
-                                {"ai", {{"ai_key", "sk-nested-secret"}, {"model", "small"}}}});
+                                {"ai", {{"ai_key", "sk-nested-secret"}, {"model", "small"}}},
+                                {"pdf_password", {{"enabled", true}, {"user_password", "pdf-secret"}}}});
     const Json options = task("New task").options;
     EXPECT_FALSE(options.contains("ai_key"));
     EXPECT_FALSE(options.contains("media_lookup_key"));
     EXPECT_EQ(options["ai"], (Json{{"model", "small"}}));
+    EXPECT_EQ(options["pdf_password"], (Json{{"enabled", true}}));
 
     auto rows = context.store().query("SELECT COALESCE(options, '') FROM tasks");
     while (rows.step())
