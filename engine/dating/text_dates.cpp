@@ -377,6 +377,18 @@ private:
     std::vector<Tok> t_;
     std::vector<bool> used_;
     std::vector<TextDate> found_;
+    int nesting_ = 0; // a range's end is read by a nested call, one level deep
+
+    // Runs a nested read for the end of a range, at most one level deep.
+    template <class F> bool nested(F&& f)
+    {
+        if (nesting_ > 0)
+            return false;
+        ++nesting_;
+        const bool ok = f();
+        --nesting_;
+        return ok;
+    }
 
     bool in(std::size_t j) const { return j < t_.size(); }
     bool num(std::size_t j, int minDigits, int maxDigits) const
@@ -881,7 +893,7 @@ private:
             const std::size_t d2 = skipSpace(r + 1, false);
             const std::size_t before = found_.size();
             std::size_t end2 = 0;
-            if (num(d2, 1, 2) && tryDayFirst(d2, end2, true)) {
+            if (num(d2, 1, 2) && nested([&] { return tryDayFirst(d2, end2, true); })) {
                 end = end2;
                 if (found_.size() > before) {
                     TextDate second = found_.back();
@@ -969,7 +981,7 @@ private:
             const std::size_t d2 = skipSpace(r + 1, false);
             const std::size_t before = found_.size();
             std::size_t end2 = 0;
-            if (!rangeWord(r) || !num(d2, 1, 2) || !tryDayFirst(d2, end2, true))
+            if (!rangeWord(r) || !num(d2, 1, 2) || !nested([&] { return tryDayFirst(d2, end2, true); }))
                 return false;
             end = end2;
             if (found_.size() > before) {
@@ -1073,7 +1085,7 @@ private:
         int day2 = 0;
         {
             std::size_t r = skipSpace(k, false);
-            if (punct(r, '-') && num(skipSpace(r + 1, false), 1, 2)) {
+            if (rangeWord(r) && num(skipSpace(r + 1, false), 1, 2)) {
                 const std::size_t d2 = skipSpace(r + 1, false);
                 std::size_t after = ordinal(d2 + 1);
                 std::size_t y = after;
@@ -1105,8 +1117,30 @@ private:
                     return false;
             }
         }
-        if (e == n && time.empty())
-            return false;
+        if (e == n && time.empty()) {
+            // "Aug 10 - Nov 12, 2012": the year of the range's end.
+            const std::size_t r = skipSpace(dayEnd, false);
+            const std::size_t m2 = skipSpace(r + 1, false);
+            const std::size_t before = found_.size();
+            std::size_t end2 = 0;
+            if (!rangeWord(r) || !in(m2) || !monthWord(t_[m2]) || !nested([&] { return tryMonthFirst(m2, end2); }))
+                return false;
+            end = end2;
+            if (found_.size() > before) {
+                const CivilDate first{found_.back().dayFirst.year, mn->month, day};
+                if (!acceptable(first) || first >= found_.back().dayFirst) {
+                    found_.pop_back();
+                    return true;
+                }
+                TextDate a = fixed(first, DateForm::Named);
+                a.rangeStart = true;
+                a.begin = t_[i].b;
+                a.end = t_[dayEnd - 1].e;
+                found_.back().rangeEnd = true;
+                found_.insert(found_.end() - 1, a);
+            }
+            return true;
+        }
         if (shortYear && !comma && !punct(n, '\'') && !space(k, false))
             return false;
         end = e;

@@ -54,7 +54,18 @@ public:
 
     bool accepts(const FileFacts& file) const override { return file.ext == ".eml" || file.ext == ".emlx"; }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
+    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
+    {
+        try {
+            readFile(file, out, abandon);
+        } catch (const ReadError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ReadError("The e-mail could not be read.");
+        }
+    }
+
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
     {
         static std::once_flag once;
         std::call_once(once, [] { g_mime_init(); });

@@ -105,6 +105,25 @@ public:
                     break;
                 }
             }
+            // IPTC's creation date, for pictures that carry nothing newer.
+            const Exiv2::IptcData& iptc = image->iptcData();
+            const auto created = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.DateCreated"));
+            if (created != iptc.end()) {
+                const std::string raw = trimmed(created->toString());
+                if (const auto stamp = parseIsoStamp(raw)) {
+                    DateReading r;
+                    r.date = stamp->date;
+                    const auto time = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.TimeCreated"));
+                    if (time != iptc.end())
+                        r.time = trimmed(time->toString()).substr(0, 8);
+                    r.kind = evidence::kExif;
+                    r.source = "photo metadata (IPTC)";
+                    r.confidence = confidence::kHigh;
+                    r.strength = 78;
+                    r.evidence = "IPTC DateCreated " + raw;
+                    out.dates.push_back(std::move(r));
+                }
+            }
             std::string make = trimmed(exifText(exif, "Exif.Image.Make"));
             std::string model = trimmed(exifText(exif, "Exif.Image.Model"));
             // "NIKON CORPORATION" + "NIKON D70" is just "NIKON D70".

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 #include <thread>
 
 namespace dw::engine::documents {
@@ -30,22 +31,45 @@ constexpr int kSmallest = 40;         // pictures smaller than this hold no read
 
 std::atomic<bool> ocrOn{true};
 
-// OCR runs at most this many pages at once, whatever the number of reader
-// threads, so that the other files keep moving.
-class OcrSlots {
+// A few recognition engines shared by the reader threads: OCR runs at most
+// this many pages at once, so the other files keep moving and memory stays
+// bounded. An engine is used by one page at a time.
+class EnginePool {
 public:
-    OcrSlots() : free_(std::max(1u, std::thread::hardware_concurrency() / 2)) {}
-    void acquire()
+    EnginePool() : capacity_(std::max(1u, std::thread::hardware_concurrency() / 2)) {}
+
+    // An engine, waiting for one to be free; null when the language data is missing.
+    std::unique_ptr<tesseract::TessBaseAPI> take()
     {
         std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return free_ > 0; });
-        --free_;
+        cv_.wait(lock, [&] { return !idle_.empty() || made_ < capacity_; });
+        if (!idle_.empty()) {
+            auto api = std::move(idle_.back());
+            idle_.pop_back();
+            return api;
+        }
+        ++made_;
+        lock.unlock();
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        if (api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+            {
+                std::lock_guard again(m_);
+                --made_;
+            }
+            cv_.notify_one();
+            return nullptr;
+        }
+        api->SetPageSegMode(tesseract::PSM_AUTO);
+        api->SetVariable("debug_file", "/dev/null");
+        return api;
     }
-    void release()
+
+    void give(std::unique_ptr<tesseract::TessBaseAPI> api)
     {
+        api->Clear();
         {
             std::lock_guard lock(m_);
-            ++free_;
+            idle_.push_back(std::move(api));
         }
         cv_.notify_one();
     }
@@ -53,37 +77,26 @@ public:
 private:
     std::mutex m_;
     std::condition_variable cv_;
-    unsigned free_;
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> idle_;
+    unsigned made_ = 0;
+    const unsigned capacity_;
 };
 
-OcrSlots& slots()
+EnginePool& engines()
 {
-    static OcrSlots s;
-    return s;
+    static EnginePool pool;
+    return pool;
 }
 
-struct SlotGuard {
-    SlotGuard() { slots().acquire(); }
-    ~SlotGuard() { slots().release(); }
-};
-
-// One engine per thread: an engine is not safe to share.
-tesseract::TessBaseAPI* engine()
-{
-    thread_local std::unique_ptr<tesseract::TessBaseAPI> api;
-    thread_local bool failed = false;
-    if (!api && !failed) {
-        auto a = std::make_unique<tesseract::TessBaseAPI>();
-        if (a->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-            failed = true;
-            return nullptr;
-        }
-        a->SetPageSegMode(tesseract::PSM_AUTO);
-        a->SetVariable("debug_file", "/dev/null");
-        api = std::move(a);
+// Hands the engine back however the page ends.
+struct Lease {
+    std::unique_ptr<tesseract::TessBaseAPI> api = engines().take();
+    ~Lease()
+    {
+        if (api)
+            engines().give(std::move(api));
     }
-    return api.get();
-}
+};
 
 std::string recognise(tesseract::TessBaseAPI& api, int left, int top, int width, int height)
 {
@@ -132,6 +145,18 @@ public:
 
     void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
     {
+        try {
+            readFile(file, out, abandon);
+        } catch (const ReadError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ReadError("The scanned page could not be recognised.");
+        }
+    }
+
+private:
+    static void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon)
+    {
         if (!out.text.empty())
             return; // the document has a text layer
         const bool pdf = file.ext == ".pdf";
@@ -141,14 +166,13 @@ public:
             return; // a photograph
         static std::once_flag quiet;
         std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
-        SlotGuard slot;
+        Lease lease;
         if (abandon.load(std::memory_order_relaxed))
             return;
-        tesseract::TessBaseAPI* api = engine();
-        if (!api)
+        if (!lease.api)
             throw ReadError("Text recognition is not available (the English language data is missing).");
-        std::string text = pdf ? readPdf(*api, file, abandon) : readImage(*api, file, abandon);
-        api->Clear();
+        tesseract::TessBaseAPI& api = *lease.api;
+        std::string text = pdf ? readPdf(api, file, abandon) : readImage(api, file, abandon);
         if (!hasText(text))
             return;
         if (out.docClass.empty())
@@ -159,7 +183,6 @@ public:
         out.textSource = "scanned text (OCR)";
     }
 
-private:
     static std::string readImage(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
     {
         Pix* pix = pixRead(file.path.c_str());
@@ -179,6 +202,7 @@ private:
         }
         api.SetImage(pix);
         const std::string text = readPage(api, pixGetWidth(pix), pixGetHeight(pix), abandon);
+        api.Clear();
         pixDestroy(&pix);
         return text;
     }
@@ -204,6 +228,7 @@ private:
                          image.bytes_per_row());
             api.SetSourceResolution(static_cast<int>(kRenderDpi));
             text += readPage(api, image.width(), image.height(), abandon);
+            api.Clear();
             text += '\n';
             if (!dating::findDates(text).empty())
                 break;

@@ -189,7 +189,18 @@ public:
         return std::find(kExtensions.begin(), kExtensions.end(), file.ext) != kExtensions.end();
     }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
+    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
+    {
+        try {
+            readFile(file, out, abandon);
+        } catch (const ReadError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ReadError("The document could not be read; it may be damaged.");
+        }
+    }
+
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
     {
         int error = 0;
         Archive archive;

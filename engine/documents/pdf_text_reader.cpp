@@ -36,6 +36,17 @@ public:
 
     void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
     {
+        try {
+            readFile(file, out, abandon);
+        } catch (const ReadError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ReadError("The PDF text could not be read.");
+        }
+    }
+
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const
+    {
         std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.path.string()));
         if (!doc || doc->is_locked())
             return; // the properties reader says why

@@ -1,5 +1,6 @@
 #include "documents/text_extract.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -265,11 +266,20 @@ std::string textFromRtf(std::string_view rtf)
             std::string word;
             while (i < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i])))
                 word += rtf[i++];
-            std::string param;
+            // A numeric parameter, kept within ±10^6 (RTF allows 16 bits).
+            bool hasParam = false;
+            long param = 0;
             if (i < rtf.size() && (rtf[i] == '-' || std::isdigit(static_cast<unsigned char>(rtf[i])))) {
-                param += rtf[i++];
-                while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i])))
-                    param += rtf[i++];
+                const bool negative = rtf[i] == '-';
+                if (negative)
+                    ++i;
+                while (i < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[i]))) {
+                    param = std::min(param * 10 + (rtf[i] - '0'), 1000000L);
+                    hasParam = true;
+                    ++i;
+                }
+                if (negative)
+                    param = -param;
             }
             if (i < rtf.size() && rtf[i] == ' ')
                 ++i;
@@ -285,10 +295,10 @@ std::string textFromRtf(std::string_view rtf)
                 out += '\n';
             else if (word == "tab" || word == "cell")
                 out += ' ';
-            else if (word == "uc" && !param.empty())
-                ucSkip = std::stoi(param);
-            else if (word == "u" && !param.empty()) {
-                long v = std::stol(param);
+            else if (word == "uc" && hasParam)
+                ucSkip = static_cast<int>(std::clamp(param, 0L, 8L));
+            else if (word == "u" && hasParam) {
+                long v = param;
                 if (v < 0)
                     v += 65536;
                 appendUtf8(out, static_cast<char32_t>(v));

@@ -35,7 +35,18 @@ public:
             || file.ext == ".eps";
     }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
+    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
+    {
+        try {
+            readFile(file, out, abandon);
+        } catch (const ReadError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ReadError("The text could not be read.");
+        }
+    }
+
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
     {
         std::ifstream in(file.path, std::ios::binary);
         if (!in)

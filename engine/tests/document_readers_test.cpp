@@ -81,6 +81,9 @@ TEST(TextReader, ReadsPlainHtmlAndRtf)
 
 TEST(TextReader, ConvertsUtf16)
 {
+    // Out-of-range RTF parameters are clamped, not thrown.
+    EXPECT_NO_THROW(textFromRtf("{\\rtf1 \\uc99999999999999 \\u-99999999999999 x\\par}"));
+    EXPECT_EQ(textFromRtf("{\\rtf1 \\u233?t\\'e9}"), "ét\u00e9");
     const std::string le("\xFF\xFE" "D\0a\0t\0e\0:\0 \0" "1\0 \0M\0a\0y\0 \0" "2\0" "0\0" "2\0" "0\0", 34);
     EXPECT_EQ(toUtf8(le), "Date: 1 May 2020");
     EXPECT_EQ(toUtf8("\xEF\xBB\xBFok"), "ok");

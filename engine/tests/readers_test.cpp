@@ -64,6 +64,17 @@ TEST(ImageReader, FallsBackToCreateDateAndXmp)
     ASSERT_NE(strongest(r), nullptr);
     EXPECT_EQ(dating::toIso(strongest(r)->date), "2020-02-03");
 
+    // IPTC's creation date serves a picture without EXIF or XMP dates, and
+    // loses to EXIF where both stand.
+    test::writeJpeg(tmp / "e.jpg", {{"Iptc.Application2.DateCreated", "2008-10-20"}});
+    r = readFile(tmp / "e.jpg");
+    ASSERT_NE(strongest(r), nullptr);
+    EXPECT_EQ(dating::toIso(strongest(r)->date), "2008-10-20");
+    EXPECT_EQ(strongest(r)->source, "photo metadata (IPTC)");
+    test::writeJpeg(tmp / "f.jpg", {{"Iptc.Application2.DateCreated", "2008-10-20"},
+                                    {"Exif.Photo.DateTimeOriginal", "2009:01:02 03:04:05"}});
+    EXPECT_EQ(dating::toIso(strongest(readFile(tmp / "f.jpg"))->date), "2009-01-02");
+
     // A clock that was never set gives no date at all.
     test::writeJpeg(tmp / "c.jpg", {{"Exif.Photo.DateTimeOriginal", "0000:00:00 00:00:00"}});
     EXPECT_TRUE(readFile(tmp / "c.jpg").dates.empty());

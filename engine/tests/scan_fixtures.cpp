@@ -55,14 +55,18 @@ void writeJpeg(const std::filesystem::path& file, const std::map<std::string, st
     image->readMetadata();
     Exiv2::ExifData data;
     Exiv2::XmpData xmp;
+    Exiv2::IptcData iptc;
     for (const auto& [key, value] : exif) {
         if (key.rfind("Xmp.", 0) == 0)
             xmp[key] = value;
+        else if (key.rfind("Iptc.", 0) == 0)
+            iptc[key] = value;
         else
             data[key] = value;
     }
     image->setExifData(data);
     image->setXmpData(xmp);
+    image->setIptcData(iptc);
     image->writeMetadata();
 }
 

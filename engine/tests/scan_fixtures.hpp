@@ -10,7 +10,7 @@ namespace dw::engine::test {
 // The bytes of an 8×8 white JPEG without metadata.
 const std::string& tinyJpeg();
 
-// A small JPEG carrying the given EXIF (or "Xmp.…") values, written by libexiv2.
+// A small JPEG carrying the given EXIF (or "Xmp.…", "Iptc.…") values, written by libexiv2.
 void writeJpeg(const std::filesystem::path& file, const std::map<std::string, std::string>& exif = {});
 
 // A one-page PDF whose Info dictionary is `info` ("<< /Title (…) >>").

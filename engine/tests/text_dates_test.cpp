@@ -163,7 +163,8 @@ TEST(TextDates, KeepsPositionsTimesAndRanges)
     EXPECT_TRUE(found[2].rangeEnd);
     EXPECT_EQ(found[2].reading(true), (CivilDate{2021, 2, 28}));
 
-    for (const char* range : {"Closed 10-20 June 2022", "Closed 10 to 20 June 2022", "Closed 10 June - 20 June 2022"}) {
+    for (const char* range : {"Closed 10-20 June 2022", "Closed 10 to 20 June 2022", "Closed 10 June - 20 June 2022",
+                              "Closed June 10 to 20, 2022", "Closed June 10 - June 20, 2022"}) {
         const auto r = find(range);
         ASSERT_EQ(r.size(), 2u) << range;
         EXPECT_EQ(r[0].reading(true), (CivilDate{2022, 6, 10})) << range;
@@ -187,10 +188,20 @@ TEST(TextDates, SurvivesBrokenInput)
         junk += static_cast<char>((i * 37) % 256);
     junk += "\xE2\x80";   // cut in the middle of a character
     EXPECT_NO_THROW(find(junk));
+    // Long chains of ranges are read without deep nesting.
+    for (const char* link : {"Jan 1 - ", "1 - ", "1 Jan - "}) {
+        std::string chain;
+        for (int i = 0; i < 30000; ++i)
+            chain += link;
+        EXPECT_NO_THROW(find(chain)) << link;
+    }
     EXPECT_TRUE(find("").empty());
     EXPECT_TRUE(find("12").empty());
     EXPECT_TRUE(find("12/").empty());
     EXPECT_TRUE(find("March 4,").empty());
+    // A year and its separator at the very end.
+    for (const char* tail : {"Ref 2944-", "2021.", "2021/03", "2021 ", "4 March", "Mar-04-"})
+        EXPECT_TRUE(find(tail).empty()) << tail;
 }
 
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
