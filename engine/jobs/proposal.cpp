@@ -106,14 +106,18 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
         if (const auto m = manualDates.find(row.key); m != manualDates.end()) {
             row.chosen = manualReading(m->second);
         } else {
+            row.dateConcerns.clear();
             if (row.reading) {
-                row.chosen = chooseDocumentDate(row.reading->dates, row.reading->text, row.reading->textSource,
-                                                options.dayOrder)
-                                 .chosen;
+                auto found = chooseDocumentDate(row.reading->dates, row.reading->text, row.reading->textSource,
+                                                options.dayOrder);
+                row.chosen = std::move(found.chosen);
+                row.dateConcerns = std::move(found.concerns);
             }
             if (auto fromName = dateFromFileName(stem, options.dayOrder)) {
-                if (!row.chosen || fromName->strength > row.chosen->strength)
+                if (!row.chosen || fromName->strength > row.chosen->strength) {
                     row.chosen = std::move(fromName);
+                    row.dateConcerns.clear(); // they spoke of another reading
+                }
             }
             if (!row.chosen && options.undatedMode == "file_date")
                 row.chosen = fileTimeReading(row.facts);
@@ -150,20 +154,27 @@ Json rowJson(const ScanRow& row)
     bool review = false;
     const auto& c = row.chosen;
     if (!c) {
-        concerns.push_back(concern("undated", "warning", "No date was found in the file."));
-        reasons.push_back("No date found");
+        concerns.push_back(concern("undated", "uncertain", "No date was found in the file."));
+        reasons.push_back("undated"); // a review trigger's key
         review = true;
     } else {
         if (c->ambiguous) {
-            concerns.push_back(concern("ambiguous", "warning", "The day and the month could be read either way round."));
-            reasons.push_back("Day and month could be swapped");
+            concerns.push_back(
+                concern("ambiguous", "uncertain", "The day and the month could be read either way round."));
             review = true;
         }
+        if (c->confidence == confidence::kLow)
+            review = true;
         if (c->kind == evidence::kFileSystem) {
-            concerns.push_back(concern("weak_evidence", "warning", "Only the file's own times give a date."));
-            reasons.push_back("Dated by the file's own times");
+            concerns.push_back(concern("weak_evidence", "uncertain", "Only the file's own times give a date."));
             review = true;
         }
+    }
+    for (const auto& d : row.dateConcerns) {
+        if (d.code == "ambiguous_order" && c && c->ambiguous)
+            continue; // said above
+        concerns.push_back(concern(d.code.c_str(), d.severity.c_str(), d.message));
+        review = review || d.severity == "wrong";
     }
     if (row.skipped)
         concerns.push_back(concern("skipped", "info", "Reading this file was skipped; its name and times were used."));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dating/reading.hpp"
+#include "dating/evidence.hpp"
 #include "documents/reader.hpp"
 #include "naming/namer.hpp"
 #include "protocol/json.hpp"
@@ -25,6 +26,7 @@ struct ScanRow {
 
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;
+    std::vector<dating::Concern> dateConcerns; // what the choice of the date left in doubt
     std::string newName;
     bool renumbered = false;
 };

@@ -77,6 +77,9 @@ TEST(ScanProtocol, PlanScanReadyWithRowsAndManualDates)
     EXPECT_FALSE(notes.contains("date"));
     EXPECT_TRUE(notes["needs_review"].get<bool>());
     EXPECT_EQ(notes["concerns"][0]["code"], "undated");
+    EXPECT_EQ(notes["concerns"][0]["severity"], "uncertain");
+    // Reasons name the review trigger, whose texts the review screen shows.
+    EXPECT_EQ(notes["review_reasons"], Json::array({"undated"}));
 
     Json reply = engine.result("set_manual_date", {{"key", notes["key"]}, {"iso", "2021-12-24"}});
     notes = findRow(reply["items"], "notes.txt");
@@ -103,6 +106,28 @@ TEST(ScanProtocol, PlanScanReadyWithRowsAndManualDates)
     const Json defaults = engine.result("output_defaults", {{"paths", {root.string()}}});
     EXPECT_EQ(defaults["parent"], tmp.path().string());
     EXPECT_TRUE(defaults["name"].get<std::string>().starts_with("Drop ")) << defaults;
+}
+
+TEST(ScanProtocol, AnOpenDayMonthOrderIsFlaggedOnce)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "Drop";
+    fs::create_directories(root);
+    test::writeFile(root / "memo.txt", "Memo\nDate: 03/04/2021\nPlease file this.\n");
+    test::backdateTree(root);
+    EngineProcess engine(tmp / "settings");
+    engine.result("plan", {{"paths", {root.string()}}, {"config", Json::object()}});
+    const Json status = engine.finalStatus();
+    ASSERT_EQ(status["items"].size(), 1u);
+    const Json memo = status["items"][0];
+    ASSERT_TRUE(memo["ambiguous"].get<bool>()) << memo.dump();
+    EXPECT_TRUE(memo["needs_review"].get<bool>());
+    int aboutOrder = 0;
+    for (const Json& c : memo["concerns"]) {
+        EXPECT_TRUE(c["severity"] == "uncertain" || c["severity"] == "wrong" || c["severity"] == "info") << c.dump();
+        aboutOrder += c["code"] == "ambiguous" || c["code"] == "ambiguous_order";
+    }
+    EXPECT_EQ(aboutOrder, 1) << memo["concerns"].dump();
 }
 
 TEST(ScanProtocol, StatusSaysScanningAtOnceAndCancelKeepsPartialRows)
