@@ -52,8 +52,10 @@ public:
         std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.path.string()));
         if (!doc)
             throw ReadError("The PDF could not be opened.");
-        if (doc->is_locked())
+        if (doc->is_locked()) {
+            out.fields["locked"] = "yes";
             throw ReadError("The PDF is protected by a password.");
+        }
 
         const std::string xmp = utf8(doc->metadata());
         for (const char* key : {"xmp:CreateDate", "photoshop:DateCreated"}) {

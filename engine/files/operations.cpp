@@ -1,5 +1,7 @@
 #include "files/operations.hpp"
 
+#include "naming/safe_name.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,13 +96,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
 
 std::string numberedName(const std::string& name, int n)
 {
-    if (n < 2)
-        return name;
-    const std::string suffix = " (" + std::to_string(n) + ")";
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
-        return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    return n < 2 ? name : naming::numberedName(name, n);
 }
 
 bool renameNoReplace(const fs::path& from, const fs::path& to)

@@ -13,8 +13,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// "name.ext" -> "name (n).ext" for n >= 2; a leading-dot or extension-less
-// name gets the number at its end.
+// "name.ext" -> "name (n).ext" for n >= 2, as the proposal numbers names.
 std::string numberedName(const std::string& name, int n);
 
 // Moves `from` to `to` in one step, never replacing a file at `to`. Throws

@@ -1,5 +1,7 @@
 #include "jobs/proposal.hpp"
 
+#include "jobs/review.hpp"
+
 #include "dating/evidence.hpp"
 #include "dating/file_name_dates.hpp"
 #include "dating/metadata_dates.hpp"
@@ -96,10 +98,36 @@ DateReading fileTimeReading(const documents::FileFacts& facts)
     return r;
 }
 
+namespace {
+
+// "REVIEW" at the front or the end of the name, as the triggers a file meets ask.
+std::string markedForReview(const std::string& name, const ScanRow& row, const naming::NamingOptions& options)
+{
+    std::vector<std::string> met = row.triggered;
+    if (!row.chosen && triggerOn(options.reviewTriggers, "undated"))
+        met.push_back("undated");
+    bool front = false, end = false;
+    for (const auto& key : met) {
+        front = front || triggerField(options.reviewTriggers, key, "token_front");
+        end = end || triggerField(options.reviewTriggers, key, "token_end");
+    }
+    if (!front && !end)
+        return name;
+    auto [stem, ext] = naming::splitExtension(name);
+    if (front)
+        stem = "REVIEW" + options.separator + stem;
+    if (end)
+        stem += options.separator + "REVIEW";
+    return naming::finishName(stem, ext, stem);
+}
+
+} // namespace
+
 void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
               const std::map<std::string, CivilDate>& manualDates, const ExistsInFolder& exists)
 {
     std::unordered_map<std::string, std::unordered_set<std::string>> byRelDir, bySource;
+    markReviews(rows, options.reviewTriggers);
     for (auto& row : rows) {
         const auto [stem, ext] = naming::splitExtension(row.facts.name);
         row.chosen.reset();
@@ -130,7 +158,8 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
         source.reading = row.reading.get();
         source.date = row.chosen;
         source.dateFormat = options.dateFormat;
-        const std::string proposed = naming::proposeName(options, source, row.facts.ext, row.facts.name);
+        std::string proposed = naming::proposeName(options, source, row.facts.ext, row.facts.name);
+        proposed = markedForReview(proposed, row, options);
 
         const std::string sourceDir = folderOf(row.facts.path.string());
         auto& inRel = byRelDir[row.relDir];
@@ -169,6 +198,10 @@ Json rowJson(const ScanRow& row)
             concerns.push_back(concern("weak_evidence", "uncertain", "Only the file's own times give a date."));
             review = true;
         }
+    }
+    for (const auto& key : row.triggered) {
+        reasons.push_back(key);
+        review = true;
     }
     for (const auto& d : row.dateConcerns) {
         if (d.code == "ambiguous_order" && c && c->ambiguous)

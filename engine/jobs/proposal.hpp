@@ -27,6 +27,8 @@ struct ScanRow {
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;
     std::vector<dating::Concern> dateConcerns; // what the choice of the date left in doubt
+    std::vector<std::string> triggered;        // review triggers met, but "undated"
+    std::string contentHash;                    // once compared for duplicates
     std::string newName;
     bool renumbered = false;
 };

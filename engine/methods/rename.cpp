@@ -1,5 +1,6 @@
 #include "methods/methods.hpp"
 #include "methods/run.hpp"
+#include "jobs/review.hpp"
 
 #include "dating/civil_date.hpp"
 #include "dating/metadata_dates.hpp"
@@ -137,6 +138,8 @@ void registerRenameMethods(Registry& registry)
                                             settings::value(context, "date_format"),
                                             settings::value(context, "undated_mode"),
                                             settings::value(context, "day_first"));
+        plan.naming.reviewTriggers =
+            jobs::effectiveReviewTriggers(config, settings::value(context, "global_review_triggers"));
         documents::setOcrEnabled(settings::value(context, "ocr") != Json(false));
         try {
             plan.activeTask = tasks::activeTaskName(context);

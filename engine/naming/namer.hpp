@@ -19,6 +19,7 @@ struct NamingOptions {
     std::string dateFormat = "yyyy-MM-dd";
     std::string undatedMode = "keep";   // "keep" | "prefix" | "file_date"
     dating::DayOrder dayOrder = dating::DayOrder::Auto;
+    Json reviewTriggers = Json::object(); // those in force, for their marks in names
 };
 
 // From a task's option values and the settings' values (each a JSON value as

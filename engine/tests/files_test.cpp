@@ -148,7 +148,7 @@ TEST_F(JournalTest, UndoPutsRenamedFilesBack)
     int seq = 0;
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"scan1.pdf", "2020-01-01 Letter.pdf"}, {"scan2.pdf", "2020-01-01 Letter.pdf"}}) {
-        const auto id = journal.intend(run, seq++, dir / "docs" / from, dir / "docs" / to, {"2020-01-01", "text", "high", "letter"});
+        const auto id = journal.intend(run, seq++, dir / "docs" / from, dir / "docs" / to, {"2020-01-01", "text", "high", "letter", ""});
         journal.confirm(id, files::renameInto(dir / "docs" / from, dir / "docs", to));
     }
     journal.endRun(run, "finished");
