@@ -380,14 +380,23 @@ std::vector<DateReading> readingsFromText(std::string_view text, DayOrder order,
     return out;
 }
 
+int priorityBonus(const DatePriorities& priorities, const std::string& kind)
+{
+    const auto it = priorities.find(kind);
+    return it == priorities.end() ? 0 : 10 * std::clamp(it->second, -10, 10);
+}
+
 DocumentDate chooseDocumentDate(const std::vector<DateReading>& readings, std::string_view text,
-                                std::string_view textSource, DayOrder order)
+                                std::string_view textSource, DayOrder order, const DatePriorities& priorities)
 {
     std::vector<DateReading> all = readings;
     if (!text.empty()) {
         auto fromText = readingsFromText(text, order, textSource.empty() ? "document text" : textSource);
         all.insert(all.end(), std::make_move_iterator(fromText.begin()), std::make_move_iterator(fromText.end()));
     }
+    if (!priorities.empty())
+        for (auto& r : all)
+            r.strength += priorityBonus(priorities, r.kind);
     DocumentDate out;
     if (all.empty())
         return out;

@@ -5,6 +5,7 @@
 #include "dating/text_dates.hpp"
 
 #include <optional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,13 @@ struct DocumentDate {
     std::optional<DateReading> chosen;
     std::vector<Concern> concerns;
 };
+// A task's preference per evidence kind ("exif", "labelled_date"…): each
+// step moves that kind's readings by ten points of strength, at most ten steps.
+using DatePriorities = std::map<std::string, int>;
+int priorityBonus(const DatePriorities& priorities, const std::string& kind);
+
 DocumentDate chooseDocumentDate(const std::vector<DateReading>& readings, std::string_view text,
-                                std::string_view textSource, DayOrder order);
+                                std::string_view textSource, DayOrder order, const DatePriorities& priorities = {});
 
 // The kind of document a text is ("invoice", "letter", "deed"…), or "".
 std::string documentClassOf(std::string_view text);

@@ -137,11 +137,12 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
             row.dateConcerns.clear();
             if (row.reading) {
                 auto found = chooseDocumentDate(row.reading->dates, row.reading->text, row.reading->textSource,
-                                                options.dayOrder);
+                                                options.dayOrder, options.datePriorities);
                 row.chosen = std::move(found.chosen);
                 row.dateConcerns = std::move(found.concerns);
             }
             if (auto fromName = dateFromFileName(stem, options.dayOrder)) {
+                fromName->strength += dating::priorityBonus(options.datePriorities, fromName->kind);
                 if (!row.chosen || fromName->strength > row.chosen->strength) {
                     row.chosen = std::move(fromName);
                     row.dateConcerns.clear(); // they spoke of another reading

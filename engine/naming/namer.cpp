@@ -1,5 +1,8 @@
 #include "naming/namer.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "naming/rules.hpp"
 #include "naming/safe_name.hpp"
 #include "naming/template.hpp"
@@ -55,6 +58,12 @@ NamingOptions namingOptions(const Json& config, const Json& separator, const Jso
                             const Json& undatedMode, const Json& dayFirst)
 {
     NamingOptions o;
+    if (config.is_object()) {
+        if (const auto p = config.find("date_priorities"); p != config.end() && p->is_object())
+            for (auto it = p->begin(); it != p->end(); ++it)
+                if (it->is_number_integer() || (it->is_number_float() && it->get<double>() == std::floor(it->get<double>())))
+                    o.datePriorities[it.key()] = static_cast<int>(std::clamp(it->get<double>(), -10.0, 10.0));
+    }
     o.separator = stringOr(separator, o.separator);
     o.dateFormat = stringOr(dateFormat, o.dateFormat);
     if (blank(o.dateFormat))

@@ -4,6 +4,7 @@
 #include "naming/tokens.hpp"
 #include "protocol/json.hpp"
 
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ struct NamingOptions {
     std::string undatedMode = "keep";   // "keep" | "prefix" | "file_date"
     dating::DayOrder dayOrder = dating::DayOrder::Auto;
     Json reviewTriggers = Json::object(); // those in force, for their marks in names
+    std::map<std::string, int> datePriorities; // the task's preference per evidence kind
 };
 
 // From a task's option values and the settings' values (each a JSON value as

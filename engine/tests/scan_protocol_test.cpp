@@ -130,6 +130,27 @@ TEST(ScanProtocol, AnOpenDayMonthOrderIsFlaggedOnce)
     EXPECT_EQ(aboutOrder, 1) << memo["concerns"].dump();
 }
 
+TEST(ScanProtocol, DatePrioritiesReweightTheEvidence)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "Drop";
+    fs::create_directories(root);
+    test::writeJpeg(root / "IMG_20190704_101010.jpg", {{"Exif.Photo.DateTimeOriginal", "2023:04:05 10:11:12"}});
+    test::backdateTree(root);
+    EngineProcess engine(tmp / "settings");
+    const auto dateWith = [&](const Json& priorities) {
+        Json config = {{"file_template", "{date}"}};
+        if (!priorities.is_null())
+            config["date_priorities"] = priorities;
+        engine.result("plan", {{"paths", {root.string()}}, {"config", config}});
+        return engine.finalStatus()["items"][0]["date"];
+    };
+    EXPECT_EQ(dateWith(nullptr), "2023-04-05"); // the capture date wins by default
+    EXPECT_EQ(dateWith({{"file_name", 5}}), "2019-07-04");
+    EXPECT_EQ(dateWith({{"exif", -5}}), "2019-07-04");
+    EXPECT_EQ(dateWith({{"exif", 0}, {"file_name", "high"}}), "2023-04-05"); // not a number: no change
+}
+
 TEST(ScanProtocol, StatusSaysScanningAtOnceAndCancelKeepsPartialRows)
 {
     test::TempDir tmp;
