@@ -107,15 +107,19 @@ void XMLCALL characters(void* data, const char* s, int len)
     }
 }
 
-std::string xmlText(const std::string& xml)
+// `whole` tells whether the part parsed to its end; a part cut at the size
+// limit or a broken one does not.
+std::string xmlText(const std::string& xml, bool* whole = nullptr)
 {
     TextCollector collector;
     XML_Parser parser = XML_ParserCreate("UTF-8");
     XML_SetUserData(parser, &collector);
     XML_SetElementHandler(parser, startElement, endElement);
     XML_SetCharacterDataHandler(parser, characters);
-    XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
+    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
     XML_ParserFree(parser);
+    if (whole)
+        *whole = parsed || collector.full;
     return collector.text;
 }
 
@@ -230,10 +234,11 @@ public:
             if (auto it = fields.find("initial-creator"); it != fields.end())
                 out.fields["author"] = it->second;
         }
+        bool whole = true;
         if (const auto body = readPart(zip, "word/document.xml")) {
-            text = xmlText(*body);
+            text = xmlText(*body, &whole);
         } else if (const auto content = readPart(zip, "content.xml")) {
-            text = xmlText(*content);
+            text = xmlText(*content, &whole);
         } else if (const auto strings = readPart(zip, "xl/sharedStrings.xml")) {
             text = xmlText(*strings);
             out.docClass = "spreadsheet";
@@ -254,6 +259,8 @@ public:
             out.docClass = "spreadsheet";
         else if (file.ext == ".odp")
             out.docClass = "presentation";
+        if (!whole)
+            out.notes.push_back("The document's text could not be read in full; it may be damaged or too large.");
         if (text.size() > kTextLimit)
             text.resize(kTextLimit);
         out.text = std::move(text);
