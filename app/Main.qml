@@ -24,6 +24,7 @@ ApplicationWindow {
         anchors.fill: parent
         shell: window.shell
         renameModel: window.renameModel
+        tasksModel: window.tasksModel
     }
 
     Shortcut {

@@ -3,6 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Datewright.App
 import Datewright.Ui
+import Datewright.Tasks
+import Datewright.Rename
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -10,6 +12,16 @@ Item {
 
     required property ShellState shell
     required property QtObject renameModel
+    // The task library, shared by the Tasks pane and the editor drawer.
+    property QtObject tasksModel: null
+    // The review of flagged files, for the life of the window.
+    property QtObject reviewModel: null
+
+    // Opens a task in the editor drawer; the library loads first when it never did.
+    function openTaskEditor(name) {
+        if (tasksModel)
+            tasksModel.requestOpenEditor(name)
+    }
 
     // Panes reached only through callbacks; their placeholder shows their title.
     readonly property var callbackPanes: ["insights", "review", "verify", "ai", "privacy", "acknowledgements"]
@@ -98,7 +110,23 @@ Item {
                 id: paneLoader
                 objectName: "paneLoader"
                 anchors.fill: parent
-                sourceComponent: notBuiltYet
+                sourceComponent: {
+                    switch (root.shell.pane) {
+                    case "presets": return presetsPane
+                    case "rename": return renamePane
+                    case "review": return root.reviewModel ? reviewPane : notBuiltYet
+                    default: return notBuiltYet
+                    }
+                }
+            }
+
+            // The task open for editing, over whichever pane is shown.
+            TaskEditorDrawer {
+                anchors.fill: parent
+                tasks: root.tasksModel
+                opacity: present ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }
             }
 
             // Hover cards raised in a pane draw above it.
@@ -106,6 +134,82 @@ Item {
                 anchors.fill: parent
             }
         }
+    }
+
+    Component {
+        id: presetsPane
+        Presets {
+            rename: root.renameModel
+            model: root.tasksModel
+            onOpenSettings: root.shell.pane = "settings"
+        }
+    }
+
+    Component {
+        id: renamePane
+        RenameFiles {
+            model: root.renameModel
+            review: root.reviewModel
+            openTask: function (name) { root.openTaskEditor(name) }
+            openReview: function () { root.shell.pane = "review" }
+            cameFromLabel: root.shell.renameBackLabel
+            cameFromAction: function () { root.shell.followRenameBackLink() }
+            keysEnabled: !root.shell.hasPendingDateify
+        }
+    }
+
+    Component {
+        id: reviewPane
+        Review {
+            rename: root.renameModel
+            model: root.reviewModel
+            close: function () { root.shell.pane = "rename" }
+            keysEnabled: !root.shell.hasPendingDateify
+        }
+    }
+
+    // The automatic set-up while the gate holds a request; the walkthrough goes
+    // first, the quick action's sheet waits. A new request makes a fresh view.
+    Loader {
+        id: autoSetupOverlay
+        objectName: "autoSetupOverlay"
+        anchors.fill: parent
+        readonly property string requestId: AutoSetupGate.requestId
+        active: AutoSetupGate.hasRequest && !root.shell.welcoming
+        onRequestIdChanged: if (active) { active = false; active = Qt.binding(() => AutoSetupGate.hasRequest && !root.shell.welcoming) }
+        sourceComponent: AutoSetup {
+            requestId: autoSetupOverlay.requestId
+            task: AutoSetupGate.requestTask
+            paths: AutoSetupGate.requestPaths
+        }
+    }
+
+    // Choices in the Rename Files task chooser pass the set-up gate.
+    Connections {
+        target: paneLoader
+        function onLoaded() {
+            if (paneLoader.item && paneLoader.item.chooser !== undefined)
+                AutoSetupGate.attach(paneLoader.item.chooser)
+        }
+    }
+
+    // The quick action's sheet over the whole window; the walkthrough goes first.
+    Loader {
+        objectName: "dateifyOverlay"
+        anchors.fill: parent
+        active: root.shell.hasPendingDateify && !root.shell.welcoming && !AutoSetupGate.hasRequest
+        sourceComponent: DateifyConfirm {
+            paths: root.shell.pendingDateify
+            presets: root.renameModel.presets
+            defaultPreset: root.renameModel.hasChosen ? root.renameModel.chosen : null
+            onConfirmedTask: (task) => root.shell.startDateify(root.shell.pendingDateify, task)
+            onCancelled: root.shell.clearPendingDateify()
+        }
+    }
+
+    Connections {
+        target: root.shell
+        function onDateifyStarted(paths, task) { root.renameModel.requestPlanHandedOver(paths, task) }
     }
 
     Component {

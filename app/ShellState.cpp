@@ -6,6 +6,8 @@
 #include "RenameWorkflow.h"
 
 #include <QFileInfo>
+#include <QMetaProperty>
+#include <QPointer>
 #include <QVariantMap>
 
 const QList<ShellState::PaneRow> &ShellState::panes() {
@@ -90,7 +92,40 @@ void ShellState::setWelcoming(bool on) {
 
 void ShellState::setPendingDateify(const QStringList &paths) {
     m_pendingDateify = paths;
+    m_hasPendingDateify = true;
     emit pendingDateifyChanged();
+}
+
+void ShellState::clearPendingDateify() {
+    if (!m_hasPendingDateify) return;
+    m_pendingDateify.clear();
+    m_hasPendingDateify = false;
+    emit pendingDateifyChanged();
+}
+
+QString ShellState::taskName(const QVariant &task) {
+    if (!task.isValid() || task.isNull()) return {};
+    if (task.metaType().id() == QMetaType::QVariantMap) return task.toMap().value(QStringLiteral("name")).toString();
+    if (const QMetaObject *meta = task.metaType().metaObject()) {
+        const int index = meta->indexOfProperty("name");
+        if (index >= 0 && !(task.metaType().flags() & QMetaType::PointerToQObject))
+            return meta->property(index).readOnGadget(task.constData()).toString();
+    }
+    return {};
+}
+
+void ShellState::startDateify(const QStringList &paths, const QVariant &task) {
+    clearPendingDateify();
+    QPointer<ShellState> self(this);
+    auto then = [self, paths, task] {
+        if (!self) return;
+        self->setPane(QStringLiteral("rename"));
+        emit self->dateifyStarted(paths, task);
+    };
+    if (m_gate)
+        m_gate(taskName(task), paths, then);
+    else
+        then();
 }
 
 QString ShellState::settingsBackLabel(const QString &fallback) const {

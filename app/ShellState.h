@@ -27,6 +27,8 @@ class ShellState : public QObject {
     Q_PROPERTY(bool welcoming READ welcoming WRITE setWelcoming NOTIFY welcomingChanged)
     Q_PROPERTY(QString verifyPath READ verifyPath NOTIFY verifyPathChanged)
     Q_PROPERTY(QStringList pendingDateify READ pendingDateify NOTIFY pendingDateifyChanged)
+    // Files of the quick action wait for their confirmation (an empty list counts).
+    Q_PROPERTY(bool hasPendingDateify READ hasPendingDateify NOTIFY pendingDateifyChanged)
     Q_PROPERTY(QVariantList panes READ panesForQml CONSTANT)
 
 public:
@@ -37,11 +39,15 @@ public:
         bool muted;
     };
     static const QList<PaneRow> &panes();
+    // The automatic set-up gate in front of a chosen task: runs `then` now, or
+    // once the set-up is done.
+    using Gate = std::function<void(const QString &task, const QStringList &paths, std::function<void()> then)>;
 
     explicit ShellState(QObject *parent = nullptr);
 
     void setEngine(Engine *engine) { m_engine = engine; }
     void setRenameWorkflow(RenameWorkflow *rename) { m_rename = rename; }
+    void setGate(Gate gate) { m_gate = std::move(gate); }
 
     QString pane() const { return m_pane; }
     void setPane(const QString &pane);
@@ -56,7 +62,15 @@ public:
     QString verifyPath() const { return m_verifyPath; }
     bool hasVerifyPath() const { return !m_verifyPath.isNull(); }
     QStringList pendingDateify() const { return m_pendingDateify; }
+    bool hasPendingDateify() const { return m_hasPendingDateify; }
     void setPendingDateify(const QStringList &paths);
+    // The quick-action sheet was cancelled.
+    Q_INVOKABLE void clearPendingDateify();
+    // The sheet's confirm: closes it, passes the task (a Preset value, or null) through
+    // the gate, then shows Rename Files and hands the files over (`dateifyStarted`).
+    Q_INVOKABLE void startDateify(const QStringList &paths, const QVariant &task);
+    // The name of a task value (a gadget or a map with `name`); "" for none.
+    static QString taskName(const QVariant &task);
     QVariantList panesForQml() const;
 
     Q_INVOKABLE static QString titleFor(const QString &pane) { return title(pane); }
@@ -95,6 +109,8 @@ signals:
     void welcomingChanged();
     void verifyPathChanged();
     void pendingDateifyChanged();
+    // The rename model empties the batch, reloads the tasks, chooses `task` and plans `paths`.
+    void dateifyStarted(const QStringList &paths, const QVariant &task);
     void started();
 
 private:
@@ -110,4 +126,6 @@ private:
     bool m_welcoming = false;
     QString m_verifyPath;
     QStringList m_pendingDateify;
+    bool m_hasPendingDateify = false;
+    Gate m_gate;
 };

@@ -2,6 +2,7 @@
 
 #include "RenameModel.h"
 #include "ReviewModel.h"
+#include "TaskSearch.h"
 
 #include <algorithm>
 
@@ -13,6 +14,10 @@ bool isQuerySpace(QChar c) { return c == u'\t' || c.category() == QChar::Separat
 
 TaskChooser::TaskChooser(QObject *parent) : QObject(parent) {
     m_gate = [](const QString &, const QStringList &, std::function<void()> then) { then(); };
+    // The task search score shared with the other task lists.
+    m_scorer = [](const Preset &p, const QString &query) {
+        return TaskSearch::score(p.name, p.category, p.description, p.fileTemplate(), p.chips, query).value_or(0);
+    };
     connect(this, &TaskChooser::taskQueryChanged, this, &TaskChooser::searchChanged);
     connect(this, &TaskChooser::listsChanged, this, &TaskChooser::searchChanged);
 }

@@ -94,6 +94,58 @@ private slots:
         QCOMPARE(s.settingsBackTo(), QStringLiteral("Settings"));
     }
 
+    // A second quick action replaces the listed files; an empty list still shows the sheet.
+    void pendingDateifyIsReplacedAndCleared() {
+        ShellState s;
+        QSignalSpy changed(&s, &ShellState::pendingDateifyChanged);
+        QVERIFY(!s.hasPendingDateify());
+        s.setPendingDateify({});
+        QVERIFY(s.hasPendingDateify());
+        s.setPendingDateify({"/x/a.pdf", "/x/b"});
+        s.setPendingDateify({"/y/c.pdf"});
+        QCOMPARE(s.pendingDateify(), QStringList{"/y/c.pdf"});
+        s.clearPendingDateify();
+        QVERIFY(!s.hasPendingDateify());
+        QVERIFY(s.pendingDateify().isEmpty());
+        QCOMPARE(changed.size(), 4);
+    }
+
+    void startDateify_data() {
+        QTest::addColumn<bool>("gateHolds");
+        QTest::addColumn<QVariant>("task");
+        QTest::addColumn<QString>("gateTask");
+        QTest::newRow("no set-up due") << false << QVariant(QVariantMap{{"name", "Legal"}}) << "Legal";
+        QTest::newRow("set-up due: waits for it") << true << QVariant(QVariantMap{{"name", "AI Letters"}}) << "AI Letters";
+        QTest::newRow("no task") << false << QVariant() << "";
+    }
+    void startDateify() {
+        QFETCH(bool, gateHolds);
+        QFETCH(QVariant, task);
+        QFETCH(QString, gateTask);
+        ShellState s;
+        QStringList gateCalls;
+        std::function<void()> held;
+        s.setGate([&](const QString &name, const QStringList &paths, std::function<void()> then) {
+            gateCalls.append(name + QLatin1Char('|') + paths.join(QLatin1Char(',')));
+            if (gateHolds) held = then; else then();
+        });
+        QSignalSpy started(&s, &ShellState::dateifyStarted);
+        s.setPendingDateify({"/x/a.pdf"});
+
+        s.startDateify({"/x/a.pdf", "/x/b"}, task);
+        QVERIFY(!s.hasPendingDateify());  // the sheet closes at once
+        QCOMPARE(gateCalls, QStringList{gateTask + QStringLiteral("|/x/a.pdf,/x/b")});
+        if (gateHolds) {
+            QCOMPARE(s.pane(), QStringLiteral("dashboard"));
+            QCOMPARE(started.size(), 0);
+            held();
+        }
+        QCOMPARE(s.pane(), QStringLiteral("rename"));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().at(0).toStringList(), (QStringList{"/x/a.pdf", "/x/b"}));
+        QCOMPARE(ShellState::taskName(started.first().at(1)), gateTask);
+    }
+
     void renameBackLinkReturnsAndClears() {
         ShellState s;
         s.openRenameFrom(QStringLiteral("history"));

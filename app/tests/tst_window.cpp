@@ -1,3 +1,4 @@
+#include "PresetsModel.h"
 #include "RenameModel.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
@@ -11,6 +12,7 @@
 Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 
 // The window loads, shows the sidebar and follows the shell's pane.
 class TestWindow : public QObject {
@@ -45,6 +47,7 @@ private slots:
         ShellState shell;
         shell.setEngine(&s.engine);
         shell.setRenameWorkflow(&model);
+        PresetsModel library(s.engine, nullptr, nullptr, nullptr);
 
         QQmlApplicationEngine qml;
         connect(&qml, &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError> &list) {
@@ -52,7 +55,8 @@ private slots:
         });
         qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
         qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
-                                  {"renameModel", QVariant::fromValue(&model)}});
+                                  {"renameModel", QVariant::fromValue(&model)},
+                                  {"tasksModel", QVariant::fromValue(&library)}});
         qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
         QCOMPARE(qml.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
@@ -89,6 +93,28 @@ private slots:
 
         shell.setPane(QStringLiteral("insights"));
         QCOMPARE(placeholderName(window), QStringLiteral("Insights"));
+        // The Tasks pane replaces the placeholder and loads the library.
+        shell.setPane(QStringLiteral("presets"));
+        QVERIFY(item(window, "presetsPane"));
+        QCOMPARE(placeholderName(window), QStringLiteral("(none)"));
+        QTRY_VERIFY(s.transport->methods().contains(QStringLiteral("presets")) ||
+                    s.transport->methods().contains(QStringLiteral("settings_state")));
+
+        // A task open for editing covers the detail column, whichever pane is shown.
+        auto *drawer = item(window, "taskEditorDrawer");
+        QVERIFY(drawer && !drawer->isVisible());
+        s.transport->onResult(QStringLiteral("preset_detail"), {{"name", "Mine"}, {"description", "Mine described"}});
+        library.requestEdit(QStringLiteral("Mine"));
+        QTRY_VERIFY(drawer->isVisible());
+        auto *detail = item(window, "detail");
+        QCOMPARE(drawer->mapToScene({0, 0}), detail->mapToScene({0, 0}));
+        QCOMPARE(drawer->width(), detail->width());
+        QCOMPARE(item(window, "editorName")->property("text").toString(), QStringLiteral("Mine"));
+        shell.setPane(QStringLiteral("history"));
+        QVERIFY(drawer->isVisible());
+        library.stopEditing();
+        QTRY_VERIFY(!drawer->isVisible());
+
         shell.setPane(QStringLiteral("elsewhere"));
         QCOMPARE(placeholderName(window), QString());
         QCOMPARE(window->title(), QStringLiteral("Datewright"));

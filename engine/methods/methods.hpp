@@ -14,6 +14,7 @@ void registerTextMethods(Registry& registry);
 void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
+void registerAutoSetupMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

@@ -13,6 +13,7 @@ void registerAllMethods(Registry& registry)
     registerRenameMethods(registry);
     registerTokenMethods(registry);
     registerRunMethods(registry);
+    registerAutoSetupMethods(registry);
 }
 
 } // namespace dw::engine

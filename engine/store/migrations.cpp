@@ -1,5 +1,6 @@
 #include "store/store.hpp"
 
+#include "autosetup/auto_setup.hpp"
 #include "methods/warnings.hpp"
 #include "tasks/store.hpp"
 
@@ -68,6 +69,7 @@ const std::vector<Migration>& storeMigrations()
                               "CREATE INDEX changes_by_run ON changes(run_id, seq);"
                               "CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending';");
          }},
+        {7, [](Store& store) { autosetup::createSchema(store); }},
     };
     return steps;
 }

@@ -1,0 +1,544 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Datewright.Ui
+import Datewright.Rename
+
+// Rename Files: drop or choose files, see what was loaded and the task that
+// names them, follow the scan, read the proposal, and copy or rename in place.
+// Every decision about files is the model's; the pane keeps view state only.
+Rectangle {
+    id: pane
+
+    required property RenameModel model
+    property ReviewModel review: null
+    property var openTask: null          // function (name)
+    property var openReview: null        // function ()
+    property string cameFromLabel        // "" when the user did not come from another pane
+    property var cameFromAction: null    // function ()
+    // Off while the window shows a sheet of its own above the pane.
+    property bool keysEnabled: true
+
+    // View state.
+    property string copyDestination      // chosen parent folder; the copy sheet shows while set
+    property bool showingInPlaceConfirm: false
+    property bool reviewRunExpanded: true
+    readonly property alias chooser: taskChooser
+
+    readonly property string phase: model.phase
+    readonly property bool scanning: phase === "scanning"
+    readonly property bool running: phase === "running"
+    readonly property bool hasItems: model.itemCount > 0
+
+    color: Brand.windowBackground
+
+    TaskChooser {
+        id: taskChooser
+        model: pane.model
+        review: pane.review
+    }
+
+    function text(key, fallback) { return review ? review.text(key, fallback) : fallback }
+    function badgeText() { return text("review_screen_badge_template", "{count} to review").replace(/\{count\}/g, String(model.reviewCount)) }
+    function fileName(path) { return path.substring(path.lastIndexOf("/") + 1) }
+    function parentFolder(path) { const i = path.lastIndexOf("/"); return i <= 0 ? "/" : path.substring(0, i) }
+    function pathOf(url) {
+        const s = url.toString()
+        return s.startsWith("file://") ? decodeURIComponent(s.substring(7)) : s
+    }
+    function chosenRowData() {
+        if (!model.hasChosen) return { name: "None", category: "", description: "", template: "", chips: [],
+                                       favorite: false, edited: false, active: false, useCount: 0 }
+        const c = model.chosen
+        const template = c.fileTemplate
+        return { name: c.name, category: c.category, description: c.description, template: template,
+                 chips: c.chips.filter(x => x !== template), favorite: c.favorite, edited: c.edited, active: true,
+                 useCount: c.useCount, lastUsed: "", blocked: false, highlightQuery: "" }
+    }
+
+    function chooseCopyDestination() {
+        if (model.outputParentDefault !== "")
+            folderDialog.currentFolder = "file://" + model.outputParentDefault
+        folderDialog.open()
+    }
+    function confirmCopy() {
+        const problem = model.confirmCopy(copyDestination)
+        if (problem === "") copyDestination = ""
+    }
+    function exportIndex() {
+        const folder = model.outputParentDefault !== "" ? model.outputParentDefault
+                                                        : (model.paths.length > 0 ? parentFolder(model.paths[0]) : "")
+        if (folder !== "") {
+            exportDialog.currentFolder = "file://" + folder
+            exportDialog.selectedFile = "file://" + (folder.endsWith("/") ? folder : folder + "/") + model.indexFileName()
+        }
+        exportDialog.open()
+    }
+
+    Component.onCompleted: if (review) review.requestLoadCopy()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ListView {
+            id: list
+            objectName: "paneList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            model: pane.hasItems && pane.reviewRunExpanded ? pane.model.items : null
+            // A header that grows (a panel opens, rows arrive) keeps the top in view.
+            property bool atTop: true
+            onContentYChanged: if (!headerResizing) atTop = contentY - originY < 1
+            property bool headerResizing: false
+            function keepTop() {
+                if (!atTop) return
+                headerResizing = true
+                positionViewAtBeginning()
+                headerResizing = false
+            }
+
+            header: ColumnLayout {
+                width: list.width
+                spacing: 0
+                onImplicitHeightChanged: Qt.callLater(list.keepTop)
+
+                BackLink {
+                    objectName: "backLink"
+                    visible: pane.cameFromLabel !== ""
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 16; Layout.bottomMargin: 12
+                    to: pane.cameFromLabel
+                    back: function () { if (pane.cameFromAction) pane.cameFromAction() }
+                }
+
+                FileDropZone {
+                    objectName: "dropZone"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 16
+                    enabled: !pane.running
+                    title: pane.model.paths.length === 0 ? "Drop files or a folder here" : "Drop more to add them"
+                    subtitle: "Nothing is changed until you press Copy or Rename."
+                    showChooseButtons: true
+                    accept: function (paths) { pane.model.add(paths) }
+                }
+
+                // ---- loaded list
+                GroupLabel {
+                    visible: pane.model.paths.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    text: "Loaded"
+                }
+                Card {
+                    objectName: "loadedCard"
+                    visible: pane.model.paths.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    implicitHeight: loadedColumn.implicitHeight
+                    ColumnLayout {
+                        id: loadedColumn
+                        width: parent.width
+                        spacing: 0
+                        Repeater {
+                            model: pane.model.paths
+                            delegate: ColumnLayout {
+                                id: loadedRow
+                                required property string modelData
+                                required property int index
+                                Layout.fillWidth: true
+                                spacing: 0
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 10; Layout.bottomMargin: 10
+                                    spacing: 8
+                                    FileIconView { path: loadedRow.modelData; size: 15 }
+                                    Text { text: pane.fileName(loadedRow.modelData); font.pixelSize: 13; color: Brand.primaryText }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        horizontalAlignment: Text.AlignRight
+                                        text: pane.parentFolder(loadedRow.modelData)
+                                        font.pixelSize: 11
+                                        color: Brand.tertiaryText
+                                        elide: Text.ElideLeft
+                                    }
+                                }
+                                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator; visible: loadedRow.index < pane.model.paths.length - 1 }
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
+                            Item { Layout.fillWidth: true }
+                            SecondaryButton {
+                                objectName: "removeAll"
+                                text: "Remove All"
+                                fontSize: 11
+                                topPadding: 3; bottomPadding: 3; leftPadding: 9; rightPadding: 9
+                                enabled: !pane.running
+                                onClicked: pane.model.clear()
+                            }
+                        }
+                    }
+                }
+
+                // ---- task block
+                GroupLabel { Layout.fillWidth: true; Layout.leftMargin: 26; Layout.rightMargin: 26; text: "Task" }
+                Card {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    implicitHeight: taskColumn.implicitHeight
+                    ColumnLayout {
+                        id: taskColumn
+                        width: parent.width
+                        spacing: 0
+                        TaskRow {
+                            objectName: "chosenTaskRow"
+                            Layout.fillWidth: true
+                            rowData: pane.chosenRowData()
+                            form: "panel"
+                            noDescriptionText: "How these files will be named and dated."
+                            editLabel: "Edit"
+                            duplicateLabel: "Duplicate"
+                            restoreLabel: "Restore original"
+                            deleteLabel: "Delete"
+                            density: "compact"
+                            boxed: true
+                            favoriteAction: pane.model.hasChosen
+                                ? function () { pane.model.requestFavorite(pane.model.chosen.name, !pane.model.chosen.favorite) }
+                                : null
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.bottomMargin: 10
+                            Item { Layout.fillWidth: true }
+                            SecondaryButton {
+                                objectName: "editTask"
+                                text: "Edit\u2026"
+                                fontSize: 12
+                                enabled: pane.model.hasChosen
+                                onClicked: if (pane.openTask) pane.openTask(pane.model.chosen.name)
+                            }
+                        }
+                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
+                        ChooserPills {
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.topMargin: 10; Layout.bottomMargin: 10
+                            chooser: taskChooser
+                            enabled: !pane.running
+                        }
+                        Rectangle {
+                            objectName: "chooserPanelCard"
+                            visible: taskChooser.openPanel !== ""
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 6; Layout.rightMargin: 6; Layout.bottomMargin: 10
+                            implicitHeight: chooserPanel.implicitHeight
+                            radius: 8
+                            color: Brand.withAlpha(Brand.quaternary, 0.4)
+                            clip: true
+                            ChooserPanel {
+                                id: chooserPanel
+                                width: parent.width
+                                chooser: taskChooser
+                                enabled: !pane.running
+                            }
+                        }
+                    }
+                }
+
+                // ---- results header
+                AbstractButton {
+                    id: resultsHeader
+                    objectName: "reviewRunHeader"
+                    visible: pane.hasItems
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 18
+                    onClicked: pane.reviewRunExpanded = !pane.reviewRunExpanded
+                    Accessible.name: "Review run"
+                    Accessible.description: "Shows or hides the proposed names."
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Text { text: "Review run"; font.pixelSize: 14; font.weight: Font.DemiBold; color: Brand.primaryText }
+                        Item {
+                            objectName: "recalculating"
+                            visible: pane.scanning
+                            implicitWidth: 13; implicitHeight: 13
+                            Accessible.role: Accessible.Animation
+                            Accessible.name: "Recalculating"
+                            Canvas {
+                                id: spinner
+                                anchors.fill: parent
+                                onPaint: {
+                                    const ctx = getContext("2d")
+                                    ctx.reset()
+                                    ctx.lineWidth = 1.8
+                                    ctx.lineCap = "round"
+                                    ctx.strokeStyle = Brand.secondaryText
+                                    ctx.beginPath()
+                                    ctx.arc(width / 2, height / 2, width / 2 - 1.5, 0, Math.PI * 1.5)
+                                    ctx.stroke()
+                                }
+                                RotationAnimator on rotation {
+                                    running: pane.scanning
+                                    from: 0; to: 360; duration: 900
+                                    loops: Animation.Infinite
+                                }
+                            }
+                        }
+                        Symbol {
+                            symbol: "chevron.right"
+                            size: 10
+                            color: Brand.tertiaryText
+                            rotation: pane.reviewRunExpanded ? 90 : 0
+                            Behavior on rotation { enabled: !Motion.reduceMotion; NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
+                            Accessible.ignored: true
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                    background: Item {}
+                }
+                RowLayout {
+                    visible: pane.hasItems && pane.reviewRunExpanded
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 8
+                    spacing: 8
+                    Item { Layout.fillWidth: true }
+                    SecondaryButton {
+                        id: exportButton
+                        objectName: "exportIndex"
+                        text: "Export folder index\u2026"
+                        fontSize: 11
+                        topPadding: 4; bottomPadding: 4; leftPadding: 10; rightPadding: 10
+                        onClicked: pane.exportIndex()
+                        HoverHelp { text: "A CSV of every proposed name, date and evidence, before anything is written."; showing: exportButton.hovered }
+                    }
+                    AbstractButton {
+                        objectName: "reviewBadge"
+                        visible: pane.model.reviewCount >= 1
+                        onClicked: if (pane.openReview) pane.openReview()
+                        Accessible.name: pane.badgeText()
+                        leftPadding: 9; rightPadding: 9; topPadding: 3; bottomPadding: 3
+                        contentItem: Text { objectName: "reviewBadgeText"; text: pane.badgeText(); font.pixelSize: 11; font.weight: Font.DemiBold; color: "white" }
+                        background: Rectangle { radius: height / 2; color: Brand.coral }
+                    }
+                }
+                // Top of the rows' card.
+                Item {
+                    visible: pane.hasItems && pane.reviewRunExpanded
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 10
+                    implicitHeight: 8
+                    clip: true
+                    Rectangle { width: parent.width; height: 30; radius: 14; color: Brand.surface; border.width: 1; border.color: Brand.hairline }
+                }
+            }
+
+            delegate: Item {
+                id: rowHolder
+                required property var model
+                required property int index
+                width: list.width
+                implicitHeight: renameRow.implicitHeight
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.leftMargin: 26; anchors.rightMargin: 26
+                    color: Brand.surface
+                    Rectangle { width: 1; height: parent.height; color: Brand.hairline }
+                    Rectangle { width: 1; height: parent.height; anchors.right: parent.right; color: Brand.hairline }
+                }
+                RenameRow {
+                    id: renameRow
+                    objectName: "renameRow"
+                    anchors.left: parent.left; anchors.right: parent.right
+                    anchors.leftMargin: 27; anchors.rightMargin: 27
+                    item: rowHolder.model.item
+                    locked: pane.running
+                    remove: function () { pane.model.removeItemWithId(rowHolder.model.id) }
+                    setDate: function (iso) { pane.model.requestManualDate(rowHolder.model.id, iso) }
+                }
+                Rectangle {
+                    visible: rowHolder.index < list.count - 1
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left; anchors.right: parent.right
+                    anchors.leftMargin: 27; anchors.rightMargin: 27
+                    height: 1
+                    color: Brand.separator
+                }
+            }
+
+            footer: ColumnLayout {
+                width: list.width
+                spacing: 0
+                // Foot of the rows' card.
+                Item {
+                    visible: pane.hasItems && pane.reviewRunExpanded
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    implicitHeight: 8
+                    clip: true
+                    Rectangle { y: -22; width: parent.width; height: 30; radius: 14; color: Brand.surface; border.width: 1; border.color: Brand.hairline }
+                }
+
+                GroupLabel {
+                    objectName: "errorsHeading"
+                    visible: pane.model.errors.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    text: pane.model.errorsHeading
+                }
+                Card {
+                    visible: pane.model.errors.length > 0
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    implicitHeight: errorColumn.implicitHeight + 32
+                    ColumnLayout {
+                        id: errorColumn
+                        x: 16; y: 16
+                        width: parent.width - 32
+                        spacing: 6
+                        Repeater {
+                            model: pane.model.errors
+                            delegate: Text {
+                                required property string modelData
+                                Layout.fillWidth: true
+                                text: modelData
+                                font.pixelSize: 12
+                                color: Brand.secondaryText
+                                wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                }
+                Item { Layout.fillWidth: true; implicitHeight: 20 }
+            }
+        }
+
+        // ---- action bar
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
+        Rectangle {
+            objectName: "actionBar"
+            Layout.fillWidth: true
+            implicitHeight: bar.implicitHeight + 24
+            color: Brand.controlBackground
+            RowLayout {
+                id: bar
+                anchors.fill: parent
+                anchors.leftMargin: 26; anchors.rightMargin: 26
+                spacing: 10
+
+                ShimmerText {
+                    objectName: "statusShimmer"
+                    visible: pane.scanning
+                    text: pane.model.status
+                    font.pixelSize: 12
+                    phase: -0.4
+                }
+                Text {
+                    objectName: "statusLine"
+                    visible: !pane.scanning
+                    Layout.fillWidth: true
+                    text: pane.model.status
+                    font.pixelSize: 12
+                    color: Brand.secondaryText
+                    elide: Text.ElideRight
+                }
+                Item { Layout.fillWidth: pane.scanning }
+
+                ProgressBar {
+                    id: progress
+                    objectName: "runProgress"
+                    visible: pane.running
+                    Layout.preferredWidth: 120
+                    from: 0
+                    to: Math.max(pane.model.total, 1)
+                    value: pane.model.done
+                    background: Rectangle { implicitWidth: 120; implicitHeight: 6; radius: 3; color: Brand.withAlpha(Brand.quaternary, 1.5) }
+                    contentItem: Item {
+                        implicitWidth: 120; implicitHeight: 6
+                        Rectangle { width: progress.visualPosition * parent.width; height: parent.height; radius: 3; color: Brand.accent }
+                    }
+                }
+                SecondaryButton {
+                    objectName: "skipButton"
+                    visible: pane.scanning
+                    text: "Skip This File"
+                    onClicked: pane.model.requestSkip()
+                }
+                SecondaryButton {
+                    objectName: "stopButton"
+                    visible: pane.scanning || pane.running
+                    text: "Stop"
+                    onClicked: pane.model.requestCancel()
+                }
+                BrandButton {
+                    objectName: "copyButton"
+                    visible: !pane.scanning && !pane.running
+                    text: "Copy Files\u2026"
+                    enabled: pane.model.canRun
+                    onClicked: pane.chooseCopyDestination()
+                }
+                SecondaryButton {
+                    objectName: "inPlaceButton"
+                    visible: !pane.scanning && !pane.running
+                    text: "Rename in Place"
+                    enabled: pane.model.canRun
+                    onClicked: pane.showingInPlaceConfirm = true
+                }
+            }
+        }
+    }
+
+    // ---- sheets
+    Loader {
+        objectName: "copySheet"
+        anchors.fill: parent
+        active: pane.copyDestination !== ""
+        sourceComponent: CopyFilesConfirm {
+            destinationParent: pane.copyDestination
+            folderName: pane.model.outputName
+            fileCount: pane.model.itemCount
+            reviewCount: pane.model.reviewCount
+            nameProblem: pane.model.outputNameProblem(pane.model.outputName)
+            keysEnabled: pane.keysEnabled
+            onFolderNameEdited: (name) => pane.model.outputName = name
+            onConfirmed: pane.confirmCopy()
+            onCancelled: pane.copyDestination = ""
+        }
+    }
+    Loader {
+        objectName: "inPlaceSheet"
+        anchors.fill: parent
+        active: pane.showingInPlaceConfirm
+        sourceComponent: RenameInPlaceConfirm {
+            fileCount: pane.model.itemCount
+            undatedCount: pane.model.undatedCount
+            reviewCount: pane.model.reviewCount
+            keysEnabled: pane.keysEnabled
+            onConfirmed: { pane.showingInPlaceConfirm = false; pane.model.requestRun("in_place") }
+            onCancelled: pane.showingInPlaceConfirm = false
+        }
+    }
+
+    FolderDialog {
+        id: folderDialog
+        title: "Choose where the renamed copies go. Your originals are not touched."
+        acceptLabel: "Choose Location"
+        onAccepted: {
+            const path = pane.pathOf(selectedFolder)
+            if (path !== "") pane.copyDestination = path
+        }
+    }
+    FileDialog {
+        id: exportDialog
+        title: "Every proposed name in this list, as a spreadsheet."
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Comma-separated values (*.csv)"]
+        defaultSuffix: "csv"
+        onAccepted: pane.model.exportIndex(pane.pathOf(selectedFile))
+    }
+}

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Datewright.Ui
+
+// The frame every confirmation sheet shares: a dimmed backdrop over the whole
+// window and a centred card with header, body, footer and a confirm on Return.
+Item {
+    id: sheet
+
+    property string symbol
+    property color tint: Brand.magenta
+    property string title
+    property string subtitle
+    property string confirmText
+    property bool destructive: false
+    property bool confirmEnabled: true
+    // Off while another sheet lies above this one.
+    property bool keysEnabled: true
+    default property alias body: bodyHolder.data
+
+    signal confirmed()
+    signal cancelled()
+
+    anchors.fill: parent
+    z: 100
+    opacity: 0
+    Component.onCompleted: opacity = 1
+    Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
+
+    function confirm() { if (confirmEnabled) confirmed() }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Qt.rgba(0, 0, 0, 0.35)
+        // Clicks do not reach the pane below.
+        MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons; hoverEnabled: true; onWheel: (w) => w.accepted = true }
+    }
+
+    Item {
+        id: card
+        objectName: "sheetCard"
+        width: 420
+        height: column.implicitHeight
+        anchors.centerIn: parent
+
+        SoftShadow { radius: 16; blur: 24; offsetY: 8; strength: 0.28 }
+        Rectangle { anchors.fill: parent; radius: 16; color: Brand.surface }
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 20; Layout.bottomMargin: 14
+                spacing: 12
+                Rectangle {
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 34; implicitHeight: 34; radius: 8
+                    color: sheet.tint
+                    Accessible.ignored: true
+                    Symbol { anchors.centerIn: parent; symbol: sheet.symbol; size: 15; color: "white" }
+                }
+                ColumnLayout {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Text {
+                        objectName: "sheetTitle"
+                        Layout.fillWidth: true
+                        text: sheet.title
+                        font.family: Brand.serifFamily
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        color: Brand.primaryText
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: sheet.subtitle
+                        font.pixelSize: 12
+                        color: Brand.secondaryText
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.hairline }
+            Item {
+                id: bodyHolder
+                Layout.fillWidth: true
+                Layout.margins: 20
+                implicitHeight: childrenRect.height
+            }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.hairline }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 14; Layout.bottomMargin: 14
+                Button {
+                    objectName: "sheetCancel"
+                    text: "Cancel"
+                    flat: true
+                    onClicked: sheet.cancelled()
+                }
+                Item { Layout.fillWidth: true }
+                Loader {
+                    objectName: "sheetConfirmHolder"
+                    sourceComponent: sheet.destructive ? destructiveConfirm : brandConfirm
+                }
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: "transparent"
+            border.width: 1
+            border.color: Brand.hairline
+        }
+    }
+
+    Component {
+        id: brandConfirm
+        BrandButton {
+            objectName: "sheetConfirm"
+            text: sheet.confirmText
+            enabled: sheet.confirmEnabled
+            onClicked: sheet.confirm()
+        }
+    }
+    Component {
+        id: destructiveConfirm
+        DestructiveButton {
+            objectName: "sheetConfirm"
+            text: sheet.confirmText
+            enabled: sheet.confirmEnabled
+            onClicked: sheet.confirm()
+        }
+    }
+
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: sheet.visible && sheet.keysEnabled
+        onActivated: sheet.confirm()
+    }
+}

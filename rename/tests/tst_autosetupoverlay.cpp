@@ -1,0 +1,117 @@
+// The window shell's set-up overlay driven by the shared gate, against a
+// scripted engine: which overlay shows, a fresh view per request, and the end.
+#include "AutoSetupGate.h"
+#include "AutoSetupModel.h"
+#include "RenameModel.h"
+#include "ScriptedTransport.h"
+#include "ShellState.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+
+namespace {
+
+QString line(const QJsonObject &result) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
+}
+
+QQuickItem *find(QQuickItem *root, const QString &name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = find(child, name)) return found;
+    return nullptr;
+}
+
+QObject *overlayItem(QQuickItem *root, const QString &name) {
+    QQuickItem *loader = find(root, name);
+    return loader ? loader->property("item").value<QObject *>() : nullptr;
+}
+
+} // namespace
+
+class TestAutoSetupOverlay : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void shellShowsTheSetUpInItsTurn() {
+        ScriptedEngine s;
+        s.transport->fallback = [](const ScriptedTransport::Request &r) {
+            if (r.method == QLatin1String("auto_setup_state")) {
+                if (r.params.value("brief").toBool()) return line({{"needed", true}, {"task", "Auto"}});
+                return line({{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
+                             {"intro", QJsonObject{{"title", "Set up for " + r.params.value("paths").toArray().first().toString()}}}});
+            }
+            return line({});
+        };
+        AutoSetupGate &gate = AutoSetupGate::shared();
+        gate.setEngine(&s.engine);
+
+        RenameModel model;
+        ShellState shell;
+        shell.setEngine(&s.engine);
+        shell.setRenameWorkflow(&model);
+        shell.setPane("dashboard");
+        shell.setWelcoming(true);
+        shell.setPendingDateify({"/handed/over.pdf"});
+
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"renameModel", QVariant::fromValue(&model)}});
+        view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/RootView.qml")));
+        QCOMPARE(view.status(), QQuickView::Ready);
+        view.resize(1000, 720);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QQuickItem *root = view.rootObject();
+
+        QStringList ran;
+        gate.run("Auto", {"/first"}, [&] { ran << "first"; });
+        QVERIFY(QTest::qWaitFor([&] { return gate.hasRequest(); }, 2000));
+        // The walkthrough goes first: neither the set-up nor the sheet shows.
+        QVERIFY(!overlayItem(root, "autoSetupOverlay"));
+        QVERIFY(!overlayItem(root, "dateifyOverlay"));
+
+        shell.setWelcoming(false);
+        QTRY_VERIFY(overlayItem(root, "autoSetupOverlay"));
+        QVERIFY(!overlayItem(root, "dateifyOverlay")); // the sheet waits for the set-up
+        QObject *firstView = overlayItem(root, "autoSetupOverlay");
+        auto *firstModel = firstView->property("model").value<AutoSetupModel *>();
+        QTRY_VERIFY(firstModel->loaded());
+        QCOMPARE(firstModel->introTitle(), QString("Set up for /first"));
+
+        // A newer request replaces the held one with a fresh view and model.
+        gate.run("Auto", {"/second"}, [&] { ran << "second"; });
+        QTRY_COMPARE(gate.requestPaths(), QStringList{"/second"});
+        QPointer<QObject> firstGone = firstView;
+        QTRY_VERIFY(!firstGone);
+        QObject *secondView = overlayItem(root, "autoSetupOverlay");
+        QVERIFY(secondView);
+        auto *secondModel = secondView->property("model").value<AutoSetupModel *>();
+        QTRY_VERIFY(secondModel->loaded());
+        QCOMPARE(secondModel->introTitle(), QString("Set up for /second"));
+
+        // Closing ends this request: the overlay goes, its continuation runs, the sheet shows.
+        secondModel->close();
+        QTRY_VERIFY(!gate.hasRequest());
+        QCOMPARE(ran, QStringList{"second"});
+        QTRY_VERIFY(!overlayItem(root, "autoSetupOverlay"));
+        QTRY_VERIFY(overlayItem(root, "dateifyOverlay"));
+        QVERIFY(s.transport->methods().contains("auto_setup_skip"));
+        QTest::qWait(20);
+    }
+};
+
+QTEST_MAIN(TestAutoSetupOverlay)
+#include "tst_autosetupoverlay.moc"

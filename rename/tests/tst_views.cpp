@@ -1,0 +1,633 @@
+// The rename views rendered offscreen against a scripted engine: the pane in its
+// phases, a proposal row, the review screen and the confirmation sheets. Each
+// picture is saved under VIEWS_OUT; any QML warning fails the test.
+#include "Fixtures.h"
+#include "RenameModel.h"
+#include "ReviewModel.h"
+#include "ScriptedTransport.h"
+#include "ShellState.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject withConcerns(QJsonObject r, const QJsonArray &concerns) {
+    r.insert("concerns", concerns);
+    return r;
+}
+
+QJsonObject concern(const QString &severity, const QString &message) {
+    return {{"code", message.left(6)}, {"severity", severity}, {"message", message}};
+}
+
+// Three files: one flagged with a doubtful date, one flagged and undated, one fine.
+QJsonArray proposal() {
+    QJsonObject flagged = withConcerns(row("scan 0012.pdf", true), {concern("uncertain", "Two dates are equally likely."),
+                                                                    concern("wrong", "The year looks off.")});
+    flagged.insert("date_source", "text on page 1");
+    flagged.insert("confidence", "low");
+    flagged.insert("review_reasons", QJsonArray{"low_confidence"});
+    QJsonObject undated = row("IMG_2231.jpg", true, "");
+    undated.insert("new_name", "UNDATED IMG_2231.jpg");
+    undated.insert("date_source", "nothing found");
+    QJsonObject fine = row("Lease agreement.docx");
+    fine.insert("date_source", "document properties");
+    fine.insert("confidence", "high");
+    return QJsonArray{flagged, undated, fine};
+}
+
+QJsonObject task(const QString &name, const QString &category, const QString &description,
+                 const QStringList &chips, bool favorite = false) {
+    return {{"name", name}, {"category", category}, {"description", description},
+            {"chips", QJsonArray::fromStringList(chips)}, {"favorite", favorite},
+            {"values", QJsonObject{{"file_template", "{date} {name}"}}}};
+}
+
+// A rename model over a scripted engine whose `status` reply the test sets.
+struct Scene {
+    ScriptedEngine s;
+    std::function<QString()> status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+    RenameModel model{s.engine, nullptr};
+    ReviewModel review{s.engine, nullptr};
+
+    Scene() {
+        s.transport->fallback = [this](const ScriptedTransport::Request &r) {
+            if (r.method == QLatin1String("status")) return status();
+            if (r.method == QLatin1String("presets"))
+                return line({{"presets", QJsonArray{task("Legal", "Legal", "Deeds and contracts by their signing date.",
+                                                         {"Reads signatures", "Finds the execution date"}, true),
+                                                    task("Auto", "General", "Picks a task per file.", {}),
+                                                    task("Photos", "AI", "", {"Reads EXIF", "Finds faces", "Groups events",
+                                                                              "Adds places", "Fixes clocks", "Keeps RAW"})}},
+                             {"active", "Legal"},
+                             {"recent_tasks", QJsonArray{QJsonObject{{"name", "Photos"}}}}});
+            if (r.method == QLatin1String("task_copy"))
+                return line({{"groups", QJsonArray{QJsonObject{
+                                 {"key", "review_screen"}, {"heading", "Review these files"},
+                                 {"rows", QJsonArray{QJsonObject{{"key", "review_low_confidence_enabled"},
+                                                                 {"label", "Low confidence"},
+                                                                 {"description", "The date was read with little certainty."}}}}}}}});
+            return line({});
+        };
+        model.setPollInterval(1ms);
+        review.setRename(&model);
+    }
+
+    // Lets the polls end with a final phase, so no reply arrives after the engine is gone.
+    ~Scene() {
+        status = [this] { return line({{"phase", model.isRunning() ? "finished" : "ready"}}); };
+        QTest::qWaitFor([&] { return model.phaseName() != "scanning" && model.phaseName() != "running"; }, 3000);
+        QTest::qWait(30);
+    }
+
+    void load(const QStringList &paths = {"/home/me/Documents/Inbox"}) {
+        model.requestRefreshPresets();
+        QVERIFY(QTest::qWaitFor([&] { return model.hasChosen(); }, 3000));
+        model.add(paths);
+    }
+};
+
+QQuickItem *find(QQuickItem *root, const QString &name) {
+    if (root->objectName() == name) return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = find(child, name)) return found;
+    return nullptr;
+}
+
+QList<QQuickItem *> findAll(QQuickItem *root, const QString &name) {
+    QList<QQuickItem *> out;
+    if (root->objectName() == name && root->isVisible()) out.append(root);
+    for (QQuickItem *child : root->childItems()) out += findAll(child, name);
+    return out;
+}
+
+bool shown(QQuickItem *root, const QString &name) {
+    QQuickItem *item = find(root, name);
+    return item && item->isVisible();
+}
+
+void click(QQuickView &view, QQuickItem *item) {
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// A view over one file of the module, sized and shown.
+std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &properties, QSize size) {
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setInitialProperties(properties);
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Rename/") + file));
+    if (view->status() != QQuickView::Ready) {
+        for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
+        return nullptr;
+    }
+    view->resize(size);
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+    return view;
+}
+
+void save(QQuickView &view, const QString &name) {
+    QTest::qWait(150); // file icons load off the main thread; fades settle
+    const QImage image = view.grabWindow();
+    QVERIFY(!image.isNull());
+    QDir().mkpath(QStringLiteral(VIEWS_OUT));
+    const QString file = QStringLiteral(VIEWS_OUT "/") + name + QStringLiteral(".png");
+    QVERIFY(image.save(file));
+    qInfo("saved %s", qPrintable(file));
+}
+
+} // namespace
+
+class TestViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void paneShowsTheProposal() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 1100});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+
+        // One row per item, in the model's order.
+        QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
+        QStringList newNames;
+        for (QQuickItem *r : findAll(root, "renameRow")) newNames.append(find(r, "newName")->property("text").toString());
+        QCOMPARE(newNames, (QStringList{"2024-03-01 scan 0012.pdf", "UNDATED IMG_2231.jpg", "2024-03-01 Lease agreement.docx"}));
+        const QList<QQuickItem *> rows = findAll(root, "renameRow");
+        QCOMPARE(find(rows[1], "dateText")->property("text").toString(), QStringLiteral("UNDATED"));
+        QVERIFY(find(rows[0], "concernMark")->isVisible());
+        QVERIFY(!find(rows[2], "concernMark")->isVisible());
+
+        QVERIFY(shown(root, "reviewBadge"));
+        QCOMPARE(find(root, "reviewBadgeText")->property("text").toString(), QStringLiteral("2 to review"));
+        QVERIFY(shown(root, "copyButton"));
+        QVERIFY(find(root, "copyButton")->isEnabled());
+        QVERIFY(find(root, "inPlaceButton")->isEnabled());
+        QVERIFY(!shown(root, "stopButton"));
+        QVERIFY(!shown(root, "skipButton"));
+        QVERIFY(shown(root, "loadedCard"));
+        QVERIFY(!shown(root, "backLink"));
+        QCOMPARE(find(root, "statusLine")->property("text").toString(),
+                 QString("3 files  \u00B7  2 to review"));
+        save(*view, "pane-ready");
+
+        // Collapsing the results hides the rows, the export button and the badge.
+        click(*view, find(root, "reviewRunHeader"));
+        QTRY_COMPARE(findAll(root, "renameRow").size(), 0);
+        QVERIFY(!shown(root, "reviewBadge"));
+        QVERIFY(!shown(root, "exportIndex"));
+        click(*view, find(root, "reviewRunHeader"));
+        QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
+
+        // Removing a row goes to the model.
+        click(*view, find(findAll(root, "renameRow")[2], "removeButton"));
+        QTRY_COMPARE(scene.model.itemCount(), 2);
+        QTRY_COMPARE(findAll(root, "renameRow").size(), 2);
+    }
+
+    void chooserPanels() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)},
+                                             {"cameFromLabel", "Dashboard"}}, {960, 1100});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QVERIFY(shown(root, "backLink"));
+
+        // Pills: Search, Auto, Recent, Favourites, AI, All tasks (no suggestions here).
+        for (const char *pill : {"pill_search", "pill_auto", "pill_recent", "pill_favorites", "pill_ai", "pill_all"})
+            QVERIFY2(shown(root, pill), pill);
+        QVERIFY(!shown(root, "pill_suggested"));
+        QVERIFY(!shown(root, "chooserPanelCard"));
+
+        click(*view, find(root, "pill_all"));
+        QTRY_VERIFY(shown(root, "chooserPanelCard"));
+        QTRY_VERIFY(shown(root, "chooserRow_Auto"));
+        QVERIFY(shown(root, "chooserRow_Legal"));
+        QVERIFY(shown(root, "chooserRow_Photos"));
+        save(*view, "pane-chooser-all");
+
+        // The search scores with the kit's rule: "leg" finds Legal by its name.
+        click(*view, find(root, "pill_search"));
+        QTRY_VERIFY(shown(root, "taskSearchField"));
+        auto *chooser = qvariant_cast<QObject *>(root->property("chooser"));
+        QVERIFY(chooser);
+        chooser->setProperty("taskQuery", "leg");
+        QTRY_VERIFY(shown(root, "chooserRow_Legal"));
+        QVERIFY(!shown(root, "chooserRow_Photos"));
+        save(*view, "pane-chooser-search");
+        chooser->setProperty("taskQuery", "zzz ");
+        QTRY_VERIFY(shown(root, "noMatch"));
+        QCOMPARE(find(root, "noMatch")->property("text").toString(), QString("No task matches \u201Czzz \u201D."));
+
+        // Choosing a task closes the panel, clears the search and plans again.
+        chooser->setProperty("taskQuery", "pho");
+        QTRY_VERIFY(shown(root, "chooserRow_Photos"));
+        const int plansBefore = int(scene.s.transport->methods().count("plan"));
+        click(*view, find(find(root, "chooserRow_Photos"), "rowArea"));
+        QTRY_COMPARE(chooser->property("openPanel").toString(), QString());
+        QCOMPARE(chooser->property("taskQuery").toString(), QString());
+        QTRY_VERIFY(scene.s.transport->methods().count("plan") > plansBefore);
+        QTRY_COMPARE(scene.model.chosen()->name, QStringLiteral("Photos"));
+    }
+
+    void paneWhileScanning() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        // Planning again (say with another task) scans with the rows still listed.
+        scene.status = [] { return line({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "2 of 3"}}); };
+        scene.model.requestPlan();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "scanning"; }, 3000));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 760});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QTRY_VERIFY(shown(root, "stopButton"));
+        QVERIFY(shown(root, "skipButton"));
+        QVERIFY(shown(root, "statusShimmer"));
+        QVERIFY(shown(root, "recalculating"));
+        QVERIFY(!shown(root, "copyButton"));
+        QVERIFY(!shown(root, "inPlaceButton"));
+        save(*view, "pane-scanning");
+
+        click(*view, find(root, "skipButton"));
+        QTRY_VERIFY(scene.s.transport->methods().contains("skip"));
+        click(*view, find(root, "stopButton"));
+        QTRY_VERIFY(scene.s.transport->methods().contains("cancel"));
+    }
+
+    void paneWhileRunning() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+
+        // Rename in Place asks first; the sheet's confirm starts the run.
+        click(*view, find(root, "inPlaceButton"));
+        QTRY_VERIFY(shown(root, "sheetCard"));
+        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Rename 3 files in place"));
+        QVERIFY(shown(root, "undatedLine"));
+        scene.status = [] { return line({{"phase", "running"}, {"stage", "Renaming"}, {"done", 1}, {"total", 3}}); };
+        click(*view, find(root, "sheetConfirm"));
+        QTRY_VERIFY(!shown(root, "sheetCard"));
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("running"));
+        const auto execute = std::find_if(scene.s.transport->requests.begin(), scene.s.transport->requests.end(),
+                                          [](const auto &r) { return r.method == QLatin1String("execute"); });
+        QVERIFY(execute != scene.s.transport->requests.end());
+        QCOMPARE(execute->params.value("mode").toString(), QStringLiteral("in_place"));
+
+        // While running: progress and Stop only; nothing about the batch can change.
+        QTRY_VERIFY(shown(root, "runProgress"));
+        QTRY_COMPARE(find(root, "runProgress")->property("value").toDouble(), 1.0);
+        QCOMPARE(find(root, "runProgress")->property("to").toDouble(), 3.0);
+        QVERIFY(shown(root, "stopButton"));
+        QVERIFY(!shown(root, "skipButton"));
+        QVERIFY(!shown(root, "copyButton"));
+        QVERIFY(!shown(root, "inPlaceButton"));
+        QVERIFY(!find(root, "dropZone")->isEnabled());
+        QVERIFY(!find(root, "removeAll")->isEnabled());
+        QVERIFY(!find(findAll(root, "renameRow")[0], "removeButton")->isEnabled());
+        QVERIFY(!find(findAll(root, "renameRow")[0], "dateButton")->isEnabled());
+        QVERIFY(!find(root, "pill_all")->isEnabled());
+        save(*view, "pane-running");
+
+        scene.status = [] { return line({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("finished"));
+        QTRY_VERIFY(shown(root, "copyButton"));
+        QVERIFY(!find(root, "copyButton")->isEnabled());
+        QVERIFY(!find(root, "inPlaceButton")->isEnabled());
+        QCOMPARE(findAll(root, "renameRow").size(), 3);
+        save(*view, "pane-finished");
+    }
+
+    void copySheetFromThePane() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        scene.model.setOutputName(QStringLiteral("  Inbox renamed \n"));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        root->setProperty("copyDestination", "/home/me/Out");
+        QTRY_VERIFY(shown(root, "sheetCard"));
+        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Copy 3 renamed files"));
+        QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out/Inbox renamed"));
+        QCOMPARE(find(root, "copyReviewWarning")->property("text").toString(),
+                 QStringLiteral("2 files still want a look - you can copy anyway and fix them after."));
+        save(*view, "sheet-copy");
+
+        // A name that is not one folder is refused, and the confirm is held back.
+        scene.model.setOutputName(QStringLiteral("../elsewhere"));
+        QTRY_VERIFY(shown(root, "nameProblem"));
+        QVERIFY(!find(root, "sheetConfirm")->isEnabled());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QVERIFY(!scene.s.transport->methods().contains("execute"));
+        save(*view, "sheet-copy-refused");
+
+        // Cancel keeps the typed name and leaves the output folder alone.
+        click(*view, find(root, "sheetCancel"));
+        QTRY_VERIFY(!shown(root, "sheetCard"));
+        QCOMPARE(scene.model.outputName(), QStringLiteral("../elsewhere"));
+        QCOMPARE(scene.model.outputFolder(), QString());
+
+        // An empty name copies straight into the chosen folder; Return confirms.
+        scene.model.setOutputName(QStringLiteral("   "));
+        root->setProperty("copyDestination", "/home/me/Out");
+        QTRY_VERIFY(shown(root, "sheetCard"));
+        QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out"));
+        scene.status = [] { return line({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!shown(root, "sheetCard"));
+        QTRY_VERIFY(scene.s.transport->methods().contains("execute"));
+        QCOMPARE(scene.model.outputFolder(), QStringLiteral("/home/me/Out"));
+    }
+
+    void proposalRow() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameRow.qml", {{"item", scene.model.itemList()->get(0)}}, {720, 60});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QCOMPARE(find(root, "dateText")->property("text").toString(), QStringLiteral("2024-03-01"));
+        // The remove button keeps its place and shows only under the pointer.
+        QTest::mouseMove(view.get(), QPoint(360, 30));
+        QTRY_COMPARE(find(root, "removeButton")->opacity(), 1.0);
+        QTest::mouseMove(view.get(), QPoint(-40, -40));
+        QTRY_COMPARE(find(root, "removeButton")->opacity(), 0.0);
+        QVERIFY(find(root, "removeButton")->width() > 0);
+        QVERIFY(find(root, "concernMark")->isVisible());
+        QCOMPARE(find(root, "concernMark")->property("symbol").toString(), QStringLiteral("questionmark.circle"));
+        save(*view, "row");
+
+        // The popover opens on today; Set sends the day; Clear only for a date set by hand.
+        click(*view, find(root, "dateButton"));
+        auto *popover = root->findChild<QObject *>("datePopover");
+        QVERIFY(popover);
+        QTRY_VERIFY(popover->property("opened").toBool());
+        QCOMPARE(popover->property("canClear").toBool(), false);
+        view->resize(720, 420);
+        save(*view, "row-date-popover");
+        QMetaObject::invokeMethod(popover, "close");
+        QTRY_VERIFY(!popover->property("opened").toBool());
+
+        // An undated row shows UNDATED in red and announces itself as undated.
+        root->setProperty("item", scene.model.itemList()->get(1));
+        QCOMPARE(find(root, "dateText")->property("text").toString(), QStringLiteral("UNDATED"));
+        view->resize(720, 60);
+        save(*view, "row-undated");
+
+        // A date set by hand can be cleared; Set sends today as the machine reads it.
+        root->setProperty("item", QVariantMap{{"original", "memo.txt"}, {"newName", "2023-05-06 memo.txt"},
+                                              {"dated", true}, {"date", "2023-05-06"},
+                                              {"source", "date you set manually"}, {"concerns", QVariantList{}}});
+        QCOMPARE(popover->property("canClear").toBool(), true);
+        QSignalSpy set(popover, SIGNAL(dateSet(QString)));
+        view->resize(720, 420);
+        click(*view, find(root, "dateButton"));
+        QTRY_VERIFY(popover->property("opened").toBool());
+        auto *setButton = popover->findChild<QQuickItem *>("setDate");
+        QVERIFY(popover->findChild<QQuickItem *>("clearDate")->isVisible());
+        click(*view, setButton);
+        QTRY_COMPARE(set.size(), 1);
+        QCOMPARE(set.first().first().toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QTRY_VERIFY(!popover->property("opened").toBool());
+    }
+
+    void reviewNavigation() {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("Review.qml", {{"rename", QVariant::fromValue(&scene.model)},
+                                        {"model", QVariant::fromValue(&scene.review)}}, {900, 720});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QCOMPARE(find(root, "progressLine")->property("text").toString(), QString("1 of 2  \u00B7  0 accepted"));
+        QCOMPARE(find(root, "currentOriginal")->property("text").toString(), QStringLiteral("scan 0012.pdf"));
+        QVERIFY(!find(root, "previousButton")->isEnabled());
+        QVERIFY(find(root, "nextButton")->isEnabled());
+        QVERIFY(shown(root, "concernsSection"));
+        // Texts come from the engine's copy once it is loaded.
+        QTRY_COMPARE(find(root, "reviewTitle")->property("text").toString(), QStringLiteral("Review these files"));
+        QTRY_VERIFY(shown(root, "reasonLabel"));
+        QCOMPARE(find(root, "reasonLabel")->property("text").toString(), QStringLiteral("Low confidence"));
+        save(*view, "review-first");
+
+        // Accept moves on to the next undecided file.
+        click(*view, find(root, "acceptButton"));
+        QTRY_COMPARE(scene.review.index(), 1);
+        QCOMPARE(find(root, "currentOriginal")->property("text").toString(), QStringLiteral("IMG_2231.jpg"));
+        QCOMPARE(find(root, "reviewDate")->property("text").toString(), QStringLiteral("UNDATED"));
+        QCOMPARE(find(root, "progressLine")->property("text").toString(), QString("2 of 2  \u00B7  1 accepted"));
+        QVERIFY(!shown(root, "concernsSection"));
+        QVERIFY(!find(root, "nextButton")->isEnabled());
+        save(*view, "review-second");
+
+        // Arrow keys move without wrapping.
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QCOMPARE(scene.review.index(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QTRY_COMPARE(scene.review.index(), 0);
+        QVERIFY(shown(root, "acceptedBadge"));
+        QTest::keyClick(view.get(), Qt::Key_Left);
+        QCOMPARE(scene.review.index(), 0);
+
+        // While the date popover is open the keys change nothing and Accept is off.
+        QTest::keyClick(view.get(), Qt::Key_D);
+        auto *popover = root->findChild<QObject *>("reviewDatePopover");
+        QTRY_VERIFY(popover->property("opened").toBool());
+        QVERIFY(!find(root, "acceptButton")->isEnabled());
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QTest::keyClick(view.get(), Qt::Key_S);
+        QCOMPARE(scene.review.index(), 0);
+        save(*view, "review-date-popover");
+        QMetaObject::invokeMethod(popover, "close");
+        QTRY_VERIFY(!popover->property("opened").toBool());
+
+        // Every flagged file accepted: the all-done hint.
+        QTest::keyClick(view.get(), Qt::Key_Right);
+        QTRY_COMPARE(scene.review.index(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(find(root, "hintLine")->property("text").toString().startsWith("Every flagged file has a decision."));
+        save(*view, "review-all-done");
+
+        // Removing both flagged files leaves the empty state; Escape still closes.
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTRY_COMPARE(scene.review.flaggedCount(), 1);
+        QTest::keyClick(view.get(), Qt::Key_Backspace);
+        QTRY_VERIFY(shown(root, "emptyState"));
+        QVERIFY(!shown(root, "progressLine"));
+        save(*view, "review-empty");
+    }
+
+    void inPlaceSheetTexts_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("undated");
+        QTest::addColumn<int>("review");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("undatedShown");
+        QTest::addColumn<QString>("reviewLine");
+        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << "Rename 1 file in place" << false << "";
+        QTest::newRow("none is plural") << 0 << 0 << 0 << "Rename 0 files in place" << false << "";
+        QTest::newRow("one undated, one to review") << 4 << 1 << 1 << "Rename 4 files in place" << true
+                                                    << "1 more want a look first.";
+    }
+
+    void inPlaceSheetTexts() {
+        QFETCH(int, files);
+        QFETCH(int, undated);
+        QFETCH(int, review);
+        QFETCH(QString, title);
+        QFETCH(bool, undatedShown);
+        QFETCH(QString, reviewLine);
+        auto view = show("RenameInPlaceConfirm.qml", {{"fileCount", files}, {"undatedCount", undated}, {"reviewCount", review}},
+                         {700, 520});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), title);
+        QCOMPARE(find(root, "undatedLine")->isVisible(), undatedShown);
+        QCOMPARE(find(root, "reviewLine")->isVisible(), !reviewLine.isEmpty());
+        if (!reviewLine.isEmpty()) QCOMPARE(find(root, "reviewLine")->property("text").toString(), reviewLine);
+        if (undatedShown) save(*view, "sheet-in-place");
+    }
+
+    void dateifySheet() {
+        Scene scene;
+        scene.model.requestRefreshPresets();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.hasChosen(); }, 3000));
+        const QVariantList presets = scene.model.presetList();
+
+        // With a default the picker opens on it; its description follows.
+        auto view = show("DateifyConfirm.qml", {{"paths", QStringList{"/x/a.pdf"}}, {"presets", presets},
+                                                {"defaultPreset", presets.at(2)}}, {700, 520});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 1 item"));
+        QCOMPARE(find(root, "taskPicker")->property("currentText").toString(), QStringLiteral("Photos"));
+        QVERIFY(!find(root, "taskDescription")->isVisible());  // Photos has no description
+        QSignalSpy confirmed(root, SIGNAL(confirmedTask(QVariant)));
+        root->setProperty("picked", presets.at(0));
+        QTRY_VERIFY(find(root, "taskDescription")->isVisible());
+        QCOMPARE(find(root, "taskDescription")->property("text").toString(),
+                 QStringLiteral("Deeds and contracts by their signing date."));
+        save(*view, "sheet-dateify");
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_COMPARE(confirmed.size(), 1);
+        QCOMPARE(confirmed.first().first().value<Preset>().name, QStringLiteral("Legal"));
+        QCOMPARE(ShellState::taskName(confirmed.first().first()), QStringLiteral("Legal"));
+
+        // No tasks: nothing to pick, and only Cancel acts.
+        auto empty = show("DateifyConfirm.qml", {{"paths", QStringList{"/x/a.pdf", "/x/b"}}, {"presets", QVariantList{}}},
+                          {700, 520});
+        QVERIFY(empty);
+        QCOMPARE(find(empty->rootObject(), "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 2 items"));
+        QVERIFY(!find(empty->rootObject(), "sheetConfirm")->isEnabled());
+    }
+
+    // The window shell hosts both panes and the quick-action sheet.
+    void shellPanesAndQuickAction() {
+        Scene scene;
+        ShellState shell;
+        shell.setRenameWorkflow(&scene.model);
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setInitialProperties({{"shell", QVariant::fromValue(&shell)},
+                                    {"renameModel", QVariant::fromValue(&scene.model)},
+                                    {"reviewModel", QVariant::fromValue(&scene.review)}});
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/RootView.qml")));
+        QCOMPARE(view->status(), QQuickView::Ready);
+        view->resize(1120, 760);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QQuickItem *root = view->rootObject();
+
+        // Rename Files, reached from the dashboard, links back to it.
+        shell.openRenameFrom(QStringLiteral("dashboard"));
+        QTRY_VERIFY(shown(root, "paneList"));
+        QVERIFY(shown(root, "backLink"));
+        QCOMPARE(find(root, "backLink")->property("to").toString(), QStringLiteral("Dashboard"));
+        click(*view, find(root, "backLink"));
+        QTRY_COMPARE(shell.pane(), QStringLiteral("dashboard"));
+
+        // The review badge opens the review screen; its close returns to Rename Files.
+        shell.setPane(QStringLiteral("rename"));
+        QTRY_VERIFY(shown(root, "reviewBadge"));
+        QVERIFY(!shown(root, "backLink"));
+        click(*view, find(root, "reviewBadge"));
+        QTRY_COMPARE(shell.pane(), QStringLiteral("review"));
+        QTRY_VERIFY(shown(root, "reviewFooter"));
+        QTest::keyClick(view.get(), Qt::Key_Escape);
+        QTRY_COMPARE(shell.pane(), QStringLiteral("rename"));
+
+        // Files of the quick action: the sheet over the window (here over the review
+        // screen, whose keys it holds back), offering the active task.
+        shell.setPane(QStringLiteral("review"));
+        QTRY_VERIFY(shown(root, "reviewFooter"));
+        shell.setWelcoming(true);
+        shell.setPendingDateify({"/x/scan.pdf"});
+        QVERIFY(!shown(root, "sheetCard"));  // the walkthrough goes first
+        shell.setWelcoming(false);
+        QTRY_VERIFY(shown(root, "sheetCard"));
+        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 1 item"));
+        QCOMPARE(find(root, "taskPicker")->property("currentText").toString(), QStringLiteral("Legal"));
+        save(*view, "window-dateify");
+
+        // Confirming closes it and plans the handed-over files alone in Rename Files.
+        const qsizetype before = scene.s.transport->requests.size();
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QTRY_VERIFY(!shown(root, "sheetCard"));
+        QVERIFY(!shell.hasPendingDateify());
+        QVERIFY(scene.review.accepted().isEmpty());
+        QCOMPARE(shell.pane(), QStringLiteral("rename"));
+        QTRY_COMPARE(scene.model.paths(), QStringList{"/x/scan.pdf"});
+        QTRY_VERIFY(std::any_of(scene.s.transport->requests.begin() + before, scene.s.transport->requests.end(),
+                                [](const auto &r) {
+                                    return r.method == QLatin1String("plan") &&
+                                           r.params.value("paths").toArray() == QJsonArray{"/x/scan.pdf"};
+                                }));
+        QCOMPARE(scene.model.chosen()->name, QStringLiteral("Legal"));
+
+        // Cancel removes the sheet and changes nothing else.
+        shell.setPendingDateify({"/x/a.pdf", "/x/b.pdf"});
+        QTRY_VERIFY(shown(root, "sheetCard"));
+        click(*view, find(root, "sheetCancel"));
+        QTRY_VERIFY(!shown(root, "sheetCard"));
+        QVERIFY(!shell.hasPendingDateify());
+        QCOMPARE(scene.model.paths(), QStringList{"/x/scan.pdf"});
+    }
+};
+
+QTEST_MAIN(TestViews)
+#include "tst_views.moc"
