@@ -10,6 +10,7 @@ ApplicationWindow {
     required property ShellState shell
     required property QtObject renameModel
     property QtObject tasksModel: null
+    property QtObject reviewModel: null
 
     title: shell.title
     width: 1120
@@ -25,6 +26,7 @@ ApplicationWindow {
         shell: window.shell
         renameModel: window.renameModel
         tasksModel: window.tasksModel
+        reviewModel: window.reviewModel
     }
 
     Shortcut {

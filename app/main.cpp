@@ -8,6 +8,7 @@
 #include "FolderAccess.h"
 #include "LaunchSequence.h"
 #include "RenameModel.h"
+#include "ReviewModel.h"
 #include "ShellState.h"
 #include "SingleInstance.h"
 #include "TokenCatalog.h"
@@ -92,12 +93,16 @@ int main(int argc, char *argv[]) {
     // holds the rename model so that using or saving a task re-plans.
     RenameModelLink<RenameModel> renameLink(model);
     PresetsModel tasks(Engine::shared(), &renameLink, &KeychainSecrets::shared(), &AppSpelling::shared());
+    // The review screen's model, held by the window like the library.
+    ReviewModel review(Engine::shared(), &AppSpelling::shared());
+    review.setRename(&model);
 
     QQmlApplicationEngine qml;
     qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
     qml.setInitialProperties({{QStringLiteral("shell"), QVariant::fromValue(&shell)},
                               {QStringLiteral("renameModel"), QVariant::fromValue(&model)},
-                              {QStringLiteral("tasksModel"), QVariant::fromValue(&tasks)}});
+                              {QStringLiteral("tasksModel"), QVariant::fromValue(&tasks)},
+                              {QStringLiteral("reviewModel"), QVariant::fromValue(&review)}});
     qml.load(mainQml);
 
     // For start-up measurements: the time to the first frame, on standard error.

@@ -530,7 +530,11 @@ Rectangle {
         acceptLabel: "Choose Location"
         onAccepted: {
             const path = pane.pathOf(selectedFolder)
-            if (path !== "") pane.copyDestination = path
+            if (path === "")
+                return
+            // Keeps access to the folder for later runs.
+            model.rememberFolder(path, "output")
+            pane.copyDestination = path
         }
     }
     FileDialog {

@@ -1,5 +1,7 @@
 #include "RenameModel.h"
 
+#include "FolderAccess.h"
+
 #include "AppServices.h"
 #include "Engine.h"
 #include "EngineError.h"
@@ -607,6 +609,10 @@ QString RenameModel::confirmCopy(const QString &parent) {
     setOutputFolder(finalPath(parent, m_outputName));
     requestRun(QStringLiteral("copy"));
     return {};
+}
+
+void RenameModel::rememberFolder(const QString &path, const QString &role) {
+    FolderRestore::remember(m_engine, path, role);
 }
 
 QString RenameModel::indexFileName() const {

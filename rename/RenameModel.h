@@ -145,6 +145,9 @@ public:
     Q_INVOKABLE QString finalPath(const QString &parent, const QString &name) const;
     Q_INVOKABLE QString confirmCopy(const QString &parent);
 
+    // Hands a folder the user chose to the engine's bookmark store under `role`.
+    Q_INVOKABLE void rememberFolder(const QString &path, const QString &role);
+
     // Writes the folder index of the current rows to `path`; a failure goes to `status`.
     Q_INVOKABLE bool exportIndex(const QString &path);
     // The save panel's suggested name: "Datewright folder index. " + today (UTC) + ".csv".

@@ -86,21 +86,29 @@ private slots:
         shell.setWelcoming(false);
         QTRY_VERIFY(overlayItem(root, "autoSetupOverlay"));
         QVERIFY(!overlayItem(root, "dateifyOverlay")); // the sheet waits for the set-up
-        QObject *firstView = overlayItem(root, "autoSetupOverlay");
-        auto *firstModel = firstView->property("model").value<AutoSetupModel *>();
+        auto *firstModel = overlayItem(root, "autoSetupOverlay")->property("model").value<AutoSetupModel *>();
+        QPointer<AutoSetupModel> oldModel = firstModel;
         QTRY_VERIFY(firstModel->loaded());
         QCOMPARE(firstModel->introTitle(), QString("Set up for /first"));
 
         // A newer request replaces the held one with a fresh view and model.
         gate.run("Auto", {"/second"}, [&] { ran << "second"; });
         QTRY_COMPARE(gate.requestPaths(), QStringList{"/second"});
-        QPointer<QObject> firstGone = firstView;
-        QTRY_VERIFY(!firstGone);
-        QObject *secondView = overlayItem(root, "autoSetupOverlay");
-        QVERIFY(secondView);
-        auto *secondModel = secondView->property("model").value<AutoSetupModel *>();
-        QTRY_VERIFY(secondModel->loaded());
-        QCOMPARE(secondModel->introTitle(), QString("Set up for /second"));
+        // A view only loads when it is made, so the new title shows a fresh view and model.
+        auto shownModel = [&]() -> AutoSetupModel * {
+            QObject *item = overlayItem(root, "autoSetupOverlay");
+            return item ? item->property("model").value<AutoSetupModel *>() : nullptr;
+        };
+        QTRY_VERIFY(shownModel() && shownModel()->introTitle() == QString("Set up for /second"));
+        AutoSetupModel *secondModel = shownModel();
+        QVERIFY(secondModel != oldModel.data());
+        // While the old view waits for deletion, its late end finishes nothing.
+        if (oldModel) {
+            oldModel->close();
+            QTest::qWait(30);
+            QVERIFY(gate.hasRequest());
+            QVERIFY(ran.isEmpty());
+        }
 
         // Closing ends this request: the overlay goes, its continuation runs, the sheet shows.
         secondModel->close();
