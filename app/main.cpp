@@ -14,6 +14,7 @@
 #include "TokenCatalog.h"
 #include "Updates.h"
 #include "AppServices.h"
+#include "AutoSetupGate.h"
 #include "CatalogAdapters.h"
 #include "PresetsModel.h"
 #include "RenameLink.h"
@@ -88,6 +89,10 @@ int main(int argc, char *argv[]) {
     ShellState shell;
     shell.setEngine(&Engine::shared());
     shell.setRenameWorkflow(&model);
+    // A task chosen from the quick action passes the automatic set-up first.
+    shell.setGate([](const QString &task, const QStringList &paths, std::function<void()> then) {
+        AutoSetupGate::shared().run(task, paths, std::move(then));
+    });
 
     // The task library, shared by the Tasks pane and the editor drawer; it
     // holds the rename model so that using or saving a task re-plans.

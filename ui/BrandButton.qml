@@ -29,6 +29,7 @@ AbstractButton {
         text: button.text
         font: button.font
         color: button.hasTone ? "white" : Brand.accent
+        opacity: button.enabled ? 1 : 0.45
         sweeping: button.sweeping
         sweepStart: button.sweepStart
     }

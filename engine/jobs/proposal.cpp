@@ -1,6 +1,7 @@
 #include "jobs/proposal.hpp"
 
 #include "jobs/review.hpp"
+#include "documents/file_classes.hpp"
 
 #include "dating/evidence.hpp"
 #include "dating/file_name_dates.hpp"
@@ -156,6 +157,7 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
         source.stem = stem;
         source.folder = folderName(row.facts.path.string());
         source.docClass = row.docClass;
+        source.fileClass = documents::classForExtension(row.facts.ext);
         source.reading = row.reading.get();
         source.date = row.chosen;
         source.dateFormat = options.dateFormat;

@@ -93,7 +93,8 @@ std::string proposeName(const NamingOptions& options, const TokenSource& source,
         return finishName(originalStem, originalExt, source.stem);
 
     const TokenValues values = tokenValues(source);
-    const std::string tmpl = chooseTemplate(options.fileRules, options.fileTemplate, source.docClass, ext, values);
+    const std::string tmpl = chooseTemplate(options.fileRules, options.fileTemplate,
+                                          source.fileClass.empty() ? source.docClass : source.fileClass, ext, values);
     std::string stem = renderTemplate(tmpl, values, options.separator);
     if (!source.date && options.undatedMode == "prefix")
         stem = stem.empty() ? std::string("Undated") : "Undated" + options.separator + stem;

@@ -32,10 +32,15 @@ const std::vector<TokenGroupSpec>& tokenCatalogue()
          }},
         {"Document",
          {
-             {"title", "Title", "The title the document gives itself in its properties.", "PDF documents",
-              "Quarterly report", "Many programs leave the title empty; the token then disappears.", {"pdf"}, false},
-             {"sender", "Sender", "Who the document is from, as its author property names it.", "PDF documents",
-              "Acme Ltd", "Some programs fill the author with the name of whoever made the file.", {"pdf"}, false},
+             {"title", "Title", "The title the document gives itself in its properties, or an e-mail's subject.",
+              "documents and e-mails", "Quarterly report",
+              "Many programs leave the title empty; the token then disappears.", {"pdf", "document", "email"}, false},
+             {"sender", "Sender", "Who the document is from: an e-mail's sender, or the author property.",
+              "documents and e-mails", "Acme Ltd",
+              "Some programs fill the author with the name of whoever made the file.", {"pdf", "document", "email"},
+              false},
+             {"subject", "Subject", "The subject line of an e-mail.", "e-mails", "Your March invoice", "",
+              {"email"}, false},
              {"pages", "Page count", "How many pages the document has.", "PDF documents", "3", "", {"pdf"}, false},
          }},
         {"Photo",
@@ -141,7 +146,9 @@ TokenValues tokenValues(const TokenSource& s)
             return it == f.end() ? std::string() : it->second;
         };
         put(values, "title", field("title"));
-        put(values, "sender", field("author"));
+        // A mail says who sent it; a document at best who wrote it.
+        put(values, "sender", field("sender").empty() ? field("author") : field("sender"));
+        put(values, "subject", field("subject").empty() && s.fileClass == "email" ? field("title") : field("subject"));
         put(values, "pages", field("pages"));
         put(values, "camera", field("camera"));
     }

@@ -37,7 +37,8 @@ Json tokenPaletteGroups();
 struct TokenSource {
     std::string stem;    // file name without extension
     std::string folder;  // name of the folder the file is in
-    std::string docClass;
+    std::string docClass;  // what the document is ("invoice", "photo"…)
+    std::string fileClass; // the class of its kind of file, which per-class rules are keyed by
     const documents::DocumentReading* reading = nullptr;
     std::optional<dating::DateReading> date;
     std::string dateFormat; // pattern for {date}

@@ -151,6 +151,33 @@ TEST(ScanProtocol, DatePrioritiesReweightTheEvidence)
     EXPECT_EQ(dateWith({{"exif", 0}, {"file_name", "high"}}), "2023-04-05"); // not a number: no change
 }
 
+TEST(ScanProtocol, ClassRulesFollowTheKindOfFileAndMailTokensFill)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "Drop";
+    fs::create_directories(root);
+    test::writeFile(root / "message.eml", "From: Acme Billing <billing@acme.example>\nTo: you@example.org\n"
+                                          "Subject: Your March invoice\nDate: Tue, 12 Mar 2024 09:30:00 +0000\n\n"
+                                          "Please find your invoice attached.\n");
+    test::writeFile(root / "deed.txt", "DEED OF GIFT\n\nThis Deed is made on the 3rd day of March 2019 between "
+                                       "John Smith and Jane Smith.\n\nSigned as a deed.\n");
+    test::backdateTree(root);
+    EngineProcess engine(tmp / "settings");
+    const Json config = {{"file_template", "{date} - {name}"},
+                         {"file_rules",
+                          {{"email", {{"enabled", true}, {"template", "{date} - {sender} - {subject}"}}},
+                           {"text", {{"enabled", true}, {"template", "{date} - {class} - Text"}}}}}};
+    engine.result("plan", {{"paths", {root.string()}}, {"config", config}});
+    const Json status = engine.finalStatus();
+    const Json mail = findRow(status["items"], "message.eml");
+    EXPECT_EQ(mail["new_name"], "2024-03-12 - Acme Billing - Your March invoice.eml") << mail.dump();
+    const Json deed = findRow(status["items"], "deed.txt");
+    // The text is recognised as a deed, and the rule for text files still applies.
+    EXPECT_EQ(deed["doc_class"], "deed");
+    EXPECT_EQ(deed["new_name"].get<std::string>().rfind("2019-03-03 - ", 0), 0u) << deed.dump();
+    EXPECT_NE(deed["new_name"].get<std::string>().find(" - Text.txt"), std::string::npos) << deed.dump();
+}
+
 TEST(ScanProtocol, StatusSaysScanningAtOnceAndCancelKeepsPartialRows)
 {
     test::TempDir tmp;

@@ -1,5 +1,7 @@
 #include "AutoSetupGate.h"
 #include "AutoSetupModel.h"
+#include "RenameModel.h"
+#include "TaskChooser.h"
 #include "ScriptedTransport.h"
 #include "Settle.h"
 #include "TokenCatalog.h"
@@ -74,6 +76,7 @@ private slots:
     void gateIsDue();
     void gateReplacesRequestAndFinishesOnlyItsOwn();
     void gateClearsRequestBeforeTheContinuation();
+    void chooserPassesTheGate();
     void modelParsingDefaults();
     void modelInvalidatesWholeCollections_data();
     void modelInvalidatesWholeCollections();
@@ -163,6 +166,23 @@ void TestAutoSetup::gateClearsRequestBeforeTheContinuation() {
     QVERIFY(QTest::qWaitFor([&] { return rig.gate.hasRequest(); }, 2000));
     QVERIFY(rig.gate.requestId() != id);
     QCOMPARE(rig.gate.requestPaths(), QStringList{"/again"});
+}
+
+void TestAutoSetup::chooserPassesTheGate() {
+    Rig rig;
+    rig.s.transport->onResult("auto_setup_state", {{"needed", true}, {"task", "Auto"}});
+    rig.s.transport->onResult("presets", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}}, QJsonObject{{"name", "Date first"}}}}});
+    RenameModel rename{rig.s.engine, nullptr};
+    TaskChooser chooser;
+    chooser.setModel(&rename);
+    rig.gate.attach(&chooser);
+    chooser.choose("Auto");
+    QVERIFY(QTest::qWaitFor([&] { return rig.gate.hasRequest(); }, 2000));
+    QCOMPARE(rig.gate.requestTask(), QString("Auto"));
+    QVERIFY(!rig.s.transport->methods().contains("presets")); // held until the set-up ends
+    rig.gate.finish(rig.gate.requestId());
+    QVERIFY(QTest::qWaitFor([&] { return rename.hasChosen(); }, 2000));
+    QCOMPARE(rename.chosenOrEmpty().name, QString("Auto"));
 }
 
 void TestAutoSetup::modelParsingDefaults() {
