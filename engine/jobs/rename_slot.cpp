@@ -104,6 +104,50 @@ Json RenameSlot::itemsJson() const
     return items;
 }
 
+std::string RenameSlot::itemsText() const
+{
+    // The rows' text is written on several threads, a chunk each, and joined.
+    const std::size_t n = rows_.size();
+    const unsigned threads = n < 2000 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::string> chunks(threads);
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            std::string& chunk = chunks[t];
+            for (std::size_t i = t * n / threads; i < (t + 1) * n / threads; ++i) {
+                if (i > 0)
+                    chunk += ',';
+                chunk += rowJson(rows_[i]).dump(-1, ' ', false, Json::error_handler_t::replace);
+            }
+        });
+    }
+    for (auto& th : pool)
+        th.join();
+    std::string out = "[";
+    for (auto& chunk : chunks) {
+        out += chunk;
+        std::string().swap(chunk);
+    }
+    out += ']';
+    return out;
+}
+
+std::string RenameSlot::statusText(const std::function<Json(const Json& batch)>& suggest)
+{
+    if (job_ && !job_->progress().finished)
+        return status(suggest).dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (job_)
+        collect(suggest);
+    if (phase_ == "idle")
+        return status(suggest).dump();
+    const auto text = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    // Keys as a dump orders them.
+    std::string out = "{\"detail\":\"\",\"errors\":" + text(errorsJson()) + ",\"items\":";
+    out += itemsText();
+    out += ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" + text(suggestions_) + "}";
+    return out;
+}
+
 Json RenameSlot::errorsJson() const
 {
     Json errors = Json::array();

@@ -34,6 +34,8 @@ public:
     // The scan form of `status`. `suggest` turns the batch summary into the
     // suggestions dictionary; it is called once, when the scan has ended.
     Json status(const std::function<Json(const Json& batch)>& suggest);
+    // The same, written as text; a large proposal is never built as a tree.
+    std::string statusText(const std::function<Json(const Json& batch)>& suggest);
 
     void cancel();
     bool skip();
@@ -61,6 +63,7 @@ public:
 private:
     void collect(const std::function<Json(const Json& batch)>& suggest);
     Json itemsJson() const;
+    std::string itemsText() const;
     Json errorsJson() const;
 
     std::unique_ptr<ScanJob> job_;

@@ -1,5 +1,6 @@
 #include "methods/methods.hpp"
 #include "methods/run.hpp"
+#include "protocol/message.hpp"
 #include "jobs/review.hpp"
 
 #include "dating/civil_date.hpp"
@@ -154,8 +155,8 @@ void registerRenameMethods(Registry& registry)
     registry.add("status", [](const Json&, Context& context) -> Json {
         if (auto run = runStatus())
             return *run;
-        return jobs::renameSlot().status(
-            [&context](const Json& batch) { return tasks::suggestionsForBatch(context, batch); });
+        return writtenResult(jobs::renameSlot().statusText(
+            [&context](const Json& batch) { return tasks::suggestionsForBatch(context, batch); }));
     });
 
     registry.add("cancel", [](const Json&, Context&) -> Json {

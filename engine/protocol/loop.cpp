@@ -57,6 +57,11 @@ void runLoop(std::istream& in, std::ostream& out, const Registry& registry, Cont
             std::string().swap(line); // do not hold on to one huge request
         if (!reply)
             continue;
+        if (writeWrittenReply(out, *reply)) {
+            if (!out)
+                return;
+            continue;
+        }
         std::string text;
         try {
             text = dumpReply(*reply);

@@ -1,5 +1,8 @@
 #include "protocol/message.hpp"
 
+#include <cstdint>
+#include <ostream>
+
 namespace dw::engine {
 
 bool isBlankLine(std::string_view line)
@@ -69,9 +72,50 @@ Json errorReply(const std::optional<Json>& id, std::string_view error)
     return reply;
 }
 
+namespace {
+// The one key of a written result: no request or handler can produce it.
+const std::string kWrittenKey = std::string("\0written", 8);
+
+const std::string* writtenText(const Json& reply)
+{
+    const auto result = reply.find("result");
+    if (result == reply.end() || !result->is_object() || result->size() != 1)
+        return nullptr;
+    const auto text = result->find(kWrittenKey);
+    return text != result->end() && text->is_string() ? &text->get_ref<const std::string&>() : nullptr;
+}
+
+std::string replyHead(const Json& reply)
+{
+    // Keys in the order a dump gives them: id, ok, result.
+    std::string head = "{";
+    if (const auto id = reply.find("id"); id != reply.end())
+        head += "\"id\":" + id->dump() + ",";
+    return head + "\"ok\":true,\"result\":";
+}
+} // namespace
+
+Json writtenResult(std::string text)
+{
+    Json result = Json::object();
+    result[kWrittenKey] = std::move(text);
+    return result;
+}
+
 std::string dumpReply(const Json& reply)
 {
+    if (const std::string* text = writtenText(reply))
+        return replyHead(reply) + *text + "}";
     return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+bool writeWrittenReply(std::ostream& out, const Json& reply)
+{
+    const std::string* text = writtenText(reply);
+    if (!text)
+        return false;
+    out << replyHead(reply) << *text << "}\n" << std::flush;
+    return true;
 }
 
 } // namespace dw::engine

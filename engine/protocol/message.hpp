@@ -3,6 +3,7 @@
 #include "protocol/json.hpp"
 
 #include <optional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -34,5 +35,12 @@ Json errorReply(const std::optional<Json>& id, std::string_view error);
 
 // Compact one-line JSON; invalid UTF-8 in strings is replaced by U+FFFD.
 std::string dumpReply(const Json& reply);
+
+// A result already written as the text of one JSON object, for results too
+// large to build as a tree first; dumpReply writes it out as it stands.
+Json writtenResult(std::string text);
+// Writes a reply holding a written result, with its line feed, without
+// copying the text; false for any other reply.
+bool writeWrittenReply(std::ostream& out, const Json& reply);
 
 } // namespace dw::engine

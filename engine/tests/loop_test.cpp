@@ -1,6 +1,7 @@
 #include "protocol/context.hpp"
 #include "protocol/loop.hpp"
 #include "protocol/method_error.hpp"
+#include "protocol/message.hpp"
 #include "protocol/registry.hpp"
 #include "support.hpp"
 
@@ -24,6 +25,9 @@ protected:
         registry_.add("crash", [](const Json&, Context&) -> Json { throw std::runtime_error("index 7 out of range"); });
         registry_.add("throw_int", [](const Json&, Context&) -> Json { throw 42; });
         registry_.add("nothing", [](const Json&, Context&) -> Json { return nullptr; });
+        registry_.add("written", [](const Json&, Context&) -> Json {
+            return writtenResult(R"({"items":[{"n":1},{"n":2}],"phase":"ready"})");
+        });
         registry_.add("size", [](const Json& params, Context&) -> Json {
             return {{"size", params.at("text").get_ref<const std::string&>().size()}};
         });
@@ -170,6 +174,16 @@ TEST_F(LoopTest, HandlerFailuresBecomeErrorRepliesAndTheLoopGoesOn)
 TEST_F(LoopTest, NullResultIsSentAsEmptyObject)
 {
     EXPECT_EQ(runOne(R"({"id":1,"method":"nothing"})").at("result"), Json::object());
+}
+
+TEST_F(LoopTest, AWrittenResultGoesOutAsItStands)
+{
+    const auto lines = runLoopOn(R"({"id":7,"method":"written"})" "\n" R"({"method":"written"})" "\n", registry_,
+                                 context_);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], R"({"id":7,"ok":true,"result":{"items":[{"n":1},{"n":2}],"phase":"ready"}})");
+    EXPECT_EQ(lines[1], R"({"ok":true,"result":{"items":[{"n":1},{"n":2}],"phase":"ready"}})");
+    EXPECT_EQ(Json::parse(lines[0])["result"]["items"].size(), 2u);
 }
 
 TEST_F(LoopTest, BlankLinesGetNoReply)
