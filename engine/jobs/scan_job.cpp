@@ -182,6 +182,19 @@ void startWorker(const StatePtr& st)
     std::thread(workerLoop, st).detach();
 }
 
+// Gives up the file being read at `index` (the lock held): it counts as
+// skipped, and a fresh worker takes the place of the one still inside it.
+void giveUp(const StatePtr& st, std::size_t index)
+{
+    auto& flight = st->inFlight[index];
+    flight.skipped = true;
+    flight.abandon->store(true);
+    st->outcomes[index] = Outcome::Skipped;
+    ++st->accounted;
+    startWorker(st);
+    st->changed.notify_all();
+}
+
 void coordinate(StatePtr st)
 {
     WalkOptions walkOptions;
@@ -211,7 +224,18 @@ void coordinate(StatePtr st)
     }
     {
         std::unique_lock lock(st->mutex);
-        st->changed.wait(lock, [&] { return st->accounted >= n || st->cancelled.load(); });
+        const auto done = [&] { return st->accounted >= n || st->cancelled.load(); };
+        const auto limit = st->settings.readTimeout;
+        while (!done()) {
+            st->changed.wait_for(lock, std::min<std::chrono::milliseconds>(limit, std::chrono::seconds(1)));
+            const auto now = std::chrono::steady_clock::now();
+            std::vector<std::size_t> overdue;
+            for (const auto& [index, flight] : st->inFlight)
+                if (!flight.skipped && now - flight.started >= limit)
+                    overdue.push_back(index);
+            for (std::size_t index : overdue)
+                giveUp(st, index);
+        }
         st->over = true;
         for (auto& [index, flight] : st->inFlight)
             flight.abandon->store(true);
@@ -316,13 +340,7 @@ bool ScanJob::skip()
     }
     if (!oldest)
         return false;
-    auto& flight = state_->inFlight[*oldest];
-    flight.skipped = true;
-    flight.abandon->store(true);
-    state_->outcomes[*oldest] = Outcome::Skipped;
-    ++state_->accounted;
-    startWorker(state_);
-    state_->changed.notify_all();
+    giveUp(state_, *oldest);
     return true;
 }
 

@@ -22,6 +22,9 @@ struct ScanSettings {
     std::shared_ptr<ReadCache> cache;     // null: nothing is cached
     unsigned threads = 0;                 // 0: one per core
     std::chrono::seconds settle{2};       // see WalkOptions::settle
+    // A file still being read after this long is given up as if skipped, so
+    // a reader that hangs cannot hold the scan.
+    std::chrono::milliseconds readTimeout{std::chrono::seconds(120)};
 };
 
 // What a finished scan found.

@@ -121,6 +121,25 @@ TEST(ScanJob, SkipGivesUpTheFileBeingReadAndTheScanGoesOn)
     EXPECT_FALSE(job.skip()) << "nothing left to skip";
 }
 
+TEST(ScanJob, AReaderThatHangsIsGivenUpAndTheScanFinishes)
+{
+    test::TempDir tmp;
+    for (const char* n : {"a.txt", "b-slow.txt", "c.txt"})
+        test::writeFile(tmp / n, "x");
+    test::backdateTree(tmp.path());
+    auto reader = std::make_shared<TestReader>();
+    ScanSettings settings = settingsFor(tmp.path(), reader, 1);
+    settings.readTimeout = 300ms;
+    ScanJob job(std::move(settings));
+    job.wait(); // nobody skips: the time limit does
+    auto outcome = job.takeOutcome();
+    EXPECT_EQ(outcome->phase, "ready");
+    ASSERT_EQ(outcome->rows.size(), 3u);
+    EXPECT_TRUE(outcome->rows[1].skipped);
+    EXPECT_FALSE(outcome->rows[0].skipped);
+    EXPECT_EQ(outcome->rows[2].newName, "T c.txt.txt");
+}
+
 TEST(ScanJob, CancelEndsWithTheRowsFoundSoFar)
 {
     test::TempDir tmp;
