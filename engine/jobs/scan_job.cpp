@@ -74,12 +74,12 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
 {
     const auto& facts = st.files[i].facts;
     done.index = i;
-    const int fd = ::open(facts.path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Readable now, also when the reading comes from the cache; checked by
+    // path, as opening every file contends for the descriptor table.
+    if (::access(facts.path.c_str(), R_OK) != 0) {
         done.failure = failureLine(facts.name, errno);
         return true;
     }
-    ::close(fd);
 
     const auto id = ReadCache::identityOf(facts);
     if (st.settings.cache) {
