@@ -41,10 +41,10 @@ void finish(RunState& state, const char* phase)
 
 } // namespace
 
-void performRun(Store& store, const RunSpec& spec, RunState& state)
+void performRun(Store& store, const RunOrder& order, RunState& state)
 {
-    const bool copying = spec.mode == "copy";
-    state.total = static_cast<int>(spec.items.size());
+    const bool copying = order.mode == "copy";
+    state.total = static_cast<int>(order.items.size());
     {
         std::lock_guard lock(state.mutex);
         state.stage = copying ? "Copying" : "Renaming";
@@ -52,15 +52,15 @@ void performRun(Store& store, const RunSpec& spec, RunState& state)
 
     bool createdOutput = false;
     if (copying) {
-        if (spec.output.empty() || !spec.output.is_absolute()) {
+        if (order.output.empty() || !order.output.is_absolute()) {
             addError(state, "Choose an output folder for the copies.");
             finish(state, "error");
             return;
         }
         std::error_code ec;
-        createdOutput = fs::create_directories(spec.output, ec);
-        if (ec || !fs::is_directory(spec.output)) {
-            addError(state, "Cannot create the output folder " + spec.output.string() + ": " + ec.message() + ".");
+        createdOutput = fs::create_directories(order.output, ec);
+        if (ec || !fs::is_directory(order.output)) {
+            addError(state, "Cannot create the output folder " + order.output.string() + ": " + ec.message() + ".");
             finish(state, "error");
             return;
         }
@@ -69,7 +69,7 @@ void performRun(Store& store, const RunSpec& spec, RunState& state)
     Journal journal(store);
     std::int64_t runId = 0;
     try {
-        runId = journal.beginRun(spec.mode, spec.task, copying ? spec.output.string() : std::string(), createdOutput);
+        runId = journal.beginRun(order.mode, order.task, copying ? order.output.string() : std::string(), createdOutput);
     } catch (const StoreError& e) {
         addError(state, std::string("Cannot record the run: ") + e.what());
         finish(state, "error");
@@ -83,7 +83,7 @@ void performRun(Store& store, const RunSpec& spec, RunState& state)
     int seq = 0;
     bool stopped = false;
     try {
-    for (const RunItem& item : spec.items) {
+    for (const RunItem& item : order.items) {
         if (state.stop) {
             stopped = true;
             break;
@@ -94,7 +94,7 @@ void performRun(Store& store, const RunSpec& spec, RunState& state)
             ++state.done;
             continue;
         }
-        const fs::path folder = copying ? spec.output / item.relDir : item.source.parent_path();
+        const fs::path folder = copying ? order.output / item.relDir : item.source.parent_path();
         const std::int64_t changeId = journal.intend(runId, seq++, item.source, folder / item.newName, item.facts);
         try {
             fs::path final;

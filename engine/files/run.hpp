@@ -21,7 +21,7 @@ struct RunItem {
     ChangeFacts facts;
 };
 
-struct RunSpec {
+struct RunOrder {
     std::string mode; // "copy" or "in_place"
     std::filesystem::path output;
     std::string task;
@@ -44,6 +44,6 @@ struct RunState {
 // Copies or renames every item, journalling each change before it happens.
 // Stops between files once `state.stop` is set. A file that fails is one line
 // in `errors`; a run that cannot start at all ends in "error".
-void performRun(Store& store, const RunSpec& spec, RunState& state);
+void performRun(Store& store, const RunOrder& order, RunState& state);
 
 } // namespace dw::engine::files

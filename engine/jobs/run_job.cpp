@@ -4,11 +4,11 @@
 
 namespace dw::engine::jobs {
 
-RunJob::RunJob(std::unique_ptr<Store> connection, files::RunSpec spec)
-    : connection_(std::move(connection)), spec_(std::move(spec))
+RunJob::RunJob(std::unique_ptr<Store> connection, files::RunOrder order)
+    : connection_(std::move(connection)), order_(std::move(order))
 {
-    state_.total = static_cast<int>(spec_.items.size());
-    thread_ = std::thread([this] { files::performRun(*connection_, spec_, state_); });
+    state_.total = static_cast<int>(order_.items.size());
+    thread_ = std::thread([this] { files::performRun(*connection_, order_, state_); });
 }
 
 RunJob::~RunJob()

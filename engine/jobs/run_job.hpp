@@ -16,7 +16,7 @@ namespace dw::engine::jobs {
 // the store for the journal.
 class RunJob {
 public:
-    RunJob(std::unique_ptr<Store> connection, files::RunSpec spec);
+    RunJob(std::unique_ptr<Store> connection, files::RunOrder order);
     ~RunJob(); // waits for the run to end
     RunJob(const RunJob&) = delete;
     RunJob& operator=(const RunJob&) = delete;
@@ -28,7 +28,7 @@ public:
 
 private:
     std::unique_ptr<Store> connection_;
-    files::RunSpec spec_;
+    files::RunOrder order_;
     mutable files::RunState state_;
     std::thread thread_;
 };

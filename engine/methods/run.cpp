@@ -25,18 +25,18 @@ std::unique_ptr<jobs::RunJob>& lastRun()
     return run;
 }
 
-files::RunSpec runSpec(const Json& params, Context& context)
+files::RunOrder runOrder(const Json& params, Context& context)
 {
-    files::RunSpec spec;
-    spec.mode = requireString(params, "mode");
-    if (spec.mode != "copy" && spec.mode != "in_place")
+    files::RunOrder order;
+    order.mode = requireString(params, "mode");
+    if (order.mode != "copy" && order.mode != "in_place")
         throw MethodError("The mode must be \"copy\" or \"in_place\".");
     const std::string output = optString(params, "output");
-    if (spec.mode == "copy") {
+    if (order.mode == "copy") {
         if (output.empty())
             throw MethodError("Choose an output folder for the copies.");
-        spec.output = fs::path(output).lexically_normal();
-        if (!spec.output.is_absolute())
+        order.output = fs::path(output).lexically_normal();
+        if (!order.output.is_absolute())
             throw MethodError("The output folder must be a full path.");
     }
     std::set<std::string> excluded;
@@ -44,7 +44,7 @@ files::RunSpec runSpec(const Json& params, Context& context)
         if (path.is_string())
             excluded.insert(path.get<std::string>());
     try {
-        spec.task = tasks::activeTaskName(context);
+        order.task = tasks::activeTaskName(context);
     } catch (const std::exception&) {
         // The run is recorded without a task name.
     }
@@ -60,9 +60,9 @@ files::RunSpec runSpec(const Json& params, Context& context)
             facts.confidence = row.chosen->confidence;
         }
         facts.docClass = row.docClass;
-        spec.items.push_back({row.facts.path, row.relDir, row.newName, facts});
+        order.items.push_back({row.facts.path, row.relDir, row.newName, facts});
     }
-    return spec;
+    return order;
 }
 
 } // namespace
@@ -107,11 +107,11 @@ void registerRunMethods(Registry& registry)
             throw MethodError("Files are already being copied or renamed.");
         if (!jobs::renameSlot().proposalReady())
             throw MethodError("There is no finished proposal to carry out. Plan the files first.");
-        files::RunSpec spec = runSpec(params, context);
+        files::RunOrder order = runOrder(params, context);
         auto connection = context.store().connect();
         lastRun().reset();
         jobs::renameSlot().beginRun();
-        lastRun() = std::make_unique<jobs::RunJob>(std::move(connection), std::move(spec));
+        lastRun() = std::make_unique<jobs::RunJob>(std::move(connection), std::move(order));
         return Json::object();
     });
 }

@@ -273,8 +273,8 @@ TEST_F(JournalTest, ARunCopiesKeepingSubfoldersAndReportsBadItems)
     fs::create_directories(dir / "in/2019");
     writeFile(dir / "in/a.pdf", "a");
     writeFile(dir / "in/2019/b.pdf", "b");
-    files::RunSpec spec{"copy", dir / "Renamed", "Invoices", {}};
-    spec.items = {
+    files::RunOrder order{"copy", dir / "Renamed", "Invoices", {}};
+    order.items = {
         {dir / "in/a.pdf", "", "2020-01-01 Invoice.pdf", {}},
         {dir / "in/2019/b.pdf", "2019", "2019-05-05 Invoice.pdf", {}},
         {dir / "in/a.pdf", "", "../escape.pdf", {}},
@@ -282,7 +282,7 @@ TEST_F(JournalTest, ARunCopiesKeepingSubfoldersAndReportsBadItems)
         {dir / "in/missing.pdf", "", "x.pdf", {}},
     };
     files::RunState state;
-    files::performRun(*store, spec, state);
+    files::performRun(*store, order, state);
     EXPECT_EQ(state.phase, "finished");
     EXPECT_EQ(state.done, 5);
     EXPECT_EQ(state.errors.size(), 3u);
@@ -301,22 +301,22 @@ TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
 {
     writeFile(dir / "a.txt", "a");
     writeFile(dir / "b.txt", "b");
-    files::RunSpec spec{"in_place", {}, "", {{dir / "a.txt", "", "one.txt", {}}, {dir / "b.txt", "", "two.txt", {}}}};
+    files::RunOrder order{"in_place", {}, "", {{dir / "a.txt", "", "one.txt", {}}, {dir / "b.txt", "", "two.txt", {}}}};
     files::RunState stopped;
     stopped.stop = true;
-    files::performRun(*store, spec, stopped);
+    files::performRun(*store, order, stopped);
     EXPECT_EQ(stopped.phase, "cancelled");
     EXPECT_EQ(stopped.done, 0);
     EXPECT_TRUE(fs::exists(dir / "a.txt"));
 
     files::RunState state;
-    files::performRun(*store, spec, state);
+    files::performRun(*store, order, state);
     EXPECT_EQ(state.phase, "finished");
     EXPECT_EQ(readFile(dir / "one.txt"), "a");
     EXPECT_EQ(readFile(dir / "two.txt"), "b");
 
     files::RunState noOutput;
-    files::performRun(*store, files::RunSpec{"copy", {}, "", spec.items}, noOutput);
+    files::performRun(*store, files::RunOrder{"copy", {}, "", order.items}, noOutput);
     EXPECT_EQ(noOutput.phase, "error");
     ASSERT_EQ(noOutput.errors.size(), 1u);
 }
