@@ -48,24 +48,15 @@ void visitPart(GMimeObject*, GMimeObject* part, gpointer data)
     }
 }
 
-class EmailReader final : public Reader {
+class EmailReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "email"; }
 
     bool accepts(const FileFacts& file) const override { return file.ext == ".eml" || file.ext == ".emlx"; }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
-    {
-        try {
-            readFile(file, out, abandon);
-        } catch (const ReadError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw ReadError("The e-mail could not be read.");
-        }
-    }
+    std::string_view failureText() const override { return "The e-mail could not be read."; }
 
-    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
         static std::once_flag once;
         std::call_once(once, [] { g_mime_init(); });

@@ -131,7 +131,7 @@ bool hasText(const std::string& s)
 
 // Scanned pages: a PDF without a text layer, or a picture of a document (an
 // image without a camera's capture date). Off when the OCR setting is off.
-class OcrReader final : public Reader {
+class OcrReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "ocr"; }
 
@@ -143,19 +143,10 @@ public:
             || std::find(kImageExtensions.begin(), kImageExtensions.end(), file.ext) != kImageExtensions.end();
     }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
-    {
-        try {
-            readFile(file, out, abandon);
-        } catch (const ReadError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw ReadError("The scanned page could not be recognised.");
-        }
-    }
+    std::string_view failureText() const override { return "The scanned page could not be recognised."; }
 
 private:
-    static void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon)
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
     {
         if (!out.text.empty())
             return; // the document has a text layer

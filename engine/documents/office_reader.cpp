@@ -184,7 +184,7 @@ void addCreated(const std::string& raw, const char* label, DocumentReading& out)
 
 // Word, Excel and PowerPoint files, OpenDocument files and EPUB books: the
 // created date of their properties and their body text.
-class OfficeReader final : public Reader {
+class OfficeReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "office"; }
 
@@ -193,18 +193,9 @@ public:
         return std::find(kExtensions.begin(), kExtensions.end(), file.ext) != kExtensions.end();
     }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
-    {
-        try {
-            readFile(file, out, abandon);
-        } catch (const ReadError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw ReadError("The document could not be read; it may be damaged.");
-        }
-    }
+    std::string_view failureText() const override { return "The document could not be read; it may be damaged."; }
 
-    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
         int error = 0;
         Archive archive;

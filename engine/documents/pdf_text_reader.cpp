@@ -28,24 +28,15 @@ std::string pageText(poppler::document& doc, int index)
 
 // The text layer of a PDF: the first pages, and further pages only while no
 // date has been found.
-class PdfTextReader final : public Reader {
+class PdfTextReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "pdf_text"; }
 
     bool accepts(const FileFacts& file) const override { return file.ext == ".pdf"; }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
-    {
-        try {
-            readFile(file, out, abandon);
-        } catch (const ReadError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw ReadError("The PDF text could not be read.");
-        }
-    }
+    std::string_view failureText() const override { return "The PDF text could not be read."; }
 
-    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
     {
         std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.path.string()));
         if (!doc || doc->is_locked())

@@ -59,6 +59,26 @@ public:
     virtual void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const = 0;
 };
 
+// A reader whose unexpected failures (anything but ReadError) become a
+// ReadError with its own text for the user.
+class GuardedReader : public Reader {
+public:
+    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const final
+    {
+        try {
+            readFile(file, out, abandon);
+        } catch (const ReadError&) {
+            throw;
+        } catch (const std::exception&) {
+            throw ReadError(std::string(failureText()));
+        }
+    }
+
+protected:
+    virtual std::string_view failureText() const = 0;
+    virtual void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const = 0;
+};
+
 using ReaderList = std::vector<std::shared_ptr<const Reader>>;
 
 // Photos and images through libexiv2.

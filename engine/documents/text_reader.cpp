@@ -25,7 +25,7 @@ bool oneOf(std::string_view ext, const auto& list)
     return false;
 }
 
-class TextReader final : public Reader {
+class TextReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "text"; }
 
@@ -35,18 +35,9 @@ public:
             || file.ext == ".eps";
     }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
-    {
-        try {
-            readFile(file, out, abandon);
-        } catch (const ReadError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw ReadError("The text could not be read.");
-        }
-    }
+    std::string_view failureText() const override { return "The text could not be read."; }
 
-    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
         std::ifstream in(file.path, std::ios::binary);
         if (!in)

@@ -76,7 +76,7 @@ std::optional<Box> findChild(std::ifstream& in, std::uint64_t from, std::uint64_
 
 // MP4, MOV, M4V and 3GP files: the creation time of the movie header, which
 // the format keeps in UTC; the date is that moment in local time.
-class VideoReader final : public Reader {
+class VideoReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "video"; }
 
@@ -89,18 +89,9 @@ public:
         return false;
     }
 
-    void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
-    {
-        try {
-            readFile(file, out, abandon);
-        } catch (const ReadError&) {
-            throw;
-        } catch (const std::exception&) {
-            throw ReadError("The video could not be read.");
-        }
-    }
+    std::string_view failureText() const override { return "The video could not be read."; }
 
-    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
         std::ifstream in(file.path, std::ios::binary);
         if (!in)
