@@ -1,4 +1,5 @@
 #include "FinderService.h"
+#include "DesktopEntry.h"
 
 #include "AppConfig.h"
 
@@ -27,16 +28,6 @@ const Integration integrations[] = {
     {"datewright-dateify.nemo_action", "nemo/actions/datewright-dateify.nemo_action", false},
     {"datewright-dateify-servicemenu.desktop", "kio/servicemenus/datewright-dateify.desktop", true},
 };
-
-QString desktopQuoted(const QString &arg) {
-    QString out;
-    for (QChar c : arg) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
 
 QString shellQuoted(const QString &arg) {
     QString out = arg;

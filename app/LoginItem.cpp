@@ -1,4 +1,5 @@
 #include "LoginItem.h"
+#include "DesktopEntry.h"
 
 #include "AppConfig.h"
 
@@ -14,17 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-// Quoting of an Exec argument in a desktop entry.
-QString quoted(const QString &arg) {
-    QString out;
-    for (QChar c : arg) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
 
 // The program of an Exec line (the first argument, unquoted).
 QString execProgram(const QString &exec) {
@@ -71,7 +61,7 @@ QString LoginItem::entryText() const {
                           "Icon=%2\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(quoted(m_program), QStringLiteral(DATEWRIGHT_APP_ID));
+        .arg(desktopQuoted(m_program), QStringLiteral(DATEWRIGHT_APP_ID));
 }
 
 bool LoginItem::readStatus() const {
