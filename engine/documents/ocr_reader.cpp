@@ -157,13 +157,19 @@ private:
             return; // a photograph
         static std::once_flag quiet;
         std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
-        Lease lease;
-        if (abandon.load(std::memory_order_relaxed))
+        // An image too small to hold a page is left alone before any engine is taken.
+        Pix* pix = pdf ? nullptr : loadImage(file);
+        if (!pdf && !pix)
             return;
-        if (!lease.api)
-            throw ReadError("Text recognition is not available (the English language data is missing).");
+        Lease lease;
+        if (abandon.load(std::memory_order_relaxed) || !lease.api) {
+            pixDestroy(&pix);
+            if (!lease.api)
+                throw ReadError("Text recognition is not available (the English language data is missing).");
+            return;
+        }
         tesseract::TessBaseAPI& api = *lease.api;
-        std::string text = pdf ? readPdf(api, file, abandon) : readImage(api, file, abandon);
+        std::string text = pdf ? readPdf(api, file, abandon) : readImage(api, pix, abandon);
         if (!hasText(text))
             return;
         if (out.docClass.empty())
@@ -174,14 +180,15 @@ private:
         out.textSource = "scanned text (OCR)";
     }
 
-    static std::string readImage(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
+    // The image scaled for recognition; null when it cannot be read or is too small.
+    static Pix* loadImage(const FileFacts& file)
     {
         Pix* pix = pixRead(file.path.c_str());
         if (!pix)
-            return {};
+            return nullptr;
         if (pixGetWidth(pix) < kSmallest || pixGetHeight(pix) < kSmallest) {
             pixDestroy(&pix);
-            return {};
+            return nullptr;
         }
         const int longest = std::max(pixGetWidth(pix), pixGetHeight(pix));
         if (longest > kLongestSide) {
@@ -191,6 +198,12 @@ private:
                 pix = scaled;
             }
         }
+        return pix;
+    }
+
+    // Recognises a loaded image, and frees it.
+    static std::string readImage(tesseract::TessBaseAPI& api, Pix* pix, const std::atomic<bool>& abandon)
+    {
         api.SetImage(pix);
         const std::string text = readPage(api, pixGetWidth(pix), pixGetHeight(pix), abandon);
         api.Clear();
