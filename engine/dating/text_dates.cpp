@@ -555,6 +555,27 @@ private:
         return d;
     }
 
+    // "3 to 5 March 2019": when a date was found since `before`, it ends a
+    // range that starts on `day` of `month` (0: the end's month) in its year,
+    // read from tokens `first` to `last`; a start not before the end drops both.
+    void joinRangeStart(std::size_t before, int month, int day, std::size_t first, std::size_t last)
+    {
+        if (found_.size() <= before)
+            return;
+        const CivilDate& endDate = found_.back().dayFirst;
+        const CivilDate start{endDate.year, month ? month : endDate.month, day};
+        if (!acceptable(start) || start >= endDate) {
+            found_.pop_back();
+            return;
+        }
+        TextDate a = fixed(start, DateForm::Named);
+        a.rangeStart = true;
+        a.begin = t_[first].b;
+        a.end = t_[last].e;
+        found_.back().rangeEnd = true;
+        found_.insert(found_.end() - 1, a);
+    }
+
     // 2019-04-23, 2019/4/23, 2019.04.23, 2019 04 23, 2019年4月23日, 2019 Apr 23, 2019-23-Apr
     bool tryYearFirst(std::size_t i, std::size_t& end)
     {
@@ -895,20 +916,7 @@ private:
             std::size_t end2 = 0;
             if (num(d2, 1, 2) && nested([&] { return tryDayFirst(d2, end2, true); })) {
                 end = end2;
-                if (found_.size() > before) {
-                    TextDate second = found_.back();
-                    const CivilDate first{second.dayFirst.year, second.dayFirst.month, day};
-                    if (!acceptable(first) || first >= second.dayFirst) {
-                        found_.pop_back();
-                        return true;
-                    }
-                    TextDate a = fixed(first, DateForm::Named);
-                    a.rangeStart = true;
-                    a.begin = t_[i].b;
-                    a.end = t_[j - 1].e;
-                    found_.back().rangeEnd = true;
-                    found_.insert(found_.end() - 1, a);
-                }
+                joinRangeStart(before, 0, day, i, j - 1);
                 return true;
             }
         }
@@ -984,19 +992,7 @@ private:
             if (!rangeWord(r) || !num(d2, 1, 2) || !nested([&] { return tryDayFirst(d2, end2, true); }))
                 return false;
             end = end2;
-            if (found_.size() > before) {
-                const CivilDate first{found_.back().dayFirst.year, mn->month, day};
-                if (!acceptable(first) || first >= found_.back().dayFirst) {
-                    found_.pop_back();
-                    return true;
-                }
-                TextDate a = fixed(first, DateForm::Named);
-                a.rangeStart = true;
-                a.begin = t_[i].b;
-                a.end = t_[m].e;
-                found_.back().rangeEnd = true;
-                found_.insert(found_.end() - 1, a);
-            }
+            joinRangeStart(before, mn->month, day, i, m);
             return true;
         }
         end = e;
@@ -1126,19 +1122,7 @@ private:
             if (!rangeWord(r) || !in(m2) || !monthWord(t_[m2]) || !nested([&] { return tryMonthFirst(m2, end2); }))
                 return false;
             end = end2;
-            if (found_.size() > before) {
-                const CivilDate first{found_.back().dayFirst.year, mn->month, day};
-                if (!acceptable(first) || first >= found_.back().dayFirst) {
-                    found_.pop_back();
-                    return true;
-                }
-                TextDate a = fixed(first, DateForm::Named);
-                a.rangeStart = true;
-                a.begin = t_[i].b;
-                a.end = t_[dayEnd - 1].e;
-                found_.back().rangeEnd = true;
-                found_.insert(found_.end() - 1, a);
-            }
+            joinRangeStart(before, mn->month, day, i, dayEnd - 1);
             return true;
         }
         if (shortYear && !comma && !punct(n, '\'') && !space(k, false))
