@@ -1,5 +1,7 @@
 #include "naming/tokens.hpp"
 
+#include "dating/evidence.hpp"
+
 #include "naming/safe_name.hpp"
 
 namespace dw::engine::naming {
@@ -32,7 +34,8 @@ const std::vector<TokenGroupSpec>& tokenCatalogue()
          }},
         {"Document",
          {
-             {"title", "Title", "The title the document gives itself in its properties, or an e-mail's subject.",
+             {"title", "Title",
+              "The title the document gives itself in its properties, else its first line of words; an e-mail's subject.",
               "documents and e-mails", "Quarterly report",
               "Many programs leave the title empty; the token then disappears.", {"pdf", "document", "email"}, false},
              {"sender", "Sender", "Who the document is from: an e-mail's sender, or the author property.",
@@ -145,7 +148,15 @@ TokenValues tokenValues(const TokenSource& s)
             const auto it = f.find(key);
             return it == f.end() ? std::string() : it->second;
         };
-        put(values, "title", field("title"));
+        // Without a title of its own, a document's first line of words names it
+        // (not a recognised scan's, whose first line is too often noise).
+        std::string title = field("title");
+        if (title.empty() && s.reading->textSource != "scanned text (OCR)") {
+            title = dating::titleOf(s.reading->text);
+            while (!title.empty() && std::string_view(" .,:;-").find(title.back()) != std::string_view::npos)
+                title.pop_back();
+        }
+        put(values, "title", title);
         // A mail says who sent it; a document at best who wrote it.
         put(values, "sender", field("sender").empty() ? field("author") : field("sender"));
         put(values, "subject", field("subject").empty() && s.fileClass == "email" ? field("title") : field("subject"));

@@ -2,6 +2,7 @@
 #include "naming/rules.hpp"
 #include "naming/safe_name.hpp"
 #include "naming/template.hpp"
+#include "naming/tokens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,30 @@ TEST(ProposeName, ContentCannotEscapeTheFolder)
     EXPECT_EQ(name.find('/'), std::string::npos) << name;
     EXPECT_NE(name.front(), '.') << name;
     EXPECT_TRUE(name.ends_with(".pdf"));
+}
+
+TEST(TokenValues, ATitleComesFromThePropertiesElseTheFirstLine)
+{
+    documents::DocumentReading reading;
+    TokenSource source;
+    source.stem = "scan";
+    source.reading = &reading;
+    const auto titleOf = [&] {
+        const auto values = tokenValues(source);
+        const auto it = values.find("title");
+        return it == values.end() ? std::string("(none)") : it->second;
+    };
+    reading.text = "\n  Acme Supply Co.\n12 High Street\nDear Sir, on 3 March 2021 we sent…";
+    reading.textSource = "document text";
+    EXPECT_EQ(titleOf(), "Acme Supply Co");
+    reading.fields["title"] = "Supply contract";
+    EXPECT_EQ(titleOf(), "Supply contract");
+    reading.fields.clear();
+    reading.textSource = "scanned text (OCR)"; // a scan's first line is too often noise
+    EXPECT_EQ(titleOf(), "(none)");
+    reading.textSource = "document text";
+    reading.text = "12/03/2021\n";
+    EXPECT_EQ(titleOf(), "(none)");
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST(ScanProtocol, PlanScanReadyWithRowsAndManualDates)
     notes = findRow(reply["items"], "notes.txt");
     EXPECT_EQ(notes["date"], "2021-12-24");
     EXPECT_EQ(notes["date_source"], "date you set manually");
-    EXPECT_EQ(notes["new_name"], "2021-12-24 - notes.txt");
+    EXPECT_EQ(notes["new_name"], "2021-12-24 - plain - notes.txt"); // its first line stands in for a title
     EXPECT_EQ(reply["items"].size(), 3u);
     EXPECT_EQ(reply["errors"].size(), 1u);
 
