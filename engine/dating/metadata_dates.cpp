@@ -145,4 +145,18 @@ Stamp localStamp(std::time_t seconds)
     return s;
 }
 
+DateReading stampReading(const Stamp& stamp, const char* kind, std::string source, const char* confidence,
+                         int strength, std::string evidence)
+{
+    DateReading r;
+    r.date = stamp.date;
+    r.time = stamp.time;
+    r.kind = kind;
+    r.source = std::move(source);
+    r.confidence = confidence;
+    r.strength = strength;
+    r.evidence = std::move(evidence);
+    return r;
+}
+
 } // namespace dw::engine::dating

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dating/civil_date.hpp"
+#include "dating/reading.hpp"
 
 #include <ctime>
 #include <optional>
@@ -28,5 +29,9 @@ std::optional<Stamp> parseIsoStamp(std::string_view text);
 
 // The local calendar day and time of a moment (seconds since the epoch).
 Stamp localStamp(std::time_t seconds);
+
+// The reading of a metadata stamp: its date and time, and why it is believed.
+DateReading stampReading(const Stamp& stamp, const char* kind, std::string source, const char* confidence,
+                         int strength, std::string evidence);
 
 } // namespace dw::engine::dating

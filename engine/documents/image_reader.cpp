@@ -47,14 +47,8 @@ void addExif(const Exiv2::ExifData& exif, const char* field, const char* label, 
     const auto stamp = parseExifStamp(raw);
     if (!stamp)
         return;
-    DateReading r;
-    r.date = stamp->date;
-    r.time = stamp->time;
-    r.kind = evidence::kExif;
-    r.source = "photo metadata (EXIF)";
-    r.confidence = confidence::kHigh;
-    r.strength = strength;
-    r.evidence = std::string("EXIF ") + label + " " + trimmed(raw);
+    DateReading r = stampReading(*stamp, evidence::kExif, "photo metadata (EXIF)", confidence::kHigh, strength,
+                                 std::string("EXIF ") + label + " " + trimmed(raw));
     const std::string sub = trimmed(exifText(exif, subsec));
     if (!sub.empty())
         r.evidence += "." + sub;
@@ -93,15 +87,8 @@ public:
             for (const char* key : {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated", "Xmp.xmp.CreateDate"}) {
                 const std::string raw = xmpText(xmp, key);
                 if (const auto stamp = parseIsoStamp(raw)) {
-                    DateReading r;
-                    r.date = stamp->date;
-                    r.time = stamp->time;
-                    r.kind = evidence::kExif;
-                    r.source = "photo metadata (XMP)";
-                    r.confidence = confidence::kHigh;
-                    r.strength = 80;
-                    r.evidence = std::string("XMP ") + (key + 4) + " " + raw;
-                    out.dates.push_back(std::move(r));
+                    out.dates.push_back(stampReading(*stamp, evidence::kExif, "photo metadata (XMP)",
+                                                     confidence::kHigh, 80, std::string("XMP ") + (key + 4) + " " + raw));
                     break;
                 }
             }
@@ -110,18 +97,11 @@ public:
             const auto created = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.DateCreated"));
             if (created != iptc.end()) {
                 const std::string raw = trimmed(created->toString());
-                if (const auto stamp = parseIsoStamp(raw)) {
-                    DateReading r;
-                    r.date = stamp->date;
+                if (auto stamp = parseIsoStamp(raw)) {
                     const auto time = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.TimeCreated"));
-                    if (time != iptc.end())
-                        r.time = trimmed(time->toString()).substr(0, 8);
-                    r.kind = evidence::kExif;
-                    r.source = "photo metadata (IPTC)";
-                    r.confidence = confidence::kHigh;
-                    r.strength = 78;
-                    r.evidence = "IPTC DateCreated " + raw;
-                    out.dates.push_back(std::move(r));
+                    stamp->time = time != iptc.end() ? trimmed(time->toString()).substr(0, 8) : std::string();
+                    out.dates.push_back(stampReading(*stamp, evidence::kExif, "photo metadata (IPTC)",
+                                                     confidence::kHigh, 78, "IPTC DateCreated " + raw));
                 }
             }
             std::string make = trimmed(exifText(exif, "Exif.Image.Make"));

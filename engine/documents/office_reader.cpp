@@ -171,15 +171,8 @@ void addCreated(const std::string& raw, const char* label, DocumentReading& out)
     const auto stamp = dating::parseIsoStamp(raw);
     if (!stamp)
         return;
-    dating::DateReading r;
-    r.date = stamp->date;
-    r.time = stamp->time;
-    r.kind = dating::evidence::kMetadataCreated;
-    r.source = "document properties";
-    r.confidence = dating::confidence::kMedium;
-    r.strength = 48;
-    r.evidence = std::string(label) + " " + raw;
-    out.dates.push_back(std::move(r));
+    out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated, "document properties",
+                                             dating::confidence::kMedium, 48, std::string(label) + " " + raw));
 }
 
 // Word, Excel and PowerPoint files, OpenDocument files and EPUB books: the
@@ -277,15 +270,9 @@ private:
         const auto fields = xmlFields(*opf);
         if (auto it = fields.find("date"); it != fields.end()) {
             if (const auto stamp = dating::parseIsoStamp(it->second)) {
-                dating::DateReading r;
-                r.date = stamp->date;
-                r.time = stamp->time;
-                r.kind = dating::evidence::kMetadataCreated;
-                r.source = "book properties";
-                r.confidence = dating::confidence::kMedium;
-                r.strength = 48;
-                r.evidence = "dc:date " + it->second;
-                out.dates.push_back(std::move(r));
+                out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated,
+                                                         "book properties", dating::confidence::kMedium, 48,
+                                                         "dc:date " + it->second));
             }
         }
         if (auto it = fields.find("title"); it != fields.end())

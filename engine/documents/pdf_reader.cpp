@@ -61,29 +61,15 @@ public:
         for (const char* key : {"xmp:CreateDate", "photoshop:DateCreated"}) {
             const std::string raw = xmpValue(xmp, key);
             if (const auto stamp = parseIsoStamp(raw)) {
-                DateReading r;
-                r.date = stamp->date;
-                r.time = stamp->time;
-                r.kind = evidence::kPdfMetadata;
-                r.source = "PDF properties (XMP)";
-                r.confidence = confidence::kMedium;
-                r.strength = 55;
-                r.evidence = std::string("XMP ") + key + " " + raw;
-                out.dates.push_back(std::move(r));
+                out.dates.push_back(stampReading(*stamp, evidence::kPdfMetadata, "PDF properties (XMP)",
+                                                 confidence::kMedium, 55, std::string("XMP ") + key + " " + raw));
                 break;
             }
         }
         const std::string created = utf8(doc->info_key("CreationDate"));
         if (const auto stamp = parsePdfStamp(created)) {
-            DateReading r;
-            r.date = stamp->date;
-            r.time = stamp->time;
-            r.kind = evidence::kPdfMetadata;
-            r.source = "PDF properties";
-            r.confidence = confidence::kMedium;
-            r.strength = 50;
-            r.evidence = "PDF CreationDate " + created;
-            out.dates.push_back(std::move(r));
+            out.dates.push_back(stampReading(*stamp, evidence::kPdfMetadata, "PDF properties", confidence::kMedium, 50,
+                                             "PDF CreationDate " + created));
         }
         if (std::string title = utf8(doc->info_key("Title")); !title.empty())
             out.fields["title"] = std::move(title);
