@@ -29,6 +29,9 @@ struct ScanRow {
     std::vector<dating::Concern> dateConcerns; // what the choice of the date left in doubt
     std::vector<std::string> triggered;        // review triggers met, but "undated"
     std::string contentHash;                    // once compared for duplicates
+    struct ContentFlags {                       // found once, when a trigger first asks
+        std::optional<bool> locked, nonEnglish, sensitive;
+    } content;
     std::string newName;
     bool renumbered = false;
 };

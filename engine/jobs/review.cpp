@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -240,17 +241,25 @@ void markReviews(std::vector<ScanRow>& rows, const Json& triggers)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ScanRow& row = rows[i];
         row.triggered.clear();
-        const std::string text = row.reading ? row.reading->text : std::string();
-        const bool locked = isLocked(row);
+        // What the file's content says is found once; a new date only names it again.
+        const std::string_view text = row.reading ? std::string_view(row.reading->text) : std::string_view();
+        const auto once = [](std::optional<bool>& known, auto&& find) {
+            if (!known)
+                known = find();
+            return *known;
+        };
+        const bool wantsLock = triggerOn(triggers, "locked") || triggerOn(triggers, "damaged");
+        const bool locked = wantsLock && once(row.content.locked, [&] { return isLocked(row); });
         if (locked && triggerOn(triggers, "locked"))
             row.triggered.push_back("locked");
         if (duplicates.count(i))
             row.triggered.push_back("duplicate");
         if (!locked && row.reading && !row.reading->notes.empty() && triggerOn(triggers, "damaged"))
             row.triggered.push_back("damaged");
-        if (triggerOn(triggers, "non_english") && looksNonEnglish(text))
+        if (triggerOn(triggers, "non_english") && once(row.content.nonEnglish, [&] { return looksNonEnglish(text); }))
             row.triggered.push_back("non_english");
-        if (triggerOn(triggers, "sensitive") && holdsPersonalIdentifiers(text))
+        if (triggerOn(triggers, "sensitive") &&
+            once(row.content.sensitive, [&] { return holdsPersonalIdentifiers(text); }))
             row.triggered.push_back("sensitive");
     }
 }
