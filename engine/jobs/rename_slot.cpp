@@ -83,25 +83,7 @@ void RenameSlot::collect(const std::function<Json(const Json& batch)>& suggest)
 
 Json RenameSlot::itemsJson() const
 {
-    // Large proposals are turned into dictionaries on several threads.
-    const std::size_t n = rows_.size();
-    std::vector<Json> built(n);
-    const unsigned threads = n < 2000 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back([&, t] {
-            for (std::size_t i = t * n / threads; i < (t + 1) * n / threads; ++i)
-                built[i] = rowJson(rows_[i]);
-        });
-    }
-    for (auto& th : pool)
-        th.join();
-    Json items = Json::array();
-    auto& list = items.get_ref<Json::array_t&>();
-    list.reserve(n);
-    for (auto& row : built)
-        list.push_back(std::move(row));
-    return items;
+    return Json::parse(itemsText());
 }
 
 std::string RenameSlot::itemsText() const
@@ -134,13 +116,15 @@ std::string RenameSlot::itemsText() const
 
 std::string RenameSlot::statusText(const std::function<Json(const Json& batch)>& suggest)
 {
-    if (job_ && !job_->progress().finished)
-        return status(suggest).dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (job_)
-        collect(suggest);
-    if (phase_ == "idle")
-        return status(suggest).dump();
     const auto text = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    if (job_) {
+        const auto p = job_->progress();
+        if (!p.finished)
+            return text({{"phase", "scanning"}, {"stage", p.stage}, {"detail", p.detail}});
+        collect(suggest);
+    }
+    if (phase_ == "idle")
+        return text({{"phase", "idle"}, {"stage", ""}, {"detail", ""}});
     // Keys as a dump orders them.
     std::string out = "{\"detail\":\"\",\"errors\":" + text(errorsJson()) + ",\"items\":";
     out += itemsText();
@@ -158,16 +142,7 @@ Json RenameSlot::errorsJson() const
 
 Json RenameSlot::status(const std::function<Json(const Json& batch)>& suggest)
 {
-    if (job_) {
-        const auto p = job_->progress();
-        if (!p.finished)
-            return {{"phase", "scanning"}, {"stage", p.stage}, {"detail", p.detail}};
-        collect(suggest);
-    }
-    if (phase_ == "idle")
-        return {{"phase", "idle"}, {"stage", ""}, {"detail", ""}};
-    return {{"phase", phase_},     {"stage", ""},           {"detail", ""},
-            {"items", itemsJson()}, {"errors", errorsJson()}, {"suggestions", suggestions_}};
+    return Json::parse(statusText(suggest));
 }
 
 void RenameSlot::cancel()

@@ -34,7 +34,8 @@ public:
     // The scan form of `status`. `suggest` turns the batch summary into the
     // suggestions dictionary; it is called once, when the scan has ended.
     Json status(const std::function<Json(const Json& batch)>& suggest);
-    // The same, written as text; a large proposal is never built as a tree.
+    // The same, written as text, as the reply sends it: a large proposal is
+    // never built as a tree.
     std::string statusText(const std::function<Json(const Json& batch)>& suggest);
 
     void cancel();
