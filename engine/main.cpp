@@ -1,3 +1,4 @@
+#include "documents/reader_pool.hpp"
 #include "files/journal.hpp"
 #include "methods/methods.hpp"
 #include "methods/run.hpp"
@@ -6,14 +7,25 @@
 #include "protocol/registry.hpp"
 
 #include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], dw::engine::documents::kReaderWorkerFlag) == 0)
+        return dw::engine::documents::runReaderWorker(argc, argv);
+
     // A parent that goes away must end the loop through a failed write, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
     std::cin.tie(nullptr);
+
+    // Documents are read in worker processes started from this executable.
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error)
+        dw::engine::documents::ReaderPool::configureShared({self.string()});
 
     dw::engine::Registry registry;
     dw::engine::registerAllMethods(registry);

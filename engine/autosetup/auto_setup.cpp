@@ -1,6 +1,7 @@
 #include "autosetup/auto_setup.hpp"
 
 #include "documents/file_classes.hpp"
+#include "documents/reader_pool.hpp"
 #include "jobs/proposal.hpp"
 #include "jobs/walk.hpp"
 #include "naming/rules.hpp"
@@ -231,7 +232,7 @@ std::vector<ClassGroup> classify(const std::vector<std::string>& paths)
         ClassGroup g = it->second;
         try {
             g.sample->reading = std::make_shared<const documents::DocumentReading>(
-                documents::readDocument(g.sample->facts, documents::standardReaders(), abandon));
+                documents::readIsolated(g.sample->facts, abandon));
         } catch (const std::exception&) {
             // Named by its file name and times, as a plan would.
         }

@@ -248,6 +248,11 @@ void setOcrEnabled(bool on)
     ocrOn.store(on, std::memory_order_relaxed);
 }
 
+bool ocrEnabled()
+{
+    return ocrOn.load(std::memory_order_relaxed);
+}
+
 std::shared_ptr<const Reader> makeOcrReader()
 {
     return std::make_shared<OcrReader>();

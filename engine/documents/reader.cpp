@@ -29,7 +29,7 @@ const ReaderList& standardReaders()
     static const ReaderList readers = [] {
         prepareReaders();
         return ReaderList{makeImageReader(), makePdfReader(), makePdfTextReader(), makeTextReader(),
-                          makeOfficeReader(), makeEmailReader(), makeVideoReader(), makeOcrReader()};
+                          makeOfficeReader(), makeEmailReader(), makeOleReader(), makeVideoReader(), makeOcrReader()};
     }();
     return readers;
 }

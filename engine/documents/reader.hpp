@@ -93,6 +93,8 @@ std::shared_ptr<const Reader> makeTextReader();
 std::shared_ptr<const Reader> makeOfficeReader();
 // E-mail messages (.eml) through GMime.
 std::shared_ptr<const Reader> makeEmailReader();
+// Outlook messages (.msg) and binary Word, Excel and PowerPoint files through libgsf.
+std::shared_ptr<const Reader> makeOleReader();
 // MP4, MOV, M4V and 3GP videos: the movie header's creation time.
 std::shared_ptr<const Reader> makeVideoReader();
 // Scanned PDFs and pictures of documents through tesseract; runs after the
@@ -100,6 +102,7 @@ std::shared_ptr<const Reader> makeVideoReader();
 std::shared_ptr<const Reader> makeOcrReader();
 // The OCR setting; on until told otherwise.
 void setOcrEnabled(bool on);
+bool ocrEnabled();
 
 // The readers a scan uses, in the order they are tried. Every reader that
 // accepts a file reads it.

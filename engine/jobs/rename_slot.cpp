@@ -43,6 +43,7 @@ void RenameSlot::plan(Plan plan)
     s.naming = std::move(plan.naming);
     s.manualDates = manual_;
     s.cache = cache_;
+    s.pool = documents::ReaderPool::shared();
     s.threads = plan.threads;
     s.settle = plan.settle;
     job_ = std::make_unique<ScanJob>(std::move(s));

@@ -3,6 +3,7 @@
 #include "documents/file_classes.hpp"
 #include "jobs/walk.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -18,7 +19,8 @@ namespace dw::engine::jobs {
 
 namespace {
 
-enum class Outcome { Pending, Read, Skipped, Failed };
+// Damaged: read, but a worker failed on it; it has a row and an error line.
+enum class Outcome { Pending, Read, Skipped, Failed, Damaged };
 
 struct InFlight {
     std::chrono::steady_clock::time_point started;
@@ -31,6 +33,7 @@ struct InFlight {
 struct ScanJob::State {
     ScanSettings settings;
     documents::ReaderList readers;
+    std::shared_ptr<documents::ReaderPool> pool; // null: read in process
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
@@ -46,6 +49,7 @@ struct ScanJob::State {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> over{false}; // workers take no more files
     std::atomic<std::size_t> next{0};
+    std::size_t chunk = 1;
 
     std::vector<WalkedFile> files;
     std::vector<Outcome> outcomes;
@@ -97,7 +101,20 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
     }
     std::shared_ptr<documents::DocumentReading> reading;
     try {
-        reading = std::make_shared<documents::DocumentReading>(documents::readDocument(facts, st.readers, *abandon));
+        if (st.pool) {
+            auto result = st.pool->read(facts, *abandon);
+            if (result.kind == documents::ReaderPool::Result::Kind::Damaged) {
+                // Not cached: the next plan tries the file again.
+                result.reading.notes.push_back(result.failure);
+                done.failure = std::move(result.failure);
+                done.reading = std::make_shared<documents::DocumentReading>(std::move(result.reading));
+            } else {
+                reading = std::make_shared<documents::DocumentReading>(std::move(result.reading));
+            }
+        } else {
+            reading =
+                std::make_shared<documents::DocumentReading>(documents::readDocument(facts, st.readers, *abandon));
+        }
     } catch (const std::exception&) {
         done.failure = facts.name + ": cannot be read.";
     }
@@ -124,13 +141,19 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
     return true;
 }
 
-constexpr std::size_t kChunk = 16;
+// Files are taken a chunk at a time; small folders in single files, so that
+// one slow file does not hold back the others behind it.
+std::size_t chunkFor(std::size_t files, unsigned threads)
+{
+    return std::clamp<std::size_t>(files / (std::size_t(threads) * 8), 1, 16);
+}
 
 // Results go to the shared state in chunks, and always before a file is read
 // for real, so a slow file never holds back the ones read before it.
 void workerLoop(StatePtr st)
 {
     const std::size_t n = st->files.size();
+    const std::size_t chunk = st->chunk;
     std::vector<Done> finished;
     bool over = false;
     const auto flush = [&] {
@@ -142,8 +165,9 @@ void workerLoop(StatePtr st)
         }
         for (auto& d : finished) {
             if (d.failure) {
-                st->outcomes[d.index] = Outcome::Failed;
+                st->outcomes[d.index] = d.reading ? Outcome::Damaged : Outcome::Failed;
                 st->failures[d.index] = std::move(*d.failure);
+                st->readings[d.index] = std::move(d.reading);
             } else {
                 st->outcomes[d.index] = Outcome::Read;
                 st->readings[d.index] = std::move(d.reading);
@@ -155,10 +179,10 @@ void workerLoop(StatePtr st)
             st->changed.notify_all();
     };
     while (!over && !st->over.load()) {
-        const std::size_t begin = st->next.fetch_add(kChunk);
+        const std::size_t begin = st->next.fetch_add(chunk);
         if (begin >= n)
             break;
-        const std::size_t end = std::min(n, begin + kChunk);
+        const std::size_t end = std::min(n, begin + chunk);
         for (std::size_t i = begin; i < end && !over && !st->over.load(); ++i) {
             Done done;
             if (readOne(*st, i, done, [&] {
@@ -219,6 +243,7 @@ void coordinate(StatePtr st)
     if (!st->cancelled.load() && n > 0) {
         unsigned threads = st->settings.threads ? st->settings.threads : std::thread::hardware_concurrency();
         threads = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(n)));
+        st->chunk = chunkFor(n, threads);
         for (unsigned t = 0; t < threads; ++t)
             startWorker(st);
     }
@@ -250,10 +275,10 @@ void coordinate(StatePtr st)
     {
         for (std::size_t i = 0; i < n; ++i) {
             const Outcome o = st->outcomes[i];
-            if (o == Outcome::Failed) {
+            if (o == Outcome::Failed || o == Outcome::Damaged)
                 outcome->errors.push_back(std::move(st->failures[i]));
+            if (o == Outcome::Failed)
                 continue;
-            }
             if (o == Outcome::Pending)
                 continue;
             ScanRow row;
@@ -296,6 +321,8 @@ ScanJob::ScanJob(ScanSettings settings) : state_(std::make_shared<State>())
 {
     state_->settings = std::move(settings);
     state_->readers = state_->settings.readers.empty() ? documents::standardReaders() : state_->settings.readers;
+    if (state_->settings.readers.empty())
+        state_->pool = state_->settings.pool;
     coordinator_ = std::thread(coordinate, state_);
 }
 

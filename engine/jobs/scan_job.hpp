@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/reader.hpp"
+#include "documents/reader_pool.hpp"
 #include "jobs/proposal.hpp"
 #include "jobs/read_cache.hpp"
 #include "naming/namer.hpp"
@@ -20,6 +21,9 @@ struct ScanSettings {
     std::map<std::string, dating::CivilDate> manualDates;
     documents::ReaderList readers;        // empty: documents::standardReaders()
     std::shared_ptr<ReadCache> cache;     // null: nothing is cached
+    // Reads the standard readers' files in worker processes; null: read on
+    // the scan's own threads. Not used with `readers` of the caller's.
+    std::shared_ptr<documents::ReaderPool> pool;
     unsigned threads = 0;                 // 0: one per core
     std::chrono::seconds settle{2};       // see WalkOptions::settle
     // A file still being read after this long is given up as if skipped, so

@@ -99,6 +99,8 @@ public:
         return {};
     }
 
+    pid_t pid() const { return pid_; }
+
     // Ends the engine at once, as a crash would.
     void kill()
     {

@@ -1,0 +1,331 @@
+#include "documents/reader_pool.hpp"
+
+#include "documents/reading_wire.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string_view>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace dw::engine::documents {
+
+namespace {
+
+// Requests are small; a reading carries at most the text its readers keep.
+constexpr std::size_t kRequestLimit = 64 * 1024;
+constexpr std::size_t kReadingLimit = 256 * 1024 * 1024;
+constexpr int kPollMs = 50;
+
+bool sendAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string crashText(const FileFacts& file)
+{
+    return file.name + ": the reader stopped on this file; it may be damaged.";
+}
+
+std::string timeText(const FileFacts& file)
+{
+    return file.name + ": reading took too long and was stopped; the file may be damaged.";
+}
+
+std::shared_ptr<ReaderPool>& sharedSlot()
+{
+    static std::shared_ptr<ReaderPool> pool;
+    return pool;
+}
+
+} // namespace
+
+ReaderPool::ReaderPool(Options options) : options_(std::move(options)) {}
+
+ReaderPool::~ReaderPool()
+{
+    std::lock_guard lock(mutex_);
+    for (auto& w : idle_)
+        retire(w, false);
+    idle_.clear();
+}
+
+bool ReaderPool::spawn(Worker& out)
+{
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The worker talks on its standard input; what a library prints to
+    // standard output goes to the engine's standard error instead.
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 0);
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    const std::string parent = std::to_string(::getpid());
+    const std::string memory = std::to_string(options_.memoryLimit);
+    std::vector<char*> argv{const_cast<char*>(options_.program.c_str()), const_cast<char*>(kReaderWorkerFlag),
+                            const_cast<char*>(parent.c_str()), const_cast<char*>(memory.c_str()), nullptr};
+    // Workers read in parallel already; OCR inside each stays on one thread.
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        if (!std::string_view(*e).starts_with("OMP_THREAD_LIMIT="))
+            envp.push_back(*e);
+    }
+    static char ompLimit[] = "OMP_THREAD_LIMIT=1";
+    envp.push_back(ompLimit);
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = ::posix_spawn(&pid, options_.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    out.pid = pid;
+    out.fd = fds[0];
+    ++started_;
+    return true;
+}
+
+void ReaderPool::retire(Worker& worker, bool kill)
+{
+    if (worker.fd >= 0)
+        ::close(worker.fd); // an idle worker ends on its own at end of input
+    if (worker.pid > 0) {
+        if (kill)
+            ::kill(worker.pid, SIGKILL);
+        int status = 0;
+        // One that does not end at once is reaped by a thread of its own.
+        if (::waitpid(worker.pid, &status, WNOHANG) == 0) {
+            const int pid = worker.pid;
+            std::thread([pid] {
+                int s = 0;
+                if (::waitpid(pid, &s, 0) < 0 && errno == EINTR)
+                    ::waitpid(pid, &s, 0);
+            }).detach();
+        }
+    }
+    worker = {};
+}
+
+ReaderPool::Result ReaderPool::read(const FileFacts& file, const std::atomic<bool>& abandon)
+{
+    Result result;
+    Worker w;
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            w = idle_.back();
+            idle_.pop_back();
+        }
+    }
+    wire::Request request;
+    request.file = file;
+    request.ocr = ocrEnabled();
+    const std::string frame = wire::encodeRequest(request);
+    // An idle worker may have gone meanwhile; a fresh one is tried once.
+    bool sent = w.fd >= 0 && sendAll(w.fd, frame);
+    if (!sent) {
+        retire(w, true);
+        if (!spawn(w) || !sendAll(w.fd, frame)) {
+            retire(w, true);
+            // Without a worker the file is read here, as before isolation.
+            result.reading = readDocument(file, standardReaders(), abandon);
+            return result;
+        }
+    }
+
+    const auto deadline = std::chrono::steady_clock::now() + options_.timeLimit;
+    std::string buffer;
+    char chunk[64 * 1024];
+    for (;;) {
+        if (abandon.load(std::memory_order_relaxed)) {
+            retire(w, true);
+            result.kind = Result::Kind::Abandoned;
+            return result;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            retire(w, true);
+            result.kind = Result::Kind::Damaged;
+            result.failure = timeText(file);
+            return result;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+        pollfd p{w.fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(kPollMs, left + 1)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::recv(w.fd, chunk, sizeof chunk, 0);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            break; // the worker is gone
+        buffer.append(chunk, static_cast<std::size_t>(n));
+        const long long size = wire::completeFrame(buffer, kReadingLimit);
+        if (size < 0)
+            break;
+        if (size == 0)
+            continue;
+        auto reading = wire::decodeReading(std::string_view(buffer).substr(wire::kHead, size - wire::kHead));
+        if (!reading || static_cast<std::size_t>(size) != buffer.size())
+            break;
+        result.reading = std::move(*reading);
+        std::lock_guard lock(mutex_);
+        idle_.push_back(w);
+        return result;
+    }
+    retire(w, true);
+    result.kind = Result::Kind::Damaged;
+    result.failure = crashText(file);
+    return result;
+}
+
+void ReaderPool::configureShared(Options options)
+{
+    sharedSlot() = std::make_shared<ReaderPool>(std::move(options));
+}
+
+std::shared_ptr<ReaderPool> ReaderPool::shared()
+{
+    return sharedSlot();
+}
+
+DocumentReading readIsolated(const FileFacts& file, const std::atomic<bool>& abandon)
+{
+    const auto pool = ReaderPool::shared();
+    if (!pool)
+        return readDocument(file, standardReaders(), abandon);
+    auto result = pool->read(file, abandon);
+    if (result.kind == ReaderPool::Result::Kind::Damaged)
+        result.reading.notes.push_back(result.failure);
+    return std::move(result.reading);
+}
+
+namespace {
+
+bool readExactly(int fd, char* out, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t got = ::read(fd, out, n);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+bool writeAll(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// For tests of the pool: with DATEWRIGHT_TEST_READER_FAULTS set, a file whose
+// name holds "__crash__" kills its worker and one holding "__hang__" never
+// comes back.
+void testFault(const FileFacts& file)
+{
+    static const bool on = std::getenv("DATEWRIGHT_TEST_READER_FAULTS") != nullptr;
+    if (!on)
+        return;
+    if (file.name.find("__crash__") != std::string::npos)
+        std::abort();
+    if (file.name.find("__hang__") != std::string::npos)
+        for (;;)
+            ::pause();
+}
+
+} // namespace
+
+int runReaderWorker(int argc, char** argv)
+{
+    // Never outlives the engine, also when stuck in a file: once the engine
+    // is gone the worker has a new parent. (A parent-death signal would fire
+    // when the engine thread that started the worker ends.)
+    if (argc < 3 || std::to_string(::getppid()) != argv[2])
+        return 1;
+    const pid_t engine = ::getppid();
+    std::thread([engine] {
+        while (::getppid() == engine)
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ::_exit(0);
+    }).detach();
+    if (argc > 3) {
+        const unsigned long long limit = std::strtoull(argv[3], nullptr, 10);
+        if (limit > 0) {
+            rlimit as{limit, limit};
+            ::setrlimit(RLIMIT_AS, &as);
+        }
+    }
+    rlimit core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &core);
+    std::signal(SIGPIPE, SIG_DFL);
+
+    prepareReaders();
+    const int fd = 0;
+    std::string body;
+    for (;;) {
+        char head[wire::kHead];
+        if (!readExactly(fd, head, sizeof head))
+            return 0;
+        std::uint32_t n = 0;
+        for (std::size_t i = 0; i < wire::kHead; ++i)
+            n |= static_cast<std::uint32_t>(static_cast<unsigned char>(head[i])) << (8 * i);
+        if (n > kRequestLimit)
+            return 1;
+        body.resize(n);
+        if (!readExactly(fd, body.data(), n))
+            return 0;
+        const auto request = wire::decodeRequest(body);
+        if (!request)
+            return 1;
+        testFault(request->file);
+        setOcrEnabled(request->ocr);
+        static const std::atomic<bool> never{false};
+        DocumentReading reading;
+        try {
+            reading = readDocument(request->file, standardReaders(), never);
+        } catch (const std::exception&) {
+            reading.notes.push_back(request->file.name + ": cannot be read.");
+        }
+        if (!writeAll(fd, wire::encodeReading(reading)))
+            return 0;
+    }
+}
+
+} // namespace dw::engine::documents
