@@ -1,11 +1,16 @@
 #include "dating/metadata_dates.hpp"
+#include "documents/heif_metadata.hpp"
 #include "documents/reader.hpp"
 
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <system_error>
 
 namespace dw::engine::documents {
 
@@ -13,9 +18,25 @@ namespace {
 
 using namespace dating;
 
-constexpr std::array<std::string_view, 20> kImageExtensions = {
-    ".jpg", ".jpeg", ".tif", ".tiff", ".png", ".webp", ".dng", ".cr2", ".nef", ".arw",
-    ".orf", ".rw2",  ".pef", ".srw",  ".raf", ".jp2",  ".gif", ".bmp", ".crw", ".mrw"};
+constexpr std::string_view kImageExtensions[] = {
+    ".jpg", ".jpeg", ".tif", ".tiff", ".png",  ".webp",  ".dng",  ".cr2",  ".nef", ".arw", ".orf", ".rw2", ".pef",
+    ".srw", ".raf",  ".jp2", ".gif",  ".bmp",  ".crw",   ".mrw",  ".heic", ".heics", ".heif", ".avif"};
+
+constexpr const char* kUnreadable = "The photo's metadata could not be read.";
+constexpr const char* kSidecarUnreadable = "The photo's XMP sidecar could not be read.";
+// No sidecar of a real photo comes near this.
+constexpr std::uintmax_t kMaxSidecar = 8u << 20;
+
+// An embedded date is stronger than any sidecar date; the sidecar's serves a
+// photo that carries none.
+constexpr int kEmbeddedXmpStrength = 80;
+constexpr int kSidecarStrength = 76;
+
+struct ImageMetadata {
+    Exiv2::ExifData exif;
+    Exiv2::XmpData xmp;
+    Exiv2::IptcData iptc;
+};
 
 std::string exifText(const Exiv2::ExifData& exif, const char* key)
 {
@@ -58,73 +79,197 @@ void addExif(const Exiv2::ExifData& exif, const char* field, const char* label, 
     out.dates.push_back(std::move(r));
 }
 
+// The first XMP capture date of the packet.
+void addXmp(const Exiv2::XmpData& xmp, const std::string& source, const std::string& quote, int strength,
+            DocumentReading& out)
+{
+    for (const char* key : {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated", "Xmp.xmp.CreateDate"}) {
+        const std::string raw = xmpText(xmp, key);
+        if (const auto stamp = parseIsoStamp(raw)) {
+            out.dates.push_back(stampReading(*stamp, evidence::kExif, source, confidence::kHigh, strength,
+                                             quote + " " + (key + 4) + " " + raw));
+            return;
+        }
+    }
+}
+
+// Degrees from an EXIF degrees/minutes/seconds position and its hemisphere
+// letter; nothing when either is missing or out of range.
+std::optional<double> gpsDegrees(const Exiv2::ExifData& exif, const char* key, const char* refKey, char positive,
+                                 char negative, double limit)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    const std::string ref = trimmed(exifText(exif, refKey));
+    if (it == exif.end() || ref.size() != 1)
+        return std::nullopt;
+    const char hemisphere = static_cast<char>(std::toupper(static_cast<unsigned char>(ref[0])));
+    if (hemisphere != positive && hemisphere != negative)
+        return std::nullopt;
+    const long parts = std::min(it->count(), 3L);
+    if (parts < 1)
+        return std::nullopt;
+    double value = 0;
+    double unit = 1;
+    for (long i = 0; i < parts; ++i, unit *= 60) {
+        const Exiv2::Rational r = it->toRational(i);
+        if (!it->value().ok() || r.second <= 0 || r.first < 0)
+            return std::nullopt;
+        value += static_cast<double>(r.first) / r.second / unit;
+    }
+    if (value > limit)
+        return std::nullopt;
+    return hemisphere == negative ? -value : value;
+}
+
+void addGps(const Exiv2::ExifData& exif, DocumentReading& out)
+{
+    const auto lat = gpsDegrees(exif, "Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLatitudeRef", 'N', 'S', 90);
+    const auto lon = gpsDegrees(exif, "Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef", 'E', 'W', 180);
+    if (!lat || !lon)
+        return;
+    // Rounded first, so that a position just south of the equator is not "-0.000000".
+    const auto rounded = [](double v) {
+        v = std::round(v * 1e6) / 1e6;
+        return v == 0 ? 0.0 : v;
+    };
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f,%.6f", rounded(*lat), rounded(*lon));
+    out.fields["gps"] = text;
+}
+
+void addCamera(const Exiv2::ExifData& exif, DocumentReading& out)
+{
+    std::string make = trimmed(exifText(exif, "Exif.Image.Make"));
+    std::string model = trimmed(exifText(exif, "Exif.Image.Model"));
+    // "NIKON CORPORATION" + "NIKON D70" is just "NIKON D70".
+    const std::string brand = make.substr(0, make.find(' '));
+    const auto startsWith = [](const std::string& text, const std::string& prefix) {
+        return text.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    if (!make.empty() && !model.empty() && !startsWith(model, brand))
+        model = make + " " + model;
+    if (!model.empty())
+        out.fields["camera"] = model;
+    else if (!make.empty())
+        out.fields["camera"] = make;
+}
+
+void addEmbedded(const ImageMetadata& md, DocumentReading& out)
+{
+    addExif(md.exif, "Exif.Photo.DateTimeOriginal", "DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal",
+            "Exif.Photo.OffsetTimeOriginal", 90, out);
+    addExif(md.exif, "Exif.Photo.DateTimeDigitized", "CreateDate", "Exif.Photo.SubSecTimeDigitized",
+            "Exif.Photo.OffsetTimeDigitized", 85, out);
+    addXmp(md.xmp, "photo metadata (XMP)", "XMP", kEmbeddedXmpStrength, out);
+    // IPTC's creation date, for pictures that carry nothing newer.
+    const auto created = md.iptc.findKey(Exiv2::IptcKey("Iptc.Application2.DateCreated"));
+    if (created != md.iptc.end()) {
+        const std::string raw = trimmed(created->toString());
+        if (auto stamp = parseIsoStamp(raw)) {
+            const auto time = md.iptc.findKey(Exiv2::IptcKey("Iptc.Application2.TimeCreated"));
+            stamp->time = time != md.iptc.end() ? trimmed(time->toString()).substr(0, 8) : std::string();
+            out.dates.push_back(stampReading(*stamp, evidence::kExif, "photo metadata (IPTC)", confidence::kHigh, 78,
+                                             "IPTC DateCreated " + raw));
+        }
+    }
+    addCamera(md.exif, out);
+    addGps(md.exif, out);
+}
+
+// HEIF images through libheif (their Exif and XMP items), everything else
+// through libexiv2. Decided by content: phones export JPEGs named .heic.
+ImageMetadata embeddedMetadata(const FileFacts& file)
+{
+    ImageMetadata md;
+    if (looksLikeHeif(file.path)) {
+        const HeifMetadata heif = readHeifMetadata(file.path);
+        if (!heif.exif.empty())
+            Exiv2::ExifParser::decode(md.exif, reinterpret_cast<const Exiv2::byte*>(heif.exif.data()),
+                                      static_cast<std::uint32_t>(heif.exif.size()));
+        if (!heif.xmp.empty() && Exiv2::XmpParser::decode(md.xmp, heif.xmp) != 0)
+            md.xmp.clear();
+        return md;
+    }
+    auto image = Exiv2::ImageFactory::open(file.path.string());
+    if (!image.get())
+        throw ReadError(kUnreadable);
+    image->readMetadata();
+    md.exif = image->exifData();
+    md.xmp = image->xmpData();
+    md.iptc = image->iptcData();
+    return md;
+}
+
+// "IMG_1.jpg.xmp" first, as it names this photo alone, then "IMG_1.xmp".
+std::optional<std::filesystem::path> sidecarOf(const FileFacts& file)
+{
+    const std::string stem = file.name.substr(0, file.name.size() - file.ext.size());
+    const auto dir = file.path.parent_path();
+    for (const std::string& base : {file.name, stem}) {
+        for (const char* ext : {".xmp", ".XMP"}) {
+            std::error_code ec;
+            auto candidate = dir / (base + ext);
+            if (std::filesystem::is_regular_file(candidate, ec))
+                return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+void addSidecar(const FileFacts& file, DocumentReading& out)
+{
+    const auto path = sidecarOf(file);
+    if (!path)
+        return;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(*path, ec);
+    if (ec || size > kMaxSidecar) {
+        out.notes.emplace_back(kSidecarUnreadable);
+        return;
+    }
+    std::string packet(static_cast<std::size_t>(size), '\0');
+    std::ifstream in(*path, std::ios::binary);
+    if (!in.read(packet.data(), static_cast<std::streamsize>(packet.size()))) {
+        out.notes.emplace_back(kSidecarUnreadable);
+        return;
+    }
+    try {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, packet) != 0) {
+            out.notes.emplace_back(kSidecarUnreadable);
+            return;
+        }
+        addXmp(xmp, "photo metadata (XMP sidecar)", "XMP sidecar " + path->filename().string(), kSidecarStrength,
+               out);
+    } catch (const std::exception&) {
+        out.notes.emplace_back(kSidecarUnreadable);
+    }
+}
+
 class ImageReader final : public Reader {
 public:
     std::string_view name() const override { return "image"; }
 
     bool accepts(const FileFacts& file) const override
     {
-        for (auto ext : kImageExtensions) {
-            if (file.ext == ext)
-                return true;
-        }
-        return false;
+        return std::find(std::begin(kImageExtensions), std::end(kImageExtensions), file.ext)
+            != std::end(kImageExtensions);
     }
 
     void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
+        // The sidecar is read even when the photo itself cannot be.
         try {
-            auto image = Exiv2::ImageFactory::open(file.path.string());
-            if (!image.get())
-                throw ReadError("The photo's metadata could not be read.");
-            image->readMetadata();
-            const Exiv2::ExifData& exif = image->exifData();
-            addExif(exif, "Exif.Photo.DateTimeOriginal", "DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal",
-                    "Exif.Photo.OffsetTimeOriginal", 90, out);
-            addExif(exif, "Exif.Photo.DateTimeDigitized", "CreateDate", "Exif.Photo.SubSecTimeDigitized",
-                    "Exif.Photo.OffsetTimeDigitized", 85, out);
-            const Exiv2::XmpData& xmp = image->xmpData();
-            for (const char* key : {"Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated", "Xmp.xmp.CreateDate"}) {
-                const std::string raw = xmpText(xmp, key);
-                if (const auto stamp = parseIsoStamp(raw)) {
-                    out.dates.push_back(stampReading(*stamp, evidence::kExif, "photo metadata (XMP)",
-                                                     confidence::kHigh, 80, std::string("XMP ") + (key + 4) + " " + raw));
-                    break;
-                }
-            }
-            // IPTC's creation date, for pictures that carry nothing newer.
-            const Exiv2::IptcData& iptc = image->iptcData();
-            const auto created = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.DateCreated"));
-            if (created != iptc.end()) {
-                const std::string raw = trimmed(created->toString());
-                if (auto stamp = parseIsoStamp(raw)) {
-                    const auto time = iptc.findKey(Exiv2::IptcKey("Iptc.Application2.TimeCreated"));
-                    stamp->time = time != iptc.end() ? trimmed(time->toString()).substr(0, 8) : std::string();
-                    out.dates.push_back(stampReading(*stamp, evidence::kExif, "photo metadata (IPTC)",
-                                                     confidence::kHigh, 78, "IPTC DateCreated " + raw));
-                }
-            }
-            std::string make = trimmed(exifText(exif, "Exif.Image.Make"));
-            std::string model = trimmed(exifText(exif, "Exif.Image.Model"));
-            // "NIKON CORPORATION" + "NIKON D70" is just "NIKON D70".
-            const std::string brand = make.substr(0, make.find(' '));
-            const auto startsWith = [](const std::string& text, const std::string& prefix) {
-                return text.size() >= prefix.size() &&
-                       std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-                           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                       });
-            };
-            if (!make.empty() && !model.empty() && !startsWith(model, brand))
-                model = make + " " + model;
-            if (!model.empty())
-                out.fields["camera"] = model;
-            else if (!make.empty())
-                out.fields["camera"] = make;
-        } catch (const ReadError&) {
-            throw;
+            addEmbedded(embeddedMetadata(file), out);
+        } catch (const ReadError& e) {
+            out.notes.emplace_back(e.what());
         } catch (const std::exception&) {
-            throw ReadError("The photo's metadata could not be read.");
+            out.notes.emplace_back(kUnreadable);
         }
+        addSidecar(file, out);
     }
 };
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace dw::engine::documents {
+
+// The metadata blocks of a HEIF image's primary picture, as stored.
+struct HeifMetadata {
+    std::string exif; // a TIFF header and what follows, without the leading offset
+    std::string xmp;  // the XMP packet
+};
+
+// Whether the file starts like a HEIF image (HEIC, HEIF, AVIF), whatever its name.
+bool looksLikeHeif(const std::filesystem::path& file);
+
+// Reads the primary image's Exif and XMP blocks; never the pixels. Throws
+// ReadError when the file cannot be parsed.
+HeifMetadata readHeifMetadata(const std::filesystem::path& file);
+
+} // namespace dw::engine::documents
