@@ -1,5 +1,6 @@
 #include "dating/evidence.hpp"
 #include "documents/reader.hpp"
+#include "files/operations.hpp"
 
 #include <leptonica/allheaders.h>
 #include <poppler/cpp/poppler-document.h>
@@ -12,10 +13,17 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <optional>
+#include <sstream>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace dw::engine::documents {
 
@@ -129,6 +137,73 @@ bool hasText(const std::string& s)
     return std::any_of(s.begin(), s.end(), [](char c) { return c != ' ' && c != '\n' && c != '\t' && c != '\r'; });
 }
 
+// Recognised text kept on disk by file content, so a scan is recognised once
+// however often it is planned, moved or renamed. An empty entry records a
+// page with no text.
+namespace ocr_cache {
+
+constexpr std::size_t kTextLimit = 256 * 1024;
+constexpr const char* kVersion = "1"; // bump when recognition changes
+
+std::filesystem::path folder()
+{
+    if (const char* dir = std::getenv("XDG_CACHE_HOME"); dir && *dir == '/')
+        return std::filesystem::path(dir) / "Datewright" / "ocr";
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return std::filesystem::path(home) / ".cache" / "Datewright" / "ocr";
+    return {};
+}
+
+std::filesystem::path entryFor(const FileFacts& file)
+{
+    const std::filesystem::path dir = folder();
+    if (dir.empty())
+        return {};
+    const std::string hash = files::contentHash(file.path);
+    if (hash.empty())
+        return {};
+    return dir / (std::string(kVersion) + "-" + hash + ".txt");
+}
+
+std::optional<std::string> find(const std::filesystem::path& entry)
+{
+    if (entry.empty())
+        return std::nullopt;
+    std::ifstream in(entry, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+void put(const std::filesystem::path& entry, const std::string& text)
+{
+    if (entry.empty() || text.size() > kTextLimit)
+        return;
+    std::error_code error;
+    std::filesystem::create_directories(entry.parent_path(), error);
+    std::filesystem::permissions(entry.parent_path().parent_path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, error);
+    // Written aside and moved in, so a reader never sees half an entry.
+    const auto partial = entry.parent_path() / (".partial-" + std::to_string(::getpid()) + "-" +
+                                                entry.filename().string());
+    {
+        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            out.close();
+            std::filesystem::remove(partial, error);
+            return;
+        }
+    }
+    std::filesystem::rename(partial, entry, error);
+    if (error)
+        std::filesystem::remove(partial, error);
+}
+
+} // namespace ocr_cache
+
 // Scanned pages: a PDF without a text layer, or a picture of a document (an
 // image without a camera's capture date). Off when the OCR setting is off.
 class OcrReader final : public GuardedReader {
@@ -155,21 +230,30 @@ private:
             return; // not read as a scan (damaged or locked)
         if (!pdf && (out.fields.count("camera") || !out.dates.empty()))
             return; // a photograph
-        static std::once_flag quiet;
-        std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
-        // An image too small to hold a page is left alone before any engine is taken.
-        Pix* pix = pdf ? nullptr : loadImage(file);
-        if (!pdf && !pix)
-            return;
-        Lease lease;
-        if (abandon.load(std::memory_order_relaxed) || !lease.api) {
-            pixDestroy(&pix);
-            if (!lease.api)
-                throw ReadError("Text recognition is not available (the English language data is missing).");
-            return;
+        const auto entry = ocr_cache::entryFor(file);
+        std::string text;
+        if (auto known = ocr_cache::find(entry)) {
+            text = std::move(*known);
+        } else {
+            static std::once_flag quiet;
+            std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
+            // An image too small to hold a page is left alone before any engine is taken.
+            Pix* pix = pdf ? nullptr : loadImage(file);
+            if (!pdf && !pix)
+                return;
+            Lease lease;
+            if (abandon.load(std::memory_order_relaxed) || !lease.api) {
+                pixDestroy(&pix);
+                if (!lease.api)
+                    throw ReadError("Text recognition is not available (the English language data is missing).");
+                return;
+            }
+            tesseract::TessBaseAPI& api = *lease.api;
+            text = pdf ? readPdf(api, file, abandon) : readImage(api, pix, abandon);
+            if (abandon.load(std::memory_order_relaxed))
+                return; // cut short: neither used nor kept
+            ocr_cache::put(entry, hasText(text) ? text : std::string());
         }
-        tesseract::TessBaseAPI& api = *lease.api;
-        std::string text = pdf ? readPdf(api, file, abandon) : readImage(api, pix, abandon);
         if (!hasText(text))
             return;
         if (out.docClass.empty())

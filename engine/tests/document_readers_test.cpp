@@ -4,6 +4,8 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <zip.h>
 
 #include <cstdint>
@@ -340,6 +342,56 @@ TEST(OcrReader, ReadsAScannedPage)
     std::atomic<bool> abandon{false};
     makeOcrReader()->read(factsOf(dir / "source.pdf"), withText, abandon);
     EXPECT_EQ(withText.text, "already read");
+}
+
+TEST(OcrReader, RecognisedTextIsKeptByContent)
+{
+    TempDir dir;
+    const char* before = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    writeFile(dir / "scan.pdf", pdfWithText({"Town Council", "", "Date: 9 October 2018"}, 28));
+    prepareReaders();
+    setOcrEnabled(true);
+    const auto reader = makeOcrReader();
+    const auto recognise = [&](const std::filesystem::path& file) {
+        DocumentReading out;
+        out.fields["scan"] = "yes";
+        std::atomic<bool> abandon{false};
+        reader->read(factsOf(file), out, abandon);
+        return out;
+    };
+    EXPECT_EQ(chosenDate(recognise(dir / "scan.pdf")), "2018-10-09");
+    std::vector<std::filesystem::path> entries;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "cache" / "Datewright" / "ocr"))
+        entries.push_back(e.path());
+    ASSERT_EQ(entries.size(), 1u);
+
+    // The kept text stands in for recognition, for a copy under another name too.
+    writeFile(entries[0], "Letter\nDate: 1 February 2003\n");
+    std::filesystem::copy_file(dir / "scan.pdf", dir / "renamed.pdf");
+    EXPECT_EQ(chosenDate(recognise(dir / "scan.pdf")), "2003-02-01");
+    EXPECT_EQ(chosenDate(recognise(dir / "renamed.pdf")), "2003-02-01");
+
+    // Other content is recognised afresh.
+    writeFile(dir / "other.pdf", pdfWithText({"Parish Council", "", "Date: 9 October 2018"}, 28));
+    EXPECT_EQ(chosenDate(recognise(dir / "other.pdf")), "2018-10-09");
+
+    // An abandoned recognition keeps nothing.
+    writeFile(dir / "third.pdf", pdfWithText({"Third", "", "Date: 1 May 2011"}, 28));
+    DocumentReading cut;
+    cut.fields["scan"] = "yes";
+    std::atomic<bool> abandon{true};
+    reader->read(factsOf(dir / "third.pdf"), cut, abandon);
+    std::size_t kept = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "cache" / "Datewright" / "ocr"))
+        ++kept;
+    EXPECT_EQ(kept, 2u);
+
+    if (before)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
 }
 
 } // namespace
