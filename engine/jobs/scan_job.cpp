@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace dw::engine::jobs {
@@ -282,9 +283,15 @@ void coordinate(StatePtr st)
             if (o == Outcome::Pending)
                 continue;
             ScanRow row;
-            // Copied: a worker stuck in a skipped file may still read its entry.
-            row.facts = st->files[i].facts;
-            row.relDir = st->files[i].relDir;
+            // Moved, but copied for a skipped file: a worker stuck in it may
+            // still read its entry.
+            if (o == Outcome::Skipped) {
+                row.facts = st->files[i].facts;
+                row.relDir = st->files[i].relDir;
+            } else {
+                row.facts = std::move(st->files[i].facts);
+                row.relDir = std::move(st->files[i].relDir);
+            }
             row.key = rowKey(row.facts.path.string());
             row.docClass = documents::classForExtension(row.facts.ext);
             row.reading = st->readings[i];
@@ -295,6 +302,9 @@ void coordinate(StatePtr st)
         }
     }
     nameRows(outcome->rows, st->settings.naming, st->settings.manualDates, folderListing());
+    // The walk and the reading leave much freed memory in the threads' heaps;
+    // handing it back keeps the engine small while the proposal is shown.
+    ::malloc_trim(0);
 
     std::lock_guard lock(st->mutex);
     st->outcome = std::move(outcome);
@@ -310,7 +320,7 @@ std::string groupedNumber(std::size_t n)
     std::string out;
     const std::size_t lead = digits.size() % 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i && (i - lead) % 3 == 0)
+        if (i && (i + 3 - lead) % 3 == 0)
             out += ',';
         out += digits[i];
     }

@@ -1,7 +1,10 @@
 #include "protocol/message.hpp"
 
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <ostream>
+#include <sstream>
 
 namespace dw::engine {
 
@@ -85,6 +88,30 @@ const std::string* writtenText(const Json& reply)
     return text != result->end() && text->is_string() ? &text->get_ref<const std::string&>() : nullptr;
 }
 
+const std::string kStreamKey = std::string("\0stream", 7);
+
+std::mutex streamsMutex;
+std::map<std::uint64_t, std::function<void(std::ostream&)>> streams;
+std::uint64_t nextStream = 1;
+
+// The writer of a streamed result, taken out: it runs once.
+std::function<void(std::ostream&)> takeStream(const Json& reply)
+{
+    const auto result = reply.find("result");
+    if (result == reply.end() || !result->is_object() || result->size() != 1)
+        return {};
+    const auto id = result->find(kStreamKey);
+    if (id == result->end() || !id->is_number_unsigned())
+        return {};
+    std::lock_guard lock(streamsMutex);
+    const auto it = streams.find(id->get<std::uint64_t>());
+    if (it == streams.end())
+        return {};
+    auto write = std::move(it->second);
+    streams.erase(it);
+    return write;
+}
+
 std::string replyHead(const Json& reply)
 {
     // Keys in the order a dump gives them: id, ok, result.
@@ -102,20 +129,44 @@ Json writtenResult(std::string text)
     return result;
 }
 
+Json streamedResult(std::function<void(std::ostream&)> write)
+{
+    std::uint64_t id;
+    {
+        std::lock_guard lock(streamsMutex);
+        id = nextStream++;
+        streams[id] = std::move(write);
+    }
+    Json result = Json::object();
+    result[kStreamKey] = id;
+    return result;
+}
+
 std::string dumpReply(const Json& reply)
 {
     if (const std::string* text = writtenText(reply))
         return replyHead(reply) + *text + "}";
+    if (auto write = takeStream(reply)) {
+        std::ostringstream text;
+        write(text);
+        return replyHead(reply) + std::move(text).str() + "}";
+    }
     return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool writeWrittenReply(std::ostream& out, const Json& reply)
 {
-    const std::string* text = writtenText(reply);
-    if (!text)
-        return false;
-    out << replyHead(reply) << *text << "}\n" << std::flush;
-    return true;
+    if (const std::string* text = writtenText(reply)) {
+        out << replyHead(reply) << *text << "}\n" << std::flush;
+        return true;
+    }
+    if (auto write = takeStream(reply)) {
+        out << replyHead(reply);
+        write(out);
+        out << "}\n" << std::flush;
+        return true;
+    }
+    return false;
 }
 
 } // namespace dw::engine

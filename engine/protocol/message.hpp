@@ -2,6 +2,7 @@
 
 #include "protocol/json.hpp"
 
+#include <functional>
 #include <optional>
 #include <iosfwd>
 #include <string>
@@ -39,8 +40,12 @@ std::string dumpReply(const Json& reply);
 // A result already written as the text of one JSON object, for results too
 // large to build as a tree first; dumpReply writes it out as it stands.
 Json writtenResult(std::string text);
-// Writes a reply holding a written result, with its line feed, without
-// copying the text; false for any other reply.
+// A result that `write` puts straight onto the reply stream, as the text of
+// one JSON object, so a large result is never held whole. `write` runs once,
+// on the loop's thread, when the reply goes out.
+Json streamedResult(std::function<void(std::ostream&)> write);
+// Writes a reply holding a written or streamed result, with its line feed,
+// without copying the text; false for any other reply.
 bool writeWrittenReply(std::ostream& out, const Json& reply);
 
 } // namespace dw::engine

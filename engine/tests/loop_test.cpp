@@ -28,6 +28,15 @@ protected:
         registry_.add("written", [](const Json&, Context&) -> Json {
             return writtenResult(R"({"items":[{"n":1},{"n":2}],"phase":"ready"})");
         });
+        registry_.add("streamed", [](const Json& params, Context&) -> Json {
+            const int n = params.value("n", 0);
+            return streamedResult([n](std::ostream& out) {
+                out << "{\"items\":[";
+                for (int i = 0; i < n; ++i)
+                    out << (i ? "," : "") << "{\"n\":" << i << "}";
+                out << "]}";
+            });
+        });
         registry_.add("size", [](const Json& params, Context&) -> Json {
             return {{"size", params.at("text").get_ref<const std::string&>().size()}};
         });
@@ -184,6 +193,24 @@ TEST_F(LoopTest, AWrittenResultGoesOutAsItStands)
     EXPECT_EQ(lines[0], R"({"id":7,"ok":true,"result":{"items":[{"n":1},{"n":2}],"phase":"ready"}})");
     EXPECT_EQ(lines[1], R"({"ok":true,"result":{"items":[{"n":1},{"n":2}],"phase":"ready"}})");
     EXPECT_EQ(Json::parse(lines[0])["result"]["items"].size(), 2u);
+}
+
+TEST_F(LoopTest, AStreamedResultIsWrittenOnceInItsOwnReply)
+{
+    const auto lines = runLoopOn(R"({"id":1,"method":"streamed","params":{"n":3}})" "\n"
+                                 R"({"id":2,"method":"echo"})" "\n"
+                                 R"({"id":3,"method":"streamed","params":{"n":0}})" "\n",
+                                 registry_, context_);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], R"({"id":1,"ok":true,"result":{"items":[{"n":0},{"n":1},{"n":2}]}})");
+    EXPECT_EQ(Json::parse(lines[1])["id"], 2);
+    EXPECT_EQ(lines[2], R"({"id":3,"ok":true,"result":{"items":[]}})");
+
+    // Through dumpReply as well, and only once.
+    const Json reply = okReply(Json(9), streamedResult([](std::ostream& out) { out << "{\"a\":1}"; }));
+    EXPECT_EQ(dumpReply(reply), R"({"id":9,"ok":true,"result":{"a":1}})");
+    std::ostringstream again;
+    EXPECT_FALSE(writeWrittenReply(again, reply));
 }
 
 TEST_F(LoopTest, BlankLinesGetNoReply)

@@ -250,3 +250,51 @@ TEST(RenameSlot, ManualDatesKeysAndTheRunGuard)
 
 } // namespace
 } // namespace dw::engine::jobs
+
+namespace dw::engine::jobs {
+namespace {
+
+TEST(ScanJob, ProgressCountsAreGroupedInThousands)
+{
+    const std::pair<std::size_t, const char*> cases[] = {
+        {0, "0"},           {7, "7"},           {999, "999"},           {1000, "1,000"},
+        {23808, "23,808"},  {100000, "100,000"}, {1234567, "1,234,567"}, {45678901, "45,678,901"},
+    };
+    for (const auto& [n, text] : cases)
+        EXPECT_EQ(groupedNumber(n), text) << n;
+}
+
+} // namespace
+} // namespace dw::engine::jobs
+
+#include "jobs/rows_text.hpp"
+
+#include <sstream>
+
+namespace dw::engine::jobs {
+namespace {
+
+TEST(RowsText, StreamsTheSameTextAsOneJoinInRowOrder)
+{
+    for (const std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(511), std::size_t(512), std::size_t(5000)}) {
+        std::vector<ScanRow> rows(n);
+        std::string joined = "[";
+        for (std::size_t i = 0; i < n; ++i) {
+            rows[i].facts.path = "/in/file " + std::to_string(i) + ".pdf";
+            rows[i].facts.name = "file " + std::to_string(i) + ".pdf";
+            rows[i].key = rowKey(rows[i].facts.path.string());
+            rows[i].newName = "2020-01-02 file " + std::to_string(i) + ".pdf";
+            if (i)
+                joined += ',';
+            appendRowJson(joined, rows[i]);
+        }
+        joined += ']';
+        std::ostringstream out;
+        writeRowsJson(out, rows);
+        EXPECT_EQ(out.str(), joined) << n;
+        EXPECT_EQ(Json::parse(out.str()).size(), n);
+    }
+}
+
+} // namespace
+} // namespace dw::engine::jobs

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "jobs/proposal.hpp"
+
+#include <ostream>
+#include <vector>
+
+namespace dw::engine::jobs {
+
+// Writes the rows onto `out` as one JSON array, the same text as joining
+// appendRowJson with commas. Blocks of rows are written on several threads
+// and sent in order as they are ready, so the whole text is never held at
+// once.
+void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows);
+
+} // namespace dw::engine::jobs
