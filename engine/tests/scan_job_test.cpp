@@ -278,17 +278,15 @@ TEST(RowsText, StreamsTheSameTextAsOneJoinInRowOrder)
 {
     for (const std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(511), std::size_t(512), std::size_t(5000)}) {
         std::vector<ScanRow> rows(n);
-        std::string joined = "[";
+        Json all = Json::array();
         for (std::size_t i = 0; i < n; ++i) {
             rows[i].facts.path = "/in/file " + std::to_string(i) + ".pdf";
             rows[i].facts.name = "file " + std::to_string(i) + ".pdf";
             rows[i].key = rowKey(rows[i].facts.path.string());
             rows[i].newName = "2020-01-02 file " + std::to_string(i) + ".pdf";
-            if (i)
-                joined += ',';
-            appendRowJson(joined, rows[i]);
+            all.push_back(rowJson(rows[i]));
         }
-        joined += ']';
+        const std::string joined = all.dump(-1, ' ', false, Json::error_handler_t::replace);
         std::ostringstream out;
         writeRowsJson(out, rows);
         EXPECT_EQ(out.str(), joined) << n;
