@@ -27,6 +27,18 @@ bool staysBelow(const std::string& relDir)
     return true;
 }
 
+// The name of a sidecar of `source` once the file is called `final`:
+// "IMG_1.jpg.xmp" becomes the new name plus ".xmp", "IMG_1.xmp" the new stem
+// plus ".xmp".
+std::string sidecarName(const fs::path& sidecar, const fs::path& source, const fs::path& final)
+{
+    const std::string side = sidecar.filename().string();
+    const std::string original = source.filename().string();
+    if (side.size() > original.size() && side.compare(0, original.size(), original) == 0)
+        return final.filename().string() + side.substr(original.size());
+    return final.stem().string() + sidecar.extension().string();
+}
+
 void addError(RunState& state, std::string line)
 {
     std::lock_guard lock(state.mutex);
@@ -107,6 +119,22 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
                 final = renameInto(item.source, folder, item.newName);
             }
             journal.confirm(changeId, final);
+            for (const fs::path& sidecar : item.sidecars) {
+                const std::string name = sidecarName(sidecar, item.source, final);
+                const std::int64_t sideId = journal.intend(runId, seq++, sidecar, folder / name, item.facts);
+                try {
+                    const fs::path placed =
+                        copying ? copyInto(sidecar, folder, name,
+                                           [&](const fs::path&, const std::string& hash) {
+                                               journal.recordHash(sideId, hash);
+                                           })
+                                : renameInto(sidecar, folder, name);
+                    journal.confirm(sideId, placed);
+                } catch (const FileError& e) {
+                    journal.fail(sideId, e.what());
+                    addError(state, sidecar.filename().string() + ": " + e.what());
+                }
+            }
         } catch (const FileError& e) {
             journal.fail(changeId, e.what());
             addError(state, shown + ": " + e.what());

@@ -19,6 +19,9 @@ struct RunItem {
     std::string relDir;  // below the dropped folder; kept below the output folder
     std::string newName; // a bare file name
     ChangeFacts facts;
+    // Sidecars ("IMG_1.xmp", "IMG_1.jpg.xmp") that follow the file to the
+    // name it ends up with.
+    std::vector<std::filesystem::path> sidecars;
 };
 
 struct RunOrder {

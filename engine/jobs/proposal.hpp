@@ -23,6 +23,7 @@ struct ScanRow {
     std::string docClass;
     std::shared_ptr<const documents::DocumentReading> reading; // null when skipped
     bool skipped = false;
+    std::vector<std::filesystem::path> sidecars; // follow the file to its new name
 
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;

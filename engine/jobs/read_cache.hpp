@@ -11,19 +11,20 @@
 namespace dw::engine::jobs {
 
 // Readings of file contents by file identity (device, inode, size,
-// modification time): a file that has not changed is not read again. Safe to
-// use from several threads.
+// modification time, and those of its sidecars): a file that has not
+// changed is not read again. Safe to use from several threads.
 class ReadCache {
 public:
     struct Identity {
         std::uint64_t dev, ino, size;
         std::int64_t mtimeNs;
+        std::int64_t sidecars = 0; // what the file's sidecars were like; 0: none
         bool operator==(const Identity&) const = default;
     };
 
     static Identity identityOf(const documents::FileFacts& facts)
     {
-        return {facts.dev, facts.ino, facts.size, facts.mtimeNs};
+        return {facts.dev, facts.ino, facts.size, facts.mtimeNs, 0};
     }
 
     std::shared_ptr<const documents::DocumentReading> find(const Identity& id) const;
@@ -39,6 +40,7 @@ private:
             h ^= i.dev + 0x632BE59BD9B4E019ULL + (h << 6) + (h >> 2);
             h ^= i.size + (h << 6) + (h >> 2);
             h ^= static_cast<std::uint64_t>(i.mtimeNs) + (h << 6) + (h >> 2);
+            h ^= static_cast<std::uint64_t>(i.sidecars) + (h << 6) + (h >> 2);
             return static_cast<std::size_t>(h);
         }
     };

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <cerrno>
 #include <cstring>
@@ -21,6 +22,11 @@ namespace dw::engine::jobs {
 namespace {
 
 // Damaged: read, but a worker failed on it; it has a row and an error line.
+struct Sidecars {
+    std::vector<std::filesystem::path> paths;
+    std::int64_t stamp = 0; // 0: none
+};
+
 enum class Outcome { Pending, Read, Skipped, Failed, Damaged };
 
 struct InFlight {
@@ -53,6 +59,7 @@ struct ScanJob::State {
     std::size_t chunk = 1;
 
     std::vector<WalkedFile> files;
+    std::vector<Sidecars> sidecars; // by file
     std::vector<Outcome> outcomes;
     std::vector<std::shared_ptr<const documents::DocumentReading>> readings;
     std::vector<std::string> failures;
@@ -86,7 +93,8 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
         return true;
     }
 
-    const auto id = ReadCache::identityOf(facts);
+    auto id = ReadCache::identityOf(facts);
+    id.sidecars = st.sidecars[i].stamp;
     if (st.settings.cache) {
         if (auto hit = st.settings.cache->find(id)) {
             done.reading = std::move(hit);
@@ -220,6 +228,79 @@ void giveUp(const StatePtr& st, std::size_t index)
     st->changed.notify_all();
 }
 
+bool isRawPhoto(const std::string& ext)
+{
+    static const std::unordered_set<std::string> raw = {".dng", ".cr2", ".cr3", ".nef", ".arw", ".raf",
+                                                         ".orf", ".rw2", ".srw", ".pef"};
+    return raw.count(ext) > 0;
+}
+
+// Takes the XMP sidecars out of the files to read and gives each to the file
+// it describes: "IMG_1.jpg.xmp" to "IMG_1.jpg", "IMG_1.xmp" to the one file
+// named "IMG_1" with another extension, or of several to the one raw photo.
+// A sidecar without a file of its own keeps its row.
+std::vector<Sidecars> takeSidecars(std::vector<WalkedFile>& files)
+{
+    std::unordered_map<std::string, std::size_t> byPath;
+    std::unordered_map<std::string, std::vector<std::size_t>> byStem;
+    bool any = false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& f = files[i].facts;
+        if (f.ext == ".xmp") {
+            any = true;
+            continue;
+        }
+        byPath.emplace(f.path.native(), i);
+        if (!f.ext.empty())
+            byStem[f.path.native().substr(0, f.path.native().size() - f.ext.size())].push_back(i);
+    }
+    std::vector<Sidecars> sidecars(files.size());
+    if (!any)
+        return sidecars;
+    std::vector<bool> taken(files.size(), false);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& f = files[i].facts;
+        if (f.ext != ".xmp")
+            continue;
+        const std::string base = f.path.native().substr(0, f.path.native().size() - f.ext.size());
+        std::optional<std::size_t> owner;
+        if (auto it = byPath.find(base); it != byPath.end()) {
+            owner = it->second;
+        } else if (auto st = byStem.find(base); st != byStem.end()) {
+            if (st->second.size() == 1) {
+                owner = st->second.front();
+            } else {
+                std::vector<std::size_t> raw;
+                for (std::size_t j : st->second)
+                    if (isRawPhoto(files[j].facts.ext))
+                        raw.push_back(j);
+                if (raw.size() == 1)
+                    owner = raw.front();
+            }
+        }
+        if (!owner)
+            continue;
+        // A changed sidecar changes what the file reads as.
+        auto& mine = sidecars[*owner];
+        mine.paths.push_back(f.path);
+        mine.stamp = mine.stamp * 1000003 + f.mtimeNs * 31 + static_cast<std::int64_t>(f.size) + 1;
+        taken[i] = true;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (taken[i])
+            continue;
+        if (kept != i) {
+            files[kept] = std::move(files[i]);
+            sidecars[kept] = std::move(sidecars[i]);
+        }
+        ++kept;
+    }
+    files.resize(kept);
+    sidecars.resize(kept);
+    return sidecars;
+}
+
 void coordinate(StatePtr st)
 {
     WalkOptions walkOptions;
@@ -230,11 +311,13 @@ void coordinate(StatePtr st)
         st->found = found;
     };
     WalkResult walked = walk(st->settings.paths, walkOptions);
+    auto sidecars = takeSidecars(walked.files);
 
     const std::size_t n = walked.files.size();
     {
         std::lock_guard lock(st->mutex);
         st->files = std::move(walked.files);
+        st->sidecars = std::move(sidecars);
         st->outcomes.assign(n, Outcome::Pending);
         st->readings.assign(n, nullptr);
         st->failures.assign(n, {});
@@ -293,6 +376,7 @@ void coordinate(StatePtr st)
                 row.relDir = std::move(st->files[i].relDir);
             }
             row.key = rowKey(row.facts.path.string());
+            row.sidecars = std::move(st->sidecars[i].paths);
             row.docClass = documents::classForExtension(row.facts.ext);
             row.reading = st->readings[i];
             row.skipped = o == Outcome::Skipped;

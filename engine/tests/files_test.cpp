@@ -297,6 +297,42 @@ TEST_F(JournalTest, ARunCopiesKeepingSubfoldersAndReportsBadItems)
     EXPECT_EQ(journal.run(state.runId)->state, "finished");
 }
 
+TEST_F(JournalTest, SidecarsFollowTheirFileToTheNameItEndsUpWith)
+{
+    fs::create_directories(dir / "in");
+    for (const char* n : {"IMG_1.jpg", "IMG_1.xmp", "IMG_2.jpg", "IMG_2.jpg.xmp"})
+        writeFile(dir / "in" / n, n);
+    writeFile(dir / "in/2020 IMG_1.jpg", "taken"); // the photo gets a numbered name
+    files::RunOrder order{"in_place", {}, "", {}};
+    order.items = {
+        {dir / "in/IMG_1.jpg", "", "2020 IMG_1.jpg", {}, {dir / "in/IMG_1.xmp"}},
+        {dir / "in/IMG_2.jpg", "", "2021 IMG_2.jpg", {}, {dir / "in/IMG_2.jpg.xmp", dir / "in/gone.xmp"}},
+    };
+    files::RunState state;
+    files::performRun(*store, order, state);
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(readFile(dir / "in/2020 IMG_1 (2).jpg"), "IMG_1.jpg");
+    EXPECT_EQ(readFile(dir / "in/2020 IMG_1 (2).xmp"), "IMG_1.xmp");
+    EXPECT_EQ(readFile(dir / "in/2021 IMG_2.jpg"), "IMG_2.jpg");
+    EXPECT_EQ(readFile(dir / "in/2021 IMG_2.jpg.xmp"), "IMG_2.jpg.xmp");
+    ASSERT_EQ(state.errors.size(), 1u);
+    EXPECT_TRUE(state.errors[0].starts_with("gone.xmp: ")) << state.errors[0];
+    EXPECT_EQ(state.done, 2);
+
+    // Undo puts the sidecars back with their photos.
+    journal.undo(state.runId);
+    for (const char* n : {"IMG_1.jpg", "IMG_1.xmp", "IMG_2.jpg", "IMG_2.jpg.xmp"})
+        EXPECT_EQ(readFile(dir / "in" / n), n);
+
+    // Copies take their sidecars along.
+    files::RunOrder copy{"copy", dir / "out", "", {}};
+    copy.items = {{dir / "in/IMG_1.jpg", "", "2020 IMG_1.jpg", {}, {dir / "in/IMG_1.xmp"}}};
+    files::RunState copied;
+    files::performRun(*store, copy, copied);
+    EXPECT_EQ(readFile(dir / "out/2020 IMG_1.xmp"), "IMG_1.xmp");
+    EXPECT_EQ(readFile(dir / "in/IMG_1.xmp"), "IMG_1.xmp");
+}
+
 TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
 {
     writeFile(dir / "a.txt", "a");

@@ -296,3 +296,48 @@ TEST(RowsText, StreamsTheSameTextAsOneJoinInRowOrder)
 
 } // namespace
 } // namespace dw::engine::jobs
+
+namespace dw::engine::jobs {
+namespace {
+
+TEST(ScanJob, SidecarsGoWithTheFileTheyDescribe)
+{
+    test::TempDir tmp;
+    for (const char* n : {"IMG_1.jpg", "IMG_1.xmp", "IMG_2.jpg", "IMG_2.jpg.xmp", "IMG_3.CR2", "IMG_3.JPG",
+                          "IMG_3.XMP", "IMG_4.jpg", "IMG_4.png", "IMG_4.xmp", "lone.xmp"})
+        test::writeFile(tmp / n, "x");
+    test::backdateTree(tmp.path());
+    auto reader = std::make_shared<TestReader>();
+    auto settings = settingsFor(tmp.path(), reader);
+    auto cache = std::make_shared<ReadCache>();
+    settings.cache = cache;
+    const auto plan = [&] {
+        ScanJob job(settings);
+        job.wait();
+        std::map<std::string, std::vector<std::string>> rows; // name -> its sidecars
+        const auto outcome = job.takeOutcome();
+        for (const auto& row : outcome->rows) {
+            auto& mine = rows[row.facts.name];
+            for (const auto& s : row.sidecars)
+                mine.push_back(s.filename().string());
+        }
+        return rows;
+    };
+    const std::map<std::string, std::vector<std::string>> expected = {
+        {"IMG_1.jpg", {"IMG_1.xmp"}}, {"IMG_2.jpg", {"IMG_2.jpg.xmp"}}, {"IMG_3.CR2", {"IMG_3.XMP"}},
+        {"IMG_3.JPG", {}},            {"IMG_4.jpg", {}},               {"IMG_4.png", {}},
+        {"IMG_4.xmp", {}}, // two photos could own it: it keeps its row
+        {"lone.xmp", {}},
+    };
+    EXPECT_EQ(plan(), expected);
+    const int reads = reader->reads.load();
+
+    // A changed sidecar has its photo read again.
+    test::writeFile(tmp / "IMG_1.xmp", "changed");
+    test::backdate(tmp / "IMG_1.xmp", test::kLongAgo + 60);
+    EXPECT_EQ(plan(), expected);
+    EXPECT_EQ(reader->reads.load(), reads + 1);
+}
+
+} // namespace
+} // namespace dw::engine::jobs
