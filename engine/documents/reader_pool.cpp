@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <thread>
 
@@ -47,6 +49,14 @@ std::string crashText(const FileFacts& file)
 {
     return file.name + ": the reader stopped on this file; it may be damaged.";
 }
+
+std::string memoryText(const FileFacts& file)
+{
+    return file.name + ": reading it needed more memory than allowed; the file may be damaged.";
+}
+
+// A worker that runs out of memory ends with this status.
+constexpr int kOutOfMemory = 86;
 
 std::string timeText(const FileFacts& file)
 {
@@ -199,9 +209,23 @@ ReaderPool::Result ReaderPool::read(const FileFacts& file, const std::atomic<boo
         idle_.push_back(w);
         return result;
     }
+    // Gone: a worker that ran out of memory says so in its exit status.
+    bool outOfMemory = false;
+    for (int i = 0; i < 50; ++i) {
+        int status = 0;
+        const pid_t done = ::waitpid(w.pid, &status, WNOHANG);
+        if (done == w.pid) {
+            outOfMemory = WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemory;
+            w.pid = -1;
+            break;
+        }
+        if (done < 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     retire(w, true);
     result.kind = Result::Kind::Damaged;
-    result.failure = crashText(file);
+    result.failure = outOfMemory ? memoryText(file) : crashText(file);
     return result;
 }
 
@@ -256,8 +280,8 @@ bool writeAll(int fd, std::string_view data)
 }
 
 // For tests of the pool: with DATEWRIGHT_TEST_READER_FAULTS set, a file whose
-// name holds "__crash__" kills its worker and one holding "__hang__" never
-// comes back.
+// name holds "__crash__" kills its worker, one holding "__hang__" never comes
+// back and one holding "__hog__" takes memory until there is none.
 void testFault(const FileFacts& file)
 {
     static const bool on = std::getenv("DATEWRIGHT_TEST_READER_FAULTS") != nullptr;
@@ -268,6 +292,11 @@ void testFault(const FileFacts& file)
     if (file.name.find("__hang__") != std::string::npos)
         for (;;)
             ::pause();
+    if (file.name.find("__hog__") != std::string::npos) {
+        static std::vector<std::unique_ptr<char[]>> hoard;
+        for (;;)
+            hoard.emplace_back(new char[64 << 20]);
+    }
 }
 
 } // namespace
@@ -294,6 +323,8 @@ int runReaderWorker(int argc, char** argv)
     }
     rlimit core{0, 0};
     ::setrlimit(RLIMIT_CORE, &core);
+    // Out of memory, the file is given up rather than read in part.
+    std::set_new_handler([] { ::_exit(kOutOfMemory); });
     std::signal(SIGPIPE, SIG_DFL);
 
     prepareReaders();

@@ -233,6 +233,20 @@ TEST_F(ReaderPoolTest, AHangIsStoppedAtTheLimitAndAbandonStopsAtOnce)
     EXPECT_NE(fine.reading.text.find("2020-01-02"), std::string::npos);
 }
 
+TEST_F(ReaderPoolTest, AWorkerOutOfMemoryMarksTheFile)
+{
+    test::writeFile(tmp / "big__hog__.txt", "x");
+    test::writeFile(tmp / "fine.txt", "Date: 2020-01-02");
+    auto o = options();
+    o.memoryLimit = std::uint64_t(1) << 30;
+    ReaderPool pool(o);
+    const std::atomic<bool> never{false};
+    const auto hog = pool.read(factsOf(tmp / "big__hog__.txt"), never);
+    EXPECT_EQ(hog.kind, Kind::Damaged);
+    EXPECT_EQ(hog.failure, "big__hog__.txt: reading it needed more memory than allowed; the file may be damaged.");
+    EXPECT_EQ(pool.read(factsOf(tmp / "fine.txt"), never).kind, Kind::Read);
+}
+
 TEST_F(ReaderPoolTest, AScanFinishesWithCrashedAndHungFilesMarked)
 {
     const auto root = tmp / "Drop";
