@@ -8,8 +8,14 @@
 #include "dating/metadata_dates.hpp"
 #include "naming/safe_name.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <exception>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -33,23 +39,117 @@ DateReading manualReading(const CivilDate& date)
     return r;
 }
 
-std::string folderOf(const std::string& path)
+std::string_view folderOf(std::string_view path)
 {
     const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash ? slash : 1);
+    return slash == std::string_view::npos ? std::string_view(".") : path.substr(0, slash ? slash : 1);
 }
 
-std::string folderName(const std::string& path)
+std::string folderName(std::string_view path)
 {
-    const std::string dir = folderOf(path);
+    const std::string_view dir = folderOf(path);
     const auto slash = dir.rfind('/');
-    return slash == std::string::npos ? dir : dir.substr(slash + 1);
+    return std::string(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
 }
 
-Json concern(const char* code, const char* severity, std::string message)
+// Strict UTF-8, as the JSON writer decodes it (no overlong forms, no
+// surrogates, nothing past U+10FFFF).
+bool validUtf8(std::string_view s)
 {
-    return {{"code", code}, {"severity", severity}, {"message", std::move(message)}};
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const auto tail = [&](std::size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned char c = at(i);
+        if (c < 0x80) {
+            ++i;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            if (!tail(i + 1))
+                return false;
+            i += 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (i + 1 >= n)
+                return false;
+            const unsigned char c1 = at(i + 1);
+            const bool first = c == 0xE0 ? (c1 >= 0xA0 && c1 <= 0xBF) : c == 0xED ? (c1 >= 0x80 && c1 <= 0x9F)
+                                                                                   : (c1 & 0xC0) == 0x80;
+            if (!first || !tail(i + 2))
+                return false;
+            i += 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (i + 1 >= n)
+                return false;
+            const unsigned char c1 = at(i + 1);
+            const bool first = c == 0xF0 ? (c1 >= 0x90 && c1 <= 0xBF) : c == 0xF4 ? (c1 >= 0x80 && c1 <= 0x8F)
+                                                                                   : (c1 & 0xC0) == 0x80;
+            if (!first || !tail(i + 2) || !tail(i + 3))
+                return false;
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
+
+// A JSON string as a compact dump writes it.
+void appendString(std::string& out, std::string_view s)
+{
+    bool plain = true, ascii = true;
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        plain = plain && c >= 0x20 && c != '"' && c != '\\';
+        ascii = ascii && c < 0x80;
+    }
+    if (!ascii && !validUtf8(s)) {
+        // Broken UTF-8 is rare; the library's replacement is the reference.
+        out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    if (plain) {
+        out.append(s);
+    } else {
+        for (const char ch : s) {
+            switch (ch) {
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default:
+                if (static_cast<unsigned char>(ch) < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(ch)));
+                    out += buf;
+                } else {
+                    out += ch;
+                }
+            }
+        }
+    }
+    out += '"';
+}
+
+// Writes the concerns array's entries one by one, keys as a dump orders them.
+struct ConcernList {
+    std::string& out;
+    bool first = true;
+    void add(const char* code, const char* severity, std::string_view message)
+    {
+        out += first ? "{\"code\":" : ",{\"code\":";
+        first = false;
+        appendString(out, code);
+        out += ",\"message\":";
+        appendString(out, message);
+        out += ",\"severity\":";
+        appendString(out, severity);
+        out += '}';
+    }
+};
 
 } // namespace
 
@@ -124,123 +224,284 @@ std::string markedForReview(const std::string& name, const ScanRow& row, const n
 
 } // namespace
 
+namespace {
+
+// The date a reading gives, found once for the same reading and options: the
+// text date finder is the costly part of naming a file read before. Readings
+// without text are cheap to date and are not kept.
+class DateChoices {
+public:
+    using ReadingPtr = std::shared_ptr<const documents::DocumentReading>;
+
+    std::shared_ptr<const DocumentDate> choose(const ReadingPtr& reading, DayOrder order,
+                                               const DatePriorities& priorities)
+    {
+        const bool dayFirst = preferDayFirst(order);
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = entries_.find(reading.get());
+            if (it != entries_.end() && it->second.reading.lock() == reading && it->second.order == order &&
+                it->second.dayFirst == dayFirst && it->second.priorities == priorities)
+                return it->second.choice;
+        }
+        auto choice = std::make_shared<const DocumentDate>(
+            chooseDocumentDate(reading->dates, reading->text, reading->textSource, order, priorities));
+        std::lock_guard lock(mutex_);
+        entries_[reading.get()] = {reading, order, dayFirst, priorities, choice};
+        return choice;
+    }
+
+    // Forgets the readings nobody holds any more.
+    void prune()
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [](const auto& e) { return e.second.reading.expired(); });
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const documents::DocumentReading> reading;
+        DayOrder order;
+        bool dayFirst;
+        DatePriorities priorities;
+        std::shared_ptr<const DocumentDate> choice;
+    };
+    std::mutex mutex_;
+    std::unordered_map<const documents::DocumentReading*, Entry> entries_;
+};
+
+DateChoices& dateChoices()
+{
+    // Never destroyed: a scan may still be naming while the process exits.
+    static auto* choices = new DateChoices;
+    return *choices;
+}
+
+// Runs f(i) for every index on a few threads; the first exception is
+// rethrown here once all have stopped.
+template <class F> void forEachIndex(std::size_t n, F&& f)
+{
+    constexpr std::size_t kChunk = 64;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>({cores, 8, n / (2 * kChunk)}));
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < n; ++i)
+            f(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    const auto work = [&] {
+        try {
+            while (true) {
+                const std::size_t begin = next.fetch_add(kChunk);
+                if (begin >= n)
+                    return;
+                for (std::size_t i = begin; i < std::min(n, begin + kChunk); ++i)
+                    f(i);
+            }
+        } catch (...) {
+            std::lock_guard lock(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            next = n;
+        }
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // fewer threads do the same work
+        }
+    }
+    work();
+    for (auto& t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// Dates one row and returns its proposed name, before it is made unique.
+std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
+                       const std::map<std::string, CivilDate>& manualDates)
+{
+    const auto [stem, ext] = naming::splitExtension(row.facts.name);
+    row.chosen.reset();
+    if (const auto m = manualDates.find(row.key); m != manualDates.end()) {
+        row.chosen = manualReading(m->second);
+    } else {
+        row.dateConcerns.clear();
+        if (row.reading && !row.reading->text.empty()) {
+            const auto found = dateChoices().choose(row.reading, options.dayOrder, options.datePriorities);
+            row.chosen = found->chosen;
+            row.dateConcerns = found->concerns;
+        } else if (row.reading) {
+            auto found = chooseDocumentDate(row.reading->dates, row.reading->text, row.reading->textSource,
+                                            options.dayOrder, options.datePriorities);
+            row.chosen = std::move(found.chosen);
+            row.dateConcerns = std::move(found.concerns);
+        }
+        if (auto fromName = dateFromFileName(stem, options.dayOrder)) {
+            fromName->strength += dating::priorityBonus(options.datePriorities, fromName->kind);
+            if (!row.chosen || fromName->strength > row.chosen->strength) {
+                row.chosen = std::move(fromName);
+                row.dateConcerns.clear(); // they spoke of another reading
+            }
+        }
+        if (!row.chosen && options.undatedMode == "file_date")
+            row.chosen = fileTimeReading(row.facts);
+    }
+
+    naming::TokenSource source;
+    source.stem = stem;
+    source.folder = folderName(row.facts.path.native());
+    source.docClass = row.docClass;
+    source.fileClass = documents::classForExtension(row.facts.ext);
+    source.reading = row.reading.get();
+    source.date = row.chosen;
+    source.dateFormat = options.dateFormat;
+    const std::string proposed = naming::proposeName(options, source, row.facts.ext, row.facts.name);
+    return markedForReview(proposed, row, options);
+}
+
+} // namespace
+
 void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
               const std::map<std::string, CivilDate>& manualDates, const ExistsInFolder& exists)
 {
-    std::unordered_map<std::string, std::unordered_set<std::string>> byRelDir, bySource;
     markReviews(rows, options.reviewTriggers);
-    for (auto& row : rows) {
-        const auto [stem, ext] = naming::splitExtension(row.facts.name);
-        row.chosen.reset();
-        if (const auto m = manualDates.find(row.key); m != manualDates.end()) {
-            row.chosen = manualReading(m->second);
-        } else {
-            row.dateConcerns.clear();
-            if (row.reading) {
-                auto found = chooseDocumentDate(row.reading->dates, row.reading->text, row.reading->textSource,
-                                                options.dayOrder, options.datePriorities);
-                row.chosen = std::move(found.chosen);
-                row.dateConcerns = std::move(found.concerns);
-            }
-            if (auto fromName = dateFromFileName(stem, options.dayOrder)) {
-                fromName->strength += dating::priorityBonus(options.datePriorities, fromName->kind);
-                if (!row.chosen || fromName->strength > row.chosen->strength) {
-                    row.chosen = std::move(fromName);
-                    row.dateConcerns.clear(); // they spoke of another reading
-                }
-            }
-            if (!row.chosen && options.undatedMode == "file_date")
-                row.chosen = fileTimeReading(row.facts);
+    dateChoices().prune();
+    // A row's date and proposed name depend on that row alone.
+    std::vector<std::string> proposed(rows.size());
+    forEachIndex(rows.size(), [&](std::size_t i) { proposed[i] = proposeRow(rows[i], options, manualDates); });
+
+    // Numbers are handed out in row order. Rows of one folder mostly follow
+    // each other, so the folder's sets are looked up once per run of them.
+    // The sets view the rows' new names, which stay put from here on.
+    using Names = std::unordered_set<std::string_view>;
+    std::unordered_map<std::string, Names> byRelDir, bySource;
+    Names* inRel = nullptr;
+    Names* inSource = nullptr;
+    const std::string* relDir = nullptr;
+    std::string sourceDir;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ScanRow& row = rows[i];
+        const std::string_view dir = folderOf(row.facts.path.native());
+        if (!relDir || *relDir != row.relDir) {
+            relDir = &row.relDir;
+            inRel = &byRelDir[row.relDir];
         }
-
-        naming::TokenSource source;
-        source.stem = stem;
-        source.folder = folderName(row.facts.path.string());
-        source.docClass = row.docClass;
-        source.fileClass = documents::classForExtension(row.facts.ext);
-        source.reading = row.reading.get();
-        source.date = row.chosen;
-        source.dateFormat = options.dateFormat;
-        std::string proposed = naming::proposeName(options, source, row.facts.ext, row.facts.name);
-        proposed = markedForReview(proposed, row, options);
-
-        const std::string sourceDir = folderOf(row.facts.path.string());
-        auto& inRel = byRelDir[row.relDir];
-        auto& inSource = bySource[sourceDir];
+        if (!inSource || sourceDir != dir) {
+            sourceDir = dir;
+            inSource = &bySource[sourceDir];
+        }
         const auto taken = [&](const std::string& name) {
-            if (inRel.count(name) || inSource.count(name))
+            if (inRel->count(name) || inSource->count(name))
                 return true;
             return name != row.facts.name && exists(sourceDir, name);
         };
-        row.newName = naming::freeName(proposed, taken);
-        row.renumbered = row.newName != proposed;
-        inRel.insert(row.newName);
-        inSource.insert(row.newName);
+        if (taken(proposed[i])) {
+            row.newName = naming::freeName(proposed[i], taken);
+            row.renumbered = true;
+        } else {
+            row.newName = std::move(proposed[i]);
+            row.renumbered = false;
+        }
+        std::string().swap(proposed[i]);
+        inRel->insert(row.newName);
+        inSource->insert(row.newName);
     }
 }
 
 Json rowJson(const ScanRow& row)
 {
-    Json concerns = Json::array();
-    Json reasons = Json::array();
-    bool review = false;
+    std::string text;
+    appendRowJson(text, row);
+    return Json::parse(text);
+}
+
+void appendRowJson(std::string& out, const ScanRow& row)
+{
     const auto& c = row.chosen;
+    bool review = false;
+    out += "{\"ambiguous\":";
+    out += c && c->ambiguous ? "true" : "false";
+    out += ",\"concerns\":[";
+    ConcernList concerns{out};
     if (!c) {
-        concerns.push_back(concern("undated", "uncertain", "No date was found in the file."));
-        reasons.push_back("undated"); // a review trigger's key
+        concerns.add("undated", "uncertain", "No date was found in the file.");
         review = true;
     } else {
         if (c->ambiguous) {
-            concerns.push_back(
-                concern("ambiguous", "uncertain", "The day and the month could be read either way round."));
+            concerns.add("ambiguous", "uncertain", "The day and the month could be read either way round.");
             review = true;
         }
         if (c->confidence == confidence::kLow)
             review = true;
         if (c->kind == evidence::kFileSystem) {
-            concerns.push_back(concern("weak_evidence", "uncertain", "Only the file's own times give a date."));
+            concerns.add("weak_evidence", "uncertain", "Only the file's own times give a date.");
             review = true;
         }
     }
-    for (const auto& key : row.triggered) {
-        reasons.push_back(key);
+    if (!row.triggered.empty())
         review = true;
-    }
     for (const auto& d : row.dateConcerns) {
         if (d.code == "ambiguous_order" && c && c->ambiguous)
             continue; // said above
-        concerns.push_back(concern(d.code.c_str(), d.severity.c_str(), d.message));
+        concerns.add(d.code.c_str(), d.severity.c_str(), d.message);
         review = review || d.severity == "wrong";
     }
     if (row.skipped)
-        concerns.push_back(concern("skipped", "info", "Reading this file was skipped; its name and times were used."));
+        concerns.add("skipped", "info", "Reading this file was skipped; its name and times were used.");
     if (row.reading) {
         for (const auto& note : row.reading->notes)
-            concerns.push_back(concern("content_unreadable", "info", note));
+            concerns.add("content_unreadable", "info", note);
     }
     if (row.renumbered)
-        concerns.push_back(concern("name_taken", "info", "Another file already has this name, so a number was added."));
-
-    Json j = {
-        {"original", row.facts.name},
-        {"new_name", row.newName},
-        {"date_source", c ? c->source : std::string()},
-        {"confidence", c ? c->confidence : std::string(confidence::kLow)},
-        {"needs_review", review},
-        {"ambiguous", c && c->ambiguous},
-        {"evidence", c ? c->evidence : std::string("No date in the file's name, metadata or properties.")},
-        {"kind", "file"},
-        {"size", row.facts.size},
-        {"rel_dir", row.relDir},
-        {"source_path", row.facts.path.string()},
-        {"concerns", std::move(concerns)},
-        {"doc_class", row.docClass},
-        {"key", row.key},
-        {"review_reasons", std::move(reasons)},
+        concerns.add("name_taken", "info", "Another file already has this name, so a number was added.");
+    out += "],\"confidence\":";
+    appendString(out, c ? std::string_view(c->confidence) : std::string_view(confidence::kLow));
+    if (c) {
+        out += ",\"date\":";
+        appendString(out, toIso(c->date));
+    }
+    out += ",\"date_source\":";
+    appendString(out, c ? std::string_view(c->source) : std::string_view());
+    out += ",\"doc_class\":";
+    appendString(out, row.docClass);
+    out += ",\"evidence\":";
+    appendString(out, c ? std::string_view(c->evidence)
+                        : std::string_view("No date in the file's name, metadata or properties."));
+    out += ",\"key\":";
+    appendString(out, row.key);
+    out += ",\"kind\":\"file\",\"needs_review\":";
+    out += review ? "true" : "false";
+    out += ",\"new_name\":";
+    appendString(out, row.newName);
+    out += ",\"original\":";
+    appendString(out, row.facts.name);
+    out += ",\"rel_dir\":";
+    appendString(out, row.relDir);
+    out += ",\"review_reasons\":[";
+    bool firstReason = true;
+    const auto reason = [&](std::string_view key) {
+        if (!firstReason)
+            out += ',';
+        firstReason = false;
+        appendString(out, key);
     };
-    if (c)
-        j["date"] = toIso(c->date);
-    return j;
+    if (!c)
+        reason("undated"); // a review trigger's key
+    for (const auto& key : row.triggered)
+        reason(key);
+    out += "],\"size\":";
+    out += std::to_string(row.facts.size);
+    out += ",\"source_path\":";
+    appendString(out, row.facts.path.native());
+    out += '}';
 }
 
 } // namespace dw::engine::jobs

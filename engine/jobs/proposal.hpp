@@ -57,5 +57,8 @@ dating::DateReading fileTimeReading(const documents::FileFacts& facts);
 
 // The row dictionary the application reads.
 Json rowJson(const ScanRow& row);
+// The same dictionary written as JSON text onto `out`, byte for byte as a
+// compact dump of rowJson (keys in order, broken UTF-8 replaced).
+void appendRowJson(std::string& out, const ScanRow& row);
 
 } // namespace dw::engine::jobs

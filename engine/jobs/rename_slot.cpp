@@ -4,6 +4,7 @@
 #include "protocol/method_error.hpp"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 
 namespace dw::engine::jobs {
@@ -84,35 +85,52 @@ void RenameSlot::collect(const std::function<Json(const Json& batch)>& suggest)
 
 Json RenameSlot::itemsJson() const
 {
-    return Json::parse(itemsText());
+    std::string text;
+    appendItemsText(text);
+    return Json::parse(text);
 }
 
-std::string RenameSlot::itemsText() const
+void RenameSlot::appendItemsText(std::string& out, std::string_view tail) const
 {
     // The rows' text is written on several threads, a chunk each, and joined.
     const std::size_t n = rows_.size();
     const unsigned threads = n < 2000 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
     std::vector<std::string> chunks(threads);
+    const auto write = [&](unsigned t) {
+        const std::size_t begin = t * n / threads, end = (t + 1) * n / threads;
+        std::string& chunk = chunks[t];
+        chunk.reserve((end - begin) * 512);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i > 0)
+                chunk += ',';
+            appendRowJson(chunk, rows_[i]);
+        }
+    };
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        pool.emplace_back([&, t] {
-            std::string& chunk = chunks[t];
-            for (std::size_t i = t * n / threads; i < (t + 1) * n / threads; ++i) {
-                if (i > 0)
-                    chunk += ',';
-                chunk += rowJson(rows_[i]).dump(-1, ' ', false, Json::error_handler_t::replace);
-            }
-        });
+    std::vector<unsigned> here; // chunks no thread could be started for
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(write, t);
+        } catch (const std::system_error&) {
+            here.push_back(t);
+        }
     }
+    write(0);
+    for (unsigned t : here)
+        write(t);
     for (auto& th : pool)
         th.join();
-    std::string out = "[";
+    std::size_t size = out.size() + 2 + tail.size();
+    for (const auto& chunk : chunks)
+        size += chunk.size();
+    out.reserve(size);
+    out += '[';
     for (auto& chunk : chunks) {
         out += chunk;
         std::string().swap(chunk);
     }
     out += ']';
-    return out;
+    out += tail;
 }
 
 std::string RenameSlot::statusText(const std::function<Json(const Json& batch)>& suggest)
@@ -128,8 +146,8 @@ std::string RenameSlot::statusText(const std::function<Json(const Json& batch)>&
         return text({{"phase", "idle"}, {"stage", ""}, {"detail", ""}});
     // Keys as a dump orders them.
     std::string out = "{\"detail\":\"\",\"errors\":" + text(errorsJson()) + ",\"items\":";
-    out += itemsText();
-    out += ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" + text(suggestions_) + "}";
+    appendItemsText(out, ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" +
+                             text(suggestions_) + "}");
     return out;
 }
 

@@ -64,7 +64,8 @@ public:
 private:
     void collect(const std::function<Json(const Json& batch)>& suggest);
     Json itemsJson() const;
-    std::string itemsText() const;
+    // Appends the items array and then `tail` to `out`, which grows once.
+    void appendItemsText(std::string& out, std::string_view tail = {}) const;
     Json errorsJson() const;
 
     std::unique_ptr<ScanJob> job_;

@@ -238,6 +238,8 @@ void markReviews(std::vector<ScanRow>& rows, const Json& triggers)
         }
     }
 
+    const bool onLocked = triggerOn(triggers, "locked"), onDamaged = triggerOn(triggers, "damaged");
+    const bool onNonEnglish = triggerOn(triggers, "non_english"), onSensitive = triggerOn(triggers, "sensitive");
     for (std::size_t i = 0; i < rows.size(); ++i) {
         ScanRow& row = rows[i];
         row.triggered.clear();
@@ -248,18 +250,16 @@ void markReviews(std::vector<ScanRow>& rows, const Json& triggers)
                 known = find();
             return *known;
         };
-        const bool wantsLock = triggerOn(triggers, "locked") || triggerOn(triggers, "damaged");
-        const bool locked = wantsLock && once(row.content.locked, [&] { return isLocked(row); });
-        if (locked && triggerOn(triggers, "locked"))
+        const bool locked = (onLocked || onDamaged) && once(row.content.locked, [&] { return isLocked(row); });
+        if (locked && onLocked)
             row.triggered.push_back("locked");
         if (duplicates.count(i))
             row.triggered.push_back("duplicate");
-        if (!locked && row.reading && !row.reading->notes.empty() && triggerOn(triggers, "damaged"))
+        if (!locked && row.reading && !row.reading->notes.empty() && onDamaged)
             row.triggered.push_back("damaged");
-        if (triggerOn(triggers, "non_english") && once(row.content.nonEnglish, [&] { return looksNonEnglish(text); }))
+        if (onNonEnglish && once(row.content.nonEnglish, [&] { return looksNonEnglish(text); }))
             row.triggered.push_back("non_english");
-        if (triggerOn(triggers, "sensitive") &&
-            once(row.content.sensitive, [&] { return holdsPersonalIdentifiers(text); }))
+        if (onSensitive && once(row.content.sensitive, [&] { return holdsPersonalIdentifiers(text); }))
             row.triggered.push_back("sensitive");
     }
 }

@@ -35,7 +35,9 @@ std::string trimEnds(std::string s)
         ++a;
     while (b > a && s[b - 1] == ' ')
         --b;
-    return s.substr(a, b - a);
+    s.erase(b);
+    s.erase(0, a);
+    return s;
 }
 
 } // namespace
@@ -45,34 +47,39 @@ std::string safeText(std::string_view text)
     std::string out;
     out.reserve(text.size());
     bool blank = false;
+    const auto space = [&] {
+        if (!blank && !out.empty())
+            out += ' ';
+        blank = true;
+    };
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8Length(text, i);
-        std::string piece;
-        if (n == 0) {
-            piece = "_";
-            i += 1;
-        } else if (c < 0x20 || c == 0x7F) {
-            piece = " ";
-            i += 1;
-        } else if (c == '/') {
-            piece = "-";
-            i += 1;
-        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            piece = " "; // C1 control characters
-            i += 2;
-        } else {
-            piece.assign(text.substr(i, n));
-            i += n;
-        }
-        if (piece == " ") {
-            if (!blank && !out.empty())
-                out += ' ';
-            blank = true;
+        if (c >= 0x20 && c < 0x7F) {
+            if (c == ' ') {
+                space();
+            } else {
+                out += c == '/' ? '-' : static_cast<char>(c);
+                blank = false;
+            }
+            ++i;
             continue;
         }
-        blank = false;
-        out += piece;
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0) {
+            out += '_';
+            blank = false;
+            i += 1;
+        } else if (c < 0x20 || c == 0x7F) {
+            space();
+            i += 1;
+        } else if (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            space(); // C1 control characters
+            i += 2;
+        } else {
+            out.append(text.substr(i, n));
+            blank = false;
+            i += n;
+        }
     }
     return trimEnds(std::move(out));
 }

@@ -62,6 +62,7 @@ TEST(SafeNames, NeverLeaveTheFolderOrBreakTheFileSystem)
         {"blank ends and runs", "   two   blanks  ", ".pdf", "two blanks.pdf"},
         {"empty stem uses the fallback", "", ".jpg", "fallback.jpg"},
         {"broken UTF-8", "caf\xC3", ".txt", "caf_.txt"},
+        {"DEL and C1 controls", "a\x7F\x7F b\xC2\x85" "c \xC2\xA0" "d", ".txt", "a b c \xC2\xA0" "d.txt"},
         {"multibyte kept", "Café – März", ".pdf", "Café – März.pdf"},
     };
     for (const auto& c : cases)

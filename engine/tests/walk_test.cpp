@@ -102,6 +102,49 @@ TEST(Walk, FilesStillBeingWrittenAreLeftOut)
     EXPECT_EQ(walk({tmp.path().string()}, noWait).files.size(), 2u);
 }
 
+// A folder big enough to be examined on several threads still comes out in
+// name order, with its subfolders in their places and its errors in order.
+TEST(Walk, ALargeFolderKeepsNameOrderAndItsErrors)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "drop";
+    fs::create_directories(root / "f100sub");
+    fs::create_directories(root / "f300sub");
+    std::vector<std::string> top;
+    for (int i = 0; i < 400; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.txt", i);
+        test::writeFile(root / name, std::string(static_cast<std::size_t>(i % 7), 'x'));
+        if (i != 250)
+            top.push_back(name);
+    }
+    for (const char* n : {"f100sub/a.txt", "f100sub/b.txt", "f300sub/c.txt"})
+        test::writeFile(root / n, "x");
+    test::backdateTree(root);
+    test::writeFile(root / "f250.txt", "fresh"); // still being written
+    fs::create_symlink(root / "gone", root / "f350dangling.txt");
+
+    const auto r = walk({root.string()});
+    std::vector<std::string> expected;
+    for (const auto& n : top) {
+        expected.push_back(n);
+        if (n == "f100.txt")
+            expected.insert(expected.end(), {"f100sub/a.txt", "f100sub/b.txt"});
+        if (n == "f300.txt")
+            expected.push_back("f300sub/c.txt");
+    }
+    EXPECT_EQ(names(r), expected);
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"f250.txt: left out, it is still being written.",
+                                                  "f350dangling.txt: cannot be read (No such file or directory)."}));
+    for (const auto& f : r.files) {
+        if (f.relDir.empty())
+            EXPECT_EQ(f.facts.size, static_cast<std::uint64_t>(std::stoi(f.facts.name.substr(1, 3)) % 7)) << f.facts.name;
+        EXPECT_EQ(f.facts.path, root / f.relDir / f.facts.name);
+        EXPECT_EQ(f.facts.ext, ".txt");
+        EXPECT_NE(f.facts.ino, 0u);
+    }
+}
+
 TEST(Walk, SkippedNames)
 {
     for (const char* n : {".x", "a.part", "a.PART", "a.crdownload", "~$doc.docx", "a.download", "a.partial"})
