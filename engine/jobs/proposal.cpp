@@ -383,6 +383,7 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
     // The sets view the rows' new names, which stay put from here on.
     using Names = std::unordered_set<std::string_view>;
     std::unordered_map<std::string, Names> byRelDir, bySource;
+    std::unordered_map<std::string, int> lastNumber;
     Names* inRel = nullptr;
     Names* inSource = nullptr;
     const std::string* relDir = nullptr;
@@ -404,7 +405,15 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
             return name != row.facts.name && exists(sourceDir, name);
         };
         if (taken(proposed[i])) {
-            row.newName = naming::freeName(proposed[i], taken);
+            // Names are only ever added here, so the numbers below the last
+            // one handed out for this name and folder are still taken.
+            int& last = lastNumber[row.relDir + '\n' + sourceDir + '\n' + proposed[i]];
+            int n = std::max(2, last + 1);
+            std::string candidate = naming::numberedName(proposed[i], n);
+            while (taken(candidate))
+                candidate = naming::numberedName(proposed[i], ++n);
+            last = n;
+            row.newName = std::move(candidate);
             row.renumbered = true;
         } else {
             row.newName = std::move(proposed[i]);

@@ -1,6 +1,8 @@
 #include "jobs/rename_slot.hpp"
 
 #include "dating/civil_date.hpp"
+#include "jobs/rows_text.hpp"
+#include "protocol/message.hpp"
 #include "protocol/method_error.hpp"
 
 #include <algorithm>
@@ -133,22 +135,27 @@ void RenameSlot::appendItemsText(std::string& out, std::string_view tail) const
     out += tail;
 }
 
-std::string RenameSlot::statusText(const std::function<Json(const Json& batch)>& suggest)
+Json RenameSlot::statusResult(const std::function<Json(const Json& batch)>& suggest)
 {
     const auto text = [](const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); };
     if (job_) {
         const auto p = job_->progress();
         if (!p.finished)
-            return text({{"phase", "scanning"}, {"stage", p.stage}, {"detail", p.detail}});
+            return writtenResult(text({{"phase", "scanning"}, {"stage", p.stage}, {"detail", p.detail}}));
         collect(suggest);
     }
     if (phase_ == "idle")
-        return text({{"phase", "idle"}, {"stage", ""}, {"detail", ""}});
-    // Keys as a dump orders them.
-    std::string out = "{\"detail\":\"\",\"errors\":" + text(errorsJson()) + ",\"items\":";
-    appendItemsText(out, ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" +
-                             text(suggestions_) + "}");
-    return out;
+        return writtenResult(text({{"phase", "idle"}, {"stage", ""}, {"detail", ""}}));
+    // Keys as a dump orders them. The rows go out as they are written; the
+    // slot does not change before the reply has been sent.
+    std::string head = "{\"detail\":\"\",\"errors\":" + text(errorsJson()) + ",\"items\":";
+    std::string tail =
+        ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" + text(suggestions_) + "}";
+    return streamedResult([this, head = std::move(head), tail = std::move(tail)](std::ostream& out) {
+        out << head;
+        writeRowsJson(out, rows_);
+        out << tail;
+    });
 }
 
 Json RenameSlot::errorsJson() const
@@ -161,7 +168,7 @@ Json RenameSlot::errorsJson() const
 
 Json RenameSlot::status(const std::function<Json(const Json& batch)>& suggest)
 {
-    return Json::parse(statusText(suggest));
+    return Json::parse(dumpReply(okReply(std::nullopt, statusResult(suggest))))["result"];
 }
 
 void RenameSlot::cancel()

@@ -34,9 +34,9 @@ public:
     // The scan form of `status`. `suggest` turns the batch summary into the
     // suggestions dictionary; it is called once, when the scan has ended.
     Json status(const std::function<Json(const Json& batch)>& suggest);
-    // The same, written as text, as the reply sends it: a large proposal is
-    // never built as a tree.
-    std::string statusText(const std::function<Json(const Json& batch)>& suggest);
+    // The same as the reply sends it: a large proposal is never built as a
+    // tree nor held whole as text, but written out row by row.
+    Json statusResult(const std::function<Json(const Json& batch)>& suggest);
 
     void cancel();
     bool skip();

@@ -20,7 +20,7 @@ std::string blockText(const std::vector<ScanRow>& rows, std::size_t block)
     for (std::size_t i = begin; i < end; ++i) {
         if (i > 0)
             text += ',';
-        text += rowJson(rows[i]).dump(-1, ' ', false, Json::error_handler_t::replace);
+        appendRowJson(text, rows[i]);
     }
     return text;
 }

@@ -356,6 +356,7 @@ void coordinate(StatePtr st)
     auto outcome = std::make_unique<ScanOutcome>();
     outcome->phase = st->cancelled.load() ? "cancelled" : "ready";
     outcome->errors = std::move(walked.errors);
+    outcome->rows.reserve(n);
     {
         for (std::size_t i = 0; i < n; ++i) {
             const Outcome o = st->outcomes[i];

@@ -155,8 +155,8 @@ void registerRenameMethods(Registry& registry)
     registry.add("status", [](const Json&, Context& context) -> Json {
         if (auto run = runStatus())
             return *run;
-        return writtenResult(jobs::renameSlot().statusText(
-            [&context](const Json& batch) { return tasks::suggestionsForBatch(context, batch); }));
+        return jobs::renameSlot().statusResult(
+            [&context](const Json& batch) { return tasks::suggestionsForBatch(context, batch); });
     });
 
     registry.add("cancel", [](const Json&, Context&) -> Json {
