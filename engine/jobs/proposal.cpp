@@ -330,10 +330,11 @@ std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
 {
     const auto [stem, ext] = naming::splitExtension(row.facts.name);
     row.chosen.reset();
+    // Concerns speak of the date found; a date set by hand leaves none.
+    row.dateConcerns.clear();
     if (const auto m = manualDates.find(row.key); m != manualDates.end()) {
         row.chosen = manualReading(m->second);
     } else {
-        row.dateConcerns.clear();
         if (row.reading && !row.reading->text.empty()) {
             const auto found = dateChoices().choose(row.reading, options.dayOrder, options.datePriorities);
             row.chosen = found->chosen;

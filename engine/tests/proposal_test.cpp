@@ -286,5 +286,27 @@ TEST(NameRows, TheDateOfAReadingFollowsTheOptionsEachTime)
     EXPECT_EQ(chosenDates(), all("2020-05-21"));
 }
 
+TEST(NameRows, ADateSetByHandLeavesNoConcernOfTheReading)
+{
+    auto r = std::make_shared<documents::DocumentReading>();
+    r->text = "Minutes\nDate: 03/04/2019\n";
+    r->textSource = "document text";
+    ScanRow row = fileRow("/in", "minutes.txt");
+    row.reading = r;
+    std::vector<ScanRow> rows{row};
+    const auto none = [](const std::string&, const std::string&) { return false; };
+    auto options = templated("{date} {name}");
+    options.dayOrder = dating::DayOrder::DayFirst;
+    nameRows(rows, options, {}, none);
+    ASSERT_FALSE(rows[0].dateConcerns.empty()) << "the open order is a concern";
+
+    nameRows(rows, options, {{rows[0].key, {2019, 3, 4}}}, none);
+    EXPECT_TRUE(rows[0].dateConcerns.empty());
+    const Json j = rowJson(rows[0]);
+    EXPECT_EQ(j["concerns"], Json::array());
+    EXPECT_FALSE(j["needs_review"].get<bool>());
+    EXPECT_EQ(j["date"], "2019-03-04");
+}
+
 } // namespace
 } // namespace dw::engine::jobs
