@@ -151,6 +151,14 @@ DateReading stampReading(const Stamp& stamp, const char* kind, std::string sourc
     DateReading r;
     r.date = stamp.date;
     r.time = stamp.time;
+    // A stamp written in UTC (Office properties, many PDFs and XMP packets)
+    // is shown as the local day and time, as the user lived it.
+    int h = 0, m = 0, sec = 0;
+    if (stamp.offset == "Z" && std::sscanf(stamp.time.c_str(), "%2d:%2d:%2d", &h, &m, &sec) == 3) {
+        const auto local = localStamp(static_cast<std::time_t>(toDays(stamp.date) * 86400 + h * 3600 + m * 60 + sec));
+        r.date = local.date;
+        r.time = local.time;
+    }
     r.kind = kind;
     r.source = std::move(source);
     r.confidence = confidence;

@@ -1,8 +1,11 @@
 #include "dating/civil_date.hpp"
 #include "dating/file_name_dates.hpp"
 #include "dating/metadata_dates.hpp"
+#include "support.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace dw::engine::dating {
 namespace {
@@ -99,6 +102,32 @@ TEST(MetadataStamps, ExifPdfAndIsoForms)
     EXPECT_EQ(toIso(iso->date), "2023-04-05");
     EXPECT_EQ(iso->time, "10:11:12");
     EXPECT_EQ(iso->offset, "+02:00");
+}
+
+TEST(MetadataStamps, AStampInUtcIsReadAsTheLocalDay)
+{
+    const test::ScopedTimeZone tz("NZST-12"); // twelve hours ahead of UTC, no summer time
+    struct Case {
+        const char* stamp;
+        const char* date;
+        const char* time;
+    } cases[] = {
+        {"2021-03-04T23:30:00Z", "2021-03-05", "11:30:00"},      // Office properties
+        {"2021-03-04T10:00:00Z", "2021-03-04", "22:00:00"},
+        {"2021-03-04T23:30:00+02:00", "2021-03-04", "23:30:00"}, // the writer's own day
+        {"2021-03-04", "2021-03-04", ""},                        // no time to move
+    };
+    for (const auto& c : cases) {
+        const auto stamp = parseIsoStamp(c.stamp);
+        ASSERT_TRUE(stamp) << c.stamp;
+        const auto r = stampReading(*stamp, "metadata_created", "document properties", "medium", 48, c.stamp);
+        EXPECT_EQ(toIso(r.date), c.date) << c.stamp;
+        EXPECT_EQ(r.time, c.time) << c.stamp;
+        EXPECT_EQ(r.evidence, c.stamp);
+    }
+    const auto pdf = parsePdfStamp("D:20211231200000Z");
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(toIso(stampReading(*pdf, "pdf_metadata", "PDF properties", "medium", 50, "").date), "2022-01-01");
 }
 
 TEST(CivilDates, FormatAndDayArithmetic)

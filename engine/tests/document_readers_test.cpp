@@ -114,6 +114,7 @@ void makeZip(const std::filesystem::path& path, const std::vector<std::pair<cons
 
 TEST(OfficeReader, ReadsPropertiesAndBodyOfOoxmlAndOdf)
 {
+    const test::ScopedTimeZone utc("UTC0"); // the created stamps are in UTC
     TempDir dir;
     makeZip(dir / "agreement.docx",
             {{"docProps/core.xml",

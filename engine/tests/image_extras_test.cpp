@@ -259,7 +259,7 @@ TEST(XmpSidecars, SidecarOfAnUnreadablePhotoAndAnUnreadableSidecar)
     test::TempDir tmp;
     // The photo's own note, and the sidecar's date all the same; a HEIC's sidecar too.
     test::writeFile(tmp / "broken.jpg", "no JPEG");
-    test::writeFile(tmp / "broken.xmp", xmpPacket({{"Xmp.xmp.CreateDate", "2012-12-12T12:12:12Z"}}));
+    test::writeFile(tmp / "broken.xmp", xmpPacket({{"Xmp.xmp.CreateDate", "2012-12-12T12:12:12"}}));
     auto r = readImage(tmp / "broken.jpg");
     EXPECT_EQ(r.notes, std::vector<std::string>{"The photo's metadata could not be read."});
     ASSERT_TRUE(chosen(r));

@@ -28,6 +28,20 @@ private:
     std::filesystem::path path_;
 };
 
+// Sets the process's time zone (a TZ value such as "UTC0" or "NZST-12") and
+// puts the previous one back.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* tz);
+    ~ScopedTimeZone();
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
+
 void writeFile(const std::filesystem::path& file, const std::string& content);
 unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
