@@ -81,6 +81,17 @@ ReaderPool::~ReaderPool()
     idle_.clear();
 }
 
+void ReaderPool::releaseIdle()
+{
+    std::vector<Worker> idle;
+    {
+        std::lock_guard lock(mutex_);
+        idle.swap(idle_);
+    }
+    for (auto& w : idle)
+        retire(w, false);
+}
+
 bool ReaderPool::spawn(Worker& out)
 {
     int fds[2];

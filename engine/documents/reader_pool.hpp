@@ -45,6 +45,10 @@ public:
     // `abandon` being set.
     Result read(const FileFacts& file, const std::atomic<bool>& abandon);
 
+    // Ends the workers that are not reading, so that a finished scan leaves no
+    // reader libraries and their memory behind; later reads start afresh.
+    void releaseIdle();
+
     // Workers started since the pool was made (for tests and tools).
     unsigned started() const { return started_.load(); }
 

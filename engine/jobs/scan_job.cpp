@@ -350,6 +350,8 @@ void coordinate(StatePtr st)
             flight.abandon->store(true);
         st->stage = "Naming files";
     }
+    if (st->pool)
+        st->pool->releaseIdle();
 
     // No worker writes a result once `over` is set, so the results are read
     // without the lock and `status` stays quick meanwhile.

@@ -282,6 +282,12 @@ TEST_F(ReaderPoolTest, AScanFinishesWithCrashedAndHungFilesMarked)
     }
     // Failed files are not cached: the next plan tries them again.
     EXPECT_EQ(s.cache->size(), 2u);
+
+    // A finished scan leaves no idle worker behind: the next read starts one.
+    const unsigned started = s.pool->started();
+    const std::atomic<bool> never{false};
+    EXPECT_EQ(s.pool->read(factsOf(root / "d.txt"), never).kind, Kind::Read);
+    EXPECT_EQ(s.pool->started(), started + 1);
 }
 
 TEST_F(ReaderPoolTest, TheEngineOutlivesACrashingReader)
