@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QMutex>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QRunnable>
@@ -127,6 +128,10 @@ QImage genericImage(int size)
 
 QImage themeIcon(const QMimeType &type, int size)
 {
+    // Icons are looked up on the image provider's pool threads; the icon
+    // theme's loader is shared and not safe to use from several at once.
+    static QMutex themeLock;
+    const QMutexLocker lock(&themeLock);
     QImage image = render(QIcon::fromTheme(type.iconName()), size);
     if (image.isNull())
         image = render(QIcon::fromTheme(type.genericIconName()), size);
