@@ -381,8 +381,176 @@ std::string metaString(GsfDocMetaData* meta, const char* name)
     return s ? trimmed(s) : std::string();
 }
 
+constexpr std::size_t kWordStreamLimit = 64 * 1024 * 1024;
+constexpr std::size_t kWordTextLimit = 128 * 1024;
+
+// Windows-1252 for the bytes 0x80…0x9F; the rest of a compressed piece is Latin-1.
+constexpr char16_t kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Word's characters as plain text: paragraph, line and page marks become line
+// feeds, cell marks tabs; a field keeps its shown result, not its code.
+class WordText {
+public:
+    explicit WordText(std::size_t limit) : limit_(limit) {}
+
+    bool full() const { return out_.size() >= limit_; }
+    std::string take() { return std::move(out_); }
+
+    void put(char32_t c)
+    {
+        switch (c) {
+        case 0x13: // field begins: its code follows
+            ++fields_;
+            ++inCode_;
+            return;
+        case 0x14: // the field's result follows
+            if (inCode_ > 0)
+                --inCode_;
+            return;
+        case 0x15: // field ends
+            if (fields_ > 0)
+                --fields_;
+            inCode_ = std::min(inCode_, fields_);
+            return;
+        default:
+            break;
+        }
+        if (inCode_ > 0)
+            return;
+        if (c == 0x0D || c == 0x0B || c == 0x0C || c == 0x0E)
+            c = '\n';
+        else if (c == 0x07)
+            c = '\t';
+        else if (c == 0x1E)
+            c = '-';
+        else if (c < 0x20 && c != '\t')
+            return; // objects, pictures, optional hyphens
+        appendUtf8(out_, c);
+    }
+
+private:
+    std::size_t limit_;
+    std::string out_;
+    int fields_ = 0; // open fields
+    int inCode_ = 0; // of them, those still in their code
+};
+
+// The main text of a Word 97–2003 document: the pieces its table stream's
+// piece table points at in the WordDocument stream, up to the main text's
+// length. Empty for older or encrypted files and for tables that do not add up;
+// `cut` is set when a piece lies outside the stream.
+std::string wordText(GsfInfile* root, bool& cut)
+{
+    const auto doc = readStream(root, "WordDocument", kWordStreamLimit);
+    if (!doc || doc->size() < 0x01AA)
+        return {};
+    const char* d = doc->data();
+    const auto at = [&](std::size_t offset, int bytes) { return littleEndian(d + offset, bytes); };
+    // Word 97 and later: the FIB's fixed part and its counts of 16- and 32-bit
+    // fields and of offset pairs, each where the format puts it.
+    if (at(0, 2) != 0xA5EC || at(2, 2) < 0xC1 || at(32, 2) != 14 || at(62, 2) != 22 || at(152, 2) < 93)
+        return {};
+    const auto flags = at(0x0A, 2);
+    if (flags & 0x0100)
+        return {}; // encrypted
+    const std::uint64_t ccpText = at(0x4C, 4);
+    const std::uint64_t fcClx = at(0x01A2, 4), lcbClx = at(0x01A6, 4);
+    const auto table = readStream(root, (flags & 0x0200) ? "1Table" : "0Table", kWordStreamLimit);
+    if (!table || fcClx > table->size() || lcbClx > table->size() - fcClx)
+        return {};
+    const std::string_view clx(table->data() + fcClx, lcbClx);
+    std::size_t pos = 0;
+    while (pos < clx.size() && clx[pos] == 0x01) { // formatting, skipped
+        if (clx.size() - pos < 3)
+            return {};
+        pos += 3 + littleEndian(clx.data() + pos + 1, 2);
+    }
+    if (pos >= clx.size() || clx.size() - pos < 5 || clx[pos] != 0x02)
+        return {};
+    const std::uint64_t lcb = littleEndian(clx.data() + pos + 1, 4);
+    pos += 5;
+    if (lcb > clx.size() - pos || lcb < 16 || (lcb - 4) % 12 != 0)
+        return {};
+    const std::size_t pieces = (lcb - 4) / 12;
+    const char* plc = clx.data() + pos;
+    WordText text(kWordTextLimit);
+    for (std::size_t i = 0; i < pieces && !text.full(); ++i) {
+        const std::uint64_t start = littleEndian(plc + 4 * i, 4);
+        std::uint64_t end = littleEndian(plc + 4 * (i + 1), 4);
+        if (start >= ccpText)
+            break;
+        end = std::min(end, ccpText);
+        if (end <= start)
+            continue;
+        const char* pcd = plc + 4 * (pieces + 1) + 8 * i;
+        const std::uint64_t fc = littleEndian(pcd + 2, 4);
+        const bool compressed = fc & 0x40000000;
+        const std::uint64_t offset = compressed ? (fc & 0x3FFFFFFF) / 2 : (fc & 0x3FFFFFFF);
+        const std::uint64_t count = end - start;
+        const std::uint64_t bytes = compressed ? count : 2 * count;
+        if (offset > doc->size() || bytes > doc->size() - offset) {
+            cut = true;
+            break;
+        }
+        const char* p = d + offset;
+        for (std::uint64_t k = 0; k < count && !text.full(); ++k) {
+            if (compressed) {
+                const auto b = static_cast<unsigned char>(p[k]);
+                text.put(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+                continue;
+            }
+            char32_t u = static_cast<char32_t>(littleEndian(p + 2 * k, 2));
+            if (u >= 0xD800 && u < 0xDC00 && k + 1 < count) {
+                const auto low = static_cast<char32_t>(littleEndian(p + 2 * (k + 1), 2));
+                if (low >= 0xDC00 && low < 0xE000) {
+                    u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+                    ++k;
+                }
+            }
+            if (u >= 0xD800 && u < 0xE000)
+                u = 0xFFFD;
+            text.put(u);
+        }
+    }
+    return text.take();
+}
+
 void readOfficeDocument(GsfInfile* root, const FileFacts& file, DocumentReading& out)
 {
+    if (file.ext == ".doc" || file.ext == ".dot") {
+        bool cut = false;
+        std::string text = wordText(root, cut);
+        if (!text.empty()) {
+            if (out.docClass.empty())
+                out.docClass = dating::documentClassOf(text);
+            out.text = std::move(text);
+            out.textSource = "document text";
+        }
+        if (cut)
+            out.notes.push_back("The document's text could not be read in full; it may be damaged or too large.");
+    }
     if (file.ext == ".xls" || file.ext == ".xlt")
         out.docClass = "spreadsheet";
     else if (file.ext == ".ppt" || file.ext == ".pps" || file.ext == ".pot")

@@ -347,6 +347,85 @@ TEST(OleReader, ReadsLegacyOfficeProperties)
     }
 }
 
+// A Word 97 document: the FIB's fields the reader uses, the text pieces in the
+// WordDocument stream and their piece table in "1Table".
+struct WordPiece {
+    std::string bytes; // as stored: Windows-1252, or UTF-16LE when not compressed
+    bool compressed;
+    std::uint32_t offset; // in the WordDocument stream
+    std::uint32_t claimed = 0; // where the piece table says it is; 0: at `offset`
+};
+
+void writeWordFile(const std::filesystem::path& path, const std::vector<WordPiece>& pieces, std::uint32_t ccpText,
+                   std::uint16_t flags = 0x0200)
+{
+    std::string doc(0x800, '\0');
+    const auto put = [&](std::size_t at, std::uint64_t v, int bytes) { doc.replace(at, bytes, le(v, bytes)); };
+    put(0, 0xA5EC, 2);
+    put(2, 0xC1, 2);
+    put(0x0A, flags, 2);
+    put(32, 14, 2);
+    put(62, 22, 2);
+    put(0x4C, ccpText, 4);
+    put(152, 93, 2);
+    std::string cps = le(0, 4), pcds;
+    std::uint32_t cp = 0;
+    for (const auto& p : pieces) {
+        if (doc.size() < p.offset + p.bytes.size())
+            doc.resize(p.offset + p.bytes.size(), '\0');
+        doc.replace(p.offset, p.bytes.size(), p.bytes);
+        cp += static_cast<std::uint32_t>(p.compressed ? p.bytes.size() : p.bytes.size() / 2);
+        cps += le(cp, 4);
+        const std::uint32_t at = p.claimed ? p.claimed : p.offset;
+        pcds += le(0, 2) + le(p.compressed ? (at * 2) | 0x40000000u : at, 4) + le(0, 2);
+    }
+    const std::string plc = cps + pcds;
+    const std::string clx = std::string("\x01") + le(2, 2) + "ab" + "\x02" + le(plc.size(), 4) + plc;
+    const std::string table = std::string(16, 'x') + clx;
+    put(0x01A2, 16, 4);
+    put(0x01A6, clx.size(), 4);
+    Storage root;
+    root.streams["WordDocument"] = doc;
+    root.streams["1Table"] = table;
+    writeCompound(path, root);
+}
+
+std::string wide(const std::u16string& s)
+{
+    std::string out;
+    for (char16_t c : s)
+        out += le(c, 2);
+    return out;
+}
+
+TEST(OleReader, ReadsTheTextOfAWordDocument)
+{
+    TempDir dir;
+    const std::string first = "Acme Ltd\rInvoice\r\x13 DATE \\@ \"d MMMM yyyy\" \x14"
+                              "12 May 2003\x15\r\x80 5\x07\x01\r";
+    const std::string second = wide(u"Soci\u00e9t\u00e9 G\u00e9n\u00e9rale\r3 M\u00e4rz 2004 \u2013 fin\rfootnote");
+    const std::uint32_t main = static_cast<std::uint32_t>(first.size() + second.size() / 2 - 9);
+    writeWordFile(dir / "letter.doc", {{first, true, 0x800}, {second, false, 0x1000}}, main);
+    auto r = readOle(dir / "letter.doc");
+    EXPECT_EQ(r.text, "Acme Ltd\nInvoice\n12 May 2003\n\u20ac 5\t\nSoci\u00e9t\u00e9 G\u00e9n\u00e9rale\n"
+                      "3 M\u00e4rz 2004 \u2013 fin");
+    EXPECT_EQ(r.textSource, "document text");
+    EXPECT_EQ(r.docClass, "invoice");
+    EXPECT_TRUE(r.notes.empty());
+
+    // A piece the table places beyond the stream: the text before it, and a note.
+    writeWordFile(dir / "cut.doc", {{first, true, 0x800}, {second, false, 0x1000, 0x100000}}, main);
+    r = readOle(dir / "cut.doc");
+    EXPECT_EQ(r.text, "Acme Ltd\nInvoice\n12 May 2003\n\u20ac 5\t\n");
+    EXPECT_EQ(r.notes, std::vector<std::string>{
+                           "The document's text could not be read in full; it may be damaged or too large."});
+
+    // Encrypted files and older formats give no text and no guess.
+    writeWordFile(dir / "locked.doc", {{first, true, 0x800}}, static_cast<std::uint32_t>(first.size()), 0x0300);
+    r = readOle(dir / "locked.doc");
+    EXPECT_TRUE(r.text.empty());
+}
+
 TEST(OleReader, DamagedAndForeignFilesBecomeNotes)
 {
     TempDir dir;
