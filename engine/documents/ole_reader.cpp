@@ -384,31 +384,6 @@ std::string metaString(GsfDocMetaData* meta, const char* name)
 constexpr std::size_t kWordStreamLimit = 64 * 1024 * 1024;
 constexpr std::size_t kWordTextLimit = 128 * 1024;
 
-// Windows-1252 for the bytes 0x80…0x9F; the rest of a compressed piece is Latin-1.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                      0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // Word's characters as plain text: paragraph, line and page marks become line
 // feeds, cell marks tabs; a field keeps its shown result, not its code.
 class WordText {
@@ -518,7 +493,7 @@ std::string wordText(GsfInfile* root, bool& cut)
         for (std::uint64_t k = 0; k < count && !text.full(); ++k) {
             if (compressed) {
                 const auto b = static_cast<unsigned char>(p[k]);
-                text.put(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b);
+                text.put(fromCp1252(b));
                 continue;
             }
             char32_t u = static_cast<char32_t>(littleEndian(p + 2 * k, 2));

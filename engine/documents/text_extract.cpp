@@ -34,13 +34,6 @@ constexpr char32_t kCp1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026
                                   0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
-char32_t fromCp1252(unsigned char c)
-{
-    if (c >= 0x80 && c < 0xA0)
-        return kCp1252[c - 0x80];
-    return c;
-}
-
 std::string lowerAscii(std::string_view s)
 {
     std::string out(s);
@@ -50,6 +43,13 @@ std::string lowerAscii(std::string_view s)
 }
 
 } // namespace
+
+char32_t fromCp1252(unsigned char c)
+{
+    if (c >= 0x80 && c < 0xA0)
+        return kCp1252[c - 0x80];
+    return c;
+}
 
 void appendUtf8(std::string& out, char32_t cp)
 {

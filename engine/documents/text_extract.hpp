@@ -20,4 +20,7 @@ std::string textFromRtf(std::string_view rtf);
 // Appends a code point as UTF-8.
 void appendUtf8(std::string& out, char32_t cp);
 
+// The code point of a Windows-1252 byte.
+char32_t fromCp1252(unsigned char c);
+
 } // namespace dw::engine::documents
