@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dw::engine::documents {
+
+// The table stream ("0Table" or "1Table") that a Word 97–2003 document's
+// WordDocument stream names; empty for older formats, encrypted files and
+// streams that are not one.
+std::string wordTableStream(std::string_view doc);
+
+// The main text of a Word 97–2003 document: the pieces its table stream's
+// piece table points at in the WordDocument stream, up to the main text's
+// length, as UTF-8. Paragraph, line and page marks become line feeds, cell
+// marks tabs; a field keeps its shown result, not its code. Empty when the
+// tables do not add up; `cut` is set when a piece lies outside the stream.
+std::string wordText(std::string_view doc, std::string_view table, bool& cut);
+
+} // namespace dw::engine::documents
