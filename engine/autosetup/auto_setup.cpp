@@ -223,7 +223,6 @@ std::vector<ClassGroup> classify(const std::vector<std::string>& paths)
         if (!g.sample)
             g.sample = Sample{file.facts, file.relDir, nullptr};
     }
-    documents::prepareReaders();
     const std::atomic<bool> abandon{false};
     for (const auto& c : documents::fileClasses()) {
         auto it = byClass.find(c.key);

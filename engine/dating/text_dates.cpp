@@ -935,27 +935,7 @@ private:
             const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
             if (!mn)
                 return false;
-            std::size_t n = m + 1;
-            if (punct(n, '.'))
-                ++n;
-            if (punct(n, ','))
-                ++n;
-            n = skipSpace(n);
-            if (word(n, "in"))
-                n = skipSpace(skipSpace(n + 1) + (word(skipSpace(n + 1), "the") ? 1 : 0));
-            if (word(n, "year"))
-                n = skipSpace(n + 1);
-            n = skipEra(n);
-            int year = 0;
-            bool shortYear = false;
-            const std::size_t e = yearAt(n, year, shortYear, false);
-            if (e == n)
-                return false;
-            end = e;
-            const CivilDate d{year, mn->month, day};
-            if (acceptable(d))
-                add(fixed(d, DateForm::Deed), i, e);
-            return true;
+            return deedYear(i, m, true, day, mn->month, DateForm::Deed, end);
         }
         // Separators between the day and the month.
         std::size_t m = j;
@@ -1185,7 +1165,18 @@ private:
         const MonthName* mn = in(k) ? monthWord(t_[k]) : nullptr;
         if (!mn)
             return false;
-        std::size_t n = k + 1;
+        return deedYear(i, k, false, day, mn->month, deed ? DateForm::Deed : DateForm::Named, end);
+    }
+
+    // The year that closes a deed date after its month word at `m`:
+    // "April[.][,] [in [the]] [year] [era] 2019". Adds the date found from `i`
+    // and sets `end`; false when no year follows.
+    bool deedYear(std::size_t i, std::size_t m, bool periodAfterMonth, int day, int month, DateForm form,
+                  std::size_t& end)
+    {
+        std::size_t n = m + 1;
+        if (periodAfterMonth && punct(n, '.'))
+            ++n;
         if (punct(n, ','))
             ++n;
         n = skipSpace(n);
@@ -1203,9 +1194,9 @@ private:
         if (e == n)
             return false;
         end = e;
-        const CivilDate d{year, mn->month, day};
+        const CivilDate d{year, month, day};
         if (acceptable(d))
-            add(fixed(d, deed ? DateForm::Deed : DateForm::Named), i, e);
+            add(fixed(d, form), i, e);
         return true;
     }
 

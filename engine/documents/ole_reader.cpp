@@ -115,14 +115,6 @@ std::optional<std::string> readStream(GsfInfile* storage, const char* name, std:
     return data;
 }
 
-std::uint64_t littleEndian(const char* p, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
 std::string fromUtf16(std::string_view bytes)
 {
     std::string out;

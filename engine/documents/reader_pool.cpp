@@ -277,19 +277,6 @@ bool readExactly(int fd, char* out, std::size_t n)
     return true;
 }
 
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // For tests of the pool: with DATEWRIGHT_TEST_READER_FAULTS set, a file whose
 // name holds "__crash__" kills its worker, one holding "__hang__" never comes
 // back and one holding "__hog__" takes memory until there is none.
@@ -336,7 +323,6 @@ int runReaderWorker(int argc, char** argv)
     ::setrlimit(RLIMIT_CORE, &core);
     // Out of memory, the file is given up rather than read in part.
     std::set_new_handler([] { ::_exit(kOutOfMemory); });
-    std::signal(SIGPIPE, SIG_DFL);
 
     prepareReaders();
     const int fd = 0;
@@ -365,7 +351,7 @@ int runReaderWorker(int argc, char** argv)
         } catch (const std::exception&) {
             reading.notes.push_back(request->file.name + ": cannot be read.");
         }
-        if (!writeAll(fd, wire::encodeReading(reading)))
+        if (!sendAll(fd, wire::encodeReading(reading)))
             return 0;
     }
 }

@@ -9,14 +9,6 @@ namespace dw::engine::documents {
 
 namespace {
 
-std::uint64_t littleEndian(const char* p, int bytes)
-{
-    std::uint64_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(p[i]);
-    return v;
-}
-
 constexpr std::size_t kTextLimit = 128 * 1024;
 
 // Word's characters as plain text: paragraph, line and page marks become line

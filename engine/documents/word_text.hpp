@@ -1,9 +1,20 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace dw::engine::documents {
+
+// The unsigned number stored in `bytes` bytes at `p`, least significant first,
+// as compound files and Word's own structures keep them.
+inline std::uint64_t littleEndian(const char* p, int bytes)
+{
+    std::uint64_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
 
 // The table stream ("0Table" or "1Table") that a Word 97–2003 document's
 // WordDocument stream names; empty for older formats, encrypted files and

@@ -3,6 +3,8 @@
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <optional>
+
 namespace fs = std::filesystem;
 
 namespace dw::engine::files {
@@ -107,37 +109,31 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
             continue;
         }
         const fs::path folder = copying ? order.output / item.relDir : item.source.parent_path();
-        const std::int64_t changeId = journal.intend(runId, seq++, item.source, folder / item.newName, item.facts);
-        try {
-            fs::path final;
-            if (copying) {
-                std::error_code ec;
-                fs::create_directories(folder, ec);
-                final = copyInto(item.source, folder, item.newName,
-                                 [&](const fs::path&, const std::string& hash) { journal.recordHash(changeId, hash); });
-            } else {
-                final = renameInto(item.source, folder, item.newName);
+        // Journalled before it happens; a failure is one line in errors.
+        const auto place = [&](const fs::path& source, const std::string& name) -> std::optional<fs::path> {
+            const std::int64_t changeId = journal.intend(runId, seq++, source, folder / name, item.facts);
+            try {
+                const fs::path final =
+                    copying ? copyInto(source, folder, name,
+                                       [&](const fs::path&, const std::string& hash) {
+                                           journal.recordHash(changeId, hash);
+                                       })
+                            : renameInto(source, folder, name);
+                journal.confirm(changeId, final);
+                return final;
+            } catch (const FileError& e) {
+                journal.fail(changeId, e.what());
+                addError(state, source.filename().string() + ": " + e.what());
+                return std::nullopt;
             }
-            journal.confirm(changeId, final);
-            for (const fs::path& sidecar : item.sidecars) {
-                const std::string name = sidecarName(sidecar, item.source, final);
-                const std::int64_t sideId = journal.intend(runId, seq++, sidecar, folder / name, item.facts);
-                try {
-                    const fs::path placed =
-                        copying ? copyInto(sidecar, folder, name,
-                                           [&](const fs::path&, const std::string& hash) {
-                                               journal.recordHash(sideId, hash);
-                                           })
-                                : renameInto(sidecar, folder, name);
-                    journal.confirm(sideId, placed);
-                } catch (const FileError& e) {
-                    journal.fail(sideId, e.what());
-                    addError(state, sidecar.filename().string() + ": " + e.what());
-                }
-            }
-        } catch (const FileError& e) {
-            journal.fail(changeId, e.what());
-            addError(state, shown + ": " + e.what());
+        };
+        if (copying) {
+            std::error_code ec;
+            fs::create_directories(folder, ec);
+        }
+        if (const auto final = place(item.source, item.newName)) {
+            for (const fs::path& sidecar : item.sidecars)
+                place(sidecar, sidecarName(sidecar, item.source, *final));
         }
         ++state.done;
     }

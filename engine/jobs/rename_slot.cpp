@@ -5,9 +5,7 @@
 #include "protocol/message.hpp"
 #include "protocol/method_error.hpp"
 
-#include <algorithm>
-#include <system_error>
-#include <thread>
+#include <sstream>
 
 namespace dw::engine::jobs {
 
@@ -87,52 +85,9 @@ void RenameSlot::collect(const std::function<Json(const Json& batch)>& suggest)
 
 Json RenameSlot::itemsJson() const
 {
-    std::string text;
-    appendItemsText(text);
-    return Json::parse(text);
-}
-
-void RenameSlot::appendItemsText(std::string& out, std::string_view tail) const
-{
-    // The rows' text is written on several threads, a chunk each, and joined.
-    const std::size_t n = rows_.size();
-    const unsigned threads = n < 2000 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::string> chunks(threads);
-    const auto write = [&](unsigned t) {
-        const std::size_t begin = t * n / threads, end = (t + 1) * n / threads;
-        std::string& chunk = chunks[t];
-        chunk.reserve((end - begin) * 512);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (i > 0)
-                chunk += ',';
-            appendRowJson(chunk, rows_[i]);
-        }
-    };
-    std::vector<std::thread> pool;
-    std::vector<unsigned> here; // chunks no thread could be started for
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(write, t);
-        } catch (const std::system_error&) {
-            here.push_back(t);
-        }
-    }
-    write(0);
-    for (unsigned t : here)
-        write(t);
-    for (auto& th : pool)
-        th.join();
-    std::size_t size = out.size() + 2 + tail.size();
-    for (const auto& chunk : chunks)
-        size += chunk.size();
-    out.reserve(size);
-    out += '[';
-    for (auto& chunk : chunks) {
-        out += chunk;
-        std::string().swap(chunk);
-    }
-    out += ']';
-    out += tail;
+    std::ostringstream text;
+    writeRowsJson(text, rows_);
+    return Json::parse(std::move(text).str());
 }
 
 Json RenameSlot::statusResult(const std::function<Json(const Json& batch)>& suggest)

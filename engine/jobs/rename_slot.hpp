@@ -64,8 +64,6 @@ public:
 private:
     void collect(const std::function<Json(const Json& batch)>& suggest);
     Json itemsJson() const;
-    // Appends the items array and then `tail` to `out`, which grows once.
-    void appendItemsText(std::string& out, std::string_view tail = {}) const;
     Json errorsJson() const;
 
     std::unique_ptr<ScanJob> job_;

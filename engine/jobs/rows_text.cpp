@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace dw::engine::jobs {
@@ -34,12 +35,13 @@ void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows)
         static_cast<unsigned>(std::min<std::size_t>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())),
                                                     blocks));
     out << '[';
-    if (threads <= 1) {
+    const auto alone = [&] {
         for (std::size_t b = 0; b < blocks; ++b)
             out << blockText(rows, b);
         out << ']';
-        return;
-    }
+    };
+    if (threads <= 1)
+        return alone();
 
     // Block b waits in slot b % window; a block is begun only once the one
     // that used its slot before has been sent.
@@ -73,8 +75,15 @@ void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows)
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back(produce);
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            pool.emplace_back(produce);
+        } catch (const std::system_error&) {
+            break; // fewer threads do the same work
+        }
+    }
+    if (pool.empty())
+        return alone();
     for (std::size_t b = 0; b < blocks; ++b) {
         std::string text;
         {

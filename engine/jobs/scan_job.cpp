@@ -241,22 +241,19 @@ bool isRawPhoto(const std::string& ext)
 // A sidecar without a file of its own keeps its row.
 std::vector<Sidecars> takeSidecars(std::vector<WalkedFile>& files)
 {
+    std::vector<Sidecars> sidecars(files.size());
+    if (std::none_of(files.begin(), files.end(), [](const WalkedFile& f) { return f.facts.ext == ".xmp"; }))
+        return sidecars; // the common case: nothing to index
     std::unordered_map<std::string, std::size_t> byPath;
     std::unordered_map<std::string, std::vector<std::size_t>> byStem;
-    bool any = false;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& f = files[i].facts;
-        if (f.ext == ".xmp") {
-            any = true;
+        if (f.ext == ".xmp")
             continue;
-        }
         byPath.emplace(f.path.native(), i);
         if (!f.ext.empty())
             byStem[f.path.native().substr(0, f.path.native().size() - f.ext.size())].push_back(i);
     }
-    std::vector<Sidecars> sidecars(files.size());
-    if (!any)
-        return sidecars;
     std::vector<bool> taken(files.size(), false);
     for (std::size_t i = 0; i < files.size(); ++i) {
         const auto& f = files[i].facts;
@@ -417,9 +414,11 @@ std::string groupedNumber(std::size_t n)
 ScanJob::ScanJob(ScanSettings settings) : state_(std::make_shared<State>())
 {
     state_->settings = std::move(settings);
-    state_->readers = state_->settings.readers.empty() ? documents::standardReaders() : state_->settings.readers;
-    if (state_->settings.readers.empty())
-        state_->pool = state_->settings.pool;
+    // With a pool the readers run in its workers and are not needed here.
+    if (!state_->settings.readers.empty())
+        state_->readers = state_->settings.readers;
+    else if (!(state_->pool = state_->settings.pool))
+        state_->readers = documents::standardReaders();
     coordinator_ = std::thread(coordinate, state_);
 }
 
