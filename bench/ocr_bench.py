@@ -7,9 +7,37 @@ Makes N one-page scans (copies of the given scanned PDFs, each made distinct
 by a trailing comment so that the recognised-text cache cannot answer), plans
 them with OCR on and an empty cache, and prints the wall time and, when perf
 is there, the CPU time of the engine and its reader workers per page.
-Nothing here is run by the tests.
+With the tesseract command (and pdftoppm for PDFs) on PATH, the same pages
+are also read by `tesseract PAGE -` on one thread, pages of PDFs rendered at
+the engine's 200 dpi, and the engine's CPU time per page is printed as a ratio
+of the command's. Nothing here is run by the tests.
 """
-import argparse, json, os, shutil, subprocess, sys, tempfile, time
+import argparse, json, os, resource, shutil, subprocess, sys, tempfile, time
+
+
+def peer_cpu(scans, tmp):
+    """CPU seconds per page of the tesseract command on one thread, or None."""
+    pages = []
+    for i, src in enumerate(scans):
+        if src.lower().endswith(".pdf"):
+            if not shutil.which("pdftoppm"):
+                continue
+            base = os.path.join(tmp, f"peer-{i}")
+            subprocess.run(["pdftoppm", "-r", "200", "-gray", "-f", "1", "-l", "1", "-png", src, base],
+                           check=False, capture_output=True)
+            made = [f for f in os.listdir(tmp) if f.startswith(f"peer-{i}-")]
+            pages += [os.path.join(tmp, f) for f in made]
+        else:
+            pages.append(src)
+    if not pages:
+        return None
+    env = dict(os.environ, OMP_THREAD_LIMIT="1")
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    for page in pages:
+        subprocess.run(["tesseract", page, "-"], env=env, check=False, capture_output=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    used = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+    return used / len(pages)
 
 
 def main():
@@ -53,6 +81,7 @@ def main():
         dated = sum(1 for it in s.get("items", []) if it.get("date"))
         p.stdin.close()
         p.wait()
+        cpu = None
         line = f"ocr: {a.pages} scanned pages in {wall:.2f} s on {os.cpu_count()} cores, {dated} dated"
         if os.path.exists(stat):
             for row in open(stat):
@@ -61,6 +90,10 @@ def main():
                     cpu = float(parts[0]) / 1000
                     line += f"; CPU {cpu:.1f} s, {cpu / a.pages:.2f} s per page per core"
         print(line)
+        if cpu is not None and shutil.which("tesseract"):
+            peer = peer_cpu(a.scans[: a.pages], tmp)
+            if peer:
+                print(f"tesseract command: {peer:.2f} s per page; engine/command: {cpu / a.pages / peer:.2f}")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 

@@ -1,4 +1,5 @@
 #include "dating/evidence.hpp"
+#include "documents/ocr_page.hpp"
 #include "documents/reader.hpp"
 #include "files/operations.hpp"
 
@@ -33,7 +34,7 @@ constexpr std::array<std::string_view, 7> kImageExtensions = {".jpg", ".jpeg", "
 constexpr double kRenderDpi = 200.0;
 constexpr int kLongestSide = 2600;    // larger images are scaled down first
 constexpr double kTopShare = 0.4;     // the region read first
-constexpr int kConfidentScore = 70;   // a date this strong in the top region ends the reading
+constexpr int kLabelledScore = 80;  // weaker labels ("on …") do not end a page
 constexpr int kPages = 2;
 constexpr int kSmallest = 40;         // pictures smaller than this hold no readable page
 
@@ -106,30 +107,32 @@ struct Lease {
     }
 };
 
-std::string recognise(tesseract::TessBaseAPI& api, int left, int top, int width, int height)
-{
-    api.SetRectangle(left, top, width, height);
-    std::unique_ptr<char[]> text(api.GetUTF8Text());
-    return text ? std::string(text.get()) : std::string();
-}
-
-bool confident(const std::string& text)
+// A labelled date in the top of a page ends its reading there.
+bool labelledDateIn(const std::string& text)
 {
     const auto scored = dating::scoreTextDates(text, dating::DayOrder::Auto);
-    return !scored.empty() && scored.front().score >= kConfidentScore;
+    return std::any_of(scored.begin(), scored.end(), [](const dating::ScoredDate& d) {
+        return (d.kind == dating::evidence::kLabelled || d.kind == dating::evidence::kExecution) && d.score >= kLabelledScore;
+    });
 }
 
-// The text of the image set on `api`: the top of the page first, the whole
-// page only when the top gives no confident date.
-std::string readPage(tesseract::TessBaseAPI& api, int width, int height, const std::atomic<bool>& abandon)
+// The text of a page: its top first, the rest only when the top holds no
+// labelled date. Each band is handed over as an image of its own, so every row
+// is recognised once. `dpi` 0 lets the engine estimate the resolution.
+std::string readPage(tesseract::TessBaseAPI& api, const GreyPage& page, int dpi, const std::atomic<bool>& abandon)
 {
-    const int topHeight = static_cast<int>(height * kTopShare);
-    if (topHeight < kSmallest)
-        return recognise(api, 0, 0, width, height);
-    std::string top = recognise(api, 0, 0, width, topHeight);
-    if (confident(top) || abandon.load(std::memory_order_relaxed))
-        return top;
-    return recognise(api, 0, 0, width, height);
+    const int cut = page.height * kTopShare < kSmallest ? page.height : headerCut(page, kTopShare);
+    const auto recognise = [&](int top, int rows) -> std::string {
+        if (abandon.load(std::memory_order_relaxed))
+            return {};
+        api.SetImage(page.pixels + static_cast<std::ptrdiff_t>(top) * page.stride, page.width, rows, 1, page.stride);
+        if (dpi > 0)
+            api.SetSourceResolution(dpi);
+        std::unique_ptr<char[]> text(api.GetUTF8Text());
+        api.Clear();
+        return text ? std::string(text.get()) : std::string();
+    };
+    return readTopFirst(page.height, cut, recognise, labelledDateIn);
 }
 
 bool hasText(const std::string& s)
@@ -143,7 +146,7 @@ bool hasText(const std::string& s)
 namespace ocr_cache {
 
 constexpr std::size_t kTextLimit = 256 * 1024;
-constexpr const char* kVersion = "1"; // bump when recognition changes
+constexpr const char* kVersion = "2"; // bump when recognition changes
 
 std::filesystem::path folder()
 {
@@ -238,18 +241,18 @@ private:
             static std::once_flag quiet;
             std::call_once(quiet, [] { setMsgSeverity(L_SEVERITY_NONE); });
             // An image too small to hold a page is left alone before any engine is taken.
-            Pix* pix = pdf ? nullptr : loadImage(file);
-            if (!pdf && !pix)
+            GreyPage image;
+            const std::vector<std::uint8_t> pixels = pdf ? std::vector<std::uint8_t>() : loadImage(file, image);
+            if (!pdf && pixels.empty())
                 return;
             Lease lease;
             if (abandon.load(std::memory_order_relaxed) || !lease.api) {
-                pixDestroy(&pix);
                 if (!lease.api)
                     throw ReadError("Text recognition is not available (the English language data is missing).");
                 return;
             }
             tesseract::TessBaseAPI& api = *lease.api;
-            text = pdf ? readPdf(api, file, abandon) : readImage(api, pix, abandon);
+            text = pdf ? readPdf(api, file, abandon) : readPage(api, image, 0, abandon);
             if (abandon.load(std::memory_order_relaxed))
                 return; // cut short: neither used nor kept
             ocr_cache::put(entry, hasText(text) ? text : std::string());
@@ -264,15 +267,16 @@ private:
         out.textSource = "scanned text (OCR)";
     }
 
-    // The image scaled for recognition; null when it cannot be read or is too small.
-    static Pix* loadImage(const FileFacts& file)
+    // The image as a grey page scaled for recognition; empty when it cannot be
+    // read or is too small to hold a page.
+    static std::vector<std::uint8_t> loadImage(const FileFacts& file, GreyPage& page)
     {
         Pix* pix = pixRead(file.path.c_str());
         if (!pix)
-            return nullptr;
+            return {};
         if (pixGetWidth(pix) < kSmallest || pixGetHeight(pix) < kSmallest) {
             pixDestroy(&pix);
-            return nullptr;
+            return {};
         }
         const int longest = std::max(pixGetWidth(pix), pixGetHeight(pix));
         if (longest > kLongestSide) {
@@ -282,17 +286,24 @@ private:
                 pix = scaled;
             }
         }
-        return pix;
-    }
-
-    // Recognises a loaded image, and frees it.
-    static std::string readImage(tesseract::TessBaseAPI& api, Pix* pix, const std::atomic<bool>& abandon)
-    {
-        api.SetImage(pix);
-        const std::string text = readPage(api, pixGetWidth(pix), pixGetHeight(pix), abandon);
-        api.Clear();
+        Pix* grey = pixConvertTo8(pix, 0);
         pixDestroy(&pix);
-        return text;
+        if (!grey)
+            return {};
+        const int width = pixGetWidth(grey);
+        const int height = pixGetHeight(grey);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        const l_uint32* data = pixGetData(grey);
+        const int wpl = pixGetWpl(grey);
+        for (int y = 0; y < height; ++y) {
+            const l_uint32* line = data + static_cast<std::ptrdiff_t>(y) * wpl;
+            std::uint8_t* out = pixels.data() + static_cast<std::ptrdiff_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                out[x] = static_cast<std::uint8_t>(GET_DATA_BYTE(line, x));
+        }
+        pixDestroy(&grey);
+        page = GreyPage{pixels.data(), width, height, width};
+        return pixels;
     }
 
     static std::string readPdf(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
@@ -312,11 +323,9 @@ private:
             const poppler::image image = renderer.render_page(page.get(), kRenderDpi, kRenderDpi);
             if (!image.is_valid() || image.width() < kSmallest || image.height() < kSmallest)
                 continue;
-            api.SetImage(reinterpret_cast<const unsigned char*>(image.const_data()), image.width(), image.height(), 1,
-                         image.bytes_per_row());
-            api.SetSourceResolution(static_cast<int>(kRenderDpi));
-            text += readPage(api, image.width(), image.height(), abandon);
-            api.Clear();
+            const GreyPage grey{reinterpret_cast<const std::uint8_t*>(image.const_data()), image.width(), image.height(),
+                                image.bytes_per_row()};
+            text += readPage(api, grey, static_cast<int>(kRenderDpi), abandon);
             text += '\n';
             if (!dating::findDates(text).empty())
                 break;

@@ -345,6 +345,48 @@ TEST(OcrReader, ReadsAScannedPage)
     EXPECT_EQ(withText.text, "already read");
 }
 
+TEST(OcrReader, ReadsThePageTopFirstAndEachLineOnce)
+{
+    TempDir dir;
+    prepareReaders();
+    setOcrEnabled(true);
+    const auto reader = makeOcrReader();
+    const auto recognise = [&](const std::filesystem::path& file) {
+        DocumentReading out;
+        out.fields["scan"] = "yes";
+        std::atomic<bool> abandon{false};
+        reader->read(factsOf(file), out, abandon);
+        return out;
+    };
+    const auto count = [](const std::string& text, const std::string& word) {
+        std::size_t n = 0;
+        for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            ++n;
+        return n;
+    };
+    std::vector<std::string> body = {"Harbour Office", ""};
+    for (int i = 0; i < 12; ++i)
+        body.push_back("Minutes of the meeting, item " + std::to_string(i + 1));
+
+    // The date at the foot: the rest of the page is read, and the top is not read again.
+    auto foot = body;
+    foot.push_back("Date: 9 October 2018");
+    writeFile(dir / "foot.pdf", pdfWithText(foot, 24));
+    const auto footRead = recognise(dir / "foot.pdf");
+    EXPECT_EQ(chosenDate(footRead), "2018-10-09") << footRead.text;
+    EXPECT_EQ(count(footRead.text, "Harbour"), 1u) << footRead.text;
+    EXPECT_EQ(count(footRead.text, "item"), 12u) << footRead.text;
+
+    // A labelled date in the top ends the reading there.
+    auto head = body;
+    head.insert(head.begin() + 1, "Date: 3 March 2016");
+    head.push_back("Filed 1 January 2017");
+    writeFile(dir / "head.pdf", pdfWithText(head, 24));
+    const auto headRead = recognise(dir / "head.pdf");
+    EXPECT_EQ(chosenDate(headRead), "2016-03-03") << headRead.text;
+    EXPECT_EQ(headRead.text.find("2017"), std::string::npos) << headRead.text;
+}
+
 TEST(OcrReader, RecognisedTextIsKeptByContent)
 {
     TempDir dir;
