@@ -345,19 +345,23 @@ TEST(OcrReader, ReadsAScannedPage)
     EXPECT_EQ(withText.text, "already read");
 }
 
+// What text recognition makes of `file` read as a scanned document.
+DocumentReading readAsScan(const Reader& reader, const std::filesystem::path& file)
+{
+    DocumentReading out;
+    out.fields["scan"] = "yes";
+    std::atomic<bool> abandon{false};
+    reader.read(factsOf(file), out, abandon);
+    return out;
+}
+
 TEST(OcrReader, ReadsThePageTopFirstAndEachLineOnce)
 {
     TempDir dir;
     prepareReaders();
     setOcrEnabled(true);
     const auto reader = makeOcrReader();
-    const auto recognise = [&](const std::filesystem::path& file) {
-        DocumentReading out;
-        out.fields["scan"] = "yes";
-        std::atomic<bool> abandon{false};
-        reader->read(factsOf(file), out, abandon);
-        return out;
-    };
+    const auto recognise = [&](const std::filesystem::path& file) { return readAsScan(*reader, file); };
     const auto count = [](const std::string& text, const std::string& word) {
         std::size_t n = 0;
         for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
@@ -397,13 +401,7 @@ TEST(OcrReader, RecognisedTextIsKeptByContent)
     prepareReaders();
     setOcrEnabled(true);
     const auto reader = makeOcrReader();
-    const auto recognise = [&](const std::filesystem::path& file) {
-        DocumentReading out;
-        out.fields["scan"] = "yes";
-        std::atomic<bool> abandon{false};
-        reader->read(factsOf(file), out, abandon);
-        return out;
-    };
+    const auto recognise = [&](const std::filesystem::path& file) { return readAsScan(*reader, file); };
     EXPECT_EQ(chosenDate(recognise(dir / "scan.pdf")), "2018-10-09");
     std::vector<std::filesystem::path> entries;
     for (const auto& e : std::filesystem::directory_iterator(dir / "cache" / "Datewright" / "ocr"))
