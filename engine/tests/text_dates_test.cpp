@@ -204,6 +204,64 @@ TEST(TextDates, SurvivesBrokenInput)
         EXPECT_TRUE(find(tail).empty()) << tail;
 }
 
+TEST(TextDates, ReadsMonthNamesOfTwentyLanguagesInEveryCaseAndForm)
+{
+    const Fixed cases[] = {
+        {"12 listopada 2019", {2019, 11, 12}},      // Polish genitive
+        {"Warszawa, 1 LUTEGO 2019", {2019, 2, 1}},  // capitals
+        {"12 Ekim 2019", {2019, 10, 12}},           // Turkish
+        {"3 ARALIK 2019", {2019, 12, 3}},           // Turkish dotless i in capitals
+        {"3 ΜΑΐΟΥ 2019", {2019, 5, 3}},             // Greek genitive, capitals
+        {"3 Μαΐου 2019", {2019, 5, 3}},
+        {"12 березня 2019", {2019, 3, 12}},         // Ukrainian
+        {"12 ЮНИ 2019", {2019, 6, 12}},             // Bulgarian
+        {"12 МАРТА 2019", {2019, 3, 12}},           // Russian
+        {"12 martie 2019", {2019, 3, 12}},          // Romanian
+        {"12. března 2019", {2019, 3, 12}},         // Czech genitive
+        {"12. ožujka 2019", {2019, 3, 12}},         // Croatian
+        {"12. marca 2019", {2019, 3, 12}},          // Slovak
+        {"12. maaliskuuta 2019", {2019, 3, 12}},    // Finnish partitive
+        {"12 de març de 2019", {2019, 3, 12}},      // Catalan
+        {"12 Setembro 2019", {2019, 9, 12}},        // Portuguese, capitalised
+        {"12 out. 2019", {2019, 10, 12}},           // Portuguese abbreviation
+        {"5. Mai 2019", {2019, 5, 5}},              // German
+        {"5 févr. 2019", {2019, 2, 5}},             // French with the dot
+        {"5 fevrier 2019", {2019, 2, 5}},           // without the accent
+        {"5 FÉVRIER 2019", {2019, 2, 5}},
+        {"5 Maerz 2019", {2019, 3, 5}},             // German umlaut written out
+        {"5 juni 2019", {2019, 6, 5}},              // Dutch, Swedish, Danish
+        {"5 syyskuuta 2019", {2019, 9, 5}},         // Finnish
+        {"5 septembrie 2019", {2019, 9, 5}},        // Romanian
+        {"5 rujna 2019", {2019, 9, 5}},             // Croatian
+        {"5 Jänner 2019", {2019, 1, 5}},            // Austrian German
+        {"5 gen. 2019", {2019, 1, 5}},              // Italian abbreviation
+        {"5 dets. 2019", {2019, 12, 5}},            // Estonian
+        {"5. marec 2019", {2019, 3, 5}},            // Slovenian
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].reading(true), c.date) << c.text;
+    }
+}
+
+TEST(TextDates, AWordOfSeveralLanguagesTakesTheReadingMostOfThemShare)
+{
+    // A month in one language, a weekday in the known ones: never a month.
+    for (const char* word : {"sun", "sat", "lun", "LUN"})
+        EXPECT_EQ(monthFromAnyName(word), 0) << word;
+    // A month in several languages and another month in fewer.
+    EXPECT_EQ(monthFromAnyName("listopad"), 11);
+    EXPECT_EQ(monthFromAnyName("mar"), 3);
+    // Only languages that write month before day open a date with the month.
+    EXPECT_EQ(find("Mar 12, 2019").size(), 1u);
+    EXPECT_EQ(find("MAY 12, 2019").size(), 1u);
+    for (const char* text : {"set 12, 2019", "out 12, 2019", "gen 12, 2019", "Sun 12, 2019", "can 12, 2019"})
+        EXPECT_TRUE(find(text).empty()) << text;
+    // Short words of a few languages read only between a day and a year.
+    EXPECT_EQ(find("12 set 2019").size(), 1u);
+}
+
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
