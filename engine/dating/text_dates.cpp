@@ -169,7 +169,12 @@ private:
         if (p.k == K::Punct && (p.p == '.' || p.p == '/' || p.p == '-' || p.p == ',' || p.p == ':')
             && t_[i - 2].k == K::Num && touching(i - 2, i - 1) && touching(i - 1, i))
             return true;
-        return p.k == K::Word && touching(i - 1, i) && p.low != "t";
+        // Chinese and Japanese write no blank between words: "于2019年3月12日".
+        if (p.k == K::Word && touching(i - 1, i)) {
+            std::size_t len = 0;
+            return p.low != "t" && !tokens::isIdeographic(tokens::decode(text_, p.b, len));
+        }
+        return false;
     }
     bool joinedAfter(std::size_t e) const
     {
@@ -184,6 +189,13 @@ private:
             return !punct(e + 2, ':');
         }
         return false;
+    }
+
+    // A separator with a blank on each side: "12 . 03 . 2019", "2019 - 03 - 12".
+    bool spacedSeparator(std::size_t j, char sep) const
+    {
+        return space(j, false) && t_[j].e - t_[j].b <= 2 && punct(j + 1, sep) && space(j + 2, false)
+            && t_[j + 2].e - t_[j + 2].b <= 2;
     }
 
     bool lineAlone(std::size_t b, std::size_t e) const
@@ -267,37 +279,36 @@ private:
         const int year = static_cast<int>(t_[i].val);
         // Ideographic form.
         const bool korean = word(skipSpace(i + 1, false), "년");
-        if (korean || (word(i + 1, "年") && num(i + 2, 1, 2) && word(i + 3, "月") && num(i + 4, 1, 2))) {
-            std::size_t e = 0;
-            int month = 0, day = 0;
-            if (korean) {
-                const std::size_t a = skipSpace(skipSpace(i + 1, false) + 1, false);
-                if (!num(a, 1, 2) || !word(a + 1, "월"))
-                    return false;
-                const std::size_t b = skipSpace(a + 2, false);
-                if (!num(b, 1, 2) || !word(b + 1, "일"))
-                    return false;
-                month = static_cast<int>(t_[a].val);
-                day = static_cast<int>(t_[b].val);
-                e = b + 2;
-                end = e;
-                const CivilDate d{year, month, day};
-                if (acceptable(d))
-                    add(fixed(d, DateForm::Iso), i, e);
-                return true;
-            }
-            e = i + 5;
-            if (word(e, "日"))
-                ++e;
+        // Blanks may stand around the ideographs: "2019 年 3 月 12 日".
+        const std::size_t y1 = skipSpace(i + 1, false), m1 = skipSpace(y1 + 1, false);
+        const std::size_t m2 = skipSpace(m1 + 1, false), d1 = skipSpace(m2 + 1, false);
+        if (!korean && word(y1, "年") && num(m1, 1, 2) && word(m2, "月") && num(d1, 1, 2)) {
+            std::size_t e = d1 + 1;
+            if (word(skipSpace(e, false), "日"))
+                e = skipSpace(e, false) + 1;
             end = e;
-            const CivilDate d{year, static_cast<int>(t_[i + 2].val), static_cast<int>(t_[i + 4].val)};
+            const CivilDate d{year, static_cast<int>(t_[m1].val), static_cast<int>(t_[d1].val)};
             if (acceptable(d))
                 add(fixed(d, DateForm::Iso), i, e);
+            return true;
+        }
+        if (korean) {
+            const std::size_t a = skipSpace(y1 + 1, false);
+            if (!num(a, 1, 2) || !word(a + 1, "월"))
+                return false;
+            const std::size_t b = skipSpace(a + 2, false);
+            if (!num(b, 1, 2) || !word(b + 1, "일"))
+                return false;
+            end = b + 2;
+            const CivilDate d{year, static_cast<int>(t_[a].val), static_cast<int>(t_[b].val)};
+            if (acceptable(d))
+                add(fixed(d, DateForm::Iso), i, end);
             return true;
         }
         // Numeric parts with one separator.
         for (char sep : {'-', '/', '.', ' '}) {
             std::size_t a = i + 1;
+            int spaced = -1; // both separators are written alike: "12.03.2019" or "12 . 03 . 2019"
             auto takeSep = [&](std::size_t& j) {
                 if (sep == ' ') {
                     if (space(j, false) && t_[j].e - t_[j].b == 1) {
@@ -306,8 +317,14 @@ private:
                     }
                     return false;
                 }
-                if (punct(j, sep) && touching(j - 1, j)) {
+                if (punct(j, sep) && touching(j - 1, j) && spaced != 1) {
                     ++j;
+                    spaced = 0;
+                    return true;
+                }
+                if (spacedSeparator(j, sep) && spaced != 0) {
+                    j += 3;
+                    spaced = 1;
                     return true;
                 }
                 return false;
@@ -321,7 +338,7 @@ private:
                 if (sep == ' ' && (t_[a].digits != 2 || t_[b].digits != 2))
                     continue;
                 std::size_t e = b + 1;
-                if (joinedAfter(e))
+                if (joinedAfter(e) || (spaced == 1 && spacedSeparator(e, sep) && num(e + 3, 1, 18)))
                     return false;
                 end = e;
                 const CivilDate d{year, static_cast<int>(t_[a].val), static_cast<int>(t_[b].val)};
@@ -476,6 +493,7 @@ private:
         }
         for (char sep : {'/', '-', '.', ' '}) {
             std::size_t a = i + 1;
+            int spaced = -1; // both separators are written alike: "12.03.2019" or "12 . 03 . 2019"
             auto takeSep = [&](std::size_t& j) {
                 if (sep == ' ') {
                     if (space(j, false) && t_[j].e - t_[j].b <= 2) {
@@ -484,8 +502,14 @@ private:
                     }
                     return false;
                 }
-                if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1)) {
+                if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1) && spaced != 1) {
                     ++j;
+                    spaced = 0;
+                    return true;
+                }
+                if (spacedSeparator(j, sep) && spaced != 0) {
+                    j += 3;
+                    spaced = 1;
                     return true;
                 }
                 return false;
@@ -498,7 +522,7 @@ private:
             if (!(num(b, 4, 4) || num(b, 2, 2)))
                 continue;
             std::size_t e = b + 1;
-            if (joinedAfter(e))
+            if (joinedAfter(e) || (spaced == 1 && spacedSeparator(e, sep) && num(e + 3, 1, 18)))
                 return false;
             if (sep == ' ') {
                 // Blank-separated numbers are a date only on a line of their own.
@@ -658,6 +682,15 @@ private:
             joinRangeStart(before, mn->month, day, i, m);
             return true;
         }
+        // "1 March 12, 2019": a stray figure before a month-first date, not 1 March 2012.
+        if (shortYear) {
+            std::size_t y = e;
+            if (punct(y, ','))
+                ++y;
+            y = skipSpace(y, false);
+            if (num(y, 4, 4))
+                return false;
+        }
         end = e;
         const CivilDate d{year, mn->month, day};
         if (!acceptable(d))
@@ -682,7 +715,8 @@ private:
         const MonthWord* mn = monthWord(t_[i]);
         if (!mn || !mn->monthFirst)
             return false;
-        if (i > 0 && t_[i - 1].k == K::Num && touching(i - 1, i))
+        // "23APR" is read day first; a lone figure joined to the month is a stray one ("1March 12, 2019").
+        if (i > 0 && t_[i - 1].k == K::Num && touching(i - 1, i) && t_[i - 1].digits > 1)
             return false;
         // Apr-12-2019, Apr/12/19, Apr.12.2019
         for (char sep : {'-', '/', '.'}) {

@@ -50,9 +50,12 @@ struct TextDate {
     }
 };
 
+// Deeds, wills and family papers carry years long before photographs and files.
+inline constexpr int kFirstTextYear = 1600;
+
 struct TextDateLimits {
     CivilDate latest;   // later dates are rejected (today plus a day)
-    int earliestYear = kFirstYear;
+    int earliestYear = kFirstTextYear;
     int pivot = 0;      // two-digit years up to it are 20yy, above it 19yy
 };
 

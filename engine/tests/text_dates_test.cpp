@@ -128,7 +128,7 @@ TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
 {
     const char* cases[] = {
         "29 February 2021", "31/04/2021", "2021-02-30", "2021-13-01",  "32 May 2020",  "April 31, 2020",
-        "13/13/2020",       "1899-12-31", "4 May 1850", "1 July 2027", "2026-07-02",   "0000 Jun 20",
+        "13/13/2020",       "1599-12-31", "4 May 1550", "1 July 2027", "2026-07-02",   "0000 Jun 20",
         "2021/22/10",       "June 10 - 31, 2022",
     };
     for (const char* text : cases)
@@ -136,6 +136,9 @@ TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
     // The last day allowed still counts.
     EXPECT_EQ(find("2026-06-30").size(), 1u);
     EXPECT_EQ(find("29 February 2024").size(), 1u);
+    // Old deeds and family papers: from 1600 on.
+    for (const char* old : {"4 May 1850", "the 2nd day of March 1756", "1600-01-01", "12 juin 1789"})
+        EXPECT_EQ(find(old).size(), 1u) << old;
 }
 
 TEST(TextDates, ReadsTwoDigitYearsAroundThePivot)
@@ -243,6 +246,32 @@ TEST(TextDates, ReadsMonthNamesOfTwentyLanguagesInEveryCaseAndForm)
         ASSERT_EQ(found.size(), 1u) << c.text;
         EXPECT_EQ(found[0].reading(true), c.date) << c.text;
     }
+}
+
+TEST(TextDates, ReadsLayoutsWithBlanksJoinedScriptsAndStrayFigures)
+{
+    const Fixed cases[] = {
+        {"Datum: 12 . 03 . 2019", {2019, 3, 12}},
+        {"Fecha 12 / 03 / 2019", {2019, 3, 12}},
+        {"2019 - 03 - 12", {2019, 3, 12}},
+        {"2019 / 3 / 12", {2019, 3, 12}},
+        {"于2019年3月12日签订", {2019, 3, 12}},
+        {"日期：2019年3月12日", {2019, 3, 12}},
+        {"2019 年 3 月 12 日", {2019, 3, 12}},
+        {"発行日２０１９年３月１２日", {2019, 3, 12}},
+        {"작성일2019년 3월 12일", {2019, 3, 12}},
+        {"1 March 12, 2019", {2019, 3, 12}},
+        {"3March 12, 2019", {2019, 3, 12}},
+        {"7 Mar 12 2019", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].reading(true), c.date) << c.text;
+    }
+    // Mixed spacing is no date, nor are blank-spaced sums.
+    for (const char* text : {"12 .03. 2019", "12. 03 .2019", "5 - 3 = 2", "12 - 03 - 2019 - 04"})
+        EXPECT_TRUE(find(text).empty()) << text;
 }
 
 TEST(TextDates, AWordOfSeveralLanguagesTakesTheReadingMostOfThemShare)
