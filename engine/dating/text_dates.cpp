@@ -1028,7 +1028,55 @@ TextDateLimits currentLimits()
 
 std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& limits)
 {
-    return Finder(text, limits).run();
+    // Every date holds a figure: only the lines with one, and the lines on
+    // either side of them (a date may break across lines), are read.
+    struct Span {
+        std::size_t b, e;
+    };
+    std::vector<Span> lines;
+    for (std::size_t b = 0; b < text.size();) {
+        const auto nl = text.find('\n', b);
+        const std::size_t e = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back({b, e});
+        b = e;
+    }
+    auto hasFigure = [&](const Span& l) {
+        for (std::size_t i = l.b; i < l.e; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c >= '0' && c <= '9') || c == 0xEF) // 0xEF leads the full-width digits
+                return true;
+        }
+        return false;
+    };
+    std::vector<bool> keep(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (hasFigure(lines[i])) {
+            keep[i] = true;
+            if (i > 0)
+                keep[i - 1] = true;
+            if (i + 1 < lines.size())
+                keep[i + 1] = true;
+        }
+    }
+    std::vector<TextDate> out;
+    for (std::size_t i = 0; i < lines.size();) {
+        if (!keep[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < lines.size() && keep[j])
+            ++j;
+        const std::size_t b = lines[i].b, e = lines[j - 1].e;
+        auto found = Finder(text.substr(b, e - b), limits).run();
+        for (auto& d : found) {
+            d.begin += b;
+            d.end += b;
+            out.push_back(std::move(d));
+        }
+        i = j;
+    }
+    return out;
 }
 
 } // namespace dw::engine::dating
