@@ -1,11 +1,14 @@
 #include "dating/evidence.hpp"
 
+#include "dating/cue_words.hpp"
+
 #include "settings/settings.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
+#include <span>
 #include <string>
 
 namespace dw::engine::dating {
@@ -18,6 +21,13 @@ std::string_view trim(std::string_view s)
 {
     while (!s.empty() && isBlank(s.front()))
         s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trimRight(std::string_view s)
+{
     while (!s.empty() && isBlank(s.back()))
         s.remove_suffix(1);
     return s;
@@ -58,59 +68,84 @@ bool endsWithLabel(std::string_view hay, std::string_view word)
     return at == 0 || !std::isalpha(static_cast<unsigned char>(h[at - 1]));
 }
 
-template <std::size_t N>
-bool anyMention(std::string_view hay, const std::array<std::string_view, N>& words)
+bool anyMention(std::string_view hay, std::span<const std::string_view> words)
 {
     return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return mentions(hay, w); });
 }
 
-constexpr std::array<std::string_view, 20> kExecutionCues = {
-    "made this", "made on", "made the", "dated this", "dated the", "executed", "entered into this",
-    "entered into on", "signed", "witness whereof", "given under my hand", "unterzeichnet", "unterschrieben",
-    "signé", "fait à", "firmado", "firmato", "ondertekend", "assinado", "sworn"};
+using namespace cues;
 
-constexpr std::array<std::string_view, 47> kLabels = {
-    "invoice date", "date of invoice", "statement date", "bill date", "billing date", "date of issue",
-    "issue date", "issued on", "issued", "letter date", "document date", "tax point", "receipt date",
-    "date of this", "closing date", "statement closing date", "as at", "as of", "dated", "date",
-    "datum", "rechnungsdatum", "ausstellungsdatum", "belegdatum", "date de facture", "date d'émission",
-    "fecha de emisión", "fecha de factura", "fecha", "data", "data di emissione", "data da fatura",
-    "factuurdatum", "datum factuur", "du", "le", "den", "am", "il", "sent", "gesendet", "envoyé", "enviado",
-    "on", "effective date", "date signed", "held on"};
+bool isOneOf(std::string_view word, std::span<const std::string_view> words)
+{
+    return std::find(words.begin(), words.end(), word) != words.end();
+}
 
-constexpr std::array<std::string_view, 17> kBirth = {
-    "born", "birth", "dob", "d.o.b", "geboren", "geb.", "né le", "née le", "nato il", "nata il", "nacido",
-    "nacida", "nascimento", "date de naissance", "geburtsdatum", "fecha de nacimiento", "geboortedatum"};
-constexpr std::array<std::string_view, 8> kDeath = {"died", "death", "deceased", "gestorben", "décédé",
-                                                    "sterbe", "fallecido", "overleden"};
-constexpr std::array<std::string_view, 18> kDue = {
-    "due", "pay by", "payable", "paid by", "payment by", "deadline", "fällig", "zahlbar", "échéance", "echeance",
-    "vencimiento", "scadenza", "vervaldatum", "on or before", "no later than", "spätestens", "respond by",
-    "reply by"};
-constexpr std::array<std::string_view, 13> kExpiry = {
-    "expire", "expiry", "expiration", "valid until", "valid to", "valid through", "valid till", "good through",
-    "gültig bis", "valable jusqu", "bis zum", "renewal", "renew"};
-// Words that make a date some other date only right before it.
-constexpr std::array<std::string_view, 16> kBoundaryWords = {
-    "by", "before", "until", "till", "from", "since", "after", "to", "bis", "ab", "seit", "dal", "desde",
-    "depuis", "vanaf", "tot"};
-constexpr std::array<std::string_view, 7> kPrinted = {"printed", "print date", "generated", "downloaded",
-                                                      "gedruckt", "imprimé", "run date"};
-constexpr std::array<std::string_view, 11> kPeriod = {
-    "period", "between", "zeitraum", "période", "periodo", "holdings at", "balance at", "effective from",
-    "starting", "commencing", "member since"};
-constexpr std::array<std::string_view, 13> kOrder = {"order", "ordered", "delivery", "delivered", "shipped",
-                                                     "dispatch", "lieferdatum", "livraison", "entrega",
-                                                     "purchase date", "service date", "event date", "booked"};
-constexpr std::array<std::string_view, 9> kRecorded = {"recorded", "filed", "registered", "received", "eingang",
-                                                       "eingegangen", "reçu le", "stamped", "lodged"};
-constexpr std::array<std::string_view, 20> kReference = {
-    "your letter", "letter of", "letter dated", "lease dated", "agreement dated", "deed dated", "contract dated",
-    "will dated", "vom", "anfrage", "enquiry", "inquiry", "your ref", "re:", "wrote:", "schrieb", "a écrit",
-    "escribió", "ha scritto", "original message"};
-constexpr std::array<std::string_view, 14> kEvent = {
-    "hearing", "meeting", "appointment", "take place", "taking place", "completion", "terrà", "assemblea",
-    "scheduled", "will be held", "findet", "aura lieu", "se celebrará", "reunión"};
+// The last `n` words of a text, last first, without the punctuation around them.
+std::vector<std::string_view> lastWords(std::string_view text, std::size_t n)
+{
+    std::vector<std::string_view> out;
+    std::size_t e = text.size();
+    while (out.size() < n && e > 0) {
+        while (e > 0 && (isBlank(text[e - 1]) || text[e - 1] == ':' || text[e - 1] == ',' || text[e - 1] == '('
+                         || text[e - 1] == ')' || text[e - 1] == ';'))
+            --e;
+        std::size_t b = e;
+        while (b > 0 && !isBlank(text[b - 1]) && text[b - 1] != ',' && text[b - 1] != ':' && text[b - 1] != '(')
+            --b;
+        if (b == e)
+            break;
+        std::string_view w = text.substr(b, e - b);
+        while (w.size() > 1 && w.back() == '.')
+            w.remove_suffix(1);
+        out.push_back(w);
+        e = b;
+    }
+    return out;
+}
+
+// How the words right before a date tie it to a document.
+struct Tie {
+    bool ownNumber = false;  // "Invoice No. 12 of", "Rechnung Nr. 12 vom", "Facture n° 12 du"
+    bool possessive = false; // "your letter of", "notre facture du", "Ihre Anfrage vom"
+    bool compoundLabel = false; // "Rechnungsdatum:", "Leveringsdatum", "fakturadato"
+};
+
+Tie tieOf(std::string_view near)
+{
+    Tie t;
+    const auto words = lastWords(near, 6);
+    if (words.empty())
+        return t;
+    const bool connector = isOneOf(words[0], kConnectors);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (isOneOf(words[i], kPossessives))
+            t.possessive = true;
+    }
+    if (connector) {
+        // A number mark, then the number, then the connector.
+        for (std::size_t i = 2; i < words.size() && i <= 3; ++i) {
+            const bool numbered = words[i - 1].find_first_of("0123456789") != std::string_view::npos;
+            if (numbered && isOneOf(words[i], kNumberMarks))
+                t.ownNumber = true;
+        }
+        if (!t.ownNumber && words.size() > 1) {
+            // "Nr.12 vom", "n°12 du": the mark joined to its number.
+            const std::string_view w = words[1];
+            for (std::string_view mark : kNumberMarks) {
+                if (w.size() > mark.size() && w.starts_with(mark) && std::isdigit(static_cast<unsigned char>(
+                                                                         w.back())) && !std::isalpha(static_cast<unsigned char>(w[mark.size()])))
+                    t.ownNumber = true;
+            }
+        }
+    }
+    t.ownNumber = t.ownNumber && !t.possessive;
+    // Compound words of German, Dutch and the Scandinavian languages end in their word for date.
+    for (std::string_view end : {"datum", "dato", "datums"}) {
+        if (words[0].size() > end.size() + 2 && words[0].ends_with(end))
+            t.compoundLabel = true;
+    }
+    return t;
+}
 
 std::string monthYearText(const CivilDate& d)
 {
@@ -238,13 +273,20 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         s.ambiguous = f.orderOpen() && !settled;
         const LineAt line = lines.at(f.begin);
         const std::string_view lineText = std::string_view(lowered).substr(line.begin, line.end - line.begin);
-        const std::string_view before = std::string_view(lowered).substr(line.begin, f.begin - line.begin);
+        // Words before an earlier date on the same line belong to that date.
+        std::size_t from = line.begin;
+        if (n > 0 && found[n - 1].end > line.begin && found[n - 1].end <= f.begin)
+            from = found[n - 1].end;
+        const std::string_view before = std::string_view(lowered).substr(from, f.begin - from);
         const std::string_view after
             = std::string_view(lowered).substr(spanEnd, line.end > spanEnd ? line.end - spanEnd : 0);
         // The words just before the date weigh most; a label may also stand on the line above.
-        std::string_view near = before.size() > 40 ? before.substr(before.size() - 40) : before;
+        // A label may stand apart from its date across a wide gap ("Date:        12/03/2019").
+        std::string_view near = trimRight(before);
+        near = near.size() > 40 ? near.substr(near.size() - 40) : near;
         std::string nearOrAbove(near);
-        if (trim(before).empty() && line.index > 0) {
+        const bool firstOnLine = trim(std::string_view(lowered).substr(line.begin, f.begin - line.begin)).empty();
+        if (firstOnLine && line.index > 0) {
             const auto& prev = lines.spans[static_cast<std::size_t>(line.index - 1)];
             const std::string_view prevText = std::string_view(lowered).substr(prev.first, prev.second - prev.first);
             // Only a label right above: no blank line between, no figures in it.
@@ -254,9 +296,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 nearOrAbove = std::string(prevText) + " ";
         }
         // In a table the label is the column heading above the date.
-        const bool ownLabel = std::any_of(kLabels.begin(), kLabels.end(),
+        const bool ownLabel = std::any_of(std::begin(kLabels), std::end(kLabels),
                                           [&](std::string_view l) { return endsWithLabel(near, l); });
-        if (!ownLabel && !trim(before).empty() && line.index > 0) {
+        if (!ownLabel && nearOrAbove == near && line.index > 0) {
             const auto& prev = lines.spans[static_cast<std::size_t>(line.index - 1)];
             const std::string_view prevText = std::string_view(lowered).substr(prev.first, prev.second - prev.first);
             const std::string heading = columnHeading(prevText, f.begin - line.begin, f.end - f.begin);
@@ -271,15 +313,28 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         // A dateline: the date alone on its line, maybe after a place ("Hamburg, 21.01.2020").
         bool alone = !hasLetter(afterTrim) || afterTrim.size() <= 12;
         if (alone && !beforeTrim.empty()) {
-            const bool place = beforeTrim.back() == ',' && beforeTrim.size() <= 32
-                && std::count(beforeTrim.begin(), beforeTrim.end(), ' ') <= 2;
+            // "Lyon, le", "São Paulo, em", "Warszawa, dnia": a joining word after the place.
+            std::string_view placePart = beforeTrim;
+            if (const auto last = lastWords(placePart, 1); !last.empty() && isOneOf(last[0], kDatelineJoiners)
+                && placePart.ends_with(last[0]))
+                placePart = trimRight(placePart.substr(0, placePart.size() - last[0].size()));
+            const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32
+                && std::count(placePart.begin(), placePart.end(), ' ') <= 3;
             const bool weekday = beforeTrim.size() <= 12;
             alone = place || weekday || !hasLetter(beforeTrim);
         }
+        const Tie tie = tieOf(near);
+        // Words about another document: "the agreement dated", "your letter of", "as agreed on".
+        const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size()) : near;
+        const bool otherDocument = tie.possessive || anyMention(reach, kReference);
         if (f.form == DateForm::Deed || anyMention(near, kExecutionCues)) {
-            s.kind = evidence::kExecution;
-            score = 92;
-        } else if (std::any_of(kLabels.begin(), kLabels.end(),
+            // Signing cues count for this document, not for one it speaks of.
+            s.kind = otherDocument ? evidence::kBodyText : evidence::kExecution;
+            score = otherDocument ? 55 : 92;
+        } else if (tie.ownNumber) {
+            s.kind = evidence::kLabelled;
+            score = 84;
+        } else if (tie.compoundLabel || std::any_of(std::begin(kLabels), std::end(kLabels),
                                [&](std::string_view l) { return endsWithLabel(nearOrAbove, l); })) {
             s.kind = evidence::kLabelled;
             score = 82;
@@ -289,7 +344,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 if (l.size() > matched.size() && endsWithLabel(nearOrAbove, l))
                     matched = l;
             }
-            if (matched == "on" || matched == "il" || matched == "am" || matched == "den" || matched == "le")
+            if (!tie.compoundLabel && isOneOf(matched, kWeakLabels))
                 score = 60;
         } else if (alone) {
             s.kind = evidence::kDateline;
@@ -300,7 +355,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
 
         // Words that make it some other date than the document's own.
         int penalty = 0;
-        auto lower = [&](auto words, int by) {
+        auto lower = [&](std::span<const std::string_view> words, int by) {
             if (anyMention(nearOrAbove, words))
                 penalty += by;
         };
@@ -312,9 +367,10 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         lower(kPeriod, 30);
         lower(kOrder, 30);
         lower(kRecorded, 30);
-        lower(kReference, 30);
+        if (otherDocument && s.kind != evidence::kExecution)
+            penalty += 30;
         lower(kEvent, 20);
-        if (std::any_of(kBoundaryWords.begin(), kBoundaryWords.end(),
+        if (std::any_of(std::begin(kBoundaryWords), std::end(kBoundaryWords),
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))
             penalty += 30;
         if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to")
@@ -329,6 +385,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         score -= std::min(penalty, 70);
         if (f.twoDigitYear)
             score -= 4;
+        // Old years are rarer in what people keep, and likelier quoted history.
+        if (s.date.year < kFirstYear)
+            score -= 10;
         if (f.form == DateForm::Compact)
             score -= 8;
         if (f.form == DateForm::Computed)

@@ -287,4 +287,66 @@ std::optional<DateReading> dateFromFileName(std::string_view stem, DayOrder orde
     return std::nullopt;
 }
 
+namespace {
+
+// 1…`max` for a folder name that is only a number of one or two figures, else 0.
+int smallNumber(std::string_view name, int max)
+{
+    if (name.empty() || name.size() > 2)
+        return 0;
+    int v = 0;
+    for (char c : name) {
+        if (c < '0' || c > '9')
+            return 0;
+        v = v * 10 + (c - '0');
+    }
+    return v >= 1 && v <= max ? v : 0;
+}
+
+} // namespace
+
+std::optional<DateReading> dateFromFolders(std::string_view folders, DayOrder order)
+{
+    std::vector<std::string_view> names;
+    for (std::size_t b = 0; b <= folders.size();) {
+        std::size_t e = folders.find('/', b);
+        if (e == std::string_view::npos)
+            e = folders.size();
+        if (e > b)
+            names.push_back(folders.substr(b, e - b));
+        b = e + 1;
+    }
+    auto reading = [](const CivilDate& date, bool ambiguous, std::string_view quote) {
+        DateReading r;
+        r.date = date;
+        r.kind = evidence::kFolderName;
+        r.source = "folder name";
+        r.evidence = "\"" + std::string(quote) + "\" in the folder's name";
+        r.ambiguous = ambiguous;
+        r.confidence = confidence::kMedium;
+        r.strength = ambiguous ? 25 : 30;
+        return r;
+    };
+    // The nearest folder speaks for the file first.
+    for (std::size_t k = names.size(); k-- > 0;) {
+        // A tree of year, month and day folders: 2016/05/21.
+        if (k >= 2 && names[k - 2].size() == 4) {
+            const int month = smallNumber(names[k - 1], 12), day = smallNumber(names[k], 31);
+            int year = 0;
+            for (char c : names[k - 2])
+                year = c >= '0' && c <= '9' && year >= 0 ? year * 10 + (c - '0') : -1;
+            const CivilDate d{year, month, day};
+            if (month && day && isPlausible(d)) {
+                const std::string quote = std::string(names[k - 2]) + "/" + std::string(names[k - 1]) + "/"
+                    + std::string(names[k]);
+                return reading(d, false, quote);
+            }
+        }
+        // A folder named with a whole date: "2018-07-14 Wedding", "Scans 14.07.2018".
+        if (auto r = dateFromFileName(names[k], order))
+            return reading(r->date, r->ambiguous, names[k]);
+    }
+    return std::nullopt;
+}
+
 } // namespace dw::engine::dating

@@ -18,4 +18,10 @@ DayOrder dayOrderFromSetting(std::string_view value); // "day", "month", anythin
 // extension.
 std::optional<DateReading> dateFromFileName(std::string_view stem, DayOrder order);
 
+// The date the names of the folders holding a file carry ("Photos/2016/05/21",
+// "2018-07-14 Wedding"), nearest folder first; `folders` is a path of folder
+// names joined by '/'. Weaker than the file's own name and content; a folder
+// of a year, or of a year and a month, gives no day and no date.
+std::optional<DateReading> dateFromFolders(std::string_view folders, DayOrder order);
+
 } // namespace dw::engine::dating

@@ -11,6 +11,7 @@ namespace evidence {
 inline constexpr const char* kManual = "manual";
 inline constexpr const char* kExif = "exif";
 inline constexpr const char* kFileName = "file_name";
+inline constexpr const char* kFolderName = "folder_name";
 inline constexpr const char* kPdfMetadata = "pdf_metadata";
 inline constexpr const char* kFileSystem = "file_system";
 } // namespace evidence

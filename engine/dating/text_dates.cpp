@@ -1,5 +1,11 @@
 #include "dating/text_dates.hpp"
 
+#include "dating/date_tokens.hpp"
+#include "dating/date_words.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
@@ -10,325 +16,9 @@ namespace dw::engine::dating {
 
 namespace {
 
-enum class K { Num, Word, Punct, Space };
-
-struct Tok {
-    K k;
-    std::size_t b;
-    std::size_t e;
-    std::string low;  // words: lower-cased text
-    long long val = 0; // numbers: value (capped)
-    int digits = 0;
-    char p = 0;       // punctuation: the (normalised) character
-    bool nl = false;  // spaces: holds a line break
-};
-
-// Code point of the UTF-8 sequence at `i`, and its length.
-char32_t decode(std::string_view s, std::size_t i, std::size_t& len)
-{
-    const auto c = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) -> char32_t {
-        if (i + k >= s.size())
-            return 0;
-        return static_cast<unsigned char>(s[i + k]) & 0x3F;
-    };
-    if (c < 0x80) {
-        len = 1;
-        return c;
-    }
-    if ((c & 0xE0) == 0xC0 && i + 1 < s.size()) {
-        len = 2;
-        return (char32_t(c & 0x1F) << 6) | cont(1);
-    }
-    if ((c & 0xF0) == 0xE0 && i + 2 < s.size()) {
-        len = 3;
-        return (char32_t(c & 0x0F) << 12) | (cont(1) << 6) | cont(2);
-    }
-    if ((c & 0xF8) == 0xF0 && i + 3 < s.size()) {
-        len = 4;
-        return (char32_t(c & 0x07) << 18) | (cont(1) << 12) | (cont(2) << 6) | cont(3);
-    }
-    len = 1;
-    return 0xFFFD;
-}
-
-Tok tok(K k, std::size_t b, std::size_t e)
-{
-    Tok t{k, b, e, {}};
-    return t;
-}
-
-bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool asciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::vector<Tok> tokenize(std::string_view s)
-{
-    std::vector<Tok> out;
-    out.reserve(s.size() / 3 + 4);
-    std::size_t i = 0;
-    auto pushSpace = [&](std::size_t b, std::size_t e, bool nl) {
-        if (!out.empty() && out.back().k == K::Space) {
-            out.back().e = e;
-            out.back().nl = out.back().nl || nl;
-        } else {
-            Tok t = tok(K::Space, b, e);
-            t.nl = nl;
-            out.push_back(std::move(t));
-        }
-    };
-    while (i < s.size()) {
-        const char c = s[i];
-        if (asciiDigit(c)) {
-            const std::size_t b = i;
-            Tok t = tok(K::Num, b, b);
-            while (i < s.size() && asciiDigit(s[i])) {
-                if (t.digits < 18)
-                    t.val = t.val * 10 + (s[i] - '0');
-                ++t.digits;
-                ++i;
-            }
-            t.e = i;
-            out.push_back(std::move(t));
-            continue;
-        }
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-            pushSpace(i, i + 1, c == '\n' || c == '\r' || c == '\f');
-            ++i;
-            continue;
-        }
-        std::size_t len = 1;
-        const char32_t cp = decode(s, i, len);
-        if (cp < 0x80 && !asciiAlpha(c)) {
-            Tok t = tok(K::Punct, i, i + 1);
-            t.p = c;
-            out.push_back(std::move(t));
-            ++i;
-            continue;
-        }
-        if (cp == 0xA0 || cp == 0x2009 || cp == 0x202F || cp == 0x2007 || cp == 0x3000) {
-            pushSpace(i, i + len, false);
-            i += len;
-            continue;
-        }
-        if ((cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212) {
-            Tok t = tok(K::Punct, i, i + len);
-            t.p = '-';
-            out.push_back(std::move(t));
-            i += len;
-            continue;
-        }
-        if (cp == 0x2018 || cp == 0x2019 || cp == 0xB4) {
-            Tok t = tok(K::Punct, i, i + len);
-            t.p = '\'';
-            out.push_back(std::move(t));
-            i += len;
-            continue;
-        }
-        if ((cp >= 0x2000 && cp <= 0x206F) || (cp >= 0xA1 && cp <= 0xBF && cp != 0xAA && cp != 0xBA) || cp == 0xD7
-            || cp == 0xF7 || cp == 0xFFFD) {
-            Tok t = tok(K::Punct, i, i + len);
-            t.p = '~';
-            out.push_back(std::move(t));
-            i += len;
-            continue;
-        }
-        if (cp >= 0x2E80) {
-            // Ideographs stand alone: 2019年4月23日.
-            Tok t = tok(K::Word, i, i + len);
-            t.low = std::string(s.substr(i, len));
-            out.push_back(std::move(t));
-            i += len;
-            continue;
-        }
-        // A word: ASCII letters and the other letters of alphabetic scripts.
-        const std::size_t b = i;
-        while (i < s.size()) {
-            const char d = s[i];
-            if (asciiAlpha(d)) {
-                ++i;
-                continue;
-            }
-            if (static_cast<unsigned char>(d) < 0x80)
-                break;
-            std::size_t l = 1;
-            const char32_t q = decode(s, i, l);
-            if (q == 0xA0 || (q >= 0x2000 && q <= 0x206F) || q == 0x2212 || q >= 0x2E80 || q == 0xFFFD
-                || (q >= 0xA1 && q <= 0xBF && q != 0xAA && q != 0xBA) || q == 0xD7 || q == 0xF7)
-                break;
-            i += l;
-        }
-        Tok t = tok(K::Word, b, i);
-        t.low = lowerText(s.substr(b, i - b));
-        out.push_back(std::move(t));
-    }
-    return out;
-}
-
-struct MonthName {
-    int month;
-    bool risky; // also an everyday word somewhere: only "12 set 2019", never "set 12, 2019"
-};
-
-const std::unordered_map<std::string, MonthName>& monthNames()
-{
-    static const std::unordered_map<std::string, MonthName> names = [] {
-        std::unordered_map<std::string, MonthName> m;
-        auto add = [&](int month, std::initializer_list<const char*> words, bool risky = false) {
-            for (const char* w : words)
-                m.emplace(w, MonthName{month, risky});
-        };
-        // English
-        add(1, {"january", "jan"});
-        add(2, {"february", "feb", "febr"});
-        add(3, {"march", "mar"});
-        add(4, {"april", "apr"});
-        add(5, {"may"});
-        add(6, {"june", "jun"});
-        add(7, {"july", "jul"});
-        add(8, {"august", "aug"});
-        add(9, {"september", "sep", "sept"});
-        add(10, {"october", "oct"});
-        add(11, {"november", "nov"});
-        add(12, {"december", "dec"});
-        // German
-        add(1, {"januar", "jänner", "jaenner"});
-        add(2, {"februar"});
-        add(3, {"märz", "maerz", "mär", "mrz"});
-        add(5, {"mai"});
-        add(6, {"juni"});
-        add(7, {"juli"});
-        add(10, {"oktober", "okt"});
-        add(12, {"dezember", "dez"});
-        // French
-        add(1, {"janvier", "janv"});
-        add(2, {"février", "fevrier", "févr", "fevr", "fév", "fev"});
-        add(3, {"mars"});
-        add(4, {"avril", "avr"});
-        add(6, {"juin"});
-        add(7, {"juillet", "juil"});
-        add(8, {"août", "aout", "aoû"});
-        add(9, {"septembre"});
-        add(10, {"octobre"});
-        add(11, {"novembre"});
-        add(12, {"décembre", "decembre", "déc"});
-        // Spanish
-        add(1, {"enero"}, false);
-        add(1, {"ene"}, true);
-        add(2, {"febrero"});
-        add(3, {"marzo"});
-        add(4, {"abril", "abr"});
-        add(5, {"mayo"});
-        add(6, {"junio"});
-        add(7, {"julio"});
-        add(8, {"agosto"});
-        add(8, {"ago"}, true);
-        add(9, {"septiembre", "setiembre"});
-        add(10, {"octubre"});
-        add(11, {"noviembre"});
-        add(12, {"diciembre", "dic"});
-        // Italian
-        add(1, {"gennaio"});
-        add(1, {"gen"}, true);
-        add(2, {"febbraio"});
-        add(4, {"aprile"});
-        add(5, {"maggio"});
-        add(5, {"mag"}, true);
-        add(6, {"giugno", "giu"});
-        add(7, {"luglio", "lug"});
-        add(9, {"settembre"});
-        add(9, {"set"}, true);
-        add(10, {"ottobre", "ott"});
-        add(12, {"dicembre"});
-        // Dutch
-        add(1, {"januari"});
-        add(2, {"februari"});
-        add(3, {"maart", "mrt"});
-        add(5, {"mei"});
-        add(8, {"augustus"});
-        // Portuguese
-        add(1, {"janeiro"});
-        add(2, {"fevereiro"});
-        add(3, {"março", "marco"});
-        add(5, {"maio"});
-        add(6, {"junho"});
-        add(7, {"julho"});
-        add(9, {"setembro"});
-        add(10, {"outubro"});
-        add(10, {"out"}, true);
-        add(11, {"novembro"});
-        add(12, {"dezembro"});
-        // Swedish, Danish and Norwegian
-        add(1, {"januari", "januar"});
-        add(2, {"februari", "februar"});
-        add(3, {"mars", "marts"});
-        add(5, {"maj"});
-        add(8, {"augusti", "august"});
-        // Polish (genitive, as dates write them)
-        add(1, {"stycznia"});
-        add(2, {"lutego"});
-        add(3, {"marca"});
-        add(4, {"kwietnia"});
-        add(5, {"maja"});
-        add(6, {"czerwca"});
-        add(7, {"lipca"});
-        add(8, {"sierpnia"});
-        add(9, {"września"});
-        add(10, {"października"});
-        add(11, {"listopada"});
-        add(12, {"grudnia"});
-        // Russian (genitive)
-        add(1, {"января"});
-        add(2, {"февраля"});
-        add(3, {"марта"});
-        add(4, {"апреля"});
-        add(5, {"мая"});
-        add(6, {"июня"});
-        add(7, {"июля"});
-        add(8, {"августа"});
-        add(9, {"сентября"});
-        add(10, {"октября"});
-        add(11, {"ноября"});
-        add(12, {"декабря"});
-        // Turkish
-        add(1, {"ocak"});
-        add(2, {"şubat", "subat"});
-        add(3, {"mart"});
-        add(4, {"nisan"});
-        add(5, {"mayıs", "mayis"});
-        add(6, {"haziran"});
-        add(7, {"temmuz"});
-        add(8, {"ağustos", "agustos"});
-        add(9, {"eylül", "eylul"});
-        add(10, {"ekim"});
-        add(11, {"kasım", "kasim"});
-        add(12, {"aralık", "aralik"});
-        return m;
-    }();
-    return names;
-}
-
-const MonthName* monthWord(const Tok& t)
-{
-    if (t.k != K::Word)
-        return nullptr;
-    const auto& names = monthNames();
-    const auto it = names.find(t.low);
-    return it == names.end() ? nullptr : &it->second;
-}
-
-// "first" … "thirty-first" written as words, spread over tokens.
-int ordinalWordValue(const std::string& w)
-{
-    static const std::unordered_map<std::string, int> ords = {
-        {"first", 1},       {"second", 2},      {"third", 3},       {"fourth", 4},     {"fifth", 5},
-        {"sixth", 6},       {"seventh", 7},     {"eighth", 8},      {"ninth", 9},      {"tenth", 10},
-        {"eleventh", 11},   {"twelfth", 12},    {"thirteenth", 13}, {"fourteenth", 14}, {"fifteenth", 15},
-        {"sixteenth", 16},  {"seventeenth", 17}, {"eighteenth", 18}, {"nineteenth", 19}, {"twentieth", 20},
-        {"thirtieth", 30},
-    };
-    const auto it = ords.find(w);
-    return it == ords.end() ? 0 : it->second;
-}
+using tokens::K;
+using tokens::Tok;
+using words::MonthWord;
 
 bool isOrdinalSuffix(const std::string& w)
 {
@@ -336,19 +26,12 @@ bool isOrdinalSuffix(const std::string& w)
         || w == "º" || w == "ª" || w == "o" || w == "a";
 }
 
-int weekdayIndex(const std::string& w) // 0 = Monday
-{
-    static const std::unordered_map<std::string, int> days = {
-        {"monday", 0}, {"tuesday", 1}, {"wednesday", 2}, {"thursday", 3}, {"friday", 4}, {"saturday", 5}, {"sunday", 6},
-    };
-    const auto it = days.find(w);
-    return it == days.end() ? -1 : it->second;
-}
+const MonthWord* monthWord(const Tok& t) { return t.k == K::Word ? words::month(t.low) : nullptr; }
 
 class Finder {
 public:
     Finder(std::string_view text, const TextDateLimits& limits)
-        : text_(text), limits_(limits), t_(tokenize(text)), used_(t_.size(), false)
+        : text_(text), limits_(limits), t_(tokens::tokenize(text)), used_(t_.size(), false)
     {
     }
 
@@ -486,7 +169,12 @@ private:
         if (p.k == K::Punct && (p.p == '.' || p.p == '/' || p.p == '-' || p.p == ',' || p.p == ':')
             && t_[i - 2].k == K::Num && touching(i - 2, i - 1) && touching(i - 1, i))
             return true;
-        return p.k == K::Word && touching(i - 1, i) && p.low != "t";
+        // Chinese and Japanese write no blank between words: "于2019年3月12日".
+        if (p.k == K::Word && touching(i - 1, i)) {
+            std::size_t len = 0;
+            return p.low != "t" && !tokens::isIdeographic(tokens::decode(text_, p.b, len));
+        }
+        return false;
     }
     bool joinedAfter(std::size_t e) const
     {
@@ -501,6 +189,13 @@ private:
             return !punct(e + 2, ':');
         }
         return false;
+    }
+
+    // A separator with a blank on each side: "12 . 03 . 2019", "2019 - 03 - 12".
+    bool spacedSeparator(std::size_t j, char sep) const
+    {
+        return space(j, false) && t_[j].e - t_[j].b <= 2 && punct(j + 1, sep) && space(j + 2, false)
+            && t_[j + 2].e - t_[j + 2].b <= 2;
     }
 
     bool lineAlone(std::size_t b, std::size_t e) const
@@ -584,37 +279,36 @@ private:
         const int year = static_cast<int>(t_[i].val);
         // Ideographic form.
         const bool korean = word(skipSpace(i + 1, false), "년");
-        if (korean || (word(i + 1, "年") && num(i + 2, 1, 2) && word(i + 3, "月") && num(i + 4, 1, 2))) {
-            std::size_t e = 0;
-            int month = 0, day = 0;
-            if (korean) {
-                const std::size_t a = skipSpace(skipSpace(i + 1, false) + 1, false);
-                if (!num(a, 1, 2) || !word(a + 1, "월"))
-                    return false;
-                const std::size_t b = skipSpace(a + 2, false);
-                if (!num(b, 1, 2) || !word(b + 1, "일"))
-                    return false;
-                month = static_cast<int>(t_[a].val);
-                day = static_cast<int>(t_[b].val);
-                e = b + 2;
-                end = e;
-                const CivilDate d{year, month, day};
-                if (acceptable(d))
-                    add(fixed(d, DateForm::Iso), i, e);
-                return true;
-            }
-            e = i + 5;
-            if (word(e, "日"))
-                ++e;
+        // Blanks may stand around the ideographs: "2019 年 3 月 12 日".
+        const std::size_t y1 = skipSpace(i + 1, false), m1 = skipSpace(y1 + 1, false);
+        const std::size_t m2 = skipSpace(m1 + 1, false), d1 = skipSpace(m2 + 1, false);
+        if (!korean && word(y1, "年") && num(m1, 1, 2) && word(m2, "月") && num(d1, 1, 2)) {
+            std::size_t e = d1 + 1;
+            if (word(skipSpace(e, false), "日"))
+                e = skipSpace(e, false) + 1;
             end = e;
-            const CivilDate d{year, static_cast<int>(t_[i + 2].val), static_cast<int>(t_[i + 4].val)};
+            const CivilDate d{year, static_cast<int>(t_[m1].val), static_cast<int>(t_[d1].val)};
             if (acceptable(d))
                 add(fixed(d, DateForm::Iso), i, e);
+            return true;
+        }
+        if (korean) {
+            const std::size_t a = skipSpace(y1 + 1, false);
+            if (!num(a, 1, 2) || !word(a + 1, "월"))
+                return false;
+            const std::size_t b = skipSpace(a + 2, false);
+            if (!num(b, 1, 2) || !word(b + 1, "일"))
+                return false;
+            end = b + 2;
+            const CivilDate d{year, static_cast<int>(t_[a].val), static_cast<int>(t_[b].val)};
+            if (acceptable(d))
+                add(fixed(d, DateForm::Iso), i, end);
             return true;
         }
         // Numeric parts with one separator.
         for (char sep : {'-', '/', '.', ' '}) {
             std::size_t a = i + 1;
+            int spaced = -1; // both separators are written alike: "12.03.2019" or "12 . 03 . 2019"
             auto takeSep = [&](std::size_t& j) {
                 if (sep == ' ') {
                     if (space(j, false) && t_[j].e - t_[j].b == 1) {
@@ -623,8 +317,14 @@ private:
                     }
                     return false;
                 }
-                if (punct(j, sep) && touching(j - 1, j)) {
+                if (punct(j, sep) && touching(j - 1, j) && spaced != 1) {
                     ++j;
+                    spaced = 0;
+                    return true;
+                }
+                if (spacedSeparator(j, sep) && spaced != 0) {
+                    j += 3;
+                    spaced = 1;
                     return true;
                 }
                 return false;
@@ -638,7 +338,7 @@ private:
                 if (sep == ' ' && (t_[a].digits != 2 || t_[b].digits != 2))
                     continue;
                 std::size_t e = b + 1;
-                if (joinedAfter(e))
+                if (joinedAfter(e) || (spaced == 1 && spacedSeparator(e, sep) && num(e + 3, 1, 18)))
                     return false;
                 end = e;
                 const CivilDate d{year, static_cast<int>(t_[a].val), static_cast<int>(t_[b].val)};
@@ -659,7 +359,7 @@ private:
             }
             if (sep == '.' || sep == '-' || sep == '/' || sep == ' ') {
                 // Month name between the year and the day, or after the day.
-                if (const MonthName* mn = in(a) ? monthWord(t_[a]) : nullptr; mn && !mn->risky) {
+                if (const MonthWord* mn = in(a) ? monthWord(t_[a]) : nullptr; mn && !!mn->monthFirst) {
                     std::size_t b = a + 1;
                     if (punct(b, '.') && sep != '.')
                         ++b;
@@ -680,7 +380,7 @@ private:
         // 2015-15-May
         for (char sep : {'-', '/', '.'}) {
             if (punct(i + 1, sep) && num(i + 2, 1, 2) && punct(i + 3, sep) && in(i + 4)) {
-                if (const MonthName* mn = monthWord(t_[i + 4]); mn && !mn->risky) {
+                if (const MonthWord* mn = monthWord(t_[i + 4]); mn && !!mn->monthFirst) {
                     end = i + 5;
                     const CivilDate d{year, mn->month, static_cast<int>(t_[i + 2].val)};
                     if (acceptable(d))
@@ -793,6 +493,7 @@ private:
         }
         for (char sep : {'/', '-', '.', ' '}) {
             std::size_t a = i + 1;
+            int spaced = -1; // both separators are written alike: "12.03.2019" or "12 . 03 . 2019"
             auto takeSep = [&](std::size_t& j) {
                 if (sep == ' ') {
                     if (space(j, false) && t_[j].e - t_[j].b <= 2) {
@@ -801,8 +502,14 @@ private:
                     }
                     return false;
                 }
-                if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1)) {
+                if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1) && spaced != 1) {
                     ++j;
+                    spaced = 0;
+                    return true;
+                }
+                if (spacedSeparator(j, sep) && spaced != 0) {
+                    j += 3;
+                    spaced = 1;
                     return true;
                 }
                 return false;
@@ -815,7 +522,7 @@ private:
             if (!(num(b, 4, 4) || num(b, 2, 2)))
                 continue;
             std::size_t e = b + 1;
-            if (joinedAfter(e))
+            if (joinedAfter(e) || (spaced == 1 && spacedSeparator(e, sep) && num(e + 3, 1, 18)))
                 return false;
             if (sep == ' ') {
                 // Blank-separated numbers are a date only on a line of their own.
@@ -932,7 +639,7 @@ private:
             m = skipSpace(m + 1);
             if (word(m, "the"))
                 return false;
-            const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
+            const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
             if (!mn)
                 return false;
             return deedYear(i, m, true, day, mn->month, DateForm::Deed, end);
@@ -949,7 +656,7 @@ private:
         } else if (!(in(j) && t_[j].k == K::Word && touching(j - 1, j))) {
             return false;
         }
-        const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
         if (!mn)
             return false;
         std::size_t n = m + 1;
@@ -975,6 +682,15 @@ private:
             joinRangeStart(before, mn->month, day, i, m);
             return true;
         }
+        // "1 March 12, 2019": a stray figure before a month-first date, not 1 March 2012.
+        if (shortYear) {
+            std::size_t y = e;
+            if (punct(y, ','))
+                ++y;
+            y = skipSpace(y, false);
+            if (num(y, 4, 4))
+                return false;
+        }
         end = e;
         const CivilDate d{year, mn->month, day};
         if (!acceptable(d))
@@ -996,10 +712,11 @@ private:
     // June 10 - 20, 2022; May eighth, 2010.
     bool tryMonthFirst(std::size_t i, std::size_t& end)
     {
-        const MonthName* mn = monthWord(t_[i]);
-        if (!mn || mn->risky)
+        const MonthWord* mn = monthWord(t_[i]);
+        if (!mn || !mn->monthFirst)
             return false;
-        if (i > 0 && t_[i - 1].k == K::Num && touching(i - 1, i))
+        // "23APR" is read day first; a lone figure joined to the month is a stray one ("1March 12, 2019").
+        if (i > 0 && t_[i - 1].k == K::Num && touching(i - 1, i) && t_[i - 1].digits > 1)
             return false;
         // Apr-12-2019, Apr/12/19, Apr.12.2019
         for (char sep : {'-', '/', '.'}) {
@@ -1039,14 +756,14 @@ private:
             dayEnd = ordinal(j + 1);
         } else if (in(j) && t_[j].k == K::Word) {
             std::size_t w = j;
-            day = ordinalWordValue(t_[w].low);
+            day = words::ordinalDay(t_[w].low);
             if (t_[w].low == "twenty" || t_[w].low == "thirty") {
                 const int tens = t_[w].low == "twenty" ? 20 : 30;
                 std::size_t u = w + 1;
                 if (punct(u, '-') || space(u, false))
                     ++u;
-                if (in(u) && t_[u].k == K::Word && ordinalWordValue(t_[u].low) > 0 && ordinalWordValue(t_[u].low) < 10) {
-                    day = tens + ordinalWordValue(t_[u].low);
+                if (in(u) && t_[u].k == K::Word && words::ordinalDay(t_[u].low) > 0 && words::ordinalDay(t_[u].low) < 10) {
+                    day = tens + words::ordinalDay(t_[u].low);
                     w = u;
                 }
             }
@@ -1142,14 +859,14 @@ private:
     // the twelfth day of April 2019; the twenty-first day of May, 2020
     bool tryOrdinalWordDeed(std::size_t i, std::size_t& end)
     {
-        int day = ordinalWordValue(t_[i].low);
+        int day = words::ordinalDay(t_[i].low);
         std::size_t w = i;
         if (t_[i].low == "twenty" || t_[i].low == "thirty") {
             std::size_t u = i + 1;
             if (punct(u, '-') || space(u, false))
                 ++u;
-            if (in(u) && t_[u].k == K::Word && ordinalWordValue(t_[u].low) > 0 && ordinalWordValue(t_[u].low) < 10) {
-                day = (t_[i].low == "twenty" ? 20 : 30) + ordinalWordValue(t_[u].low);
+            if (in(u) && t_[u].k == K::Word && words::ordinalDay(t_[u].low) > 0 && words::ordinalDay(t_[u].low) < 10) {
+                day = (t_[i].low == "twenty" ? 20 : 30) + words::ordinalDay(t_[u].low);
                 w = u;
             }
         }
@@ -1162,7 +879,7 @@ private:
         if (!word(k, "of"))
             return false;
         k = skipSpace(k + 1);
-        const MonthName* mn = in(k) ? monthWord(t_[k]) : nullptr;
+        const MonthWord* mn = in(k) ? monthWord(t_[k]) : nullptr;
         if (!mn)
             return false;
         return deedYear(i, k, false, day, mn->month, deed ? DateForm::Deed : DateForm::Named, end);
@@ -1207,7 +924,7 @@ private:
         int nth = 0;
         if (w == "last")
             nth = -1;
-        else if (const int v = ordinalWordValue(w); v >= 1 && v <= 5)
+        else if (const int v = words::ordinalDay(w); v >= 1 && v <= 5)
             nth = v;
         if (nth == 0)
             return false;
@@ -1215,14 +932,14 @@ private:
         if (!in(k) || t_[k].k != K::Word)
             return false;
         const bool anyDay = t_[k].low == "day";
-        const int weekday = weekdayIndex(t_[k].low);
+        const int weekday = words::weekday(t_[k].low);
         if (!anyDay && weekday < 0)
             return false;
         std::size_t m = skipSpace(k + 1, false);
         if (!(word(m, "of") || word(m, "in")))
             return false;
         m = skipSpace(m + 1, false);
-        const MonthName* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
         if (!mn)
             return false;
         std::size_t n = m + 1;
@@ -1269,25 +986,33 @@ private:
 std::string lowerText(std::string_view text)
 {
     std::string out(text);
-    for (std::size_t i = 0; i < out.size(); ++i) {
+    for (std::size_t i = 0; i < out.size();) {
         const auto c = static_cast<unsigned char>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            const auto d = static_cast<unsigned char>(out[i + 1]);
-            if (d >= 0x80 && d <= 0x9E && d != 0x97)
-                out[i + 1] = static_cast<char>(d + 0x20);
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                out[i] = static_cast<char>(c + 32);
             ++i;
+            continue;
         }
+        std::size_t len = 1;
+        const char32_t cp = tokens::decode(out, i, len);
+        const auto low = static_cast<UChar32>(u_tolower(static_cast<UChar32>(cp)));
+        // Only where the lower case takes as many bytes, so offsets stay put.
+        if (low != static_cast<UChar32>(cp) && U8_LENGTH(low) == static_cast<int>(len)) {
+            std::size_t k = 0;
+            char buf[4];
+            U8_APPEND_UNSAFE(buf, k, low);
+            out.replace(i, len, buf, k);
+        }
+        i += len;
     }
     return out;
 }
 
 int monthFromAnyName(std::string_view lowerWord)
 {
-    const auto& names = monthNames();
-    const auto it = names.find(std::string(lowerWord));
-    return it == names.end() ? 0 : it->second.month;
+    const MonthWord* m = words::month(tokens::foldCase(lowerWord));
+    return m ? m->month : 0;
 }
 
 TextDateLimits currentLimits()
@@ -1303,7 +1028,55 @@ TextDateLimits currentLimits()
 
 std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& limits)
 {
-    return Finder(text, limits).run();
+    // Every date holds a figure: only the lines with one, and the lines on
+    // either side of them (a date may break across lines), are read.
+    struct Span {
+        std::size_t b, e;
+    };
+    std::vector<Span> lines;
+    for (std::size_t b = 0; b < text.size();) {
+        const auto nl = text.find('\n', b);
+        const std::size_t e = nl == std::string_view::npos ? text.size() : nl + 1;
+        lines.push_back({b, e});
+        b = e;
+    }
+    auto hasFigure = [&](const Span& l) {
+        for (std::size_t i = l.b; i < l.e; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if ((c >= '0' && c <= '9') || c == 0xEF) // 0xEF leads the full-width digits
+                return true;
+        }
+        return false;
+    };
+    std::vector<bool> keep(lines.size(), false);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (hasFigure(lines[i])) {
+            keep[i] = true;
+            if (i > 0)
+                keep[i - 1] = true;
+            if (i + 1 < lines.size())
+                keep[i + 1] = true;
+        }
+    }
+    std::vector<TextDate> out;
+    for (std::size_t i = 0; i < lines.size();) {
+        if (!keep[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < lines.size() && keep[j])
+            ++j;
+        const std::size_t b = lines[i].b, e = lines[j - 1].e;
+        auto found = Finder(text.substr(b, e - b), limits).run();
+        for (auto& d : found) {
+            d.begin += b;
+            d.end += b;
+            out.push_back(std::move(d));
+        }
+        i = j;
+    }
+    return out;
 }
 
 } // namespace dw::engine::dating

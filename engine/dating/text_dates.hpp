@@ -50,9 +50,12 @@ struct TextDate {
     }
 };
 
+// Deeds, wills and family papers carry years long before photographs and files.
+inline constexpr int kFirstTextYear = 1600;
+
 struct TextDateLimits {
     CivilDate latest;   // later dates are rejected (today plus a day)
-    int earliestYear = kFirstYear;
+    int earliestYear = kFirstTextYear;
     int pivot = 0;      // two-digit years up to it are 20yy, above it 19yy
 };
 
@@ -66,11 +69,12 @@ TextDateLimits currentLimits();
 std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& limits);
 inline std::vector<TextDate> findDates(std::string_view text) { return findDates(text, currentLimits()); }
 
-// 1…12 for a month name or abbreviation in English, German, French, Spanish,
-// Italian, Dutch or Portuguese (lower-case UTF-8), else 0.
+// 1…12 for a month name or abbreviation of any language CLDR knows, in any
+// case, else 0.
 int monthFromAnyName(std::string_view lowerWord);
 
-// Lower-cases ASCII and the accented Latin-1 capitals.
+// Lower-cases every letter whose lower case takes as many bytes in UTF-8,
+// so that offsets into the text stay valid.
 std::string lowerText(std::string_view text);
 
 } // namespace dw::engine::dating

@@ -52,6 +52,21 @@ std::string folderName(std::string_view path)
     return std::string(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
 }
 
+// The folders that speak for a file's date: the dropped folder's own name and
+// the folders below it down to the file, joined by '/'.
+std::string datedFolders(std::string_view path, const std::string& relDir)
+{
+    std::string_view dir = folderOf(path);
+    if (!relDir.empty() && dir.size() > relDir.size() && dir.ends_with(relDir)
+        && dir[dir.size() - relDir.size() - 1] == '/')
+        dir = dir.substr(0, dir.size() - relDir.size() - 1);
+    const auto slash = dir.rfind('/');
+    std::string out(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
+    if (!relDir.empty())
+        out += '/' + relDir;
+    return out;
+}
+
 // Strict UTF-8, as the JSON writer decodes it (no overlong forms, no
 // surrogates, nothing past U+10FFFF).
 bool validUtf8(std::string_view s)
@@ -350,6 +365,14 @@ std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
             if (!row.chosen || fromName->strength > row.chosen->strength) {
                 row.chosen = std::move(fromName);
                 row.dateConcerns.clear(); // they spoke of another reading
+            }
+        }
+        if (auto fromFolders = dating::dateFromFolders(datedFolders(row.facts.path.native(), row.relDir),
+                                                       options.dayOrder)) {
+            fromFolders->strength += dating::priorityBonus(options.datePriorities, fromFolders->kind);
+            if (!row.chosen || fromFolders->strength > row.chosen->strength) {
+                row.chosen = std::move(fromFolders);
+                row.dateConcerns.clear();
             }
         }
         if (!row.chosen && options.undatedMode == "file_date")

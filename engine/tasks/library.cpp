@@ -270,6 +270,8 @@ const Json& priorityLabels()
 {"key": "video_created", "label": "Recording date", "detail": "When a video or sound recording was made."},
 {"key": "email_sent", "label": "Date sent", "detail": "When an email was sent, from its headers."},
 {"key": "file_name", "label": "Date in the file name", "detail": "A date already written in the file's name."},
+{"key": "folder_name", "label": "Date in the folder name",
+ "detail": "A date written in the name of a folder the file is in, such as 2019/03/12; weaker than the file's own name."},
 {"key": "file_system", "label": "File date",
  "detail": "When the file was last changed on this computer; the weakest evidence."}
 ])json");

@@ -77,6 +77,40 @@ TEST(FileNameDates, CameraPhoneScannerMessagingAndWrittenForms)
     }
 }
 
+TEST(FolderDates, TreesAndDatedFolderNamesNearestFirst)
+{
+    struct Case {
+        const char* folders;
+        const char* date; // "" for none
+    };
+    const Case cases[] = {
+        {"Photos/2016/05/21", "2016-05-21"},
+        {"Photos/2016/5/2", "2016-05-02"},
+        {"Fotos/2016/2016-05-21", "2016-05-21"},
+        {"2018-07-14 Hochzeit Anna", "2018-07-14"},
+        {"Scans/Steuer 14.07.2018", "2018-07-14"},
+        {"Viajes/2019-08-03 Lisboa/2019-08-05 Sintra", "2019-08-05"},
+        {"Archiv/20170301_Belege", "2017-03-01"},
+        {"Photos/2019", ""},             // a year gives no day
+        {"Scans/2019-03 Tax", ""},       // nor a month
+        {"Photos/2016/13/21", ""},       // no such month
+        {"Backup/1999/12/32", ""},
+        {"Projects/v2.1.19/build", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const auto r = dateFromFolders(c.folders, DayOrder::DayFirst);
+        EXPECT_EQ(r ? toIso(r->date) : std::string(), c.date) << c.folders;
+        if (r) {
+            EXPECT_EQ(r->kind, "folder_name") << c.folders;
+            // Weaker than any date the file's own name gives.
+            const auto own = dateFromFileName("Scan 2001-01-01", DayOrder::DayFirst);
+            ASSERT_TRUE(own);
+            EXPECT_LT(r->strength, own->strength) << c.folders;
+        }
+    }
+}
+
 TEST(MetadataStamps, ExifPdfAndIsoForms)
 {
     auto exif = parseExifStamp("2023:04:05 10:11:12");

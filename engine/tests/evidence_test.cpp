@@ -57,6 +57,71 @@ TEST(Evidence, PicksTheDocumentsOwnDateOverDistractingDates)
     }
 }
 
+TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
+{
+    struct Case {
+        const char* rule;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The dateline (place and date above the salutation) over a date in the sender's block.
+        {"dateline, English", "Acme Ltd, est. 1 March 1999\n10 High St, Leeds\n\nLeeds, 4 May 2021\n\nDear Ms Brown,\nThank you.",
+         "2021-05-04"},
+        {"dateline, Portuguese", "Clinica Sul, desde 01/02/1999\nRua A 10\n\nLisboa, em 8 de outubro de 2020\n\nExmo. Senhor,\nObrigado.",
+         "2020-10-08"},
+        {"dateline, Polish", "Firma ABC, zał. 01.02.1999\nul. Długa 5\n\nWarszawa, dnia 12 marca 2020\n\nSzanowny Panie,\nDziękujemy.",
+         "2020-03-12"},
+        // References to other documents count against.
+        {"reference, French", "Lyon, 3 février 2021\nMadame,\nNous accusons réception de votre courrier du 18/01/2021.",
+         "2021-02-03"},
+        {"reference, Spanish", "Madrid, 5 de marzo de 2021\nEstimado señor:\nEn respuesta a su carta del 20/02/2021 le informamos.",
+         "2021-03-05"},
+        {"reference, German", "Köln, 03.02.2021\nSehr geehrte Damen und Herren,\nwie vereinbart am 28.01.2021 senden wir Ihnen.",
+         "2021-02-03"},
+        {"reference, English", "Invoice\nAs agreed on 2 March 2021 we enclose the plans.\n\n9 March 2021", "2021-03-09"},
+        // Signing cues about another document count against.
+        {"other signing, English", "SUPPLEMENTAL AGREEMENT\nThis supplement to the agreement signed on 4 June 2010 is made on 9 September 2019.",
+         "2019-09-09"},
+        {"other signing, German", "NACHTRAG\nZum ursprünglich unterzeichneten Vertrag vom 04.06.2010.\nBerlin, den 09.09.2019",
+         "2019-09-09"},
+        {"other signing, Italian", "ADDENDUM\nIn riferimento al contratto firmato il 04/06/2010.\nRoma, 09/09/2019",
+         "2019-09-09"},
+        // The ways deeds and agreements label their own date count for.
+        {"own label, German", "KAUFVERTRAG\nDer Käufer, geboren am 01.02.1970\nVerhandelt zu Berlin am 15. März 2019", "2019-03-15"},
+        {"own label, French", "ACTE DE VENTE\nPrix payé le 01/03/2019\nFait à Paris, le 15 mars 2019", "2019-03-15"},
+        {"own label, Dutch", "AKTE\nBetaald op 01-03-2019\nOpgemaakt te Utrecht op 15 maart 2019", "2019-03-15"},
+        // An invoice's own date beats its delivery, order and due dates.
+        {"invoice number, German",
+         "Handelsrechnung Nr. 4711 vom 15.11.2024\nLiefer- und Leistungsdatum:        14.11.2024\nZahlbar bis 15.12.2024",
+         "2024-11-15"},
+        {"invoice number, Romanian", "FACTURA nr. 88 din 15.11.2024\nData livrare: 14.11.2024\nScadență: 15.12.2024",
+         "2024-11-15"},
+        {"invoice label, Swedish", "FAKTURA\nLeveransdatum 14.11.2024\nFakturadatum 15.11.2024\nFörfallodag 15.12.2024",
+         "2024-11-15"},
+        {"invoice label across a gap", "Date of Birth: 11/17/1963        Date:          15/11/2024", "2024-11-15"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;
+    }
+}
+
+TEST(Evidence, AnInvoicesOwnDateBeatsTheFilesMetadataStamps)
+{
+    DateReading stamp;
+    stamp.date = {2025, 1, 2};
+    stamp.kind = "pdf_metadata";
+    stamp.source = "PDF properties";
+    stamp.confidence = "medium";
+    stamp.strength = 50;
+    for (const char* text : {"Facture n° 7 du 16/11/2024", "Date de facture     16/11/2024", "Fattura n. 7 del 16/11/2024",
+                             "Rechnungsdatum: 16.11.2024"}) {
+        const auto d = chooseDocumentDate({stamp}, text, "PDF text", DayOrder::DayFirst);
+        ASSERT_TRUE(d.chosen) << text;
+        EXPECT_EQ(toIso(d.chosen->date), "2024-11-16") << text;
+    }
+}
+
 TEST(Evidence, SettlesDayAndMonthOrderByTheOtherDatesOfTheDocument)
 {
     // 23/04 can only be read day first, so 05/04 is 5 April.

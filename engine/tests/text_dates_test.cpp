@@ -128,7 +128,7 @@ TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
 {
     const char* cases[] = {
         "29 February 2021", "31/04/2021", "2021-02-30", "2021-13-01",  "32 May 2020",  "April 31, 2020",
-        "13/13/2020",       "1899-12-31", "4 May 1850", "1 July 2027", "2026-07-02",   "0000 Jun 20",
+        "13/13/2020",       "1599-12-31", "4 May 1550", "1 July 2027", "2026-07-02",   "0000 Jun 20",
         "2021/22/10",       "June 10 - 31, 2022",
     };
     for (const char* text : cases)
@@ -136,6 +136,9 @@ TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
     // The last day allowed still counts.
     EXPECT_EQ(find("2026-06-30").size(), 1u);
     EXPECT_EQ(find("29 February 2024").size(), 1u);
+    // Old deeds and family papers: from 1600 on.
+    for (const char* old : {"4 May 1850", "the 2nd day of March 1756", "1600-01-01", "12 juin 1789"})
+        EXPECT_EQ(find(old).size(), 1u) << old;
 }
 
 TEST(TextDates, ReadsTwoDigitYearsAroundThePivot)
@@ -202,6 +205,90 @@ TEST(TextDates, SurvivesBrokenInput)
     // A year and its separator at the very end.
     for (const char* tail : {"Ref 2944-", "2021.", "2021/03", "2021 ", "4 March", "Mar-04-"})
         EXPECT_TRUE(find(tail).empty()) << tail;
+}
+
+TEST(TextDates, ReadsMonthNamesOfTwentyLanguagesInEveryCaseAndForm)
+{
+    const Fixed cases[] = {
+        {"12 listopada 2019", {2019, 11, 12}},      // Polish genitive
+        {"Warszawa, 1 LUTEGO 2019", {2019, 2, 1}},  // capitals
+        {"12 Ekim 2019", {2019, 10, 12}},           // Turkish
+        {"3 ARALIK 2019", {2019, 12, 3}},           // Turkish dotless i in capitals
+        {"3 ΜΑΐΟΥ 2019", {2019, 5, 3}},             // Greek genitive, capitals
+        {"3 Μαΐου 2019", {2019, 5, 3}},
+        {"12 березня 2019", {2019, 3, 12}},         // Ukrainian
+        {"12 ЮНИ 2019", {2019, 6, 12}},             // Bulgarian
+        {"12 МАРТА 2019", {2019, 3, 12}},           // Russian
+        {"12 martie 2019", {2019, 3, 12}},          // Romanian
+        {"12. března 2019", {2019, 3, 12}},         // Czech genitive
+        {"12. ožujka 2019", {2019, 3, 12}},         // Croatian
+        {"12. marca 2019", {2019, 3, 12}},          // Slovak
+        {"12. maaliskuuta 2019", {2019, 3, 12}},    // Finnish partitive
+        {"12 de març de 2019", {2019, 3, 12}},      // Catalan
+        {"12 Setembro 2019", {2019, 9, 12}},        // Portuguese, capitalised
+        {"12 out. 2019", {2019, 10, 12}},           // Portuguese abbreviation
+        {"5. Mai 2019", {2019, 5, 5}},              // German
+        {"5 févr. 2019", {2019, 2, 5}},             // French with the dot
+        {"5 fevrier 2019", {2019, 2, 5}},           // without the accent
+        {"5 FÉVRIER 2019", {2019, 2, 5}},
+        {"5 Maerz 2019", {2019, 3, 5}},             // German umlaut written out
+        {"5 juni 2019", {2019, 6, 5}},              // Dutch, Swedish, Danish
+        {"5 syyskuuta 2019", {2019, 9, 5}},         // Finnish
+        {"5 septembrie 2019", {2019, 9, 5}},        // Romanian
+        {"5 rujna 2019", {2019, 9, 5}},             // Croatian
+        {"5 Jänner 2019", {2019, 1, 5}},            // Austrian German
+        {"5 gen. 2019", {2019, 1, 5}},              // Italian abbreviation
+        {"5 dets. 2019", {2019, 12, 5}},            // Estonian
+        {"5. marec 2019", {2019, 3, 5}},            // Slovenian
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].reading(true), c.date) << c.text;
+    }
+}
+
+TEST(TextDates, ReadsLayoutsWithBlanksJoinedScriptsAndStrayFigures)
+{
+    const Fixed cases[] = {
+        {"Datum: 12 . 03 . 2019", {2019, 3, 12}},
+        {"Fecha 12 / 03 / 2019", {2019, 3, 12}},
+        {"2019 - 03 - 12", {2019, 3, 12}},
+        {"2019 / 3 / 12", {2019, 3, 12}},
+        {"于2019年3月12日签订", {2019, 3, 12}},
+        {"日期：2019年3月12日", {2019, 3, 12}},
+        {"2019 年 3 月 12 日", {2019, 3, 12}},
+        {"発行日２０１９年３月１２日", {2019, 3, 12}},
+        {"작성일2019년 3월 12일", {2019, 3, 12}},
+        {"1 March 12, 2019", {2019, 3, 12}},
+        {"3March 12, 2019", {2019, 3, 12}},
+        {"7 Mar 12 2019", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].reading(true), c.date) << c.text;
+    }
+    // Mixed spacing is no date, nor are blank-spaced sums.
+    for (const char* text : {"12 .03. 2019", "12. 03 .2019", "5 - 3 = 2", "12 - 03 - 2019 - 04"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
+TEST(TextDates, AWordOfSeveralLanguagesTakesTheReadingMostOfThemShare)
+{
+    // A month in one language, a weekday in the known ones: never a month.
+    for (const char* word : {"sun", "sat", "lun", "LUN"})
+        EXPECT_EQ(monthFromAnyName(word), 0) << word;
+    // A month in several languages and another month in fewer.
+    EXPECT_EQ(monthFromAnyName("listopad"), 11);
+    EXPECT_EQ(monthFromAnyName("mar"), 3);
+    // Only languages that write month before day open a date with the month.
+    EXPECT_EQ(find("Mar 12, 2019").size(), 1u);
+    EXPECT_EQ(find("MAY 12, 2019").size(), 1u);
+    for (const char* text : {"set 12, 2019", "out 12, 2019", "gen 12, 2019", "Sun 12, 2019", "can 12, 2019"})
+        EXPECT_TRUE(find(text).empty()) << text;
+    // Short words of a few languages read only between a day and a year.
+    EXPECT_EQ(find("12 set 2019").size(), 1u);
 }
 
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
