@@ -4,6 +4,7 @@
 #include "store/store.hpp"
 
 #include <ctime>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,24 +170,34 @@ int Journal::recover()
             if (same)
                 landed = candidate;
         }
-        if (p.mode == "in_place" && landed && present(fs::path(p.source)) && *landed != fs::path(p.source))
-            landed.reset(); // the original is still there: the rename never happened
+        if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
+            // A kill between the link and the unlink of a rename without
+            // the no-replace flag leaves the file under both names: the old
+            // one goes. Another file under the old name is left alone.
+            const auto old = identityOf(fs::path(p.source));
+            if (old && old->dev == *p.dev && old->ino == *p.ino)
+                ::unlink(p.source.c_str());
+        }
         if (landed)
             confirm(p.id, *landed);
         else
             fail(p.id, "The run was interrupted before this file was written.");
     }
 
-    // Temporary copies of interrupted runs, in their output folders.
+    // Temporary copies of interrupted runs: in their output folders and in
+    // every folder a change of theirs was written to.
     {
-        auto s = store_.query("SELECT DISTINCT output FROM runs WHERE state = 'running' AND mode = 'copy'");
+        std::set<std::string> folders;
+        auto s = store_.query("SELECT r.output, c.target FROM runs r LEFT JOIN changes c ON c.run_id = r.id"
+                              " WHERE r.state = 'running' AND r.mode = 'copy'");
         while (s.step()) {
-            std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(fs::path(s.getText(0)), ec)) {
-                if (entry.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
-                    fs::remove(entry.path(), ec);
-            }
+            folders.insert(s.getText(0));
+            if (const auto target = s.getOptionalText(1))
+                folders.insert(fs::path(*target).parent_path().string());
         }
+        for (const auto& folder : folders)
+            if (!folder.empty())
+                removeTemporaries(folder);
     }
     store_.exec("UPDATE runs SET state = 'interrupted', finished = ? WHERE state = 'running'", nowText());
     return static_cast<int>(pending.size());

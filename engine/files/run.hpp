@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -40,13 +41,20 @@ struct RunState {
     std::mutex mutex; // guards the fields below
     std::string phase = "running"; // then "finished", "cancelled" or "error"
     std::string stage;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors;        // one line per file that failed
+    std::vector<std::string> sidecarErrors; // one line per sidecar that failed
     std::int64_t runId = 0;
+
+    // Runs before the item at `index` is placed (tests pause a run here).
+    std::function<void(std::size_t index)> beforeItem;
 };
 
 // Copies or renames every item, journalling each change before it happens.
 // Stops between files once `state.stop` is set. A file that fails is one line
-// in `errors`; a run that cannot start at all ends in "error".
+// in `errors`, a sidecar one in `sidecarErrors`; a run that cannot start at
+// all ends in "error". Every write goes through folders opened without
+// following links below the dropped folder (`source` less `relDir`) or the
+// output folder, and a file that is a link is never renamed in place.
 void performRun(Store& store, const RunOrder& order, RunState& state);
 
 } // namespace dw::engine::files

@@ -90,7 +90,7 @@ std::string proposeName(const NamingOptions& options, const TokenSource& source,
 {
     const auto [originalStem, originalExt] = splitExtension(original);
     if (!source.date && options.undatedMode == "keep")
-        return finishName(originalStem, originalExt, source.stem);
+        return finishName(originalStem, originalExt, source.stem, false);
 
     const TokenValues values = tokenValues(source);
     const std::string tmpl = chooseTemplate(options.fileRules, options.fileTemplate,

@@ -19,13 +19,7 @@ using dw::engine::test::writeFile;
 
 namespace {
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::readFile;
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
@@ -315,8 +309,10 @@ TEST_F(JournalTest, SidecarsFollowTheirFileToTheNameItEndsUpWith)
     EXPECT_EQ(readFile(dir / "in/2020 IMG_1 (2).xmp"), "IMG_1.xmp");
     EXPECT_EQ(readFile(dir / "in/2021 IMG_2.jpg"), "IMG_2.jpg");
     EXPECT_EQ(readFile(dir / "in/2021 IMG_2.jpg.xmp"), "IMG_2.jpg.xmp");
-    ASSERT_EQ(state.errors.size(), 1u);
-    EXPECT_TRUE(state.errors[0].starts_with("gone.xmp: ")) << state.errors[0];
+    // Both files were written: the sidecar that failed is told apart.
+    EXPECT_TRUE(state.errors.empty()) << state.errors.front();
+    ASSERT_EQ(state.sidecarErrors.size(), 1u);
+    EXPECT_TRUE(state.sidecarErrors[0].starts_with("gone.xmp: ")) << state.sidecarErrors[0];
     EXPECT_EQ(state.done, 2);
 
     // Undo puts the sidecars back with their photos.

@@ -20,15 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::EngineProcess;
 using test::TempDir;
+using test::readFile;
 using test::writeFile;
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every regular file below `root`, by path relative to it, with its bytes.
 std::map<std::string, std::string> contents(const fs::path& root)

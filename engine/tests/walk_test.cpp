@@ -86,20 +86,24 @@ TEST(Walk, UnlistableFolderIsOneLine)
     EXPECT_TRUE(r.errors[0].starts_with("locked: the folder cannot be read")) << r.errors[0];
 }
 
-TEST(Walk, FilesStillBeingWrittenAreLeftOut)
+// Dropped files are read as they are; a caller that watches folders asks for
+// files to settle first.
+TEST(Walk, FilesStillBeingWrittenAreLeftOutOnlyWhenAskedTo)
 {
     test::TempDir tmp;
     test::writeFile(tmp / "old.pdf", "x");
     test::backdate(tmp / "old.pdf");
     test::writeFile(tmp / "new.pdf", "x"); // changed just now
-    const auto r = walk({tmp.path().string()});
+    EXPECT_EQ(names(walk({tmp.path().string()})), (std::vector<std::string>{"new.pdf", "old.pdf"}));
+
+    WalkOptions settling;
+    settling.settle = std::chrono::seconds(2);
+    const auto r = walk({tmp.path().string()}, settling);
     EXPECT_EQ(names(r), (std::vector<std::string>{"old.pdf"}));
     EXPECT_EQ(r.errors, (std::vector<std::string>{"new.pdf: left out, it is still being written."}));
 
-    WalkOptions noWait;
-    noWait.settle = std::chrono::seconds(0);
-    noWait.now = std::time(nullptr) + 10;
-    EXPECT_EQ(walk({tmp.path().string()}, noWait).files.size(), 2u);
+    settling.now = std::time(nullptr) + 10;
+    EXPECT_EQ(walk({tmp.path().string()}, settling).files.size(), 2u);
 }
 
 // A folder big enough to be examined on several threads still comes out in
@@ -124,7 +128,9 @@ TEST(Walk, ALargeFolderKeepsNameOrderAndItsErrors)
     test::writeFile(root / "f250.txt", "fresh"); // still being written
     fs::create_symlink(root / "gone", root / "f350dangling.txt");
 
-    const auto r = walk({root.string()});
+    WalkOptions settling;
+    settling.settle = std::chrono::seconds(2);
+    const auto r = walk({root.string()}, settling);
     std::vector<std::string> expected;
     for (const auto& n : top) {
         expected.push_back(n);
