@@ -106,6 +106,58 @@ TEST(Walk, FilesStillBeingWrittenAreLeftOutOnlyWhenAskedTo)
     EXPECT_EQ(walk({tmp.path().string()}, settling).files.size(), 2u);
 }
 
+// Folders more than 256 levels down are left out with a line that says so.
+TEST(Walk, FoldersTooDeepAreOneLine)
+{
+    test::TempDir tmp;
+    fs::path deepest = tmp / "drop";
+    for (int level = 1; level <= 258; ++level) {
+        deepest /= "d";
+        fs::create_directories(deepest);
+        if (level == 256 || level == 257)
+            test::writeFile(deepest / ("at " + std::to_string(level) + ".txt"), "x");
+    }
+    const auto r = walk({(tmp / "drop").string()});
+    ASSERT_EQ(r.files.size(), 1u);
+    EXPECT_EQ(r.files[0].facts.name, "at 256.txt");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"d: left out, it lies more than 256 folders deep."}));
+}
+
+// Links never lead the walk out of the dropped folders, nor into the
+// engine's own folders; a file outside reached by a link is listed under
+// the link's name, one inside only where it lies.
+TEST(Walk, LinksStayInsideTheDroppedFoldersAndOwnFoldersAreKeptOut)
+{
+    test::TempDir tmp;
+    fs::create_directories(tmp / "outside/deep");
+    test::writeFile(tmp / "outside/deep/far.txt", "x");
+    test::writeFile(tmp / "outside/near.txt", "x");
+    fs::create_directories(tmp / "drop/own");
+    fs::create_directories(tmp / "other");
+    test::writeFile(tmp / "drop/own/datewright.db", "x");
+    test::writeFile(tmp / "drop/mine.txt", "x");
+    test::writeFile(tmp / "other/theirs.txt", "x");
+    fs::create_directory_symlink(tmp / "outside", tmp / "drop/to outside");
+    fs::create_directory_symlink(tmp / "other", tmp / "drop/to other");      // dropped as well
+    fs::create_symlink(tmp / "outside/near.txt", tmp / "drop/near link.txt");
+    fs::create_symlink(tmp / "drop/mine.txt", tmp / "drop/mine again.txt");
+    fs::create_symlink(tmp / "drop/own/datewright.db", tmp / "other/store link.db");
+
+    WalkOptions options;
+    options.keepOut = {tmp / "drop/own"};
+    const auto r = walk({(tmp / "drop").string(), (tmp / "other").string()}, options);
+    EXPECT_EQ(names(r), (std::vector<std::string>{"mine.txt", "near link.txt", "theirs.txt"}));
+    EXPECT_EQ(r.files[1].facts.path, tmp / "drop/near link.txt");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"own: left out, Datewright keeps its own files there.",
+                                                  "to outside: left out, it is a link to a folder outside the "
+                                                  "dropped folders.",
+                                                  "store link.db: left out, Datewright keeps its own files there."}));
+
+    const auto inside = walk({(tmp / "drop/own").string(), (tmp / "drop/own/datewright.db").string()}, options);
+    EXPECT_TRUE(inside.files.empty());
+    EXPECT_EQ(inside.errors.size(), 2u);
+}
+
 // A folder big enough to be examined on several threads still comes out in
 // name order, with its subfolders in their places and its errors in order.
 TEST(Walk, ALargeFolderKeepsNameOrderAndItsErrors)
