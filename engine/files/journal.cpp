@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,12 +37,6 @@ std::optional<Identity> identityOf(const fs::path& p)
     return Identity{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
                     static_cast<std::int64_t>(st.st_size),
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
-bool present(const fs::path& p)
-{
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0;
 }
 
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
@@ -214,15 +209,16 @@ UndoOutcome Journal::undo(std::int64_t runId)
     struct Done {
         std::int64_t id;
         std::string source, target;
-        std::optional<std::int64_t> size, mtime;
+        std::optional<std::int64_t> size, mtime, dev, ino;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns FROM changes"
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino FROM changes"
                               " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
-            done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4)});
+            done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
+                            s.getOptionalInt(5), s.getOptionalInt(6)});
     }
 
     for (const Done& d : done) {
@@ -232,12 +228,23 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue;
             }
-            if (!present(target)) {
-                out.errors.push_back(target.filename().string() + " is no longer there.");
-                continue;
-            }
             try {
-                if (!renameNoReplace(target, source)) {
+                if (source.parent_path() != target.parent_path())
+                    throw FileError("Cannot put " + target.filename().string() + " back into another folder.");
+                const Folder folder = Folder::open(target.parent_path());
+                struct stat now {};
+                if (::fstatat(folder.fd(), target.filename().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+                    out.errors.push_back(target.filename().string() + " is no longer there.");
+                    continue;
+                }
+                // Only the file that was renamed is put back.
+                if (d.dev && d.ino &&
+                    (static_cast<std::int64_t>(now.st_dev) != *d.dev || static_cast<std::int64_t>(now.st_ino) != *d.ino)) {
+                    out.errors.push_back(target.filename().string() +
+                                         " is not the file that was renamed; it is left alone.");
+                    continue;
+                }
+                if (!renameNoReplace(folder, target.filename().string(), source.filename().string())) {
                     out.errors.push_back(source.filename().string() + " is taken again; " +
                                          target.filename().string() + " keeps its new name.");
                     continue;

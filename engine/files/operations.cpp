@@ -178,6 +178,11 @@ bool renameNoReplace(const fs::path& from, const fs::path& to)
     return renameNoReplaceAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), from.string(), to.filename().string());
 }
 
+bool renameNoReplace(const Folder& folder, const std::string& from, const std::string& to)
+{
+    return renameNoReplaceAt(folder.fd(), from.c_str(), folder.fd(), to.c_str(), (folder.path() / from).string(), to);
+}
+
 fs::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name)
 {
     struct stat st {};
@@ -189,8 +194,7 @@ fs::path renameInto(const Folder& folder, const std::string& sourceName, const s
         const std::string target = numberedName(name, n);
         if (target == sourceName)
             return folder.path() / target; // already so named
-        if (renameNoReplaceAt(folder.fd(), sourceName.c_str(), folder.fd(), target.c_str(),
-                              (folder.path() / sourceName).string(), target)) {
+        if (renameNoReplace(folder, sourceName, target)) {
             ::fsync(folder.fd());
             return folder.path() / target;
         }

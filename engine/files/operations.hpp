@@ -46,6 +46,8 @@ private:
 // Moves `from` to `to` in one step, never replacing a file at `to`. Throws
 // FileError; EEXIST is reported by returning false instead.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same for two entries of one open folder.
+bool renameNoReplace(const Folder& folder, const std::string& from, const std::string& to);
 
 // Renames the entry `sourceName` of `folder` to `name` there, taking the first
 // free numbered name when the name is taken. An entry that is a link is

@@ -211,6 +211,35 @@ TEST_F(JournalTest, UndoNeverTakesOverANameThatIsTakenAgain)
     EXPECT_FALSE(journal.run(run)->undone);
 }
 
+// Undo renames back only the very file the run renamed: another file now
+// under its new name, or a link put there, is left alone.
+TEST_F(JournalTest, UndoLeavesAnotherFileUnderTheNewNameAlone)
+{
+    fs::create_directories(dir / "elsewhere");
+    writeFile(dir / "elsewhere/secret.txt", "not mine");
+    for (const char* replacement : {"file", "link"}) {
+        SCOPED_TRACE(replacement);
+        writeFile(dir / "old.txt", "mine");
+        const auto run = journal.beginRun("in_place", "", "", false);
+        const auto id = journal.intend(run, 0, dir / "old.txt", dir / "new.txt", {});
+        journal.confirm(id, files::renameInto(dir / "old.txt", dir.path(), "new.txt"));
+        fs::rename(dir / "new.txt", dir / "kept.txt");
+        if (std::string(replacement) == "file")
+            writeFile(dir / "new.txt", "someone else's");
+        else
+            fs::create_symlink(dir / "elsewhere/secret.txt", dir / "new.txt");
+
+        const auto outcome = journal.undo(run);
+        ASSERT_EQ(outcome.errors.size(), 1u);
+        EXPECT_EQ(outcome.errors[0], "new.txt is not the file that was renamed; it is left alone.");
+        EXPECT_EQ(outcome.restored, 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "old.txt")));
+        EXPECT_EQ(readFile(dir / "elsewhere/secret.txt"), "not mine");
+        fs::remove(dir / "new.txt");
+        fs::remove(dir / "kept.txt");
+    }
+}
+
 TEST_F(JournalTest, UndoRemovesUnchangedCopiesOnlyAndTheFolderItMade)
 {
     writeFile(dir / "a.pdf", "alpha");

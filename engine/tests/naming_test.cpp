@@ -185,7 +185,9 @@ TEST(ProposeName, ANameLeftAsItIsKeepsALongExtension)
     TokenSource dated = undated;
     dated.date = dating::DateReading{};
     dated.date->date = {2024, 3, 5};
-    EXPECT_EQ(proposeName(keep, dated, ext, "data" + ext), "data" + ext.substr(0, kMaxExtensionBytes));
+    EXPECT_EQ(proposeName(keep, dated, ext, "data" + ext), "data" + ext); // the template gives the same name
+    const NamingOptions dating = namingOptions(Json{{"file_template", "{date} {name}"}}, Json(" - "), Json(), Json("keep"), Json());
+    EXPECT_EQ(proposeName(dating, dated, ext, "data" + ext), "2024-03-05 data" + ext.substr(0, kMaxExtensionBytes));
 }
 
 TEST(ProposeName, ContentCannotEscapeTheFolder)
