@@ -4,6 +4,9 @@
 #include "store/store.hpp"
 
 #include <map>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -184,6 +187,14 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
             try {
                 if (!copying && source.parent_path() != item.source.parent_path())
                     throw FileError("It is not in the folder of its file.");
+                if (!copying && !sidecar && item.ino != 0) {
+                    struct stat st {};
+                    if (::fstatat(folder->fd(), source.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        (major(st.st_dev) != item.dev >> 32 || minor(st.st_dev) != (item.dev & 0xffffffffu) ||
+                         st.st_ino != item.ino) &&
+                        !S_ISLNK(st.st_mode))
+                        throw FileError("It is not the file that was planned; it is left alone.");
+                }
                 final = copying ? copyInto(source, *folder, name,
                                            [&](const fs::path&, const std::string& hash) {
                                                journal.recordHash(changeId, hash);

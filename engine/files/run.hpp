@@ -3,6 +3,7 @@
 #include "files/journal.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -23,6 +24,9 @@ struct RunItem {
     // Sidecars ("IMG_1.xmp", "IMG_1.jpg.xmp") that follow the file to the
     // name it ends up with.
     std::vector<std::filesystem::path> sidecars;
+    // The file the proposal examined (its device as major << 32 | minor); a
+    // rename in place touches no other. 0: not checked.
+    std::uint64_t dev = 0, ino = 0;
 };
 
 struct RunOrder {

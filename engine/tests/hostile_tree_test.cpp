@@ -5,6 +5,7 @@
 // the folders the run may write to.
 #include "engine_process.hpp"
 #include "files/run.hpp"
+#include "jobs/walk.hpp"
 #include "store/store.hpp"
 #include "scan_fixtures.hpp"
 #include "support.hpp"
@@ -307,6 +308,59 @@ TEST(HostileTreesDuringARun, AFolderSwappedForALinkIsNeverWrittenThrough)
         expectChangesOnlyIn(before, after, {mode == "copy" ? "out" : "drop", "drop", "settings"});
         EXPECT_EQ(readFile(tmp / "outside/sub/scan 2018-05-06.txt"), "outside two");
         EXPECT_FALSE(fs::exists(tmp / "outside/sub/2018-05-06.txt"));
+    }
+}
+
+// The dropped folder itself is swapped for a link to a tree holding the same
+// names. Before the run first opens it: nothing is renamed, as the files
+// there are not the ones the proposal examined. Once open: the run goes on
+// in the folder it opened.
+TEST(HostileTreesDuringARun, ADroppedFolderSwappedForALinkIsNeverRenamedIn)
+{
+    for (const std::size_t swapAt : {std::size_t(0), std::size_t(1)}) {
+        SCOPED_TRACE(swapAt);
+        TempDir tmp;
+        fs::create_directories(tmp / "drop");
+        fs::create_directories(tmp / "outside");
+        const std::vector<std::string> names = {"first.txt", "second.txt", "third.txt"};
+        files::RunOrder order{"in_place", {}, "", {}};
+        for (const auto& n : names) {
+            writeFile(tmp / "drop" / n, "mine");
+            writeFile(tmp / "outside" / n, "outside");
+            documents::FileFacts facts;
+            int error = 0;
+            ASSERT_TRUE(jobs::examine((tmp / "drop" / n).string(), facts, error));
+            files::RunItem item{tmp / "drop" / n, "", "renamed " + n, {}, {}};
+            item.dev = facts.dev;
+            item.ino = facts.ino;
+            order.items.push_back(std::move(item));
+        }
+        auto store = Store::open(tmp / "settings");
+        const auto before = listing(tmp.path());
+        files::RunState state;
+        state.beforeItem = [&](std::size_t index) {
+            if (index != swapAt)
+                return;
+            fs::rename(tmp / "drop", tmp / "moved away");
+            fs::create_directory_symlink(tmp / "outside", tmp / "drop");
+        };
+        files::performRun(*store, order, state);
+        const auto after = listing(tmp.path());
+
+        for (const auto& path : changedPaths(before, after))
+            EXPECT_FALSE(below(path, "outside")) << path;
+        for (const auto& n : names)
+            EXPECT_EQ(readFile(tmp / "outside" / n), "outside");
+        if (swapAt == 0) {
+            EXPECT_EQ(state.errors.size(), names.size());
+            for (const auto& e : state.errors)
+                EXPECT_NE(e.find("It is not the file that was planned"), std::string::npos) << e;
+            EXPECT_EQ(readFile(tmp / "moved away/first.txt"), "mine");
+        } else {
+            EXPECT_TRUE(state.errors.empty()) << state.errors.front();
+            for (const auto& n : names)
+                EXPECT_EQ(readFile(tmp / "moved away" / ("renamed " + n)), "mine");
+        }
     }
 }
 
