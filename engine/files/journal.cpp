@@ -255,17 +255,29 @@ UndoOutcome Journal::undo(std::int64_t runId)
             }
             ++out.restored;
         } else {
-            const auto id = identityOf(target);
-            if (!id) {
+            if (!identityOf(target)) {
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue; // already gone
             }
-            if (target == source || !d.size || !d.mtime || id->size != *d.size || id->mtimeNs != *d.mtime) {
-                out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
-                continue;
-            }
-            if (::unlink(target.c_str()) != 0) {
-                out.errors.push_back("Cannot remove " + target.string() + ".");
+            // Removed through the folders below the output, never through a link.
+            const fs::path rel = target.parent_path().lexically_relative(r->output);
+            try {
+                if (rel.empty() || *rel.begin() == "..")
+                    throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
+                const Folder folder = Folder::open(r->output, rel.string());
+                struct stat now {};
+                const std::string name = target.filename().string();
+                if (target == source || !d.size || !d.mtime ||
+                    ::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+                    now.st_size != *d.size ||
+                    now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != *d.mtime) {
+                    out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
+                    continue;
+                }
+                if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+                    throw FileError("Cannot remove " + target.string() + ".");
+            } catch (const FileError& e) {
+                out.errors.push_back(e.what());
                 continue;
             }
             ++out.removed;

@@ -271,6 +271,28 @@ TEST_F(JournalTest, UndoRemovesUnchangedCopiesOnlyAndTheFolderItMade)
     EXPECT_TRUE(journal.run(run)->undone);
 }
 
+// A sub-folder of the output swapped for a link to a folder holding a file
+// just like the copy: undo removes nothing through it.
+TEST_F(JournalTest, UndoOfACopyNeverRemovesThroughALink)
+{
+    writeFile(dir / "a.pdf", "alpha");
+    const fs::path out = dir / "out";
+    fs::create_directories(out / "sub");
+    fs::create_directories(dir / "elsewhere");
+    const auto run = journal.beginRun("copy", "", out.string(), false);
+    const auto id = journal.intend(run, 0, dir / "a.pdf", out / "sub/2024 a.pdf", {});
+    journal.confirm(id, files::copyInto(dir / "a.pdf", out / "sub", "2024 a.pdf"));
+    files::copyInto(dir / "a.pdf", dir / "elsewhere", "2024 a.pdf"); // same size and times
+    fs::rename(out / "sub", dir / "moved sub");
+    fs::create_directory_symlink(dir / "elsewhere", out / "sub");
+
+    const auto outcome = journal.undo(run);
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_NE(outcome.errors[0].find("is a link"), std::string::npos) << outcome.errors[0];
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(readFile(dir / "elsewhere/2024 a.pdf"), "alpha");
+}
+
 TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
 {
     writeFile(dir / "done.txt", "renamed before the kill");
