@@ -4,10 +4,11 @@
 #include "store/store.hpp"
 
 #include <map>
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <optional>
 
 namespace fs = std::filesystem;
 

@@ -403,7 +403,8 @@ WalkResult walk(const std::vector<std::string>& paths, const WalkOptions& option
         struct stat st {};
         if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             w.keepOutIds.insert({st.st_dev, st.st_ino});
-            w.keepOut.push_back(realPath(folder));
+            if (std::string real = realPath(folder); !real.empty())
+                w.keepOut.push_back(std::move(real));
         }
     }
     std::vector<std::string> cleaned;
