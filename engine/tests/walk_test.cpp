@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,6 +157,28 @@ TEST(Walk, LinksStayInsideTheDroppedFoldersAndOwnFoldersAreKeptOut)
     const auto inside = walk({(tmp / "drop/own").string(), (tmp / "drop/own/datewright.db").string()}, options);
     EXPECT_TRUE(inside.files.empty());
     EXPECT_EQ(inside.errors.size(), 2u);
+}
+
+// The engine's cache folder (recognised text kept as plain files) is never
+// walked, wherever the cache lives.
+TEST(Walk, TheEnginesCacheFolderIsKeptOut)
+{
+    test::TempDir tmp;
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_CACHE_HOME", (tmp / "drop/cache").c_str(), 1);
+    fs::create_directories(tmp / "drop/cache/Datewright/ocr");
+    test::writeFile(tmp / "drop/cache/Datewright/ocr/1-0123abcd.txt", "recognised text");
+    test::writeFile(tmp / "drop/cache/other.txt", "x");
+    WalkOptions options;
+    options.keepOut = engineFolders(tmp / "settings");
+    const auto r = walk({(tmp / "drop").string()}, options);
+    if (saved)
+        ::setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(names(r), (std::vector<std::string>{"cache/other.txt"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"Datewright: left out, Datewright keeps its own files there."}));
 }
 
 // A folder big enough to be examined on several threads still comes out in
