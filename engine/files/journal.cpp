@@ -4,6 +4,8 @@
 #include "store/store.hpp"
 
 #include <ctime>
+#include <set>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,12 +37,6 @@ std::optional<Identity> identityOf(const fs::path& p)
     return Identity{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
                     static_cast<std::int64_t>(st.st_size),
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
-bool present(const fs::path& p)
-{
-    struct stat st {};
-    return ::lstat(p.c_str(), &st) == 0;
 }
 
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
@@ -169,24 +165,34 @@ int Journal::recover()
             if (same)
                 landed = candidate;
         }
-        if (p.mode == "in_place" && landed && present(fs::path(p.source)) && *landed != fs::path(p.source))
-            landed.reset(); // the original is still there: the rename never happened
+        if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
+            // A kill between the link and the unlink of a rename without
+            // the no-replace flag leaves the file under both names: the old
+            // one goes. Another file under the old name is left alone.
+            const auto old = identityOf(fs::path(p.source));
+            if (old && old->dev == *p.dev && old->ino == *p.ino)
+                ::unlink(p.source.c_str());
+        }
         if (landed)
             confirm(p.id, *landed);
         else
             fail(p.id, "The run was interrupted before this file was written.");
     }
 
-    // Temporary copies of interrupted runs, in their output folders.
+    // Temporary copies of interrupted runs: in their output folders and in
+    // every folder a change of theirs was written to.
     {
-        auto s = store_.query("SELECT DISTINCT output FROM runs WHERE state = 'running' AND mode = 'copy'");
+        std::set<std::string> folders;
+        auto s = store_.query("SELECT r.output, c.target FROM runs r LEFT JOIN changes c ON c.run_id = r.id"
+                              " WHERE r.state = 'running' AND r.mode = 'copy'");
         while (s.step()) {
-            std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(fs::path(s.getText(0)), ec)) {
-                if (entry.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
-                    fs::remove(entry.path(), ec);
-            }
+            folders.insert(s.getText(0));
+            if (const auto target = s.getOptionalText(1))
+                folders.insert(fs::path(*target).parent_path().string());
         }
+        for (const auto& folder : folders)
+            if (!folder.empty())
+                removeTemporaries(folder);
     }
     store_.exec("UPDATE runs SET state = 'interrupted', finished = ? WHERE state = 'running'", nowText());
     return static_cast<int>(pending.size());
@@ -203,15 +209,16 @@ UndoOutcome Journal::undo(std::int64_t runId)
     struct Done {
         std::int64_t id;
         std::string source, target;
-        std::optional<std::int64_t> size, mtime;
+        std::optional<std::int64_t> size, mtime, dev, ino;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns FROM changes"
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino FROM changes"
                               " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
-            done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4)});
+            done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
+                            s.getOptionalInt(5), s.getOptionalInt(6)});
     }
 
     for (const Done& d : done) {
@@ -221,12 +228,23 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue;
             }
-            if (!present(target)) {
-                out.errors.push_back(target.filename().string() + " is no longer there.");
-                continue;
-            }
             try {
-                if (!renameNoReplace(target, source)) {
+                if (source.parent_path() != target.parent_path())
+                    throw FileError("Cannot put " + target.filename().string() + " back into another folder.");
+                const Folder folder = Folder::open(target.parent_path());
+                struct stat now {};
+                if (::fstatat(folder.fd(), target.filename().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+                    out.errors.push_back(target.filename().string() + " is no longer there.");
+                    continue;
+                }
+                // Only the file that was renamed is put back.
+                if (d.dev && d.ino &&
+                    (static_cast<std::int64_t>(now.st_dev) != *d.dev || static_cast<std::int64_t>(now.st_ino) != *d.ino)) {
+                    out.errors.push_back(target.filename().string() +
+                                         " is not the file that was renamed; it is left alone.");
+                    continue;
+                }
+                if (!renameNoReplace(folder, target.filename().string(), source.filename().string())) {
                     out.errors.push_back(source.filename().string() + " is taken again; " +
                                          target.filename().string() + " keeps its new name.");
                     continue;
@@ -237,17 +255,29 @@ UndoOutcome Journal::undo(std::int64_t runId)
             }
             ++out.restored;
         } else {
-            const auto id = identityOf(target);
-            if (!id) {
+            if (!identityOf(target)) {
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue; // already gone
             }
-            if (target == source || !d.size || !d.mtime || id->size != *d.size || id->mtimeNs != *d.mtime) {
-                out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
-                continue;
-            }
-            if (::unlink(target.c_str()) != 0) {
-                out.errors.push_back("Cannot remove " + target.string() + ".");
+            // Removed through the folders below the output, never through a link.
+            const fs::path rel = target.parent_path().lexically_relative(r->output);
+            try {
+                if (rel.empty() || *rel.begin() == "..")
+                    throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
+                const Folder folder = Folder::open(r->output, rel.string());
+                struct stat now {};
+                const std::string name = target.filename().string();
+                if (target == source || !d.size || !d.mtime ||
+                    ::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+                    now.st_size != *d.size ||
+                    now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != *d.mtime) {
+                    out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
+                    continue;
+                }
+                if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+                    throw FileError("Cannot remove " + target.string() + ".");
+            } catch (const FileError& e) {
+                out.errors.push_back(e.what());
                 continue;
             }
             ++out.removed;

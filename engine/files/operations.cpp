@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <vector>
@@ -29,13 +30,6 @@ struct Fd {
     ~Fd() { if (fd >= 0) ::close(fd); }
     int release() { int f = fd; fd = -1; return f; }
 };
-
-void syncFolder(const fs::path& folder)
-{
-    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.fd >= 0)
-        ::fsync(dir.fd);
-}
 
 std::string randomSuffix()
 {
@@ -99,38 +93,120 @@ std::string numberedName(const std::string& name, int n)
     return n < 2 ? name : naming::numberedName(name, n);
 }
 
-bool renameNoReplace(const fs::path& from, const fs::path& to)
+Folder::~Folder()
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Folder& Folder::operator=(Folder&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Folder Folder::open(const fs::path& root, const std::string& relDir, bool create)
+{
+    const Folder top(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), root);
+    if (top.fd_ < 0)
+        throw FileError("Cannot open the folder " + root.string() + ": " + errnoText(errno) + ".");
+    return top.below(relDir, create);
+}
+
+Folder Folder::below(const std::string& relDir, bool create) const
+{
+    Folder folder(::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), path_);
+    if (folder.fd_ < 0)
+        throw FileError("Cannot open the folder " + path_.string() + ": " + errnoText(errno) + ".");
+    for (const auto& part : fs::path(relDir)) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".")
+            continue;
+        const fs::path shown = folder.path_ / name;
+        if (name == ".." || part.has_root_directory())
+            throw FileError("The folder " + shown.string() + " leads out of " + path_.string() + ".");
+        if (create && ::mkdirat(folder.fd_, name.c_str(), 0777) != 0 && errno != EEXIST)
+            throw FileError("Cannot create the folder " + shown.string() + ": " + errnoText(errno) + ".");
+        const int fd = ::openat(folder.fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            const int err = errno;
+            struct stat st {};
+            if (err == ELOOP || (::fstatat(folder.fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                 S_ISLNK(st.st_mode)))
+                throw FileError("The folder " + shown.string() + " is a link; nothing is written through it.");
+            throw FileError("Cannot open the folder " + shown.string() + ": " + errnoText(err) + ".");
+        }
+        folder = Folder(fd, shown);
+    }
+    return folder;
+}
+
+namespace {
+
+// The no-replace rename of `from` to `to`, both entries of the folder `dirFd`.
+bool renameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to, const std::string& shownFrom,
+                       const std::string& shownTo)
+{
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EEXIST)
         return false;
     if (errno == EINVAL || errno == ENOSYS) {
         // A file system without the flag: a hard link fails on an existing
-        // name just as atomically.
-        if (::link(from.c_str(), to.c_str()) == 0) {
-            ::unlink(from.c_str());
+        // name just as atomically. A kill between the two steps leaves both
+        // names; recovery removes the old one.
+        if (::linkat(fromDir, from, toDir, to, 0) == 0) {
+            ::unlinkat(fromDir, from, 0);
             return true;
         }
         if (errno == EEXIST)
             return false;
     }
-    throw FileError("Cannot rename " + from.string() + " to " + to.filename().string() + ": " + errnoText(errno) +
-                    ".");
+    throw FileError("Cannot rename " + shownFrom + " to " + shownTo + ": " + errnoText(errno) + ".");
+}
+
+} // namespace
+
+bool renameNoReplace(const fs::path& from, const fs::path& to)
+{
+    return renameNoReplaceAt(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), from.string(), to.filename().string());
+}
+
+bool renameNoReplace(const Folder& folder, const std::string& from, const std::string& to)
+{
+    return renameNoReplaceAt(folder.fd(), from.c_str(), folder.fd(), to.c_str(), (folder.path() / from).string(), to);
+}
+
+fs::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name)
+{
+    struct stat st {};
+    if (::fstatat(folder.fd(), sourceName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        throw FileError("Cannot rename " + (folder.path() / sourceName).string() + ": " + errnoText(errno) + ".");
+    if (S_ISLNK(st.st_mode))
+        throw FileError("It is a link to a file elsewhere, so it is not renamed in place.");
+    for (int n = 1; n < 10000; ++n) {
+        const std::string target = numberedName(name, n);
+        if (target == sourceName)
+            return folder.path() / target; // already so named
+        if (renameNoReplace(folder, sourceName, target)) {
+            ::fsync(folder.fd());
+            return folder.path() / target;
+        }
+    }
+    throw FileError("No free name for " + name + " in " + folder.path().string() + ".");
 }
 
 fs::path renameInto(const fs::path& source, const fs::path& folder, const std::string& name)
 {
-    for (int n = 1; n < 10000; ++n) {
-        const fs::path target = folder / numberedName(name, n);
-        if (target == source)
-            return target; // already so named
-        if (renameNoReplace(source, target)) {
-            syncFolder(folder);
-            return target;
-        }
-    }
-    throw FileError("No free name for " + name + " in " + folder.string() + ".");
+    if (source.parent_path() != folder)
+        throw FileError("Cannot rename " + source.string() + " into another folder.");
+    return renameInto(Folder::open(folder), source.filename().string(), name);
 }
 
 std::string contentHash(const fs::path& file)
@@ -145,7 +221,7 @@ std::string contentHash(const fs::path& file)
     }
 }
 
-fs::path copyInto(const fs::path& source, const fs::path& folder, const std::string& name,
+fs::path copyInto(const fs::path& source, const Folder& folder, const std::string& name,
                   const BeforePublish& beforePublish)
 {
     Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -155,16 +231,16 @@ fs::path copyInto(const fs::path& source, const fs::path& folder, const std::str
     if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw FileError("Cannot copy " + source.string() + ": it is not a regular file.");
 
-    fs::path temporary;
+    std::string temporary;
     Fd out;
     for (int attempt = 0; attempt < 20 && out.fd < 0; ++attempt) {
-        temporary = folder / (std::string(kTemporaryPrefix) + randomSuffix());
-        out.fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        temporary = std::string(kTemporaryPrefix) + randomSuffix();
+        out.fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (out.fd < 0 && errno != EEXIST)
-            throw FileError("Cannot write into " + folder.string() + ": " + errnoText(errno) + ".");
+            throw FileError("Cannot write into " + folder.path().string() + ": " + errnoText(errno) + ".");
     }
     if (out.fd < 0)
-        throw FileError("Cannot write into " + folder.string() + ".");
+        throw FileError("Cannot write into " + folder.path().string() + ".");
 
     try {
         const std::string hash = copyBytes(in.fd, out.fd, source);
@@ -176,13 +252,42 @@ fs::path copyInto(const fs::path& source, const fs::path& folder, const std::str
         if (::close(out.release()) != 0)
             throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
         if (beforePublish)
-            beforePublish(temporary, hash);
-        fs::path target = renameInto(temporary, folder, name);
-        return target;
+            beforePublish(folder.path() / temporary, hash);
+        return renameInto(folder, temporary, name);
     } catch (...) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder.fd(), temporary.c_str(), 0);
         throw;
     }
+}
+
+fs::path copyInto(const fs::path& source, const fs::path& folder, const std::string& name,
+                  const BeforePublish& beforePublish)
+{
+    return copyInto(source, Folder::open(folder), name, beforePublish);
+}
+
+int removeTemporaries(const fs::path& folder)
+{
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (dir.fd < 0)
+        return 0;
+    DIR* listing = ::fdopendir(dir.fd);
+    if (!listing)
+        return 0;
+    const int fd = dir.release(); // closed with the listing
+    std::vector<std::string> found;
+    while (const dirent* e = ::readdir(listing)) {
+        const std::string_view n = e->d_name;
+        struct stat st {};
+        if (n.starts_with(kTemporaryPrefix) && ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
+            found.emplace_back(n);
+    }
+    int removed = 0;
+    for (const auto& n : found)
+        removed += ::unlinkat(fd, n.c_str(), 0) == 0;
+    ::closedir(listing);
+    return removed;
 }
 
 } // namespace dw::engine::files

@@ -16,12 +16,44 @@ public:
 // "name.ext" -> "name (n).ext" for n >= 2, as the proposal numbers names.
 std::string numberedName(const std::string& name, int n);
 
+// An open folder that every write goes through, so a link swapped in for one
+// of its parts after it was opened cannot redirect a write.
+class Folder {
+public:
+    Folder() = default;
+    Folder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
+    ~Folder();
+    Folder(Folder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    int fd() const { return fd_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    // `root` itself (links on its way are the caller's choice), then each
+    // part of `relDir` below it without following a link; with `create`,
+    // missing parts are made. Throws FileError, also when a part is a link.
+    static Folder open(const std::filesystem::path& root, const std::string& relDir = {}, bool create = false);
+    // The same below this folder.
+    Folder below(const std::string& relDir, bool create = false) const;
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
 // Moves `from` to `to` in one step, never replacing a file at `to`. Throws
 // FileError; EEXIST is reported by returning false instead.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+// The same for two entries of one open folder.
+bool renameNoReplace(const Folder& folder, const std::string& from, const std::string& to);
 
-// Renames `source` to `name` in `folder`, taking the first free numbered name
-// when the name is taken. Returns the final path.
+// Renames the entry `sourceName` of `folder` to `name` there, taking the first
+// free numbered name when the name is taken. An entry that is a link is
+// refused. Returns the final path.
+std::filesystem::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name);
+// The same for a path: its folder is opened as it stands.
 std::filesystem::path renameInto(const std::filesystem::path& source, const std::filesystem::path& folder,
                                  const std::string& name);
 
@@ -32,6 +64,8 @@ std::filesystem::path renameInto(const std::filesystem::path& source, const std:
 // `beforePublish` runs with the temporary path and the content hash of the
 // copy just before it is named; the journal records the hash there.
 using BeforePublish = std::function<void(const std::filesystem::path& temporary, const std::string& hash)>;
+std::filesystem::path copyInto(const std::filesystem::path& source, const Folder& folder, const std::string& name,
+                               const BeforePublish& beforePublish = {});
 std::filesystem::path copyInto(const std::filesystem::path& source, const std::filesystem::path& folder,
                                const std::string& name, const BeforePublish& beforePublish = {});
 
@@ -41,5 +75,9 @@ std::string contentHash(const std::filesystem::path& file);
 
 // The prefix of the temporary files copyInto leaves only if it is killed.
 inline constexpr const char* kTemporaryPrefix = ".datewright-partial-";
+
+// Removes the temporary copies left in `folder` (not below it, and never
+// through a link); returns how many.
+int removeTemporaries(const std::filesystem::path& folder);
 
 } // namespace dw::engine::files

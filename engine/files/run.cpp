@@ -3,7 +3,12 @@
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <map>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace fs = std::filesystem;
 
@@ -41,11 +46,52 @@ std::string sidecarName(const fs::path& sidecar, const fs::path& source, const f
     return final.stem().string() + sidecar.extension().string();
 }
 
-void addError(RunState& state, std::string line)
+void addError(RunState& state, std::string line, bool sidecar = false)
 {
     std::lock_guard lock(state.mutex);
-    state.errors.push_back(std::move(line));
+    (sidecar ? state.sidecarErrors : state.errors).push_back(std::move(line));
 }
+
+// The dropped folder `folder` was found in: `folder` less the parts of
+// `relDir`; none when they do not end it.
+std::optional<fs::path> rootOf(const fs::path& folder, const std::string& relDir)
+{
+    std::vector<fs::path> parts;
+    for (const auto& part : fs::path(relDir))
+        if (!part.empty() && part != ".")
+            parts.push_back(part);
+    fs::path root = folder;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (root.filename() != *it)
+            return std::nullopt;
+        root = root.parent_path();
+    }
+    return root;
+}
+
+// The folders a run writes into, each opened once.
+class Folders {
+public:
+    // The output folder, opened before the first copy.
+    explicit Folders(std::optional<Folder> output) : output_(std::move(output)) {}
+
+    const Folder& forItem(const RunItem& item)
+    {
+        const std::string key = output_ ? item.relDir : item.source.parent_path().string();
+        if (auto it = open_.find(key); it != open_.end())
+            return it->second;
+        if (output_)
+            return open_.emplace(key, output_->below(item.relDir, true)).first->second;
+        const auto root = rootOf(item.source.parent_path(), item.relDir);
+        if (!root)
+            throw FileError("It is no longer where the proposal found it.");
+        return open_.emplace(key, Folder::open(*root, item.relDir)).first->second;
+    }
+
+private:
+    std::optional<Folder> output_;
+    std::map<std::string, Folder> open_;
+};
 
 void finish(RunState& state, const char* phase)
 {
@@ -80,6 +126,18 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         }
     }
 
+    std::optional<Folder> output;
+    if (copying) {
+        try {
+            output = Folder::open(order.output);
+        } catch (const FileError& e) {
+            addError(state, e.what());
+            finish(state, "error");
+            return;
+        }
+    }
+    Folders folders(std::move(output));
+
     Journal journal(store);
     std::int64_t runId = 0;
     try {
@@ -97,45 +155,69 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
     int seq = 0;
     bool stopped = false;
     try {
-    for (const RunItem& item : order.items) {
+    for (std::size_t index = 0; index < order.items.size(); ++index) {
+        const RunItem& item = order.items[index];
         if (state.stop) {
             stopped = true;
             break;
         }
+        if (state.beforeItem)
+            state.beforeItem(index);
         const std::string shown = item.source.filename().string();
         if (!isBareName(item.newName) || (copying && !staysBelow(item.relDir))) {
             addError(state, shown + ": the new name is not a plain file name.");
             ++state.done;
             continue;
         }
-        const fs::path folder = copying ? order.output / item.relDir : item.source.parent_path();
-        // Journalled before it happens; a failure is one line in errors.
-        const auto place = [&](const fs::path& source, const std::string& name) -> std::optional<fs::path> {
-            const std::int64_t changeId = journal.intend(runId, seq++, source, folder / name, item.facts);
+        const Folder* folder = nullptr;
+        try {
+            folder = &folders.forItem(item);
+        } catch (const FileError& e) {
+            addError(state, shown + ": " + e.what());
+            ++state.done;
+            continue;
+        }
+        // Journalled before it happens; a failure is one line in errors. The
+        // file counts as done once it was handled, whatever the journal says
+        // afterwards.
+        const auto place = [&](const fs::path& source, const std::string& name,
+                               bool sidecar) -> std::optional<fs::path> {
+            const std::int64_t changeId = journal.intend(runId, seq++, source, folder->path() / name, item.facts);
+            std::optional<fs::path> final;
+            std::string error;
             try {
-                const fs::path final =
-                    copying ? copyInto(source, folder, name,
-                                       [&](const fs::path&, const std::string& hash) {
-                                           journal.recordHash(changeId, hash);
-                                       })
-                            : renameInto(source, folder, name);
-                journal.confirm(changeId, final);
-                return final;
+                if (!copying && source.parent_path() != item.source.parent_path())
+                    throw FileError("It is not in the folder of its file.");
+                if (!copying && !sidecar && item.ino != 0) {
+                    struct stat st {};
+                    if (::fstatat(folder->fd(), source.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        (major(st.st_dev) != item.dev >> 32 || minor(st.st_dev) != (item.dev & 0xffffffffu) ||
+                         st.st_ino != item.ino) &&
+                        !S_ISLNK(st.st_mode))
+                        throw FileError("It is not the file that was planned; it is left alone.");
+                }
+                final = copying ? copyInto(source, *folder, name,
+                                           [&](const fs::path&, const std::string& hash) {
+                                               journal.recordHash(changeId, hash);
+                                           })
+                                : renameInto(*folder, source.filename().string(), name);
             } catch (const FileError& e) {
-                journal.fail(changeId, e.what());
-                addError(state, source.filename().string() + ": " + e.what());
-                return std::nullopt;
+                error = e.what();
             }
+            if (!sidecar)
+                ++state.done;
+            if (final) {
+                journal.confirm(changeId, *final);
+            } else {
+                addError(state, source.filename().string() + ": " + error, sidecar);
+                journal.fail(changeId, error);
+            }
+            return final;
         };
-        if (copying) {
-            std::error_code ec;
-            fs::create_directories(folder, ec);
-        }
-        if (const auto final = place(item.source, item.newName)) {
+        if (const auto final = place(item.source, item.newName, false)) {
             for (const fs::path& sidecar : item.sidecars)
-                place(sidecar, sidecarName(sidecar, item.source, *final));
+                place(sidecar, sidecarName(sidecar, item.source, *final), true);
         }
-        ++state.done;
     }
     } catch (const StoreError& e) {
         // Without the journal no further file is touched; what was done is

@@ -3,7 +3,9 @@
 #include "files/journal.hpp"
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@ struct RunItem {
     // Sidecars ("IMG_1.xmp", "IMG_1.jpg.xmp") that follow the file to the
     // name it ends up with.
     std::vector<std::filesystem::path> sidecars;
+    // The file the proposal examined (its device as major << 32 | minor); a
+    // rename in place touches no other. 0: not checked.
+    std::uint64_t dev = 0, ino = 0;
 };
 
 struct RunOrder {
@@ -40,13 +45,20 @@ struct RunState {
     std::mutex mutex; // guards the fields below
     std::string phase = "running"; // then "finished", "cancelled" or "error"
     std::string stage;
-    std::vector<std::string> errors;
+    std::vector<std::string> errors;        // one line per file that failed
+    std::vector<std::string> sidecarErrors; // one line per sidecar that failed
     std::int64_t runId = 0;
+
+    // Runs before the item at `index` is placed (tests pause a run here).
+    std::function<void(std::size_t index)> beforeItem;
 };
 
 // Copies or renames every item, journalling each change before it happens.
 // Stops between files once `state.stop` is set. A file that fails is one line
-// in `errors`; a run that cannot start at all ends in "error".
+// in `errors`, a sidecar one in `sidecarErrors`; a run that cannot start at
+// all ends in "error". Every write goes through folders opened without
+// following links below the dropped folder (`source` less `relDir`) or the
+// output folder, and a file that is a link is never renamed in place.
 void performRun(Store& store, const RunOrder& order, RunState& state);
 
 } // namespace dw::engine::files

@@ -47,6 +47,7 @@ void RenameSlot::plan(Plan plan)
     s.pool = documents::ReaderPool::shared();
     s.threads = plan.threads;
     s.settle = plan.settle;
+    s.keepOut = std::move(plan.keepOut);
     job_ = std::make_unique<ScanJob>(std::move(s));
 }
 

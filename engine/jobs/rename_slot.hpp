@@ -23,7 +23,8 @@ public:
         std::vector<std::string> paths;
         naming::NamingOptions naming;
         std::string activeTask;
-        std::chrono::seconds settle{2};
+        std::chrono::seconds settle{0};
+        std::vector<std::filesystem::path> keepOut; // the engine's own folders
         unsigned threads = 0;
     };
 

@@ -24,8 +24,12 @@ Json RunJob::status() const
                   {"stage", state_.stage},
                   {"done", state_.done.load()},
                   {"total", state_.total.load()}};
-    if (state_.phase != "running")
+    if (state_.phase != "running") {
+        // One line per file in `errors`, as the summary counts them; the
+        // sidecars that did not follow their file are told apart.
         reply["errors"] = state_.errors;
+        reply["sidecar_errors"] = state_.sidecarErrors;
+    }
     return reply;
 }
 

@@ -21,7 +21,8 @@ public:
     RunJob(const RunJob&) = delete;
     RunJob& operator=(const RunJob&) = delete;
 
-    // The run form of `status`: phase, stage, done, total, errors.
+    // The run form of `status`: phase, stage, done, total, errors and
+    // sidecar_errors.
     Json status() const;
     void stop();
     bool finished() const;

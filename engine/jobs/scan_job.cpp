@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -80,20 +81,43 @@ struct Done {
     std::shared_ptr<const documents::DocumentReading> reading;
 };
 
+// Waits until `facts`'s file has not changed for a moment and takes its new
+// size and times; false when it is gone or the scan gives the file up first.
+bool waitUntilStill(ScanJob::State& st, documents::FileFacts& facts, const std::atomic<bool>& abandon, int& error)
+{
+    constexpr auto kLook = std::chrono::milliseconds(100);
+    documents::FileFacts last = facts;
+    while (!abandon.load() && !st.cancelled.load()) {
+        std::this_thread::sleep_for(kLook);
+        documents::FileFacts now;
+        if (!examine(facts.path.string(), now, error))
+            return false;
+        if (now.size == last.size && now.mtimeNs == last.mtimeNs) {
+            facts.size = now.size;
+            facts.mtimeNs = now.mtimeNs;
+            facts.btimeNs = now.btimeNs;
+            return true;
+        }
+        last = std::move(now);
+    }
+    return false;
+}
+
 // Reads one file; false when it was skipped while being read. `beforeReading`
-// runs before a file is read for real (not from the cache).
+// runs before a file is read for real (not from the cache). A file that
+// changes while it is read is read again once it has stopped changing.
 template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F&& beforeReading)
 {
-    const auto& facts = st.files[i].facts;
+    const documents::FileFacts* facts = &st.files[i].facts;
     done.index = i;
     // Readable now, also when the reading comes from the cache; checked by
     // path, as opening every file contends for the descriptor table.
-    if (::access(facts.path.c_str(), R_OK) != 0) {
-        done.failure = failureLine(facts.name, errno);
+    if (::access(facts->path.c_str(), R_OK) != 0) {
+        done.failure = failureLine(facts->name, errno);
         return true;
     }
 
-    auto id = ReadCache::identityOf(facts);
+    auto id = ReadCache::identityOf(*facts);
     id.sidecars = st.sidecars[i].stamp;
     if (st.settings.cache) {
         if (auto hit = st.settings.cache->find(id)) {
@@ -108,24 +132,46 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
         std::lock_guard lock(st.mutex);
         st.inFlight[i] = {std::chrono::steady_clock::now(), abandon, false};
     }
+    std::optional<documents::FileFacts> grown; // the facts once the file changed
     std::shared_ptr<documents::DocumentReading> reading;
-    try {
-        if (st.pool) {
-            auto result = st.pool->read(facts, *abandon);
-            if (result.kind == documents::ReaderPool::Result::Kind::Damaged) {
-                // Not cached: the next plan tries the file again.
-                result.reading.notes.push_back(result.failure);
-                done.failure = std::move(result.failure);
-                done.reading = std::make_shared<documents::DocumentReading>(std::move(result.reading));
+    for (;;) {
+        reading.reset();
+        try {
+            if (st.pool) {
+                auto result = st.pool->read(*facts, *abandon);
+                if (result.kind == documents::ReaderPool::Result::Kind::Damaged) {
+                    // Not cached: the next plan tries the file again.
+                    result.reading.notes.push_back(result.failure);
+                    done.failure = std::move(result.failure);
+                    done.reading = std::make_shared<documents::DocumentReading>(std::move(result.reading));
+                } else {
+                    reading = std::make_shared<documents::DocumentReading>(std::move(result.reading));
+                }
             } else {
-                reading = std::make_shared<documents::DocumentReading>(std::move(result.reading));
+                reading = std::make_shared<documents::DocumentReading>(
+                    documents::readDocument(*facts, st.readers, *abandon));
             }
-        } else {
-            reading =
-                std::make_shared<documents::DocumentReading>(documents::readDocument(facts, st.readers, *abandon));
+        } catch (const std::exception&) {
+            done.failure = facts->name + ": cannot be read.";
         }
-    } catch (const std::exception&) {
-        done.failure = facts.name + ": cannot be read.";
+        if (done.failure || abandon->load())
+            break;
+        documents::FileFacts after;
+        int error = 0;
+        if (!examine(facts->path.string(), after, error)) {
+            done.failure = failureLine(facts->name, error);
+            break;
+        }
+        if (after.size == facts->size && after.mtimeNs == facts->mtimeNs)
+            break;
+        // Still being written: read it again when it stops.
+        if (!grown)
+            grown = *facts;
+        if (!waitUntilStill(st, *grown, *abandon, error)) {
+            done.failure = error ? failureLine(facts->name, error) : facts->name + ": left out, it is still being written.";
+            break;
+        }
+        facts = &*grown;
     }
     {
         std::lock_guard lock(st.mutex);
@@ -133,20 +179,17 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
         st.inFlight.erase(i);
         if (skipped)
             return false;
+        if (grown)
+            st.files[i].facts = std::move(*grown);
     }
     if (done.failure)
         return true;
-    documents::FileFacts after;
-    int error = 0;
-    if (!examine(facts.path.string(), after, error)) {
-        done.failure = failureLine(facts.name, error);
-    } else if (after.size != facts.size || after.mtimeNs != facts.mtimeNs) {
-        done.failure = facts.name + ": left out, it is still being written.";
-    } else {
-        if (st.settings.cache)
-            st.settings.cache->put(id, reading);
-        done.reading = std::move(reading);
+    if (st.settings.cache) {
+        id = ReadCache::identityOf(st.files[i].facts);
+        id.sidecars = st.sidecars[i].stamp;
+        st.settings.cache->put(id, reading);
     }
+    done.reading = std::move(reading);
     return true;
 }
 
@@ -302,6 +345,7 @@ void coordinate(StatePtr st)
 {
     WalkOptions walkOptions;
     walkOptions.settle = st->settings.settle;
+    walkOptions.keepOut = st->settings.keepOut;
     walkOptions.stop = &st->cancelled;
     walkOptions.progress = [&](std::size_t found) {
         std::lock_guard lock(st->mutex);

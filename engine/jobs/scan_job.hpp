@@ -25,7 +25,8 @@ struct ScanSettings {
     // the scan's own threads. Not used with `readers` of the caller's.
     std::shared_ptr<documents::ReaderPool> pool;
     unsigned threads = 0;                 // 0: one per core
-    std::chrono::seconds settle{2};       // see WalkOptions::settle
+    std::chrono::seconds settle{0};       // see WalkOptions::settle
+    std::vector<std::filesystem::path> keepOut; // see WalkOptions::keepOut
     // A file still being read after this long is given up as if skipped, so
     // a reader that hangs cannot hold the scan.
     std::chrono::milliseconds readTimeout{std::chrono::seconds(120)};

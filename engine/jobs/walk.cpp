@@ -126,12 +126,33 @@ private:
 // A folder with fewer regular files than this is examined on the walk's thread.
 constexpr std::size_t kFilesForHelpers = 128;
 
+constexpr int kMaxDepth = 256;
+
+bool isBelow(const std::string& path, const std::string& folder)
+{
+    return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                              (folder.back() == '/' || path[folder.size()] == '/'));
+}
+
+std::string realPath(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return {};
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
 struct Walker {
     const WalkOptions& options;
     std::time_t now;
     WalkResult result;
     std::set<std::pair<std::uint64_t, std::uint64_t>> visitedDirs;
     std::unordered_set<std::string> seenFiles;
+    std::vector<std::string> roots;   // the dropped folders, resolved
+    std::vector<std::string> keepOut; // the engine's own folders, resolved
+    std::set<std::pair<std::uint64_t, std::uint64_t>> keepOutIds;
     Helpers helpers;
 
     bool stopped() const { return options.stop && options.stop->load(std::memory_order_relaxed); }
@@ -142,35 +163,83 @@ struct Walker {
             options.progress(result.files.size());
     }
 
+    void leaveOut(const std::string& name, const char* why) { result.errors.push_back(name + ": left out, " + why); }
+
+    bool insideRoots(const std::string& real) const
+    {
+        return std::any_of(roots.begin(), roots.end(), [&](const std::string& r) { return isBelow(real, r); });
+    }
+
+    bool keptOut(const std::string& real) const
+    {
+        return std::any_of(keepOut.begin(), keepOut.end(), [&](const std::string& k) { return isBelow(real, k); });
+    }
+
     void addFile(const std::string& path, documents::FileFacts&& facts, const std::string& relDir)
     {
         if (!seenFiles.insert(path).second)
             return;
-        const std::int64_t settleNs = static_cast<std::int64_t>(options.settle.count()) * 1000000000LL;
-        const std::int64_t nowNs = static_cast<std::int64_t>(now) * 1000000000LL;
-        if (facts.mtimeNs > nowNs - settleNs) {
-            result.errors.push_back(facts.name + ": left out, it is still being written.");
-            return;
+        if (options.settle.count() > 0) {
+            const std::int64_t settleNs = static_cast<std::int64_t>(options.settle.count()) * 1000000000LL;
+            const std::int64_t nowNs = static_cast<std::int64_t>(now) * 1000000000LL;
+            if (facts.mtimeNs > nowNs - settleNs) {
+                leaveOut(facts.name, "it is still being written.");
+                return;
+            }
         }
         result.files.push_back({std::move(facts), relDir});
         report();
+    }
+
+    // A link met in a folder. The walk never leaves the dropped folders
+    // through it: a link to a folder is not entered (a folder inside them is
+    // walked where it is), a link to a file inside them is left to the file
+    // itself, and only a file outside them is listed under the link's name.
+    void visitLink(int dirFd, const std::string& dir, const std::string& n, const std::string& relDir)
+    {
+        const std::string path = dir + "/" + n;
+        struct stat st {};
+        if (::fstatat(dirFd, n.c_str(), &st, 0) != 0) {
+            result.errors.push_back(n + ": cannot be read (" + std::strerror(errno) + ").");
+            return;
+        }
+        if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode))
+            return;
+        const std::string target = realPath(path);
+        if (target.empty()) {
+            result.errors.push_back(n + ": cannot be read (" + std::strerror(errno) + ").");
+            return;
+        }
+        if (keptOut(target)) {
+            leaveOut(n, "Datewright keeps its own files there.");
+            return;
+        }
+        if (insideRoots(target))
+            return;
+        if (S_ISDIR(st.st_mode)) {
+            leaveOut(n, "it is a link to a folder outside the dropped folders.");
+            return;
+        }
+        documents::FileFacts facts;
+        int error = 0;
+        if (!examineAt(dirFd, n, path, facts, error)) {
+            result.errors.push_back(n + ": cannot be read (" + std::strerror(error) + ").");
+            return;
+        }
+        addFile(path, std::move(facts), relDir);
     }
 
     // What examining one regular file of a folder gave.
     struct Examined {
         documents::FileFacts facts;
         int error = 0; // 0: examined
+        std::uint32_t mode = 0;
     };
 
-    void visitDir(const std::string& dir, const std::string& relDir, std::uint64_t dev, std::uint64_t ino, int depth)
+    // Walks the open folder `fd` (taken over) found at `dir`.
+    void visitDir(int fd, const std::string& dir, const std::string& relDir, int depth)
     {
-        if (stopped())
-            return;
-        if (!visitedDirs.insert({dev, ino}).second)
-            return; // a link back into a folder already walked
-        if (depth > 256)
-            return;
-        DIR* d = ::opendir(dir.c_str());
+        DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
         struct Closer {
             DIR* d;
             ~Closer()
@@ -179,12 +248,26 @@ struct Walker {
                     ::closedir(d);
             }
         } closer{d};
+        const std::string name = fs::path(dir).filename().string();
         if (!d) {
-            result.errors.push_back(fs::path(dir).filename().string() + ": the folder cannot be read (" +
-                                    std::strerror(errno) + ").");
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            result.errors.push_back(name + ": the folder cannot be read (" + std::strerror(error) + ").");
             return;
         }
-        const int dirFd = ::dirfd(d);
+        if (stopped())
+            return;
+        struct stat self {};
+        if (::fstat(fd, &self) != 0)
+            return;
+        if (keepOutIds.count({self.st_dev, self.st_ino})) {
+            leaveOut(name, "Datewright keeps its own files there.");
+            return;
+        }
+        if (!visitedDirs.insert({self.st_dev, self.st_ino}).second)
+            return; // dropped twice, or inside another dropped folder
+        const int dirFd = fd;
         std::vector<std::pair<std::string, unsigned char>> entries;
         while (const dirent* e = ::readdir(d)) {
             const std::string_view n = e->d_name;
@@ -206,7 +289,7 @@ struct Walker {
                 return;
             const std::string& n = entries[regular[k]].first;
             Examined& e = examined[k];
-            if (!examineAt(dirFd, n, dir + "/" + n, e.facts, e.error) && e.error == 0)
+            if (!examineAt(dirFd, n, dir + "/" + n, e.facts, e.error, false, &e.mode) && e.error == 0)
                 e.error = EIO;
         };
         if (regular.size() >= kFilesForHelpers) {
@@ -227,22 +310,31 @@ struct Walker {
                 Examined& e = examined[nextRegular++];
                 if (e.error != 0)
                     result.errors.push_back(n + ": cannot be read (" + std::strerror(e.error) + ").");
+                else if (!S_ISREG(e.mode))
+                    continue; // changed into something else since it was listed
                 else
                     addFile(e.facts.path.native(), std::move(e.facts), relDir);
                 continue;
             }
             const std::string path = dir + "/" + n;
-            documents::FileFacts facts;
-            int error = 0;
             struct stat st {};
-            if (::stat(path.c_str(), &st) != 0) {
+            if (::fstatat(dirFd, n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 result.errors.push_back(n + ": cannot be read (" + std::strerror(errno) + ").");
                 continue;
             }
-            if (S_ISDIR(st.st_mode)) {
-                visitDir(path, relDir.empty() ? n : relDir + "/" + n, st.st_dev, st.st_ino, depth + 1);
+            if (S_ISLNK(st.st_mode)) {
+                visitLink(dirFd, dir, n, relDir);
+            } else if (S_ISDIR(st.st_mode)) {
+                if (depth + 1 > kMaxDepth) {
+                    leaveOut(n, "it lies more than 256 folders deep.");
+                    continue;
+                }
+                visitDir(::openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), path,
+                         relDir.empty() ? n : relDir + "/" + n, depth + 1);
             } else if (S_ISREG(st.st_mode)) {
-                if (!examine(path, facts, error)) {
+                documents::FileFacts facts;
+                int error = 0;
+                if (!examineAt(dirFd, n, path, facts, error, false)) {
                     result.errors.push_back(n + ": cannot be read (" + std::strerror(error) + ").");
                     continue;
                 }
@@ -264,6 +356,16 @@ bool examine(const std::string& path, documents::FileFacts& facts, int& error)
     return true;
 }
 
+std::vector<fs::path> engineFolders(const fs::path& settingsDir)
+{
+    std::vector<fs::path> out{settingsDir};
+    if (const char* dir = std::getenv("XDG_CACHE_HOME"); dir && *dir == '/')
+        out.push_back(fs::path(dir) / "Datewright");
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        out.push_back(fs::path(home) / ".cache" / "Datewright");
+    return out;
+}
+
 bool isSkippedName(std::string_view name)
 {
     if (name.empty() || name.front() == '.' || name.starts_with("~$"))
@@ -272,13 +374,17 @@ bool isSkippedName(std::string_view name)
     return ext == ".part" || ext == ".crdownload" || ext == ".download" || ext == ".partial";
 }
 
-bool examineAt(int dirFd, const std::string& name, const std::string& path, documents::FileFacts& facts, int& error)
+bool examineAt(int dirFd, const std::string& name, const std::string& path, documents::FileFacts& facts, int& error,
+               bool followLinks, std::uint32_t* mode)
 {
     struct statx sx {};
-    if (::statx(dirFd, name.c_str(), AT_STATX_SYNC_AS_STAT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    const int flags = AT_STATX_SYNC_AS_STAT | (followLinks ? 0 : AT_SYMLINK_NOFOLLOW);
+    if (::statx(dirFd, name.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
         error = errno;
         return false;
     }
+    if (mode)
+        *mode = sx.stx_mode;
     facts.path = path;
     facts.name = name;
     facts.ext = lowerExtension(facts.name);
@@ -292,23 +398,42 @@ bool examineAt(int dirFd, const std::string& name, const std::string& path, docu
 
 WalkResult walk(const std::vector<std::string>& paths, const WalkOptions& options)
 {
-    Walker w{options, options.now ? options.now : std::time(nullptr), {}, {}, {}, {}};
+    Walker w{options, options.now ? options.now : std::time(nullptr), {}, {}, {}, {}, {}, {}, {}};
+    for (const auto& folder : options.keepOut) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            w.keepOutIds.insert({st.st_dev, st.st_ino});
+            if (std::string real = realPath(folder); !real.empty())
+                w.keepOut.push_back(std::move(real));
+        }
+    }
+    std::vector<std::string> cleaned;
     for (const auto& given : paths) {
-        if (w.stopped())
-            break;
-        const std::string path = fs::path(given).lexically_normal().string();
-        std::string clean = path;
+        std::string clean = fs::path(given).lexically_normal().string();
         while (clean.size() > 1 && clean.back() == '/')
             clean.pop_back();
+        struct stat st {};
+        if (::stat(clean.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            if (std::string real = realPath(clean); !real.empty())
+                w.roots.push_back(std::move(real));
+        cleaned.push_back(std::move(clean));
+    }
+    for (const auto& clean : cleaned) {
+        if (w.stopped())
+            break;
         const std::string name = fs::path(clean).filename().string();
+        const std::string shown = name.empty() ? clean : name;
         struct stat st {};
         if (::stat(clean.c_str(), &st) != 0) {
-            w.result.errors.push_back((name.empty() ? clean : name) + ": cannot be read (" + std::strerror(errno) +
-                                      ").");
+            w.result.errors.push_back(shown + ": cannot be read (" + std::strerror(errno) + ").");
+            continue;
+        }
+        if ((S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && w.keptOut(realPath(clean))) {
+            w.leaveOut(shown, "Datewright keeps its own files there.");
             continue;
         }
         if (S_ISDIR(st.st_mode)) {
-            w.visitDir(clean, "", st.st_dev, st.st_ino, 0);
+            w.visitDir(::open(clean.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), clean, "", 0);
         } else if (S_ISREG(st.st_mode)) {
             if (isSkippedName(name))
                 continue;

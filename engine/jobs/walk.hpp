@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,8 +20,11 @@ struct WalkedFile {
 };
 
 struct WalkOptions {
-    // A file changed less than this long before the walk may still be written.
-    std::chrono::seconds settle{2};
+    // A file changed less than this long before the walk may still be written
+    // and is left out (for watched folders); 0: every file is taken as it is.
+    std::chrono::seconds settle{0};
+    // Folders never walked nor listed: the engine's own settings and caches.
+    std::vector<std::filesystem::path> keepOut;
     std::time_t now = 0; // 0: the clock at the start of the walk
     const std::atomic<bool>* stop = nullptr;
     std::function<void(std::size_t found)> progress; // called now and then
@@ -35,15 +40,25 @@ struct WalkResult {
 bool isSkippedName(std::string_view name);
 
 // Lists the files under the given files and folders, depth first in name order,
-// each file once. Symbolic links are followed, but a folder already visited is
-// not entered again, so link loops end. Files still being written are left out
-// with a line in `errors`.
+// each file once. The given paths are followed where they lead; below them the
+// walk never follows a link to a folder, and a link to a file counts only when
+// the file lies outside the given folders (it is listed under the link's name).
+// A link to a folder outside them, a folder more than 256 levels down and a
+// folder of `keepOut` are each a line in `errors`, as are, with `settle`,
+// files still being written.
 WalkResult walk(const std::vector<std::string>& paths, const WalkOptions& options = {});
+
+// The engine's own folders, for WalkOptions::keepOut: the settings folder
+// and the cache folder.
+std::vector<std::filesystem::path> engineFolders(const std::filesystem::path& settingsDir);
 
 // Size, identity and times of a file (following links); false when it cannot
 // be examined.
 bool examine(const std::string& path, documents::FileFacts& facts, int& error);
 // The same for `name` in the open folder `dirFd`; `path` is recorded.
-bool examineAt(int dirFd, const std::string& name, const std::string& path, documents::FileFacts& facts, int& error);
+// Without `followLinks` a link is examined itself; `mode` gets the file's type
+// and permissions.
+bool examineAt(int dirFd, const std::string& name, const std::string& path, documents::FileFacts& facts, int& error,
+               bool followLinks = true, std::uint32_t* mode = nullptr);
 
 } // namespace dw::engine::jobs

@@ -7,6 +7,8 @@
 #include "dating/metadata_dates.hpp"
 #include "documents/reader.hpp"
 #include "jobs/rename_slot.hpp"
+#include "jobs/walk.hpp"
+#include "protocol/context.hpp"
 #include "naming/safe_name.hpp"
 #include "protocol/method_error.hpp"
 #include "protocol/params.hpp"
@@ -134,6 +136,7 @@ void registerRenameMethods(Registry& registry)
     registry.add("plan", [](const Json& params, Context& context) -> Json {
         jobs::RenameSlot::Plan plan;
         plan.paths = pathList(params);
+        plan.keepOut = jobs::engineFolders(context.settingsDir());
         const Json config = optObject(params, "config");
         plan.naming = naming::namingOptions(config, settings::value(context, "token_separator"),
                                             settings::value(context, "date_format"),

@@ -60,7 +60,7 @@ files::RunOrder runOrder(const Json& params, Context& context)
             facts.confidence = row.chosen->confidence;
         }
         facts.docClass = row.docClass;
-        order.items.push_back({row.facts.path, row.relDir, row.newName, facts, row.sidecars});
+        order.items.push_back({row.facts.path, row.relDir, row.newName, facts, row.sidecars, row.facts.dev, row.facts.ino});
     }
     return order;
 }

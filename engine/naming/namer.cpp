@@ -90,7 +90,7 @@ std::string proposeName(const NamingOptions& options, const TokenSource& source,
 {
     const auto [originalStem, originalExt] = splitExtension(original);
     if (!source.date && options.undatedMode == "keep")
-        return finishName(originalStem, originalExt, source.stem);
+        return finishName(originalStem, originalExt, source.stem, false);
 
     const TokenValues values = tokenValues(source);
     const std::string tmpl = chooseTemplate(options.fileRules, options.fileTemplate,
@@ -101,6 +101,9 @@ std::string proposeName(const NamingOptions& options, const TokenSource& source,
     // Plain text only: what the user typed is never a pattern, and whatever it
     // brings in is made safe afterwards.
     stem = replaceAll(std::move(stem), options.find, options.replace);
+    // A name that comes out as it was keeps its whole extension.
+    if (std::string kept = finishName(stem, originalExt, source.stem, false); kept == original)
+        return kept;
     return finishName(stem, originalExt, source.stem);
 }
 

@@ -1,5 +1,7 @@
 #include "naming/safe_name.hpp"
 
+#include <algorithm>
+
 namespace dw::engine::naming {
 
 namespace {
@@ -102,7 +104,7 @@ std::pair<std::string, std::string> splitExtension(std::string_view name)
     return {std::string(name.substr(0, dot)), std::string(name.substr(dot))};
 }
 
-std::string finishName(std::string_view stem, std::string_view ext, std::string_view fallbackStem)
+std::string finishName(std::string_view stem, std::string_view ext, std::string_view fallbackStem, bool cutExtension)
 {
     auto clean = [](std::string_view s) {
         std::string t = safeText(s);
@@ -114,7 +116,8 @@ std::string finishName(std::string_view stem, std::string_view ext, std::string_
     std::string e = safeText(ext);
     if (!e.empty() && (e[0] != '.' || e.size() == 1))
         e.clear();
-    e = std::string(utf8Prefix(e, 32));
+    if (cutExtension || e.size() > kMaxNameBytes / 2)
+        e = std::string(utf8Prefix(e, kMaxExtensionBytes));
     std::string s = clean(stem);
     if (s.empty())
         s = clean(fallbackStem);
@@ -128,6 +131,11 @@ std::string numberedName(std::string_view name, int n)
 {
     auto [stem, ext] = splitExtension(name);
     const std::string suffix = " (" + std::to_string(n) + ")";
+    // Room for the number comes first: an extension that leaves too little
+    // for it and a stem is shortened too.
+    const std::size_t forExtension = kMaxNameBytes - suffix.size() - std::min(stem.size(), kMaxNameBytes / 2);
+    if (ext.size() > forExtension)
+        ext = std::string(utf8Prefix(ext, forExtension));
     const std::size_t room = kMaxNameBytes - ext.size() - suffix.size();
     return trimEnds(std::string(utf8Prefix(stem, room))) + suffix + ext;
 }

@@ -1,6 +1,8 @@
 #include "files/journal.hpp"
 #include "files/operations.hpp"
 #include "files/run.hpp"
+#include "jobs/run_job.hpp"
+#include "naming/safe_name.hpp"
 #include "store/store.hpp"
 #include "support.hpp"
 
@@ -8,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,13 +22,7 @@ using dw::engine::test::writeFile;
 
 namespace {
 
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using test::readFile;
 
 std::vector<std::string> namesIn(const fs::path& folder)
 {
@@ -62,6 +59,41 @@ TEST(NumberedName, Forms)
     };
     for (const auto& [name, n, expected] : cases)
         EXPECT_EQ(files::numberedName(name, n), expected) << name << " " << n;
+}
+
+// However long the name and its extension, the numbered name fits in a file
+// name, keeps the number and cuts only on character boundaries.
+TEST(NumberedName, AlwaysFitsWithItsNumber)
+{
+    const std::string longStem(250, 's');
+    const std::string accented = "\xc3\xa9"; // two bytes
+    std::string accentedStem;
+    while (accentedStem.size() < 250)
+        accentedStem += accented;
+    const std::vector<std::tuple<std::string, int, std::string>> cases = {
+        {longStem + ".pdf", 2, " (2).pdf"},
+        {std::string(251, 'a') + ".pdf", 9999, " (9999).pdf"},
+        {accentedStem + ".pdf", 12, " (12).pdf"},
+        {"a." + std::string(253, 'e'), 2, " (2)."},          // an extension of 254 bytes
+        {"ab." + std::string(120, 'e'), 37, " (37)." + std::string(120, 'e')},
+        {std::string(200, 's') + "." + std::string(54, 'e'), 2, " (2)." + std::string(54, 'e')},
+    };
+    for (const auto& [name, n, part] : cases) {
+        ASSERT_LE(name.size(), naming::kMaxNameBytes);
+        const std::string numbered = files::numberedName(name, n);
+        EXPECT_LE(numbered.size(), naming::kMaxNameBytes) << name.size() << " " << n;
+        EXPECT_NE(numbered.find(part), std::string::npos) << numbered;
+        EXPECT_EQ(naming::safeText(numbered), numbered) << "broken UTF-8 in " << numbered;
+    }
+
+    // On disk: a 255-byte name that is taken gets a numbered name that fits.
+    TempDir dir;
+    const std::string full = std::string(251, 'n') + ".pdf";
+    writeFile(dir / full, "first");
+    writeFile(dir / "scan.pdf", "second");
+    const fs::path moved = files::renameInto(dir / "scan.pdf", dir.path(), full);
+    EXPECT_EQ(moved.filename().string(), std::string(247, 'n') + " (2).pdf");
+    EXPECT_EQ(readFile(moved), "second");
 }
 
 TEST(CopyInto, WritesAFullCopyKeepingTimesAndNeverReplaces)
@@ -179,6 +211,35 @@ TEST_F(JournalTest, UndoNeverTakesOverANameThatIsTakenAgain)
     EXPECT_FALSE(journal.run(run)->undone);
 }
 
+// Undo renames back only the very file the run renamed: another file now
+// under its new name, or a link put there, is left alone.
+TEST_F(JournalTest, UndoLeavesAnotherFileUnderTheNewNameAlone)
+{
+    fs::create_directories(dir / "elsewhere");
+    writeFile(dir / "elsewhere/secret.txt", "not mine");
+    for (const char* replacement : {"file", "link"}) {
+        SCOPED_TRACE(replacement);
+        writeFile(dir / "old.txt", "mine");
+        const auto run = journal.beginRun("in_place", "", "", false);
+        const auto id = journal.intend(run, 0, dir / "old.txt", dir / "new.txt", {});
+        journal.confirm(id, files::renameInto(dir / "old.txt", dir.path(), "new.txt"));
+        fs::rename(dir / "new.txt", dir / "kept.txt");
+        if (std::string(replacement) == "file")
+            writeFile(dir / "new.txt", "someone else's");
+        else
+            fs::create_symlink(dir / "elsewhere/secret.txt", dir / "new.txt");
+
+        const auto outcome = journal.undo(run);
+        ASSERT_EQ(outcome.errors.size(), 1u);
+        EXPECT_EQ(outcome.errors[0], "new.txt is not the file that was renamed; it is left alone.");
+        EXPECT_EQ(outcome.restored, 0);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "old.txt")));
+        EXPECT_EQ(readFile(dir / "elsewhere/secret.txt"), "not mine");
+        fs::remove(dir / "new.txt");
+        fs::remove(dir / "kept.txt");
+    }
+}
+
 TEST_F(JournalTest, UndoRemovesUnchangedCopiesOnlyAndTheFolderItMade)
 {
     writeFile(dir / "a.pdf", "alpha");
@@ -208,6 +269,28 @@ TEST_F(JournalTest, UndoRemovesUnchangedCopiesOnlyAndTheFolderItMade)
     EXPECT_TRUE(outcome.errors.empty());
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(journal.run(run)->undone);
+}
+
+// A sub-folder of the output swapped for a link to a folder holding a file
+// just like the copy: undo removes nothing through it.
+TEST_F(JournalTest, UndoOfACopyNeverRemovesThroughALink)
+{
+    writeFile(dir / "a.pdf", "alpha");
+    const fs::path out = dir / "out";
+    fs::create_directories(out / "sub");
+    fs::create_directories(dir / "elsewhere");
+    const auto run = journal.beginRun("copy", "", out.string(), false);
+    const auto id = journal.intend(run, 0, dir / "a.pdf", out / "sub/2024 a.pdf", {});
+    journal.confirm(id, files::copyInto(dir / "a.pdf", out / "sub", "2024 a.pdf"));
+    files::copyInto(dir / "a.pdf", dir / "elsewhere", "2024 a.pdf"); // same size and times
+    fs::rename(out / "sub", dir / "moved sub");
+    fs::create_directory_symlink(dir / "elsewhere", out / "sub");
+
+    const auto outcome = journal.undo(run);
+    ASSERT_EQ(outcome.errors.size(), 1u);
+    EXPECT_NE(outcome.errors[0].find("is a link"), std::string::npos) << outcome.errors[0];
+    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(readFile(dir / "elsewhere/2024 a.pdf"), "alpha");
 }
 
 TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
@@ -256,6 +339,62 @@ TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
     EXPECT_EQ(outcome.restored, 1);
     EXPECT_EQ(readFile(dir / "done.txt"), "renamed before the kill");
     EXPECT_EQ(readFile(dir / "taken.txt"), "already there");
+}
+
+// Where a rename falls back to a link and an unlink, a kill between them
+// leaves the file under both names: recovery keeps the new one only, and
+// never removes another file that took the old name.
+TEST_F(JournalTest, RecoveryMendsAFileLeftUnderTwoNames)
+{
+    writeFile(dir / "scan.txt", "the document");
+    writeFile(dir / "other.txt", "another document");
+    const auto run = journal.beginRun("in_place", "", "", false);
+    const auto twice = journal.intend(run, 0, dir / "scan.txt", dir / "2020-01-02.txt", {});
+    ASSERT_EQ(::link((dir / "scan.txt").c_str(), (dir / "2020-01-02.txt").c_str()), 0); // the kill came here
+    const auto replaced = journal.intend(run, 1, dir / "other.txt", dir / "2021-02-03.txt", {});
+    fs::rename(dir / "other.txt", dir / "2021-02-03.txt");
+    writeFile(dir / "other.txt", "a newcomer under the old name");
+
+    files::Journal reopened(*store);
+    EXPECT_EQ(reopened.recover(), 2);
+    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"2020-01-02.txt", "2021-02-03.txt", "other.txt", "settings"}));
+    EXPECT_EQ(readFile(dir / "2020-01-02.txt"), "the document");
+    EXPECT_EQ(readFile(dir / "other.txt"), "a newcomer under the old name");
+    const auto changes = reopened.changes(run);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].id, twice);
+    EXPECT_EQ(changes[0].state, "done");
+    EXPECT_EQ(changes[1].id, replaced);
+    EXPECT_EQ(changes[1].state, "done");
+
+    // Undo finds the one name to put back.
+    const auto outcome = reopened.undo(run);
+    EXPECT_EQ(outcome.restored, 1);
+    EXPECT_EQ(readFile(dir / "scan.txt"), "the document");
+}
+
+// A journal that fails right after a file was renamed stops the run; the
+// file it renamed is counted as done.
+TEST_F(JournalTest, AJournalFailureMidRunCountsTheFileItHandled)
+{
+    for (const char* n : {"a.txt", "b.txt", "c.txt"})
+        writeFile(dir / n, n);
+    files::RunOrder order{"in_place", {}, "", {}};
+    for (const char* n : {"a.txt", "b.txt", "c.txt"})
+        order.items.push_back({dir / n, "", std::string("new ") + n, {}});
+    files::RunState state;
+    state.beforeItem = [&](std::size_t index) {
+        if (index == 1)
+            store->execScript("CREATE TRIGGER full BEFORE UPDATE ON changes WHEN NEW.state = 'done'"
+                              " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    };
+    files::performRun(*store, order, state);
+    EXPECT_EQ(state.phase, "error");
+    EXPECT_TRUE(fs::exists(dir / "new b.txt"));
+    EXPECT_TRUE(fs::exists(dir / "c.txt")); // nothing more was touched
+    EXPECT_EQ(state.done, 2);
+    ASSERT_EQ(state.errors.size(), 1u);
+    EXPECT_TRUE(state.errors[0].starts_with("Cannot record the run")) << state.errors[0];
 }
 
 TEST_F(JournalTest, ASecondConnectionSeesTheJournal)
@@ -315,9 +454,26 @@ TEST_F(JournalTest, SidecarsFollowTheirFileToTheNameItEndsUpWith)
     EXPECT_EQ(readFile(dir / "in/2020 IMG_1 (2).xmp"), "IMG_1.xmp");
     EXPECT_EQ(readFile(dir / "in/2021 IMG_2.jpg"), "IMG_2.jpg");
     EXPECT_EQ(readFile(dir / "in/2021 IMG_2.jpg.xmp"), "IMG_2.jpg.xmp");
-    ASSERT_EQ(state.errors.size(), 1u);
-    EXPECT_TRUE(state.errors[0].starts_with("gone.xmp: ")) << state.errors[0];
+    // Both files were written: the sidecar that failed is told apart.
+    EXPECT_TRUE(state.errors.empty()) << state.errors.front();
+    ASSERT_EQ(state.sidecarErrors.size(), 1u);
+    EXPECT_TRUE(state.sidecarErrors[0].starts_with("gone.xmp: ")) << state.sidecarErrors[0];
     EXPECT_EQ(state.done, 2);
+
+    // The run's status tells the two apart.
+    {
+        writeFile(dir / "in/IMG_3.jpg", "IMG_3.jpg");
+        files::RunOrder again{"in_place", {}, "", {{dir / "in/IMG_3.jpg", "", "2022 IMG_3.jpg", {}, {dir / "in/lost.xmp"}}}};
+        jobs::RunJob job(store->connect(), std::move(again));
+        while (!job.finished())
+            std::this_thread::yield();
+        const Json status = job.status();
+        EXPECT_EQ(status["done"], 1);
+        EXPECT_TRUE(status["errors"].empty()) << status.dump();
+        ASSERT_EQ(status["sidecar_errors"].size(), 1u);
+        EXPECT_TRUE(status["sidecar_errors"][0].get<std::string>().starts_with("lost.xmp: ")) << status.dump();
+        fs::remove(dir / "in/2022 IMG_3.jpg");
+    }
 
     // Undo puts the sidecars back with their photos.
     journal.undo(state.runId);

@@ -172,6 +172,24 @@ TEST(ProposeName, AppliesUndatedModeFindReplaceAndSafety)
     EXPECT_EQ(fallback.dateFormat, "yyyy-MM-dd");
 }
 
+// A name left as it is keeps its whole extension; a new name cuts a long one.
+TEST(ProposeName, ANameLeftAsItIsKeepsALongExtension)
+{
+    const std::string ext = ".extension-of-forty-bytes-from-some-tool";
+    ASSERT_GT(ext.size(), kMaxExtensionBytes);
+    const NamingOptions keep = namingOptions(Json{{"file_template", "{name}"}}, Json(" - "), Json(), Json("keep"), Json());
+    TokenSource undated;
+    undated.stem = "data";
+    EXPECT_EQ(proposeName(keep, undated, ext, "data" + ext), "data" + ext);
+
+    TokenSource dated = undated;
+    dated.date = dating::DateReading{};
+    dated.date->date = {2024, 3, 5};
+    EXPECT_EQ(proposeName(keep, dated, ext, "data" + ext), "data" + ext); // the template gives the same name
+    const NamingOptions dating = namingOptions(Json{{"file_template", "{date} {name}"}}, Json(" - "), Json(), Json("keep"), Json());
+    EXPECT_EQ(proposeName(dating, dated, ext, "data" + ext), "2024-03-05 data" + ext.substr(0, kMaxExtensionBytes));
+}
+
 TEST(ProposeName, ContentCannotEscapeTheFolder)
 {
     const NamingOptions o = namingOptions(Json{{"file_template", "../{title}/.."}}, Json(" - "), Json(), Json(), Json());

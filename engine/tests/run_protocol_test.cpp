@@ -2,6 +2,7 @@
 // half-way through a rename leaves behind.
 #include "engine_process.hpp"
 #include "files/journal.hpp"
+#include "files/operations.hpp"
 #include "scan_fixtures.hpp"
 #include "store/store.hpp"
 #include "support.hpp"
@@ -20,15 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::EngineProcess;
 using test::TempDir;
+using test::readFile;
 using test::writeFile;
-
-std::string readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Every regular file below `root`, by path relative to it, with its bytes.
 std::map<std::string, std::string> contents(const fs::path& root)
@@ -238,6 +232,52 @@ TEST(RunProtocol, AKilledRenameNeverLosesOrDoublesAFile)
     }
     // The kills must have landed inside runs for the checks above to mean anything.
     EXPECT_GE(cutHalfWay, 2);
+}
+
+// Every temporary file a killed copy leaves in the output's sub-folders is
+// gone once the next engine has settled the journal.
+TEST(RunProtocol, AKilledCopyIntoSubfoldersLeavesNoTemporaryFile)
+{
+    TempDir tmp;
+    const fs::path folder = tmp / "batch";
+    const std::string bytes(4 << 20, 'x'); // large enough for a kill to land inside a copy
+    for (int i = 0; i < 12; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "year %d/deeper/IMG_2019%02d%02d_101010.jpg", 2000 + i % 6, 1 + i % 12,
+                      1 + i % 28);
+        fs::create_directories((folder / name).parent_path());
+        writeFile(folder / name, bytes + std::to_string(i));
+    }
+    test::backdateTree(folder);
+
+    const auto temporaries = [](const fs::path& root) {
+        std::vector<std::string> found;
+        if (fs::exists(root))
+            for (const auto& e : fs::recursive_directory_iterator(root))
+                if (e.path().filename().string().starts_with(files::kTemporaryPrefix))
+                    found.push_back(fs::relative(e.path(), root).string());
+        return found;
+    };
+    std::mt19937 rng(20261231);
+    int leftByKills = 0;
+    for (int round = 0; round < 10 && (round < 3 || leftByKills == 0); ++round) {
+        const fs::path out = tmp / ("out " + std::to_string(round));
+        {
+            EngineProcess engine(tmp / "settings");
+            plan(engine, folder);
+            engine.result("execute", {{"mode", "copy"}, {"output", out.string()}});
+            std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+            engine.kill();
+        }
+        leftByKills += !temporaries(out).empty();
+        {
+            EngineProcess engine(tmp / "settings");
+            engine.result("settings_state");
+        }
+        EXPECT_EQ(temporaries(out), std::vector<std::string>{}) << "after round " << round;
+    }
+    // The kills must have left temporary files for the check to mean anything.
+    EXPECT_GE(leftByKills, 1);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace dw::engine::jobs {
@@ -96,6 +99,62 @@ TEST(ScanJob, ReadsEveryFileOnThePoolAndCachesByIdentity)
     ScanJob third(settings);
     third.wait();
     EXPECT_EQ(reader->reads.load(), 41) << "a changed file must be read again";
+}
+
+// Appends to files whose name contains "growing" the first times it reads
+// them, as a download still being written would grow; records the sizes it saw.
+class GrowingReader final : public documents::Reader {
+public:
+    explicit GrowingReader(int growths) : growths_(growths) {}
+    mutable std::mutex mutex;
+    mutable std::vector<std::uint64_t> seen;
+
+    std::string_view name() const override { return "growing"; }
+    bool accepts(const documents::FileFacts&) const override { return true; }
+    void read(const documents::FileFacts& file, documents::DocumentReading& out,
+              const std::atomic<bool>&) const override
+    {
+        std::lock_guard lock(mutex);
+        seen.push_back(file.size);
+        if (file.name.find("growing") != std::string::npos && growths_ > 0) {
+            --growths_;
+            std::ofstream(file.path, std::ios::app) << " and more";
+        }
+        out.fields["title"] = "T " + file.name;
+    }
+
+private:
+    mutable int growths_;
+};
+
+// A dropped file is read as it is, even just written; one that grows while
+// it is read is read again once it has stopped, with its final size.
+TEST(ScanJob, AFreshFileIsReadAndAGrowingOneIsReadOnceItStops)
+{
+    test::TempDir tmp;
+    test::writeFile(tmp / "fresh.txt", "just copied");
+    test::writeFile(tmp / "growing.txt", "start");
+    for (int growths : {1, 2}) {
+        SCOPED_TRACE(growths);
+        auto reader = std::make_shared<GrowingReader>(growths);
+        ScanSettings s;
+        s.paths = {tmp.path().string()};
+        s.readers = {reader};
+        ScanJob job(s);
+        job.wait();
+        const auto outcome = job.takeOutcome();
+        ASSERT_TRUE(outcome);
+        EXPECT_TRUE(outcome->errors.empty()) << outcome->errors.front();
+        ASSERT_EQ(outcome->rows.size(), 2u);
+        EXPECT_EQ(outcome->rows[0].facts.name, "fresh.txt");
+        const auto& grown = outcome->rows[1];
+        EXPECT_EQ(grown.facts.name, "growing.txt");
+        EXPECT_EQ(grown.facts.size, fs::file_size(tmp / "growing.txt"));
+        std::lock_guard lock(reader->mutex);
+        // The growing file is read once more for each growth, the last time whole.
+        EXPECT_EQ(reader->seen.size(), 2u + growths);
+        EXPECT_EQ(std::count(reader->seen.begin(), reader->seen.end(), fs::file_size(tmp / "growing.txt")), 1);
+    }
 }
 
 TEST(ScanJob, SkipGivesUpTheFileBeingReadAndTheScanGoesOn)

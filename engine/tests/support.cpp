@@ -65,6 +65,14 @@ void writeFile(const fs::path& file, const std::string& content)
         throw std::runtime_error("cannot write " + file.string());
 }
 
+std::string readFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 unsigned permissions(const fs::path& path)
 {
     struct stat st {};

@@ -43,6 +43,7 @@ private:
 };
 
 void writeFile(const std::filesystem::path& file, const std::string& content);
+std::string readFile(const std::filesystem::path& file); // "" when it cannot be read
 unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
 std::vector<std::string> splitLines(const std::string& text); // on '\n'; a trailing '\n' ends the last line

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,20 +87,98 @@ TEST(Walk, UnlistableFolderIsOneLine)
     EXPECT_TRUE(r.errors[0].starts_with("locked: the folder cannot be read")) << r.errors[0];
 }
 
-TEST(Walk, FilesStillBeingWrittenAreLeftOut)
+// Dropped files are read as they are; a caller that watches folders asks for
+// files to settle first.
+TEST(Walk, FilesStillBeingWrittenAreLeftOutOnlyWhenAskedTo)
 {
     test::TempDir tmp;
     test::writeFile(tmp / "old.pdf", "x");
     test::backdate(tmp / "old.pdf");
     test::writeFile(tmp / "new.pdf", "x"); // changed just now
-    const auto r = walk({tmp.path().string()});
+    EXPECT_EQ(names(walk({tmp.path().string()})), (std::vector<std::string>{"new.pdf", "old.pdf"}));
+
+    WalkOptions settling;
+    settling.settle = std::chrono::seconds(2);
+    const auto r = walk({tmp.path().string()}, settling);
     EXPECT_EQ(names(r), (std::vector<std::string>{"old.pdf"}));
     EXPECT_EQ(r.errors, (std::vector<std::string>{"new.pdf: left out, it is still being written."}));
 
-    WalkOptions noWait;
-    noWait.settle = std::chrono::seconds(0);
-    noWait.now = std::time(nullptr) + 10;
-    EXPECT_EQ(walk({tmp.path().string()}, noWait).files.size(), 2u);
+    settling.now = std::time(nullptr) + 10;
+    EXPECT_EQ(walk({tmp.path().string()}, settling).files.size(), 2u);
+}
+
+// Folders more than 256 levels down are left out with a line that says so.
+TEST(Walk, FoldersTooDeepAreOneLine)
+{
+    test::TempDir tmp;
+    fs::path deepest = tmp / "drop";
+    for (int level = 1; level <= 258; ++level) {
+        deepest /= "d";
+        fs::create_directories(deepest);
+        if (level == 256 || level == 257)
+            test::writeFile(deepest / ("at " + std::to_string(level) + ".txt"), "x");
+    }
+    const auto r = walk({(tmp / "drop").string()});
+    ASSERT_EQ(r.files.size(), 1u);
+    EXPECT_EQ(r.files[0].facts.name, "at 256.txt");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"d: left out, it lies more than 256 folders deep."}));
+}
+
+// Links never lead the walk out of the dropped folders, nor into the
+// engine's own folders; a file outside reached by a link is listed under
+// the link's name, one inside only where it lies.
+TEST(Walk, LinksStayInsideTheDroppedFoldersAndOwnFoldersAreKeptOut)
+{
+    test::TempDir tmp;
+    fs::create_directories(tmp / "outside/deep");
+    test::writeFile(tmp / "outside/deep/far.txt", "x");
+    test::writeFile(tmp / "outside/near.txt", "x");
+    fs::create_directories(tmp / "drop/own");
+    fs::create_directories(tmp / "other");
+    test::writeFile(tmp / "drop/own/datewright.db", "x");
+    test::writeFile(tmp / "drop/mine.txt", "x");
+    test::writeFile(tmp / "other/theirs.txt", "x");
+    fs::create_directory_symlink(tmp / "outside", tmp / "drop/to outside");
+    fs::create_directory_symlink(tmp / "other", tmp / "drop/to other");      // dropped as well
+    fs::create_symlink(tmp / "outside/near.txt", tmp / "drop/near link.txt");
+    fs::create_symlink(tmp / "drop/mine.txt", tmp / "drop/mine again.txt");
+    fs::create_symlink(tmp / "drop/own/datewright.db", tmp / "other/store link.db");
+
+    WalkOptions options;
+    options.keepOut = {tmp / "drop/own"};
+    const auto r = walk({(tmp / "drop").string(), (tmp / "other").string()}, options);
+    EXPECT_EQ(names(r), (std::vector<std::string>{"mine.txt", "near link.txt", "theirs.txt"}));
+    EXPECT_EQ(r.files[1].facts.path, tmp / "drop/near link.txt");
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"own: left out, Datewright keeps its own files there.",
+                                                  "to outside: left out, it is a link to a folder outside the "
+                                                  "dropped folders.",
+                                                  "store link.db: left out, Datewright keeps its own files there."}));
+
+    const auto inside = walk({(tmp / "drop/own").string(), (tmp / "drop/own/datewright.db").string()}, options);
+    EXPECT_TRUE(inside.files.empty());
+    EXPECT_EQ(inside.errors.size(), 2u);
+}
+
+// The engine's cache folder (recognised text kept as plain files) is never
+// walked, wherever the cache lives.
+TEST(Walk, TheEnginesCacheFolderIsKeptOut)
+{
+    test::TempDir tmp;
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_CACHE_HOME", (tmp / "drop/cache").c_str(), 1);
+    fs::create_directories(tmp / "drop/cache/Datewright/ocr");
+    test::writeFile(tmp / "drop/cache/Datewright/ocr/1-0123abcd.txt", "recognised text");
+    test::writeFile(tmp / "drop/cache/other.txt", "x");
+    WalkOptions options;
+    options.keepOut = engineFolders(tmp / "settings");
+    const auto r = walk({(tmp / "drop").string()}, options);
+    if (saved)
+        ::setenv("XDG_CACHE_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(names(r), (std::vector<std::string>{"cache/other.txt"}));
+    EXPECT_EQ(r.errors, (std::vector<std::string>{"Datewright: left out, Datewright keeps its own files there."}));
 }
 
 // A folder big enough to be examined on several threads still comes out in
@@ -124,7 +203,9 @@ TEST(Walk, ALargeFolderKeepsNameOrderAndItsErrors)
     test::writeFile(root / "f250.txt", "fresh"); // still being written
     fs::create_symlink(root / "gone", root / "f350dangling.txt");
 
-    const auto r = walk({root.string()});
+    WalkOptions settling;
+    settling.settle = std::chrono::seconds(2);
+    const auto r = walk({root.string()}, settling);
     std::vector<std::string> expected;
     for (const auto& n : top) {
         expected.push_back(n);
