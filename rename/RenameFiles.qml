@@ -493,33 +493,34 @@ Rectangle {
         }
     }
 
-    // ---- sheets
-    Loader {
+    // ---- sheets, over the whole window
+    SheetHost {
+        id: copySheet
         objectName: "copySheet"
-        anchors.fill: parent
-        active: pane.copyDestination !== ""
+        shown: pane.copyDestination !== ""
         sourceComponent: CopyFilesConfirm {
             destinationParent: pane.copyDestination
             folderName: pane.model.outputName
             fileCount: pane.model.itemCount
             reviewCount: pane.model.reviewCount
             nameProblem: pane.model.outputNameProblem(pane.model.outputName)
-            keysEnabled: pane.keysEnabled
+            keysEnabled: pane.keysEnabled && copySheet.sheetShown
             onFolderNameEdited: (name) => pane.model.outputName = name
-            onConfirmed: pane.confirmCopy()
+            onConfirmed: if (copySheet.sheetShown) pane.confirmCopy()
             onCancelled: pane.copyDestination = ""
         }
     }
-    Loader {
+    SheetHost {
+        id: inPlaceSheet
         objectName: "inPlaceSheet"
-        anchors.fill: parent
-        active: pane.showingInPlaceConfirm
+        shown: pane.showingInPlaceConfirm
         sourceComponent: RenameInPlaceConfirm {
             fileCount: pane.model.itemCount
             undatedCount: pane.model.undatedCount
+            undatedKeptCount: pane.model.undatedKeptCount
             reviewCount: pane.model.reviewCount
-            keysEnabled: pane.keysEnabled
-            onConfirmed: { pane.showingInPlaceConfirm = false; pane.model.requestRun("in_place") }
+            keysEnabled: pane.keysEnabled && inPlaceSheet.sheetShown
+            onConfirmed: if (inPlaceSheet.sheetShown) { pane.showingInPlaceConfirm = false; pane.model.requestRun("in_place") }
             onCancelled: pane.showingInPlaceConfirm = false
         }
     }

@@ -139,7 +139,6 @@ Item {
             DatePopover {
                 id: popover
                 objectName: "datePopover"
-                y: dateButton.height + 4
                 x: dateButton.width - width
                 canClear: row.item.source === "date you set manually"
                 onDateSet: (iso) => { if (row.setDate) row.setDate(iso) }

@@ -215,7 +215,6 @@ Rectangle {
                                     DatePopover {
                                         id: popover
                                         objectName: "reviewDatePopover"
-                                        y: dateButton.height + 4
                                         heading: dateButton.help
                                         canClear: screen.hasCurrent && screen.current.source === "date you set manually"
                                         onDateSet: (iso) => screen.model.setCurrentDate(iso)

@@ -8,6 +8,7 @@
 #include "ShellState.h"
 
 #include <QDir>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -120,7 +121,7 @@ bool shown(QQuickItem *root, const QString &name) {
     return item && item->isVisible();
 }
 
-void click(QQuickView &view, QQuickItem *item) {
+void click(QQuickWindow &view, QQuickItem *item) {
     QVERIFY(item);
     const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
     QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
@@ -143,7 +144,7 @@ std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &propert
     return view;
 }
 
-void save(QQuickView &view, const QString &name) {
+void save(QQuickWindow &view, const QString &name) {
     QTest::qWait(150); // file icons load off the main thread; fades settle
     const QImage image = view.grabWindow();
     QVERIFY(!image.isNull());
@@ -288,7 +289,8 @@ private slots:
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
                                              {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        // The sheets lie over the whole window, beside the pane.
+        QQuickItem *root = view->contentItem();
 
         // Rename in Place asks first; the sheet's confirm starts the run.
         click(*view, find(root, "inPlaceButton"));
@@ -336,8 +338,9 @@ private slots:
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
                                              {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
-        root->setProperty("copyDestination", "/home/me/Out");
+        // The sheets lie over the whole window, beside the pane.
+        QQuickItem *root = view->contentItem();
+        view->rootObject()->setProperty("copyDestination", "/home/me/Out");
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Copy 3 renamed files"));
         QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out/Inbox renamed"));
@@ -361,7 +364,7 @@ private slots:
 
         // An empty name copies straight into the chosen folder; Return confirms.
         scene.model.setOutputName(QStringLiteral("   "));
-        root->setProperty("copyDestination", "/home/me/Out");
+        view->rootObject()->setProperty("copyDestination", "/home/me/Out");
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out"));
         scene.status = [] { return line({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
@@ -369,6 +372,54 @@ private slots:
         QTRY_VERIFY(!shown(root, "sheetCard"));
         QTRY_VERIFY(scene.s.transport->methods().contains("execute"));
         QCOMPARE(scene.model.outputFolder(), QStringLiteral("/home/me/Out"));
+    }
+
+    // In the window, a confirmation covers the sidebar too: a sidebar click does not
+    // take the user away from it, and it fades out when cancelled.
+    void sheetsCoverTheWindow() {
+        Scene scene;
+        ShellState shell;
+        shell.setEngine(&scene.s.engine);
+        shell.setRenameWorkflow(&scene.model);
+        QQmlApplicationEngine qml;
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
+                                  {"renameModel", QVariant::fromValue(&scene.model)},
+                                  {"reviewModel", QVariant::fromValue(&scene.review)}});
+        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        QCOMPARE(qml.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        shell.setPane(QStringLiteral("rename"));
+        QQuickItem *content = window->contentItem();
+        QObject *pane = find(content, "paneLoader")->property("item").value<QObject *>();
+        QVERIFY(pane);
+
+        for (const char *which : {"inPlaceSheet", "copySheet"}) {
+            if (QByteArray(which) == "inPlaceSheet") pane->setProperty("showingInPlaceConfirm", true);
+            else pane->setProperty("copyDestination", "/home/me/Out");
+            QTRY_VERIFY(shown(content, "sheetCard"));
+            QQuickItem *host = find(content, which);
+            QCOMPARE(host->mapToScene({0, 0}), QPointF(0, 0));
+            QCOMPARE(host->size(), QSizeF(window->size()));
+            QTRY_COMPARE(host->opacity(), 1.0);
+            save(*window, QStringLiteral("window-") + which);
+
+            QQuickItem *tasks = find(content, "sidebarRow_presets");
+            QTest::mouseClick(window, Qt::LeftButton, {}, tasks->mapToScene({tasks->width() / 2, tasks->height() / 2}).toPoint());
+            QTest::qWait(20);
+            QCOMPARE(shell.pane(), QStringLiteral("rename"));
+            QVERIFY(shown(content, "sheetCard"));
+
+            click(*window, find(content, "sheetCancel"));
+            QVERIFY(host->isVisible());  // fading, not gone at once
+            QVERIFY(host->opacity() > 0);
+            QTRY_VERIFY(!shown(content, "sheetCard"));
+        }
+        QVERIFY(!scene.s.transport->methods().contains("execute"));
     }
 
     void proposalRow() {
