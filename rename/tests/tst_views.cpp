@@ -1,7 +1,9 @@
 // The rename views rendered offscreen against a scripted engine: the pane in its
 // phases, a proposal row, the review screen and the confirmation sheets. Each
 // picture is saved under VIEWS_OUT; any QML warning fails the test.
+#include "ChipCatalog.h"
 #include "Fixtures.h"
+#include "TokenCatalog.h"
 #include "RenameModel.h"
 #include "ReviewModel.h"
 #include "ScriptedTransport.h"
@@ -132,7 +134,10 @@ std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &propert
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties(properties);
+    QVariantMap given = properties;
+    // The pane's own catalogues would ask the process's engine; tests hand theirs.
+    if (file == QLatin1String("RenameFiles.qml") && !given.contains("catalogs")) given.insert("catalogs", QVariantList{});
+    view->setInitialProperties(given);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Rename/") + file));
     if (view->status() != QQuickView::Ready) {
         for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
@@ -420,6 +425,123 @@ private slots:
             QTRY_VERIFY(!shown(content, "sheetCard"));
         }
         QVERIFY(!scene.s.transport->methods().contains("execute"));
+    }
+
+    // 2,000 rows: the proposal shows above the fold, a date set by hand on row 1,500
+    // leaves the list where it was, and the popover of the last row stays in the window.
+    void longProposalKeepsItsPlace() {
+        Scene scene;
+        QJsonArray many;
+        for (int i = 0; i < 2000; ++i) many.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
+        scene.status = [many] { return line({{"phase", "ready"}, {"items", many}}); };
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {902, 760});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        auto *list = qobject_cast<QQuickItem *>(find(root, "paneList"));
+        QTRY_VERIFY(findAll(root, "renameRow").size() > 0);
+        QTest::qWait(100);
+        // The drop zone's title is in view and several rows fit at the window's default height.
+        QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        int above = 0;
+        for (QQuickItem *r : findAll(root, "renameRow"))
+            above += r->mapToScene({0, r->height()}).y() <= find(root, "actionBar")->mapToScene({0, 0}).y() ? 1 : 0;
+        QVERIFY2(above >= 4, qPrintable(QString::number(above)));
+        save(*view, "pane-long-top");
+
+        // Row 1,500 in the middle of the view; a typed date set on it.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 1500), Q_ARG(int, 1 /* ListView.Center */));
+        QTest::qWait(50);
+        const double y = list->property("contentY").toDouble();
+        QQuickItem *target = nullptr;
+        for (QQuickItem *r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 1500.pdf") target = r;
+        QVERIFY(target);
+        QJsonArray after = many;
+        QJsonObject set = row("scan 1500.pdf", false, "2015-06-01");
+        set.insert("date_source", "date you set manually");
+        after[1500] = set;
+        scene.s.transport->onResult("set_manual_date", {{"items", after}});
+        click(*view, find(target, "dateButton"));
+        auto *popover = target->findChild<QObject *>("datePopover");
+        QTRY_VERIFY(popover->property("opened").toBool());
+        auto *typed = popover->findChild<QQuickItem *>("typedDate");
+        click(*view, typed);
+        for (const char c : QByteArray("2015-06-01")) QTest::keyClick(view.get(), c);
+        QCOMPARE(popover->findChild<QQuickItem *>("shownMonth")->property("text").toString(),
+                 QLocale().standaloneMonthName(6) + " 2015");
+        save(*view, "pane-row-1500-typed");
+        click(*view, popover->findChild<QQuickItem *>("setDate"));
+        QTRY_COMPARE(scene.model.items().at(1500).dateText(), QStringLiteral("2015-06-01"));
+        QCOMPARE(scene.s.transport->requests.last().params.value("iso").toString(), QStringLiteral("2015-06-01"));
+        QTest::qWait(50);
+        QCOMPARE(list->property("contentY").toDouble(), y);
+        QCOMPARE(find(target, "dateText")->property("text").toString(), QStringLiteral("2015-06-01"));
+        save(*view, "pane-row-1500-set");
+
+        // The last row: the popover opens above its button, inside the window.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(50);
+        QQuickItem *last = nullptr;
+        for (QQuickItem *r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 1999.pdf") last = r;
+        QVERIFY(last);
+        click(*view, find(last, "dateButton"));
+        popover = last->findChild<QObject *>("datePopover");
+        QTRY_VERIFY(popover->property("opened").toBool());
+        QTest::qWait(50);
+        auto *card = popover->property("background").value<QQuickItem *>();
+        const QRectF box(card->mapToScene({0, 0}), card->size());
+        QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(box), qPrintable(QString("%1,%2 %3x%4")
+                 .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        auto *setButton = popover->findChild<QQuickItem *>("setDate");
+        QVERIFY(setButton->mapToScene({0, setButton->height()}).y() <= view->height());
+        QVERIFY(box.bottom() <= find(last, "dateButton")->mapToScene({0, 0}).y());  // flipped above
+        save(*view, "pane-last-row-popover");
+
+        // A year at a time.
+        const QString shown = popover->findChild<QQuickItem *>("shownMonth")->property("text").toString();
+        click(*view, popover->findChild<QQuickItem *>("previousYear"));
+        QCOMPARE(popover->findChild<QQuickItem *>("shownMonth")->property("text").toString(),
+                 QString(shown).replace(QString::number(QDate::currentDate().year()),
+                                        QString::number(QDate::currentDate().year() - 1)));
+        QMetaObject::invokeMethod(popover, "close");
+    }
+
+    // The token and chip texts are asked for whenever the pane appears, until they load.
+    void paneRetriesTheCatalogues() {
+        Scene scene;
+        TokenCatalog tokens(scene.s.engine);
+        ChipCatalog chips(scene.s.engine);
+        const QVariantList catalogs{QVariant::fromValue<QObject *>(&tokens), QVariant::fromValue<QObject *>(&chips)};
+        scene.s.transport->onError("token_palette", "The engine is starting.");
+        scene.s.transport->onError("chip_help", "The engine is starting.");
+        // The first answers fail, as at a launch; later ones give the texts.
+        scene.s.transport->onResult("token_palette", {{"groups", QJsonArray{QJsonObject{
+            {"tokens", QJsonArray{QJsonObject{{"name", "date"}, {"label", "Date"}, {"description", "The date."}}}}}}}});
+        scene.s.transport->onResult("chip_help", {{"help", QJsonObject{{"Reads EXIF", "Reads the camera's date."}}}});
+        auto appear = [&] {
+            auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)}, {"catalogs", catalogs}},
+                             {902, 600});
+            QVERIFY(view);
+            QTest::qWait(50);
+        };
+        appear();
+        QCOMPARE(scene.s.transport->methods().count("token_palette"), 1);
+        QCOMPARE(scene.s.transport->methods().count("chip_help"), 1);
+        QVERIFY(tokens.help().isEmpty());
+
+        appear();
+        QCOMPARE(scene.s.transport->methods().count("token_palette"), 2);
+        QCOMPARE(scene.s.transport->methods().count("chip_help"), 2);
+        QVERIFY(!tokens.help().isEmpty());
+        QVERIFY(!chips.help().isEmpty());
+
+        appear();  // loaded: not asked again
+        QCOMPARE(scene.s.transport->methods().count("token_palette"), 2);
+        QCOMPARE(scene.s.transport->methods().count("chip_help"), 2);
     }
 
     void proposalRow() {
