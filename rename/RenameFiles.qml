@@ -148,12 +148,22 @@ Rectangle {
                     startFolder: outputChooser.urlOf(outputChooser.startFolder(pane.sourceStart()))
                 }
 
-                // ---- loaded list
-                GroupLabel {
+                // ---- loaded list; Remove All beside its caption keeps the proposal in view
+                RowLayout {
                     visible: pane.model.paths.length > 0
                     Layout.fillWidth: true
                     Layout.leftMargin: 26; Layout.rightMargin: 26
-                    text: "Loaded"
+                    GroupLabel { Layout.fillWidth: true; text: "Loaded" }
+                    SecondaryButton {
+                        objectName: "removeAll"
+                        Layout.alignment: Qt.AlignBottom
+                        Layout.bottomMargin: 4
+                        text: "Remove All"
+                        fontSize: 11
+                        topPadding: 3; bottomPadding: 3; leftPadding: 9; rightPadding: 9
+                        enabled: !pane.running
+                        onClicked: pane.model.clear()
+                    }
                 }
                 Card {
                     objectName: "loadedCard"
@@ -189,20 +199,6 @@ Rectangle {
                                     }
                                 }
                                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator; visible: loadedRow.index < pane.model.paths.length - 1 }
-                            }
-                        }
-                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
-                            Item { Layout.fillWidth: true }
-                            SecondaryButton {
-                                objectName: "removeAll"
-                                text: "Remove All"
-                                fontSize: 11
-                                topPadding: 3; bottomPadding: 3; leftPadding: 9; rightPadding: 9
-                                enabled: !pane.running
-                                onClicked: pane.model.clear()
                             }
                         }
                     }
@@ -278,7 +274,7 @@ Rectangle {
                     objectName: "reviewRunHeader"
                     visible: pane.hasItems
                     Layout.fillWidth: true
-                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 18
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 12
                     onClicked: pane.reviewRunExpanded = !pane.reviewRunExpanded
                     Accessible.name: "Review run"
                     Accessible.description: "Shows or hides the proposed names."

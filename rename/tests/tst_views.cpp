@@ -287,6 +287,58 @@ private slots:
         QTRY_VERIFY(scene.s.transport->methods().contains("cancel"));
     }
 
+    // The first proposal arriving leaves the drop zone's title in view; the run
+    // buttons that replace Stop ignore a click for a moment; a stopped scan offers
+    // to scan again; files handed over during a run are reported in the pane.
+    void paneAsAScanEnds() {
+        Scene scene;
+        scene.status = [] { return line({{"phase", "scanning"}, {"stage", "Reading PDFs"}}); };
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {902, 560});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        auto *list = find(root, "paneList");
+        scene.load();
+        QTRY_VERIFY(shown(root, "stopButton"));
+        scene.status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+        QTRY_VERIFY(shown(root, "inPlaceButton"));
+        click(*view, find(root, "inPlaceButton"));  // meant for Stop
+        QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
+        QTest::qWait(50);
+        QVERIFY(!root->property("showingInPlaceConfirm").toBool());
+        QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        QVERIFY(findAll(root, "renameRow").first()->mapToScene({0, 0}).y() < find(root, "actionBar")->mapToScene({0, 0}).y());
+        QTRY_VERIFY(root->property("buttonsArmed").toBool());
+        click(*view, find(root, "inPlaceButton"));
+        QVERIFY(root->property("showingInPlaceConfirm").toBool());
+        root->setProperty("showingInPlaceConfirm", false);
+        save(*view, "pane-minimum-size");
+
+        // A stopped scan: the run buttons are off and Scan Again plans the batch anew.
+        scene.status = [] { return line({{"phase", "cancelled"}, {"items", proposal()}}); };
+        scene.model.requestPlan();
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("cancelled"));
+        QTRY_VERIFY(shown(root, "planAgainButton"));
+        QVERIFY(!find(root, "inPlaceButton")->isEnabled());
+        QTRY_VERIFY(root->property("buttonsArmed").toBool());
+        scene.status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+        const int plans = int(scene.s.transport->methods().count("plan"));
+        click(*view, find(root, "planAgainButton"));
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("ready"));
+        QCOMPARE(scene.s.transport->methods().count("plan"), plans + 1);
+        QVERIFY(!shown(root, "planAgainButton"));
+
+        // Handed over during a run: said in the pane, not silently dropped.
+        scene.status = [] { return line({{"phase", "running"}, {"done", 1}, {"total", 3}}); };
+        scene.model.requestRun("copy");
+        QTRY_VERIFY(shown(root, "runProgress"));
+        QVERIFY(!shown(root, "noticeBar"));
+        scene.model.add({"/home/me/Later"});
+        QTRY_VERIFY(shown(root, "noticeBar"));
+        QVERIFY(find(root, "noticeText")->property("text").toString().contains("was not added"));
+        save(*view, "pane-notice");
+    }
+
     void paneWhileRunning() {
         Scene scene;
         scene.load();
