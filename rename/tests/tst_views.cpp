@@ -796,7 +796,7 @@ private slots:
         view->resize(1120, 760);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QQuickItem *root = view->rootObject();
+        QQuickItem *root = view->contentItem();  // the sheets lie beside the shell's view
 
         // Rename Files, reached from the dashboard, links back to it.
         shell.openRenameFrom(QStringLiteral("dashboard"));
