@@ -717,32 +717,45 @@ private slots:
     void inPlaceSheetTexts_data() {
         QTest::addColumn<int>("files");
         QTest::addColumn<int>("undated");
+        QTest::addColumn<int>("undatedKept");
         QTest::addColumn<int>("review");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("undatedShown");
+        QTest::addColumn<QString>("undatedLine");
         QTest::addColumn<QString>("reviewLine");
-        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << "Rename 1 file in place" << false << "";
-        QTest::newRow("none is plural") << 0 << 0 << 0 << "Rename 0 files in place" << false << "";
-        QTest::newRow("one undated, one to review") << 4 << 1 << 1 << "Rename 4 files in place" << true
-                                                    << "1 more want a look first.";
+        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << 0 << "Rename 1 file in place" << "" << "";
+        QTest::newRow("none is plural") << 0 << 0 << 0 << 0 << "Rename 0 files in place" << "" << "";
+        QTest::newRow("one undated keeps its name, one to review")
+            << 4 << 1 << 1 << 1 << "Rename 4 files in place" << "1 file without a date keeps its current name."
+            << "1 more want a look first.";
+        QTest::newRow("undated files marked by the task")
+            << 5 << 2 << 0 << 0 << "Rename 5 files in place" << "2 files without a date get the names shown in the list."
+            << "";
+        QTest::newRow("some kept, one marked")
+            << 6 << 3 << 2 << 0 << "Rename 6 files in place"
+            << "2 files without a date keep their current name. 1 file without a date gets the name shown in the list."
+            << "";
     }
 
     void inPlaceSheetTexts() {
         QFETCH(int, files);
         QFETCH(int, undated);
+        QFETCH(int, undatedKept);
         QFETCH(int, review);
         QFETCH(QString, title);
-        QFETCH(bool, undatedShown);
+        QFETCH(QString, undatedLine);
         QFETCH(QString, reviewLine);
-        auto view = show("RenameInPlaceConfirm.qml", {{"fileCount", files}, {"undatedCount", undated}, {"reviewCount", review}},
+        auto view = show("RenameInPlaceConfirm.qml", {{"fileCount", files}, {"undatedCount", undated},
+                                                      {"undatedKeptCount", undatedKept}, {"reviewCount", review}},
                          {700, 520});
         QVERIFY(view);
         QQuickItem *root = view->rootObject();
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), title);
-        QCOMPARE(find(root, "undatedLine")->isVisible(), undatedShown);
+        QCOMPARE(find(root, "undatedLine")->isVisible(), !undatedLine.isEmpty());
+        if (!undatedLine.isEmpty()) QCOMPARE(find(root, "undatedLine")->property("text").toString(), undatedLine);
+        QVERIFY(!find(root, "undatedLine")->property("text").toString().contains("UNDATED"));
         QCOMPARE(find(root, "reviewLine")->isVisible(), !reviewLine.isEmpty());
         if (!reviewLine.isEmpty()) QCOMPARE(find(root, "reviewLine")->property("text").toString(), reviewLine);
-        if (undatedShown) save(*view, "sheet-in-place");
+        if (undated > 0) save(*view, "sheet-in-place");
     }
 
     void dateifySheet() {
