@@ -198,8 +198,15 @@ Item {
         id: dateifyHost
         objectName: "dateifyOverlay"
         shown: root.shell.hasPendingDateify && !root.shell.welcoming && !AutoSetupGate.hasRequest
+        // The items the sheet shows, kept while it fades out.
+        property var shownPaths: []
+        Component.onCompleted: shownPaths = root.shell.pendingDateify
+        Connections {
+            target: root.shell
+            function onPendingDateifyChanged() { if (root.shell.hasPendingDateify) dateifyHost.shownPaths = root.shell.pendingDateify }
+        }
         sourceComponent: DateifyConfirm {
-            paths: root.shell.pendingDateify
+            paths: dateifyHost.shownPaths
             presets: root.renameModel.presets
             defaultPreset: root.renameModel.hasChosen ? root.renameModel.chosen : null
             keysEnabled: dateifyHost.sheetShown

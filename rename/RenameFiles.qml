@@ -23,6 +23,9 @@ Rectangle {
 
     // View state.
     property string copyDestination      // chosen parent folder; the copy sheet shows while set
+    // What the copy sheet shows, kept while it fades out.
+    property string shownCopyDestination
+    onCopyDestinationChanged: if (copyDestination !== "") shownCopyDestination = copyDestination
     property bool showingInPlaceConfirm: false
     property bool reviewRunExpanded: true
     readonly property alias chooser: taskChooser
@@ -544,7 +547,7 @@ Rectangle {
         objectName: "copySheet"
         shown: pane.copyDestination !== ""
         sourceComponent: CopyFilesConfirm {
-            destinationParent: pane.copyDestination
+            destinationParent: pane.shownCopyDestination
             folderName: pane.model.outputName
             fileCount: pane.model.itemCount
             reviewCount: pane.model.reviewCount

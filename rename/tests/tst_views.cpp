@@ -471,9 +471,12 @@ private slots:
             QCOMPARE(shell.pane(), QStringLiteral("rename"));
             QVERIFY(shown(content, "sheetCard"));
 
+            QQuickItem *path = find(content, "finalPath");
+            const QString shownPath = path ? path->property("text").toString() : QString();
             click(*window, find(content, "sheetCancel"));
             QVERIFY(host->isVisible());  // fading, not gone at once
             QVERIFY(host->opacity() > 0);
+            if (path) QCOMPARE(path->property("text").toString(), shownPath);  // and unchanged while it fades
             QTRY_VERIFY(!shown(content, "sheetCard"));
         }
         QVERIFY(!scene.s.transport->methods().contains("execute"));
