@@ -199,6 +199,15 @@ private slots:
                  QString("3 files  \u00B7  2 to review"));
         save(*view, "pane-ready");
 
+        // The chosen task's row offers no switch that could do nothing: the chooser changes the task.
+        std::function<int(QQuickItem *)> switches = [&](QQuickItem *from) {
+            int n = from->isVisible() && QByteArray(from->metaObject()->className()).startsWith("BrandSwitch") ? 1 : 0;
+            for (QQuickItem *child : from->childItems()) n += switches(child);
+            return n;
+        };
+        QVERIFY(find(root, "chosenTaskRow"));
+        QCOMPARE(switches(find(root, "chosenTaskRow")), 0);
+
         // Collapsing the results hides the rows, the export button and the badge.
         click(*view, find(root, "reviewRunHeader"));
         QTRY_COMPARE(findAll(root, "renameRow").size(), 0);
