@@ -512,13 +512,13 @@ Rectangle {
                     text: "Stop"
                     onClicked: pane.model.requestCancel()
                 }
-                // After a stopped scan, a failure or a finished run the proposal is not
-                // runnable as it stands: planning the batch again makes it so.
+                // After a stop or a failure the proposal cannot be run as it stands:
+                // planning the batch again makes it so.
                 SecondaryButton {
                     id: planAgain
                     objectName: "planAgainButton"
                     visible: !pane.scanning && !pane.running && !pane.model.canRun && pane.model.paths.length > 0
-                             && (pane.phase === "cancelled" || pane.phase === "failed" || pane.phase === "finished")
+                             && (pane.phase === "cancelled" || pane.phase === "failed")
                     text: "Scan Again"
                     onClicked: if (pane.buttonsArmed) pane.model.requestPlan()
                     HoverHelp { text: "Reads the loaded files again, so they can be copied or renamed."; showing: planAgain.hovered }

@@ -392,6 +392,7 @@ private slots:
         QTRY_VERIFY(shown(root, "copyButton"));
         QVERIFY(!find(root, "copyButton")->isEnabled());
         QVERIFY(!find(root, "inPlaceButton")->isEnabled());
+        QVERIFY(!shown(root, "planAgainButton"));  // the renamed files are not planned again
         QCOMPARE(findAll(root, "renameRow").size(), 3);
         save(*view, "pane-finished");
     }
