@@ -134,7 +134,7 @@ Item {
                 }
             }
             background: null
-            HoverHelp { text: "Set this date by hand"; showing: dateButton.hovered }
+            HoverHelp { text: "Set this date by hand"; showing: dateButton.hovered && !popover.opened }
 
             DatePopover {
                 id: popover

@@ -210,7 +210,7 @@ Rectangle {
                                         }
                                     }
                                     background: null
-                                    HoverHelp { text: dateButton.help; showing: dateButton.hovered }
+                                    HoverHelp { text: dateButton.help; showing: dateButton.hovered && !popover.opened }
 
                                     DatePopover {
                                         id: popover
