@@ -2,6 +2,7 @@
 #include "FolderChooser.h"
 
 #include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>
@@ -32,9 +33,11 @@ private slots:
                 chooser.choose(folder, "", "Choose Location", several);
                 QVERIFY(chooser.dialog());
                 QCOMPARE(QDir(chooser.dialog()->directory()).absolutePath(), folder);
-                if (several)
-                    for (auto *view : chooser.dialog()->findChildren<QAbstractItemView *>())
-                        QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+                if (several) {
+                    const auto views = chooser.dialog()->findChildren<QAbstractItemView *>();
+                    QVERIFY(!views.isEmpty());
+                    for (auto *view : views) QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+                }
                 QTest::qWait(50);  // the panel lists the folder
                 static_cast<QDialog *>(chooser.dialog())->accept();
                 QTRY_COMPARE(chosen.count(), 1);
@@ -51,6 +54,22 @@ private slots:
         static_cast<QDialog *>(chooser.dialog())->accept();
         QTRY_COMPARE(chosen.count(), 1);
         QCOMPARE(chosen.first().first().toStringList(), QStringList{odd + "/second sub"});
+
+        // Two folders picked in the list are both handed back.
+        FolderChooser many;
+        QSignalSpy picked(&many, &FolderChooser::chosen);
+        many.choose(odd, "", "", true);
+        auto *list = many.dialog()->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        QVERIFY(list);
+        QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
+        list->selectionModel()->select(QItemSelection(list->model()->index(0, 0, list->rootIndex()),
+                                                      list->model()->index(1, 0, list->rootIndex())),
+                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        static_cast<QDialog *>(many.dialog())->accept();
+        QTRY_COMPARE(picked.count(), 1);
+        QStringList got = picked.first().first().toStringList();
+        got.sort();
+        QCOMPARE(got, (QStringList{odd + "/first sub", odd + "/second sub"}));
     }
 
 };
