@@ -194,15 +194,23 @@ Item {
     }
 
     // The quick action's sheet over the whole window; the walkthrough goes first.
-    Loader {
+    SheetHost {
+        id: dateifyHost
         objectName: "dateifyOverlay"
-        anchors.fill: parent
-        active: root.shell.hasPendingDateify && !root.shell.welcoming && !AutoSetupGate.hasRequest
+        shown: root.shell.hasPendingDateify && !root.shell.welcoming && !AutoSetupGate.hasRequest
+        // The items the sheet shows, kept while it fades out.
+        property var shownPaths: []
+        Component.onCompleted: shownPaths = root.shell.pendingDateify
+        Connections {
+            target: root.shell
+            function onPendingDateifyChanged() { if (root.shell.hasPendingDateify) dateifyHost.shownPaths = root.shell.pendingDateify }
+        }
         sourceComponent: DateifyConfirm {
-            paths: root.shell.pendingDateify
+            paths: dateifyHost.shownPaths
             presets: root.renameModel.presets
             defaultPreset: root.renameModel.hasChosen ? root.renameModel.chosen : null
-            onConfirmedTask: (task) => root.shell.startDateify(root.shell.pendingDateify, task)
+            keysEnabled: dateifyHost.sheetShown
+            onConfirmedTask: (task) => { if (dateifyHost.sheetShown) root.shell.startDateify(root.shell.pendingDateify, task) }
             onCancelled: root.shell.clearPendingDateify()
         }
     }

@@ -94,10 +94,10 @@ Item {
             opacity: !enabled ? 0.5 : pressed ? Brand.pressedOpacity : 1
             hoverEnabled: true
             Accessible.name: "Close"
-            Accessible.description: "Settings' Reset category can show this again."
+            Accessible.description: "This set-up is not shown again for this task."
             ToolTip.visible: hovered
             ToolTip.delay: 600
-            ToolTip.text: "Close. Settings' Reset category can show this again."
+            ToolTip.text: "Close. This set-up is not shown again for this task."
             background: Rectangle { radius: 11; color: Qt.rgba(1, 1, 1, 0.18) }
             contentItem: Item {
                 Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 10; color: "white" }

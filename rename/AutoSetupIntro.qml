@@ -36,10 +36,9 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 12
                 IconTile {
+                    objectName: "introPointTile"
                     Layout.alignment: Qt.AlignTop
                     systemName: modelData.symbol
-                    large: true
-                    muted: true
                 }
                 ColumnLayout {
                     Layout.alignment: Qt.AlignTop

@@ -21,9 +21,9 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 12
         IconTile {
+            objectName: "questionTile"
             Layout.alignment: Qt.AlignTop
             systemName: page.stepData.symbol
-            large: true
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignTop

@@ -1,5 +1,8 @@
 #include "PlanItemList.h"
 
+#include <QHash>
+#include <QSet>
+
 int PlanItemList::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_items.size());
 }
@@ -54,11 +57,73 @@ QHash<int, QByteArray> PlanItemList::roleNames() const {
             {ItemRole, "item"}};
 }
 
-void PlanItemList::replace(const QList<PlanItem> &items) {
+namespace {
+
+// The engine's key names a file across replies; a row without one is known by
+// its path. A name given twice is told apart by its occurrence.
+QList<QString> identities(const QList<PlanItem> &items) {
+    QList<QString> out;
+    out.reserve(items.size());
+    QHash<QString, int> seen;
+    for (const PlanItem &item : items) {
+        QString name = item.key.isEmpty() ? QStringLiteral("path:") + item.sourcePath : QStringLiteral("key:") + item.key;
+        const int n = seen[name]++;
+        if (n > 0) name += u'#' + QString::number(n);
+        out.append(name);
+    }
+    return out;
+}
+
+} // namespace
+
+void PlanItemList::replace(const QList<PlanItem> &incoming) {
     const int before = count();
-    beginResetModel();
-    m_items = items;
-    endResetModel();
+    const QList<QString> wanted = identities(incoming);
+    QList<QString> current = identities(m_items);
+    const QSet<QString> wantedSet(wanted.begin(), wanted.end());
+
+    // Rows that went, as runs from the end.
+    for (int row = int(current.size()) - 1; row >= 0;) {
+        if (wantedSet.contains(current.at(row))) {
+            --row;
+            continue;
+        }
+        int first = row;
+        while (first > 0 && !wantedSet.contains(current.at(first - 1))) --first;
+        beginRemoveRows({}, first, row);
+        m_items.remove(first, row - first + 1);
+        current.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+
+    // Every remaining row is wanted: walk the new order, moving, inserting and updating.
+    QSet<QString> present(current.begin(), current.end());
+    for (int row = 0; row < incoming.size(); ++row) {
+        const QString &name = wanted.at(row);
+        if (row >= current.size() || current.at(row) != name) {
+            if (present.contains(name)) {
+                const int from = int(current.indexOf(name, row));
+                beginMoveRows({}, from, from, {}, row);
+                m_items.move(from, row);
+                current.move(from, row);
+                endMoveRows();
+            } else {
+                beginInsertRows({}, row, row);
+                m_items.insert(row, incoming.at(row));
+                current.insert(row, name);
+                present.insert(name);
+                endInsertRows();
+                continue;
+            }
+        }
+        PlanItem &kept = m_items[row];
+        if (kept.sameFields(incoming.at(row))) continue;
+        const QUuid id = kept.id;
+        kept = incoming.at(row);
+        kept.id = id;
+        emit dataChanged(index(row), index(row));
+    }
     if (before != count()) emit countChanged();
 }
 

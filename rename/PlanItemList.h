@@ -4,7 +4,9 @@
 
 #include <QAbstractListModel>
 
-// The proposal rows as a list model; `id` is the stable row identity.
+// The proposal rows as a list model; `id` is the stable row identity. A new
+// reply is merged by the engine's `key`: a file already shown keeps its row and
+// its id, and only rows that changed, arrived or went are signalled.
 class PlanItemList : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -39,6 +41,8 @@ public:
 
     const QList<PlanItem> &items() const { return m_items; }
     int count() const { return int(m_items.size()); }
+    // Makes the rows equal to `items` in their order with in-place changes,
+    // inserts, moves and removals; never a reset.
     void replace(const QList<PlanItem> &items);
     // Removes every row with this id; true when one was removed.
     bool removeId(const QUuid &id);

@@ -34,6 +34,12 @@ QVariantList PlanItem::concernList() const {
     return out;
 }
 
+bool PlanItem::sameFields(const PlanItem &other) const {
+    PlanItem copy = other;
+    copy.id = id;
+    return copy == *this;
+}
+
 TaskSuggestion::TaskSuggestion(const QJsonObject &d)
     : task(string(d, QStringLiteral("task"))),
       score(real(d, QStringLiteral("score"))),

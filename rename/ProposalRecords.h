@@ -79,6 +79,10 @@ public:
     QString dateText() const { return date.value_or(QString()); }
     QVariant sizeValue() const { return size ? QVariant(double(*size)) : QVariant(); }
     QVariantList concernList() const;
+    // The same file with the same fields, whatever the two ids.
+    bool sameFields(const PlanItem &other) const;
+
+    bool operator==(const PlanItem &o) const = default;
 };
 
 // A task the engine suggests for the batch. Identified by `task`.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Datewright.Ui
+import Datewright.Tasks
 import Datewright.Rename
 
 // Rename Files: drop or choose files, see what was loaded and the task that
@@ -22,6 +23,9 @@ Rectangle {
 
     // View state.
     property string copyDestination      // chosen parent folder; the copy sheet shows while set
+    // What the copy sheet shows, kept while it fades out.
+    property string shownCopyDestination
+    onCopyDestinationChanged: if (copyDestination !== "") shownCopyDestination = copyDestination
     property bool showingInPlaceConfirm: false
     property bool reviewRunExpanded: true
     readonly property alias chooser: taskChooser
@@ -30,6 +34,12 @@ Rectangle {
     readonly property bool scanning: phase === "scanning"
     readonly property bool running: phase === "running"
     readonly property bool hasItems: model.itemCount > 0
+    // The run buttons take the place of Stop when a scan or run ends: a click
+    // meant for Stop a moment too late is not taken as theirs.
+    property bool buttonsArmed: true
+    readonly property bool busy: scanning || running
+    onBusyChanged: if (!busy) { buttonsArmed = false; armTimer.restart() }
+    Timer { id: armTimer; interval: 600; onTriggered: pane.buttonsArmed = true }
 
     color: Brand.windowBackground
 
@@ -43,25 +53,26 @@ Rectangle {
     function badgeText() { return text("review_screen_badge_template", "{count} to review").replace(/\{count\}/g, String(model.reviewCount)) }
     function fileName(path) { return path.substring(path.lastIndexOf("/") + 1) }
     function parentFolder(path) { const i = path.lastIndexOf("/"); return i <= 0 ? "/" : path.substring(0, i) }
-    function pathOf(url) {
-        const s = url.toString()
-        return s.startsWith("file://") ? decodeURIComponent(s.substring(7)) : s
-    }
+    function pathOf(url) { return outputChooser.pathOf(url) }
     function chosenRowData() {
         if (!model.hasChosen) return { name: "None", category: "", description: "", template: "", chips: [],
                                        favorite: false, edited: false, active: false, useCount: 0 }
         const c = model.chosen
         const template = c.fileTemplate
         return { name: c.name, category: c.category, description: c.description, template: template,
-                 chips: c.chips.filter(x => x !== template), favorite: c.favorite, edited: c.edited, active: true,
+                 // Not `active`: that shows a switch, and the chooser below is how the task changes.
+                 chips: c.chips.filter(x => x !== template), favorite: c.favorite, edited: c.edited, active: false,
                  useCount: c.useCount, lastUsed: "", blocked: false, highlightQuery: "" }
     }
 
     function chooseCopyDestination() {
-        if (model.outputParentDefault !== "")
-            folderDialog.currentFolder = "file://" + model.outputParentDefault
-        folderDialog.open()
+        outputChooser.choose(model.outputParentDefault,
+                             "Choose where the renamed copies go. Your originals are not touched.",
+                             "Choose Location", false)
     }
+    // Where "Choose Folder…" opens: beside what is loaded, else the home folder.
+    function sourceStart() { return model.paths.length > 0 ? parentFolder(model.paths[model.paths.length - 1]) : "" }
+    function chooseSourceFolders() { sourceChooser.choose(sourceStart(), "", "", true) }
     function confirmCopy() {
         const problem = model.confirmCopy(copyDestination)
         if (problem === "") copyDestination = ""
@@ -69,14 +80,19 @@ Rectangle {
     function exportIndex() {
         const folder = model.outputParentDefault !== "" ? model.outputParentDefault
                                                         : (model.paths.length > 0 ? parentFolder(model.paths[0]) : "")
-        if (folder !== "") {
-            exportDialog.currentFolder = "file://" + folder
-            exportDialog.selectedFile = "file://" + (folder.endsWith("/") ? folder : folder + "/") + model.indexFileName()
-        }
+        const start = outputChooser.startFolder(folder)
+        exportDialog.currentFolder = outputChooser.urlOf(start)
+        exportDialog.selectedFile = outputChooser.urlOf((start.endsWith("/") ? start : start + "/") + model.indexFileName())
         exportDialog.open()
     }
 
-    Component.onCompleted: if (review) review.requestLoadCopy()
+    // The token and chip texts, asked for each time the pane is shown: a load that
+    // failed at launch is tried again here.
+    property var catalogs: [TokenCatalog, ChipCatalog]
+    Component.onCompleted: {
+        for (const catalog of catalogs) catalog.requestLoad()
+        if (review) review.requestLoadCopy()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -89,6 +105,10 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             boundsBehavior: Flickable.StopAtBounds
+            // No current row: rows arriving never scroll the list to one.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
+            keyNavigationEnabled: false
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             model: pane.hasItems && pane.reviewRunExpanded ? pane.model.items : null
             // A header that grows (a panel opens, rows arrive) keeps the top in view.
@@ -119,20 +139,34 @@ Rectangle {
                 FileDropZone {
                     objectName: "dropZone"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 16
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: compact ? 12 : 16
                     enabled: !pane.running
+                    // Room for the proposal once something is loaded.
+                    compact: pane.model.paths.length > 0
                     title: pane.model.paths.length === 0 ? "Drop files or a folder here" : "Drop more to add them"
                     subtitle: "Nothing is changed until you press Copy or Rename."
                     showChooseButtons: true
                     accept: function (paths) { pane.model.add(paths) }
+                    chooseFolders: function () { pane.chooseSourceFolders() }
+                    startFolder: outputChooser.urlOf(outputChooser.startFolder(pane.sourceStart()))
                 }
 
-                // ---- loaded list
-                GroupLabel {
+                // ---- loaded list; Remove All beside its caption keeps the proposal in view
+                RowLayout {
                     visible: pane.model.paths.length > 0
                     Layout.fillWidth: true
                     Layout.leftMargin: 26; Layout.rightMargin: 26
-                    text: "Loaded"
+                    GroupLabel { Layout.fillWidth: true; text: "Loaded" }
+                    SecondaryButton {
+                        objectName: "removeAll"
+                        Layout.alignment: Qt.AlignBottom
+                        Layout.bottomMargin: 4
+                        text: "Remove All"
+                        fontSize: 11
+                        topPadding: 3; bottomPadding: 3; leftPadding: 9; rightPadding: 9
+                        enabled: !pane.running
+                        onClicked: pane.model.clear()
+                    }
                 }
                 Card {
                     objectName: "loadedCard"
@@ -168,20 +202,6 @@ Rectangle {
                                     }
                                 }
                                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator; visible: loadedRow.index < pane.model.paths.length - 1 }
-                            }
-                        }
-                        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
-                            Item { Layout.fillWidth: true }
-                            SecondaryButton {
-                                objectName: "removeAll"
-                                text: "Remove All"
-                                fontSize: 11
-                                topPadding: 3; bottomPadding: 3; leftPadding: 9; rightPadding: 9
-                                enabled: !pane.running
-                                onClicked: pane.model.clear()
                             }
                         }
                     }
@@ -257,7 +277,7 @@ Rectangle {
                     objectName: "reviewRunHeader"
                     visible: pane.hasItems
                     Layout.fillWidth: true
-                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 18
+                    Layout.leftMargin: 26; Layout.rightMargin: 26; Layout.topMargin: 12
                     onClicked: pane.reviewRunExpanded = !pane.reviewRunExpanded
                     Accessible.name: "Review run"
                     Accessible.description: "Shows or hides the proposed names."
@@ -421,6 +441,23 @@ Rectangle {
         // ---- action bar
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
         Rectangle {
+            objectName: "noticeBar"
+            visible: pane.model.notice !== ""
+            Layout.fillWidth: true
+            implicitHeight: noticeText.implicitHeight + 16
+            color: Brand.withAlpha(Brand.coral, 0.08)
+            Text {
+                id: noticeText
+                objectName: "noticeText"
+                anchors.verticalCenter: parent.verticalCenter
+                x: 26; width: parent.width - 52
+                text: pane.model.notice
+                font.pixelSize: 12
+                color: Brand.primaryText
+                wrapMode: Text.Wrap
+            }
+        }
+        Rectangle {
             objectName: "actionBar"
             Layout.fillWidth: true
             implicitHeight: bar.implicitHeight + 24
@@ -475,67 +512,78 @@ Rectangle {
                     text: "Stop"
                     onClicked: pane.model.requestCancel()
                 }
+                // After a stop or a failure the proposal cannot be run as it stands:
+                // planning the batch again makes it so.
+                SecondaryButton {
+                    id: planAgain
+                    objectName: "planAgainButton"
+                    visible: !pane.scanning && !pane.running && !pane.model.canRun && pane.model.paths.length > 0
+                             && (pane.phase === "cancelled" || pane.phase === "failed")
+                    text: "Scan Again"
+                    onClicked: if (pane.buttonsArmed) pane.model.requestPlan()
+                    HoverHelp { text: "Reads the loaded files again, so they can be copied or renamed."; showing: planAgain.hovered }
+                }
                 BrandButton {
                     objectName: "copyButton"
                     visible: !pane.scanning && !pane.running
                     text: "Copy Files\u2026"
                     enabled: pane.model.canRun
-                    onClicked: pane.chooseCopyDestination()
+                    onClicked: if (pane.buttonsArmed) pane.chooseCopyDestination()
                 }
                 SecondaryButton {
                     objectName: "inPlaceButton"
                     visible: !pane.scanning && !pane.running
                     text: "Rename in Place"
                     enabled: pane.model.canRun
-                    onClicked: pane.showingInPlaceConfirm = true
+                    onClicked: if (pane.buttonsArmed) pane.showingInPlaceConfirm = true
                 }
             }
         }
     }
 
-    // ---- sheets
-    Loader {
+    // ---- sheets, over the whole window
+    SheetHost {
+        id: copySheet
         objectName: "copySheet"
-        anchors.fill: parent
-        active: pane.copyDestination !== ""
+        shown: pane.copyDestination !== ""
         sourceComponent: CopyFilesConfirm {
-            destinationParent: pane.copyDestination
+            destinationParent: pane.shownCopyDestination
             folderName: pane.model.outputName
             fileCount: pane.model.itemCount
             reviewCount: pane.model.reviewCount
             nameProblem: pane.model.outputNameProblem(pane.model.outputName)
-            keysEnabled: pane.keysEnabled
+            keysEnabled: pane.keysEnabled && copySheet.sheetShown
             onFolderNameEdited: (name) => pane.model.outputName = name
-            onConfirmed: pane.confirmCopy()
+            onConfirmed: if (copySheet.sheetShown) pane.confirmCopy()
             onCancelled: pane.copyDestination = ""
         }
     }
-    Loader {
+    SheetHost {
+        id: inPlaceSheet
         objectName: "inPlaceSheet"
-        anchors.fill: parent
-        active: pane.showingInPlaceConfirm
+        shown: pane.showingInPlaceConfirm
         sourceComponent: RenameInPlaceConfirm {
             fileCount: pane.model.itemCount
             undatedCount: pane.model.undatedCount
+            undatedKeptCount: pane.model.undatedKeptCount
             reviewCount: pane.model.reviewCount
-            keysEnabled: pane.keysEnabled
-            onConfirmed: { pane.showingInPlaceConfirm = false; pane.model.requestRun("in_place") }
+            keysEnabled: pane.keysEnabled && inPlaceSheet.sheetShown
+            onConfirmed: if (inPlaceSheet.sheetShown) { pane.showingInPlaceConfirm = false; pane.model.requestRun("in_place") }
             onCancelled: pane.showingInPlaceConfirm = false
         }
     }
 
-    FolderDialog {
-        id: folderDialog
-        title: "Choose where the renamed copies go. Your originals are not touched."
-        acceptLabel: "Choose Location"
-        onAccepted: {
-            const path = pane.pathOf(selectedFolder)
-            if (path === "")
-                return
+    FolderChooser {
+        id: outputChooser
+        onChosen: (folders) => {
             // Keeps access to the folder for later runs.
-            model.rememberFolder(path, "output")
-            pane.copyDestination = path
+            pane.model.rememberFolder(folders[0], "output")
+            pane.copyDestination = folders[0]
         }
+    }
+    FolderChooser {
+        id: sourceChooser
+        onChosen: (folders) => pane.model.add(folders)
     }
     FileDialog {
         id: exportDialog

@@ -8,7 +8,11 @@ SheetFrame {
 
     property int fileCount: 0
     property int undatedCount: 0
+    // Undated files whose proposed name is the one they have.
+    property int undatedKeptCount: 0
     property int reviewCount: 0
+
+    function files(n) { return n + " file" + (n === 1 ? "" : "s") }
 
     symbol: "pencil"
     tint: Brand.coral
@@ -32,8 +36,19 @@ SheetFrame {
             objectName: "undatedLine"
             Layout.fillWidth: true
             visible: inPlace.undatedCount >= 1
-            text: inPlace.undatedCount + " file" + (inPlace.undatedCount === 1 ? "" : "s") + " would be "
-                  + "UNDATED and keep that word in the name."
+            // Undated files are named as the proposal says: most keep their name, a
+            // task may mark them or date them from the file instead.
+            readonly property int renamed: inPlace.undatedCount - inPlace.undatedKeptCount
+            text: {
+                const parts = []
+                if (inPlace.undatedKeptCount >= 1)
+                    parts.push(inPlace.files(inPlace.undatedKeptCount) + " without a date "
+                               + (inPlace.undatedKeptCount === 1 ? "keeps its" : "keep their") + " current name.")
+                if (renamed >= 1)
+                    parts.push(inPlace.files(renamed) + " without a date "
+                               + (renamed === 1 ? "gets the name" : "get the names") + " shown in the list.")
+                return parts.join(" ")
+            }
             font.pixelSize: 12
             color: Brand.secondaryText
             wrapMode: Text.Wrap
@@ -49,7 +64,7 @@ SheetFrame {
         }
         Text {
             Layout.fillWidth: true
-            text: "History can undo this run; nothing else can."
+            text: "This version cannot undo a rename in place. Copy Files\u2026 leaves the originals as they are."
             font.pixelSize: 12
             color: Brand.secondaryText
             wrapMode: Text.Wrap

@@ -10,6 +10,7 @@
 #include "SecretSource.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QJsonArray>
 #include <QTimer>
@@ -22,6 +23,14 @@ const QString initialStatus = QStringLiteral("Drop a folder to begin.");
 
 QString count(qint64 n, const QString &noun) {
     return QString::number(n) + u' ' + noun + (n == 1 ? QString() : QStringLiteral("s"));
+}
+
+// Sidecars that failed in a run, when the reply counts them: a number, or a list
+// of their lines.
+qint64 sidecarFailures(const QJsonObject &reply) {
+    const QJsonValue v = reply.value(QStringLiteral("sidecars_failed"));
+    if (v.isArray()) return v.toArray().size();
+    return jsonread::integer(reply, QStringLiteral("sidecars_failed"));
 }
 
 QString messageOf(const std::exception &e) {
@@ -107,6 +116,13 @@ int RenameModel::reviewCount() const {
 int RenameModel::undatedCount() const {
     int n = 0;
     for (const PlanItem &i : items()) n += i.date ? 0 : 1;
+    return n;
+}
+
+int RenameModel::undatedKeptCount() const {
+    int n = 0;
+    for (const PlanItem &i : items())
+        n += !i.date && i.newName == i.original.section(u'/', -1) ? 1 : 0;
     return n;
 }
 
@@ -204,6 +220,20 @@ void RenameModel::setProgress(qint64 done, qint64 total) {
     emit progressChanged();
 }
 
+void RenameModel::setNotice(const QString &notice) {
+    if (notice == m_notice) return;
+    m_notice = notice;
+    emit noticeChanged();
+}
+
+void RenameModel::refuseDuringRun(const QStringList &paths) {
+    if (paths.isEmpty()) return;
+    const bool one = paths.size() == 1;
+    setNotice(count(paths.size(), QStringLiteral("item")) + QStringLiteral(" handed over during the run ") +
+              (one ? QStringLiteral("was not added. Add it") : QStringLiteral("were not added. Add them")) +
+              QStringLiteral(" again once the run has ended."));
+}
+
 QList<PlanItem> RenameModel::withoutExcluded(const QList<PlanItem> &rows) const {
     QList<PlanItem> out;
     out.reserve(rows.size());
@@ -238,28 +268,46 @@ QCoro::Task<> RenameModel::refreshPresets() {
     QPointer<RenameModel> self(this);
     try {
         const QJsonObject reply = co_await m_engine.call(QStringLiteral("presets"));
-        if (!self) co_return;
-        m_presets = recordsFrom<Preset>(reply.value(QStringLiteral("presets")));
-        m_recentTasks = RecentTask::listFrom(reply.value(QStringLiteral("recent_tasks")));
-        std::optional<Preset> chosen;
-        if (const auto active = jsonread::optString(reply, QStringLiteral("active"))) {
-            for (const Preset &p : m_presets) {
-                if (p.name != *active) continue;
-                chosen = p;
-                break;
-            }
-        }
-        if (!chosen && !m_presets.isEmpty()) chosen = m_presets.first();
-        emit presetsChanged();
-        setChosen(chosen);
+        if (self) takeLibrary(reply);
     } catch (const std::exception &e) {
         if (self) fail(messageOf(e));
     }
 }
 
+void RenameModel::takeLibrary(const QJsonObject &reply) {
+    m_presets = recordsFrom<Preset>(reply.value(QStringLiteral("presets")));
+    m_recentTasks = RecentTask::listFrom(reply.value(QStringLiteral("recent_tasks")));
+    std::optional<Preset> chosen;
+    if (const auto active = jsonread::optString(reply, QStringLiteral("active"))) {
+        for (const Preset &p : m_presets) {
+            if (p.name != *active) continue;
+            chosen = p;
+            break;
+        }
+    }
+    if (!chosen && !m_presets.isEmpty()) chosen = m_presets.first();
+    emit presetsChanged();
+    setChosen(chosen);
+}
+
+QCoro::Task<> RenameModel::countUse(QString name) {
+    QPointer<RenameModel> self(this);
+    QJsonObject params{{QStringLiteral("name"), name}};
+    try {
+        const QJsonObject reply = co_await m_engine.call(QStringLiteral("preset_apply"), params);
+        if (self) takeLibrary(reply);
+    } catch (const std::exception &) {
+        // The run's outcome stays on screen; the count is only bookkeeping.
+    }
+}
+
 void RenameModel::add(const QStringList &paths) {
-    // A batch is not changed under a running copy or rename.
-    if (isRunning()) return;
+    // A batch is not changed under a running copy or rename; the user is told.
+    if (isRunning()) {
+        refuseDuringRun(paths);
+        return;
+    }
+    setNotice({});
     bool changed = false;
     for (const QString &path : paths) {
         if (m_paths.contains(path)) continue;
@@ -312,6 +360,7 @@ QCoro::Task<> RenameModel::plan() {
 
 void RenameModel::clear() {
     if (isRunning()) return;
+    setNotice({});
     const bool scanning = m_phase.kind == Phase::Scanning;
     stopPolling();
     ++m_generation;
@@ -351,6 +400,8 @@ QCoro::Task<> RenameModel::setManualDate(const PlanItem &item, const QString &is
         if (!self || m_generation != generation) co_return;
         setItems(withoutExcluded(planItemsFrom(reply.value(QStringLiteral("items")))));
         setErrors(jsonread::strings(reply, QStringLiteral("errors")), false);
+        // The counts of the status line follow the rows, as the review badge does.
+        if (m_phase.kind == Phase::Ready) setStatus(readyLine());
     } catch (const std::exception &e) {
         if (self && m_generation == generation) fail(messageOf(e));
     }
@@ -430,7 +481,10 @@ QCoro::Task<> RenameModel::skip() {
 }
 
 QCoro::Task<> RenameModel::planHandedOver(QStringList paths, std::optional<Preset> picked) {
-    if (isRunning()) co_return;
+    if (isRunning()) {
+        refuseDuringRun(paths);
+        co_return;
+    }
     clear();
     QPointer<RenameModel> self(this);
     co_await refreshPresets();
@@ -533,11 +587,15 @@ QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
             continue;
         }
         setErrors(jsonread::strings(reply, QStringLiteral("errors")), true);
-        // `done` counts every file handled; each file that failed has one error line.
-        const qint64 failed = m_errors.size();
-        const QString failedPart = failed > 0 ? separator + count(failed, QStringLiteral("file")) +
-                                                    QStringLiteral(" failed.")
-                                              : QString();
+        // `done` counts every file handled; each failed file has one error line, and so
+        // has each failed sidecar when the reply counts those apart.
+        const qint64 sidecarsFailed = std::clamp<qint64>(sidecarFailures(reply), 0, m_errors.size());
+        const qint64 failed = m_errors.size() - sidecarsFailed;
+        QString failedPart;
+        if (failed > 0) failedPart += separator + count(failed, QStringLiteral("file")) + QStringLiteral(" failed.");
+        if (sidecarsFailed > 0)
+            failedPart += separator + count(sidecarsFailed, QStringLiteral("sidecar")) + QStringLiteral(" failed.");
+        const bool used = (phase == QStringLiteral("finished") || phase == QStringLiteral("cancelled")) && m_done > 0;
         if (phase == QStringLiteral("finished")) {
             const qint64 written = std::max<qint64>(0, m_done - failed);
             setPhase(Phase{Phase::Finished, {}});
@@ -546,12 +604,17 @@ QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
         } else if (phase == QStringLiteral("cancelled")) {
             setPhase(Phase{Phase::Cancelled, {}});
             setStatus(QStringLiteral("Stopped after ") + QString::number(m_done) + QStringLiteral(" of ") +
-                      QString::number(m_total) + QStringLiteral(". Undo from History.") + failedPart);
+                      QString::number(m_total) + (m_runMode == QStringLiteral("in_place")
+                                   ? QStringLiteral(". Files renamed so far keep their new names.")
+                                   : QStringLiteral(". Copies made so far stay in the output folder.")) +
+                      failedPart);
         } else if (phase == QStringLiteral("error")) {
             setPhase(Phase::failed(m_errors.isEmpty() ? QStringLiteral("unknown") : m_errors.first()));
             setStatus(m_errors.isEmpty() ? QStringLiteral("Something went wrong.") : m_errors.first());
         }
         if (m_polling == token) m_polling.reset();
+        // A task that named files counts as used.
+        if (used && m_chosen && !m_chosen->name.isEmpty()) co_await countUse(m_chosen->name);
         co_return;
     }
 }

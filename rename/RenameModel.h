@@ -49,8 +49,11 @@ class RenameModel : public QObject, public RenameWorkflow {
     Q_PROPERTY(QVariantList suggestions READ suggestionList NOTIFY suggestionsChanged)
     Q_PROPERTY(int reviewCount READ reviewCount NOTIFY itemsChanged)
     Q_PROPERTY(int undatedCount READ undatedCount NOTIFY itemsChanged)
+    Q_PROPERTY(int undatedKeptCount READ undatedKeptCount NOTIFY itemsChanged)
     Q_PROPERTY(QVariantList flaggedItems READ flaggedItemList NOTIFY itemsChanged)
     Q_PROPERTY(bool canRun READ canRun NOTIFY canRunChanged)
+    // What became of files handed over while a run was under way; "" otherwise.
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
     explicit RenameModel(QObject *parent = nullptr);
     RenameModel(Engine &engine, SecretSource *secrets, QObject *parent = nullptr);
@@ -90,11 +93,14 @@ public:
     QString outputFolder() const { return m_outputFolder; }
     QString outputName() const { return m_outputName; }
     QString outputParentDefault() const { return m_outputParentDefault; }
+    QString notice() const { return m_notice; }
     const QList<TaskSuggestion> &suggestions() const { return m_suggestions; }
     QVariantList suggestionList() const;
 
     int reviewCount() const;
     int undatedCount() const;
+    // Undated items whose proposed name is the name they have now.
+    int undatedKeptCount() const;
     QList<PlanItem> flaggedItems() const;
     QVariantList flaggedItemList() const;
     bool canRun() const;
@@ -169,11 +175,18 @@ signals:
     void outputChanged();
     void suggestionsChanged();
     void canRunChanged();
+    void noticeChanged();
 
 private:
     struct PollToken;
 
     void setPhase(const Phase &phase);
+    void setNotice(const QString &notice);
+    void refuseDuringRun(const QStringList &paths);
+    // Takes the tasks, recent tasks and the active task of a library reply.
+    void takeLibrary(const QJsonObject &reply);
+    // Records a use of the task in the engine's library (use count, recent tasks).
+    QCoro::Task<> countUse(QString name);
     void fail(const QString &message);
     void setItems(const QList<PlanItem> &rows);
     void setErrors(const QStringList &errors, bool fromRun);
@@ -213,6 +226,7 @@ private:
     QString m_outputParentDefault;
     QList<TaskSuggestion> m_suggestions;
     QString m_runMode;
+    QString m_notice;
 
     // Bumped by every plan, run and clear: a reply to an older one is not applied.
     quint64 m_generation = 0;

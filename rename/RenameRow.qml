@@ -134,12 +134,11 @@ Item {
                 }
             }
             background: null
-            HoverHelp { text: "Set this date by hand"; showing: dateButton.hovered }
+            HoverHelp { text: "Set this date by hand"; showing: dateButton.hovered && !popover.opened }
 
             DatePopover {
                 id: popover
                 objectName: "datePopover"
-                y: dateButton.height + 4
                 x: dateButton.width - width
                 canClear: row.item.source === "date you set manually"
                 onDateSet: (iso) => { if (row.setDate) row.setDate(iso) }

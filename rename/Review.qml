@@ -210,12 +210,11 @@ Rectangle {
                                         }
                                     }
                                     background: null
-                                    HoverHelp { text: dateButton.help; showing: dateButton.hovered }
+                                    HoverHelp { text: dateButton.help; showing: dateButton.hovered && !popover.opened }
 
                                     DatePopover {
                                         id: popover
                                         objectName: "reviewDatePopover"
-                                        y: dateButton.height + 4
                                         heading: dateButton.help
                                         canClear: screen.hasCurrent && screen.current.source === "date you set manually"
                                         onDateSet: (iso) => screen.model.setCurrentDate(iso)

@@ -24,6 +24,8 @@ public:
 
     // Loads the explanations unless they are loaded or a load is running; never fails.
     QCoro::Task<> ensureLoaded();
+    // For views: the same, started and left to finish.
+    Q_INVOKABLE void requestLoad() { ensureLoaded(); }
 
     const QHash<QString, QString> &help() const { return m_help; }
     bool isLoading() const { return m_loading; }

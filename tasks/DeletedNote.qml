@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Datewright.Ui
 
-// After a deletion: the message and the way to the default tasks in Settings.
+// After a deletion: the message, and that the deletion is for good.
 RowLayout {
     id: note
     property string text
@@ -18,16 +18,14 @@ RowLayout {
         wrapMode: Text.Wrap
         Layout.maximumWidth: note.width * 0.6
     }
-    AbstractButton {
-        objectName: "restoreDefaults"
-        hoverEnabled: true
-        Accessible.name: "Restore the default tasks in Settings…"
-        contentItem: Text {
-            text: "Restore the default tasks in Settings…"
-            font.pixelSize: 12; font.weight: Font.Medium
-            color: Brand.accent
-        }
-        onClicked: note.openSettings()
+    // Nothing brings a deleted task back yet; the note says so rather than
+    // sending the user to a pane that cannot do it.
+    Text {
+        objectName: "deletedForGood"
+        text: "A deleted task cannot be brought back."
+        font.pixelSize: 12
+        color: Brand.tertiaryText
+        wrapMode: Text.Wrap
     }
     Item { Layout.fillWidth: true }
 }

@@ -33,6 +33,8 @@ public:
 
     // Loads the palette unless it is loaded or a load is running; never fails.
     QCoro::Task<> ensureLoaded();
+    // For views: the same, started and left to finish.
+    Q_INVOKABLE void requestLoad() { ensureLoaded(); }
 
     const QHash<QString, QString> &help() const { return m_help; }
     const QHash<QString, QString> &labels() const { return m_labels; }

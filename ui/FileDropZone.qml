@@ -11,9 +11,16 @@ Item {
     property string subtitle
     property bool showChooseButtons: false
     property var accept: null
+    // Replaces the zone's own folder panel when set: function ().
+    property var chooseFolders: null
+    // Where the file panel opens; when unset, the panel's own choice.
+    property url startFolder
     readonly property bool hovering: drop.containsDrag
 
-    implicitHeight: column.implicitHeight + 44
+    // One line (symbol, title, buttons) once something is loaded.
+    property bool compact: false
+
+    implicitHeight: column.implicitHeight + (compact ? 20 : 44)
     implicitWidth: column.implicitWidth + 40
 
     function pathsOf(urls) {
@@ -54,21 +61,23 @@ Item {
             ctx.stroke()
         }
     }
-    ColumnLayout {
+    GridLayout {
         id: column
         anchors.centerIn: parent
-        width: parent.width - 40
-        spacing: 6
-        Symbol { Layout.alignment: Qt.AlignHCenter; symbol: "tray.and.arrow.down"; size: 22; color: Brand.secondaryText }
-        Text { Layout.alignment: Qt.AlignHCenter; text: zone.title; font.pixelSize: 14; font.weight: Font.DemiBold; color: Brand.primaryText }
-        Text { Layout.alignment: Qt.AlignHCenter; text: zone.subtitle; font.pixelSize: 12; color: Brand.secondaryText }
+        width: Math.min(implicitWidth, parent.width - 40)
+        columns: zone.compact ? 3 : 1
+        rowSpacing: 6
+        columnSpacing: 12
+        Symbol { Layout.alignment: Qt.AlignCenter; symbol: "tray.and.arrow.down"; size: zone.compact ? 16 : 22; color: Brand.secondaryText }
+        Text { Layout.alignment: Qt.AlignCenter; text: zone.title; font.pixelSize: 14; font.weight: Font.DemiBold; color: Brand.primaryText }
+        Text { objectName: "dropSubtitle"; visible: !zone.compact; Layout.alignment: Qt.AlignHCenter; text: zone.subtitle; font.pixelSize: 12; color: Brand.secondaryText }
         RowLayout {
             objectName: "chooseButtons"
             visible: zone.showChooseButtons
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 4
+            Layout.alignment: Qt.AlignCenter
+            Layout.topMargin: zone.compact ? 0 : 4
             spacing: 8
-            SecondaryButton { text: "Choose Folder\u2026"; Accessible.description: "Same as dropping a folder here."; onClicked: folderDialog.open() }
+            SecondaryButton { text: "Choose Folder\u2026"; Accessible.description: "Same as dropping a folder here."; onClicked: zone.chooseFolders ? zone.chooseFolders() : folderDialog.open() }
             SecondaryButton { text: "Choose Files\u2026"; Accessible.description: "Same as dropping files here."; onClicked: fileDialog.open() }
         }
     }
@@ -82,5 +91,10 @@ Item {
         }
     }
     FolderDialog { id: folderDialog; onAccepted: zone.hand([selectedFolder]) }
-    FileDialog { id: fileDialog; fileMode: FileDialog.OpenFiles; onAccepted: zone.hand(selectedFiles) }
+    FileDialog {
+        id: fileDialog
+        fileMode: FileDialog.OpenFiles
+        onAccepted: zone.hand(selectedFiles)
+    }
+    Binding { target: fileDialog; property: "currentFolder"; value: zone.startFolder; when: zone.startFolder.toString() !== "" }
 }

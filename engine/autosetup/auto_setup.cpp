@@ -430,7 +430,7 @@ Json fullState(Context& context, const std::string& task, const std::vector<std:
                         {"detail", "They are kept in " + quoted(task) + " and can be changed in the task editor."}},
                        {{"symbol", "arrow.counterclockwise"},
                         {"heading", "Asked once"},
-                        {"detail", "Settings' Reset category can show this set-up again."}},
+                        {"detail", "Once answered or skipped, this set-up is not shown again for this task."}},
                    })},
     };
     const Json finish = {

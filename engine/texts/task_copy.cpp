@@ -122,7 +122,7 @@ Json buildGroups()
             text("review_screen_all_done", "Every flagged file has a decision. Close this to go back to the full list."),
             text("suggest_reason_doctype", "{matched} of {total} read as {what}."),
             text("suggest_reason_extension", "{matched} of {total} are {what}."),
-            text("suggest_blocked_ai", "Needs an AI provider. Set one up in Settings, under AI Model."),
+            text("suggest_blocked_ai", "Needs an AI provider, and this version has no place to set one up yet."),
         }));
 
     groups.push_back(group(

@@ -74,7 +74,8 @@ private slots:
         view.resize(1000, 720);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QQuickItem *root = view.rootObject();
+        // The window's content: sheets lie there, beside the shell's view.
+        QQuickItem *root = view.contentItem();
 
         QStringList ran;
         gate.run("Auto", {"/first"}, [&] { ran << "first"; });

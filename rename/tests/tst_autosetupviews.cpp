@@ -169,6 +169,12 @@ private slots:
         QVERIFY(shown(scene.root(), "autoSetupDot2"));
         QVERIFY(find(scene.root(), "autoSetupPrimary")->isEnabled());
         scene.save("autosetup-1-intro");
+        // The tiles of the intro's points and of a question's heading are the plain small ones.
+        auto plainTile = [](QQuickItem *tile) {
+            return tile && !tile->property("large").toBool() && !tile->property("muted").toBool() &&
+                   !tile->property("alwaysAI").toBool();
+        };
+        QVERIFY(plainTile(find(scene.root(), "introPointTile")));
 
         scene.model->primary();
         QTest::qWait(20);
@@ -179,6 +185,7 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Skip, name these the everyday way"));
         scene.save("autosetup-2-question");
+        QVERIFY(plainTile(find(scene.root(), "questionTile")));
 
         scene.model->chooseCustom("pdf");
         scene.model->setCustom("pdf", "{title} ({date}) {nope}");

@@ -4,7 +4,9 @@
 #include "ScriptedTransport.h"
 #include "Settle.h"
 
+#include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -318,7 +320,32 @@ private slots:
             << "Failed to rename";
         QTest::newRow("cancelled")
             << "copy" << QStringList{line({{"phase", "cancelled"}, {"done", 4}, {"total", 9}})} << "cancelled"
-            << "Stopped after 4 of 9. Undo from History." << 4 << 9 << "" << "Could not be read";
+            << "Stopped after 4 of 9. Copies made so far stay in the output folder." << 4 << 9 << ""
+            << "Could not be read";
+        QTest::newRow("rename in place cancelled")
+            << "in_place" << QStringList{line({{"phase", "cancelled"}, {"done", 1}, {"total", 2}})} << "cancelled"
+            << "Stopped after 1 of 2. Files renamed so far keep their new names." << 1 << 2 << ""
+            << "Could not be read";
+        // Sidecar lines counted apart are not failed files.
+        QTest::newRow("a failed sidecar counted apart")
+            << "copy"
+            << QStringList{line({{"phase", "finished"}, {"done", 2}, {"total", 2},
+                                 {"errors", QJsonArray{"a.xmp: denied"}}, {"sidecars_failed", 1}})}
+            << "finished" << QString("Done. 2 files written." + dot + "1 sidecar failed.") << 2 << 2 << ""
+            << "Failed to copy";
+        QTest::newRow("failed files and sidecars listed apart")
+            << "in_place"
+            << QStringList{line({{"phase", "finished"}, {"done", 3}, {"total", 3},
+                                 {"errors", QJsonArray{"a: busy", "b.xmp: busy", "c.aae: busy"}},
+                                 {"sidecars_failed", QJsonArray{"b.xmp: busy", "c.aae: busy"}}})}
+            << "finished" << QString("Done. 2 files written." + dot + "1 file failed." + dot + "2 sidecars failed.")
+            << 3 << 3 << "" << "Failed to rename";
+        QTest::newRow("a sidecar count above the lines is capped")
+            << "copy"
+            << QStringList{line({{"phase", "finished"}, {"done", 1}, {"total", 1},
+                                 {"errors", QJsonArray{"a.xmp: denied"}}, {"sidecars_failed", 7}})}
+            << "finished" << QString("Done. 1 file written." + dot + "1 sidecar failed.") << 1 << 1 << ""
+            << "Failed to copy";
         QTest::newRow("error")
             << "copy" << QStringList{line({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}})} << "failed"
             << "Disk full" << 0 << 0 << "" << "Failed to copy";
@@ -491,7 +518,8 @@ private slots:
         settle(r.model.setManualDate(r.model.items().first(), ""));
         QCOMPARE(r.model.itemCount(), 0);
         QCOMPARE(r.model.phaseName(), QStringLiteral("ready"));
-        QCOMPARE(r.model.status(), before);
+        QCOMPARE(before, QStringLiteral("2 files"));
+        QCOMPARE(r.model.status(), QStringLiteral("0 files"));
         QCOMPARE(r.lastParams("set_manual_date").value("iso").toString(), QString());
 
         r.ready(rows({row("a")}));
@@ -635,7 +663,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return calls >= 1; }, 2000));
         settle(r.model.cancel());
         QVERIFY(r.settled());
-        QCOMPARE(r.model.status(), QStringLiteral("Stopped after 1 of 2. Undo from History."));
+        QCOMPARE(r.model.status(), QStringLiteral("Stopped after 1 of 2. Copies made so far stay in the output folder."));
     }
 
     void refreshPresetsChoosesActive_data() {
@@ -797,6 +825,199 @@ private slots:
         QCOMPARE(originals(r.model), QStringList{"new"});
         QCOMPARE(r.lastParams("plan").value("config").toObject().value("file_template").toString(),
                  refreshedCopy ? QStringLiteral("{x}") : QString());
+    }
+
+    // A date set by hand changes its row in place: same rows, same ids, no reset,
+    // and the status line counts what the review badge counts.
+    void manualDateUpdatesTheRowInPlace() {
+        Rig r;
+        QJsonArray before;
+        for (int i = 0; i < 2000; ++i) before.append(row(QStringLiteral("f%1").arg(i), i % 100 == 0));
+        r.ready(before);
+        PlanItemList *list = r.model.itemList();
+        QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(r.model.status(), QString("2000 files" + dot + "20 to review"));
+        QList<QUuid> ids;
+        for (const PlanItem &i : r.model.items()) ids.append(i.id);
+
+        QJsonArray after = before;
+        QJsonObject dated = row("f1500", false, "2015-06-01");
+        dated.insert("source", "date you set manually");
+        after[1500] = dated;
+        QJsonObject reviewed = row("f1400", false);  // was flagged
+        after[1400] = reviewed;
+        r.reply("set_manual_date", {{"items", after}});
+
+        QSignalSpy resets(list, &QAbstractItemModel::modelAboutToBeReset);
+        QSignalSpy changed(list, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(list, &QAbstractItemModel::rowsRemoved);
+        settle(r.model.setManualDate(r.model.items().at(1500), "2015-06-01"));
+
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        QSet<int> changedRows;
+        for (const QList<QVariant> &args : changed) {
+            const QModelIndex from = args.at(0).toModelIndex(), to = args.at(1).toModelIndex();
+            for (int row = from.row(); row <= to.row(); ++row) changedRows.insert(row);
+        }
+        QCOMPARE(changedRows, (QSet<int>{1400, 1500}));
+        for (int i = 0; i < ids.size(); ++i) QCOMPARE(r.model.items().at(i).id, ids.at(i));
+        QCOMPARE(r.model.items().at(1500).dateText(), QStringLiteral("2015-06-01"));
+        QCOMPARE(r.model.reviewCount(), 18);  // 1400 and 1500 were flagged
+        QCOMPARE(r.model.status(), QString("2000 files" + dot + "18 to review"));
+        QCOMPARE(r.lastParams("set_manual_date").value("key").toString(), QStringLiteral("k-f1500"));
+    }
+
+    // Replies that differ in rows are merged by key with inserts, moves and
+    // removals; files seen before keep their ids.
+    void repliesMergeByKey_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("same rows") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"};
+        QTest::newRow("one gone in the middle") << QStringList{"a", "b", "c"} << QStringList{"a", "c"};
+        QTest::newRow("a run gone at both ends") << QStringList{"a", "b", "c", "d", "e"} << QStringList{"c"};
+        QTest::newRow("new ones around old ones") << QStringList{"b", "d"} << QStringList{"a", "b", "c", "d", "e"};
+        QTest::newRow("reordered") << QStringList{"a", "b", "c", "d"} << QStringList{"d", "b", "a", "c"};
+        QTest::newRow("all new") << QStringList{"a", "b"} << QStringList{"x", "y", "z"};
+        QTest::newRow("mixed") << QStringList{"a", "b", "c", "d"} << QStringList{"e", "c", "a", "f"};
+        QTest::newRow("to nothing") << QStringList{"a", "b"} << QStringList{};
+        QTest::newRow("from nothing") << QStringList{} << QStringList{"a", "b"};
+    }
+
+    void repliesMergeByKey() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        auto table = [](const QStringList &names) {
+            QJsonArray out;
+            for (const QString &n : names) out.append(row(n));
+            return out;
+        };
+        Rig r;
+        r.ready(table(before));
+        QAbstractItemModelTester tester(r.model.itemList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QHash<QString, QUuid> ids;
+        for (const PlanItem &i : r.model.items()) ids.insert(i.original, i.id);
+        QSignalSpy resets(r.model.itemList(), &QAbstractItemModel::modelAboutToBeReset);
+
+        r.reply("set_manual_date", {{"items", table(after)}});
+        settle(r.model.setManualDate(PlanItem(row("a")), "2020-01-01"));
+
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(originals(r.model), after);
+        QCOMPARE(r.model.itemList()->rowCount(), after.size());
+        for (const PlanItem &i : r.model.items()) {
+            QCOMPARE(i.key, "k-" + i.original);
+            if (ids.contains(i.original)) QCOMPARE(i.id, ids.value(i.original));
+        }
+    }
+
+    // Rows without a key are told apart by their path, and twins by their place.
+    void rowsWithoutKeysKeepTheirPlace() {
+        auto keyless = [](const QString &name, const QString &date) {
+            QJsonObject o = row(name, false, date);
+            o.remove("key");
+            return o;
+        };
+        Rig r;
+        r.ready(rows({keyless("a", "2020-01-01"), keyless("a", "2020-01-01"), keyless("b", "2020-01-01")}));
+        QAbstractItemModelTester tester(r.model.itemList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QUuid second = r.model.items().at(1).id;
+        r.reply("set_manual_date", {{"items", rows({keyless("a", "2020-01-01"), keyless("a", "2021-01-01"),
+                                                    keyless("b", "2020-01-01")})}});
+        QSignalSpy changed(r.model.itemList(), &QAbstractItemModel::dataChanged);
+        settle(r.model.setManualDate(r.model.items().at(1), "2021-01-01"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(r.model.items().at(1).id, second);
+        QCOMPARE(r.model.items().at(1).dateText(), QStringLiteral("2021-01-01"));
+    }
+
+    // Files handed over under a running copy are not taken into it, and the user is told.
+    void handOverDuringARunIsRefusedAloud() {
+        Rig r;
+        r.ready(rows({row("a"), row("b")}));
+        bool finish = false;
+        r.status = [&] {
+            return finish ? line({{"phase", "finished"}, {"done", 2}, {"total", 2}})
+                          : line({{"phase", "running"}, {"done", 1}, {"total", 2}});
+        };
+        r.model.requestRun("copy");
+        QVERIFY(QTest::qWaitFor([&] { return r.sent("status") >= 3; }, 2000));
+        const int plans = r.sent("plan");
+
+        r.model.add({"/late/one"});
+        QCOMPARE(r.model.notice(),
+                 QStringLiteral("1 item handed over during the run was not added. Add it again once the run has ended."));
+        r.model.requestPlanHandedOver({"/late/a", "/late/b"}, QVariant());
+        QTest::qWait(10);
+        QCOMPARE(r.model.notice(),
+                 QStringLiteral("2 items handed over during the run were not added. Add them again once the run has ended."));
+        QCOMPARE(r.model.paths(), QStringList{"/in"});
+        QCOMPARE(r.sent("plan"), plans);
+
+        finish = true;
+        QVERIFY(r.settled());
+        QVERIFY(!r.model.notice().isEmpty());  // still there to read after the run
+        r.status = [] { return line({{"phase", "ready"}, {"items", rows({row("a"), row("one")})}}); };
+        r.model.add({"/late/one"});
+        QVERIFY(r.model.notice().isEmpty());
+        QVERIFY(r.settled());
+        QCOMPARE(r.model.paths(), QStringList({"/in", "/late/one"}));
+    }
+
+    // A run that handled files counts as a use of its task.
+    void runCountsAsAUseOfTheTask_data() {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("finished") << line({{"phase", "finished"}, {"done", 2}, {"total", 2}}) << true;
+        QTest::newRow("stopped after one") << line({{"phase", "cancelled"}, {"done", 1}, {"total", 2}}) << true;
+        QTest::newRow("stopped before any") << line({{"phase", "cancelled"}, {"done", 0}, {"total", 2}}) << false;
+        QTest::newRow("failed") << line({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}}) << false;
+    }
+
+    void runCountsAsAUseOfTheTask() {
+        QFETCH(QString, outcome);
+        QFETCH(bool, counted);
+        Rig r;
+        r.reply("presets", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}}, QJsonObject{{"name", "Legal"}}}},
+                            {"active", "Auto"}});
+        settle(r.model.refreshPresets());
+        QVERIFY(r.model.chooseTaskNamed("Legal"));
+        r.reply("preset_apply", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}},
+                                                        QJsonObject{{"name", "Legal"}, {"use_count", 1}}}},
+                                 {"recent_tasks", QJsonArray{QJsonObject{{"name", "Legal"}, {"applied", "2026-12-31T10:00:00"}}}},
+                                 {"active", "Legal"}});
+        r.ready(rows({row("a"), row("b")}));
+        const QString end = outcome;
+        r.status = [end] { return end; };
+        r.model.requestRun("copy");
+        QVERIFY(r.settled());
+        QTest::qWait(10);
+        const QString summary = r.model.status();
+        QCOMPARE(r.sent("preset_apply"), counted ? 1 : 0);
+        QCOMPARE(r.model.chosen()->name, QStringLiteral("Legal"));
+        if (counted) {
+            QCOMPARE(r.lastParams("preset_apply"), QJsonObject({{"name", "Legal"}}));
+            QCOMPARE(r.model.chosen()->useCount, 1);
+            QCOMPARE(r.model.recentTasks().size(), 1);
+        }
+        QCOMPARE(r.model.status(), summary);
+    }
+
+    // The in-place sheet's undated line counts the undated files that keep their name.
+    void undatedFilesThatKeepTheirName() {
+        Rig r;
+        QJsonObject kept = row("kept.pdf", false, "");
+        kept.insert("new_name", "kept.pdf");
+        QJsonObject nested = row("sub/also.pdf", false, "");
+        nested.insert("new_name", "also.pdf");
+        QJsonObject marked = row("marked.pdf", false, "");
+        marked.insert("new_name", "UNDATED marked.pdf");
+        r.ready(rows({kept, nested, marked, row("dated.pdf")}));
+        QCOMPARE(r.model.undatedCount(), 3);
+        QCOMPARE(r.model.undatedKeptCount(), 2);
     }
 
     void itemListModel() {

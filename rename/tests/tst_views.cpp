@@ -1,13 +1,16 @@
 // The rename views rendered offscreen against a scripted engine: the pane in its
 // phases, a proposal row, the review screen and the confirmation sheets. Each
 // picture is saved under VIEWS_OUT; any QML warning fails the test.
+#include "ChipCatalog.h"
 #include "Fixtures.h"
+#include "TokenCatalog.h"
 #include "RenameModel.h"
 #include "ReviewModel.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
 
 #include <QDir>
+#include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -120,7 +123,7 @@ bool shown(QQuickItem *root, const QString &name) {
     return item && item->isVisible();
 }
 
-void click(QQuickView &view, QQuickItem *item) {
+void click(QQuickWindow &view, QQuickItem *item) {
     QVERIFY(item);
     const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
     QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
@@ -131,7 +134,10 @@ std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &propert
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setInitialProperties(properties);
+    QVariantMap given = properties;
+    // The pane's own catalogues would ask the process's engine; tests hand theirs.
+    if (file == QLatin1String("RenameFiles.qml") && !given.contains("catalogs")) given.insert("catalogs", QVariantList{});
+    view->setInitialProperties(given);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Rename/") + file));
     if (view->status() != QQuickView::Ready) {
         for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
@@ -143,7 +149,7 @@ std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &propert
     return view;
 }
 
-void save(QQuickView &view, const QString &name) {
+void save(QQuickWindow &view, const QString &name) {
     QTest::qWait(150); // file icons load off the main thread; fades settle
     const QImage image = view.grabWindow();
     QVERIFY(!image.isNull());
@@ -192,6 +198,15 @@ private slots:
         QCOMPARE(find(root, "statusLine")->property("text").toString(),
                  QString("3 files  \u00B7  2 to review"));
         save(*view, "pane-ready");
+
+        // The chosen task's row offers no switch that could do nothing: the chooser changes the task.
+        std::function<int(QQuickItem *)> switches = [&](QQuickItem *from) {
+            int n = from->isVisible() && QByteArray(from->metaObject()->className()).startsWith("BrandSwitch") ? 1 : 0;
+            for (QQuickItem *child : from->childItems()) n += switches(child);
+            return n;
+        };
+        QVERIFY(find(root, "chosenTaskRow"));
+        QCOMPARE(switches(find(root, "chosenTaskRow")), 0);
 
         // Collapsing the results hides the rows, the export button and the badge.
         click(*view, find(root, "reviewRunHeader"));
@@ -281,6 +296,58 @@ private slots:
         QTRY_VERIFY(scene.s.transport->methods().contains("cancel"));
     }
 
+    // The first proposal arriving leaves the drop zone's title in view; the run
+    // buttons that replace Stop ignore a click for a moment; a stopped scan offers
+    // to scan again; files handed over during a run are reported in the pane.
+    void paneAsAScanEnds() {
+        Scene scene;
+        scene.status = [] { return line({{"phase", "scanning"}, {"stage", "Reading PDFs"}}); };
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {902, 560});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        auto *list = find(root, "paneList");
+        scene.load();
+        QTRY_VERIFY(shown(root, "stopButton"));
+        scene.status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+        QTRY_VERIFY(shown(root, "inPlaceButton"));
+        click(*view, find(root, "inPlaceButton"));  // meant for Stop
+        QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
+        QTest::qWait(50);
+        QVERIFY(!root->property("showingInPlaceConfirm").toBool());
+        QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        QVERIFY(findAll(root, "renameRow").first()->mapToScene({0, 0}).y() < find(root, "actionBar")->mapToScene({0, 0}).y());
+        QTRY_VERIFY(root->property("buttonsArmed").toBool());
+        click(*view, find(root, "inPlaceButton"));
+        QVERIFY(root->property("showingInPlaceConfirm").toBool());
+        root->setProperty("showingInPlaceConfirm", false);
+        save(*view, "pane-minimum-size");
+
+        // A stopped scan: the run buttons are off and Scan Again plans the batch anew.
+        scene.status = [] { return line({{"phase", "cancelled"}, {"items", proposal()}}); };
+        scene.model.requestPlan();
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("cancelled"));
+        QTRY_VERIFY(shown(root, "planAgainButton"));
+        QVERIFY(!find(root, "inPlaceButton")->isEnabled());
+        QTRY_VERIFY(root->property("buttonsArmed").toBool());
+        scene.status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+        const int plans = int(scene.s.transport->methods().count("plan"));
+        click(*view, find(root, "planAgainButton"));
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("ready"));
+        QCOMPARE(scene.s.transport->methods().count("plan"), plans + 1);
+        QVERIFY(!shown(root, "planAgainButton"));
+
+        // Handed over during a run: said in the pane, not silently dropped.
+        scene.status = [] { return line({{"phase", "running"}, {"done", 1}, {"total", 3}}); };
+        scene.model.requestRun("copy");
+        QTRY_VERIFY(shown(root, "runProgress"));
+        QVERIFY(!shown(root, "noticeBar"));
+        scene.model.add({"/home/me/Later"});
+        QTRY_VERIFY(shown(root, "noticeBar"));
+        QVERIFY(find(root, "noticeText")->property("text").toString().contains("was not added"));
+        save(*view, "pane-notice");
+    }
+
     void paneWhileRunning() {
         Scene scene;
         scene.load();
@@ -288,7 +355,8 @@ private slots:
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
                                              {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        // The sheets lie over the whole window, beside the pane.
+        QQuickItem *root = view->contentItem();
 
         // Rename in Place asks first; the sheet's confirm starts the run.
         click(*view, find(root, "inPlaceButton"));
@@ -324,6 +392,7 @@ private slots:
         QTRY_VERIFY(shown(root, "copyButton"));
         QVERIFY(!find(root, "copyButton")->isEnabled());
         QVERIFY(!find(root, "inPlaceButton")->isEnabled());
+        QVERIFY(!shown(root, "planAgainButton"));  // the renamed files are not planned again
         QCOMPARE(findAll(root, "renameRow").size(), 3);
         save(*view, "pane-finished");
     }
@@ -336,8 +405,9 @@ private slots:
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
                                              {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
-        root->setProperty("copyDestination", "/home/me/Out");
+        // The sheets lie over the whole window, beside the pane.
+        QQuickItem *root = view->contentItem();
+        view->rootObject()->setProperty("copyDestination", "/home/me/Out");
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Copy 3 renamed files"));
         QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out/Inbox renamed"));
@@ -361,7 +431,7 @@ private slots:
 
         // An empty name copies straight into the chosen folder; Return confirms.
         scene.model.setOutputName(QStringLiteral("   "));
-        root->setProperty("copyDestination", "/home/me/Out");
+        view->rootObject()->setProperty("copyDestination", "/home/me/Out");
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out"));
         scene.status = [] { return line({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
@@ -369,6 +439,174 @@ private slots:
         QTRY_VERIFY(!shown(root, "sheetCard"));
         QTRY_VERIFY(scene.s.transport->methods().contains("execute"));
         QCOMPARE(scene.model.outputFolder(), QStringLiteral("/home/me/Out"));
+    }
+
+    // In the window, a confirmation covers the sidebar too: a sidebar click does not
+    // take the user away from it, and it fades out when cancelled.
+    void sheetsCoverTheWindow() {
+        Scene scene;
+        ShellState shell;
+        shell.setEngine(&scene.s.engine);
+        shell.setRenameWorkflow(&scene.model);
+        QQmlApplicationEngine qml;
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
+                                  {"renameModel", QVariant::fromValue(&scene.model)},
+                                  {"reviewModel", QVariant::fromValue(&scene.review)}});
+        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        QCOMPARE(qml.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        shell.setPane(QStringLiteral("rename"));
+        QQuickItem *content = window->contentItem();
+        QObject *pane = find(content, "paneLoader")->property("item").value<QObject *>();
+        QVERIFY(pane);
+
+        for (const char *which : {"inPlaceSheet", "copySheet"}) {
+            if (QByteArray(which) == "inPlaceSheet") pane->setProperty("showingInPlaceConfirm", true);
+            else pane->setProperty("copyDestination", "/home/me/Out");
+            QTRY_VERIFY(shown(content, "sheetCard"));
+            QQuickItem *host = find(content, which);
+            QCOMPARE(host->mapToScene({0, 0}), QPointF(0, 0));
+            QCOMPARE(host->size(), QSizeF(window->size()));
+            QTRY_COMPARE(host->opacity(), 1.0);
+            save(*window, QStringLiteral("window-") + which);
+
+            QQuickItem *tasks = find(content, "sidebarRow_presets");
+            QTest::mouseClick(window, Qt::LeftButton, {}, tasks->mapToScene({tasks->width() / 2, tasks->height() / 2}).toPoint());
+            QTest::qWait(20);
+            QCOMPARE(shell.pane(), QStringLiteral("rename"));
+            QVERIFY(shown(content, "sheetCard"));
+
+            QQuickItem *path = find(content, "finalPath");
+            const QString shownPath = path ? path->property("text").toString() : QString();
+            click(*window, find(content, "sheetCancel"));
+            QVERIFY(host->isVisible());  // fading, not gone at once
+            QVERIFY(host->opacity() > 0);
+            if (path) QCOMPARE(path->property("text").toString(), shownPath);  // and unchanged while it fades
+            QTRY_VERIFY(!shown(content, "sheetCard"));
+        }
+        QVERIFY(!scene.s.transport->methods().contains("execute"));
+    }
+
+    // 2,000 rows: the proposal shows above the fold, a date set by hand on row 1,500
+    // leaves the list where it was, and the popover of the last row stays in the window.
+    void longProposalKeepsItsPlace() {
+        Scene scene;
+        QJsonArray many;
+        for (int i = 0; i < 2000; ++i) many.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
+        scene.status = [many] { return line({{"phase", "ready"}, {"items", many}}); };
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
+                                             {"review", QVariant::fromValue(&scene.review)}}, {902, 760});
+        QVERIFY(view);
+        QQuickItem *root = view->rootObject();
+        auto *list = qobject_cast<QQuickItem *>(find(root, "paneList"));
+        QTRY_VERIFY(findAll(root, "renameRow").size() > 0);
+        QTest::qWait(100);
+        // The drop zone's title is in view and several rows fit at the window's default height.
+        QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        int above = 0;
+        for (QQuickItem *r : findAll(root, "renameRow"))
+            above += r->mapToScene({0, r->height()}).y() <= find(root, "actionBar")->mapToScene({0, 0}).y() ? 1 : 0;
+        QVERIFY2(above >= 4, qPrintable(QString::number(above)));
+        save(*view, "pane-long-top");
+
+        // Row 1,500 in the middle of the view; a typed date set on it.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 1500), Q_ARG(int, 1 /* ListView.Center */));
+        QTest::qWait(50);
+        const double y = list->property("contentY").toDouble();
+        QQuickItem *target = nullptr;
+        for (QQuickItem *r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 1500.pdf") target = r;
+        QVERIFY(target);
+        QJsonArray after = many;
+        QJsonObject set = row("scan 1500.pdf", false, "2015-06-01");
+        set.insert("date_source", "date you set manually");
+        after[1500] = set;
+        scene.s.transport->onResult("set_manual_date", {{"items", after}});
+        click(*view, find(target, "dateButton"));
+        auto *popover = target->findChild<QObject *>("datePopover");
+        QTRY_VERIFY(popover->property("opened").toBool());
+        auto *typed = popover->findChild<QQuickItem *>("typedDate");
+        click(*view, typed);
+        for (const char c : QByteArray("2015-06-01")) QTest::keyClick(view.get(), c);
+        QCOMPARE(popover->findChild<QQuickItem *>("shownMonth")->property("text").toString(),
+                 QLocale().standaloneMonthName(6) + " 2015");
+        save(*view, "pane-row-1500-typed");
+        click(*view, popover->findChild<QQuickItem *>("setDate"));
+        QTRY_COMPARE(scene.model.items().at(1500).dateText(), QStringLiteral("2015-06-01"));
+        QCOMPARE(scene.s.transport->requests.last().params.value("iso").toString(), QStringLiteral("2015-06-01"));
+        QTest::qWait(50);
+        QCOMPARE(list->property("contentY").toDouble(), y);
+        QCOMPARE(find(target, "dateText")->property("text").toString(), QStringLiteral("2015-06-01"));
+        save(*view, "pane-row-1500-set");
+
+        // The last row: the popover opens above its button, inside the window.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(50);
+        QQuickItem *last = nullptr;
+        for (QQuickItem *r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 1999.pdf") last = r;
+        QVERIFY(last);
+        click(*view, find(last, "dateButton"));
+        popover = last->findChild<QObject *>("datePopover");
+        QTRY_VERIFY(popover->property("opened").toBool());
+        QTest::qWait(50);
+        auto *card = popover->property("background").value<QQuickItem *>();
+        const QRectF box(card->mapToScene({0, 0}), card->size());
+        QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(box), qPrintable(QString("%1,%2 %3x%4")
+                 .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        auto *setButton = popover->findChild<QQuickItem *>("setDate");
+        QVERIFY(setButton->mapToScene({0, setButton->height()}).y() <= view->height());
+        QVERIFY(box.bottom() <= find(last, "dateButton")->mapToScene({0, 0}).y());  // flipped above
+        save(*view, "pane-last-row-popover");
+
+        // A year at a time.
+        const QString shown = popover->findChild<QQuickItem *>("shownMonth")->property("text").toString();
+        click(*view, popover->findChild<QQuickItem *>("previousYear"));
+        QCOMPARE(popover->findChild<QQuickItem *>("shownMonth")->property("text").toString(),
+                 QString(shown).replace(QString::number(QDate::currentDate().year()),
+                                        QString::number(QDate::currentDate().year() - 1)));
+        QMetaObject::invokeMethod(popover, "close");
+    }
+
+    // The token and chip texts are asked for whenever the pane appears, until they load.
+    void paneRetriesTheCatalogues() {
+        Scene scene;
+        TokenCatalog tokens(scene.s.engine);
+        ChipCatalog chips(scene.s.engine);
+        const QVariantList catalogs{QVariant::fromValue<QObject *>(&tokens), QVariant::fromValue<QObject *>(&chips)};
+        scene.s.transport->onError("token_palette", "The engine is starting.");
+        scene.s.transport->onError("chip_help", "The engine is starting.");
+        // The first answers fail, as at a launch; later ones give the texts.
+        scene.s.transport->onResult("token_palette", {{"groups", QJsonArray{QJsonObject{
+            {"tokens", QJsonArray{QJsonObject{{"name", "date"}, {"label", "Date"}, {"description", "The date."}}}}}}}});
+        scene.s.transport->onResult("chip_help", {{"help", QJsonObject{{"Reads EXIF", "Reads the camera's date."}}}});
+        auto appear = [&] {
+            auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)}, {"catalogs", catalogs}},
+                             {902, 600});
+            QVERIFY(view);
+            QTest::qWait(50);
+        };
+        appear();
+        QCOMPARE(scene.s.transport->methods().count("token_palette"), 1);
+        QCOMPARE(scene.s.transport->methods().count("chip_help"), 1);
+        QVERIFY(tokens.help().isEmpty());
+
+        appear();
+        QCOMPARE(scene.s.transport->methods().count("token_palette"), 2);
+        QCOMPARE(scene.s.transport->methods().count("chip_help"), 2);
+        QVERIFY(!tokens.help().isEmpty());
+        QVERIFY(!chips.help().isEmpty());
+
+        appear();  // loaded: not asked again
+        QCOMPARE(scene.s.transport->methods().count("token_palette"), 2);
+        QCOMPARE(scene.s.transport->methods().count("chip_help"), 2);
     }
 
     void proposalRow() {
@@ -492,32 +730,45 @@ private slots:
     void inPlaceSheetTexts_data() {
         QTest::addColumn<int>("files");
         QTest::addColumn<int>("undated");
+        QTest::addColumn<int>("undatedKept");
         QTest::addColumn<int>("review");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<bool>("undatedShown");
+        QTest::addColumn<QString>("undatedLine");
         QTest::addColumn<QString>("reviewLine");
-        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << "Rename 1 file in place" << false << "";
-        QTest::newRow("none is plural") << 0 << 0 << 0 << "Rename 0 files in place" << false << "";
-        QTest::newRow("one undated, one to review") << 4 << 1 << 1 << "Rename 4 files in place" << true
-                                                    << "1 more want a look first.";
+        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << 0 << "Rename 1 file in place" << "" << "";
+        QTest::newRow("none is plural") << 0 << 0 << 0 << 0 << "Rename 0 files in place" << "" << "";
+        QTest::newRow("one undated keeps its name, one to review")
+            << 4 << 1 << 1 << 1 << "Rename 4 files in place" << "1 file without a date keeps its current name."
+            << "1 more want a look first.";
+        QTest::newRow("undated files marked by the task")
+            << 5 << 2 << 0 << 0 << "Rename 5 files in place" << "2 files without a date get the names shown in the list."
+            << "";
+        QTest::newRow("some kept, one marked")
+            << 6 << 3 << 2 << 0 << "Rename 6 files in place"
+            << "2 files without a date keep their current name. 1 file without a date gets the name shown in the list."
+            << "";
     }
 
     void inPlaceSheetTexts() {
         QFETCH(int, files);
         QFETCH(int, undated);
+        QFETCH(int, undatedKept);
         QFETCH(int, review);
         QFETCH(QString, title);
-        QFETCH(bool, undatedShown);
+        QFETCH(QString, undatedLine);
         QFETCH(QString, reviewLine);
-        auto view = show("RenameInPlaceConfirm.qml", {{"fileCount", files}, {"undatedCount", undated}, {"reviewCount", review}},
+        auto view = show("RenameInPlaceConfirm.qml", {{"fileCount", files}, {"undatedCount", undated},
+                                                      {"undatedKeptCount", undatedKept}, {"reviewCount", review}},
                          {700, 520});
         QVERIFY(view);
         QQuickItem *root = view->rootObject();
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), title);
-        QCOMPARE(find(root, "undatedLine")->isVisible(), undatedShown);
+        QCOMPARE(find(root, "undatedLine")->isVisible(), !undatedLine.isEmpty());
+        if (!undatedLine.isEmpty()) QCOMPARE(find(root, "undatedLine")->property("text").toString(), undatedLine);
+        QVERIFY(!find(root, "undatedLine")->property("text").toString().contains("UNDATED"));
         QCOMPARE(find(root, "reviewLine")->isVisible(), !reviewLine.isEmpty());
         if (!reviewLine.isEmpty()) QCOMPARE(find(root, "reviewLine")->property("text").toString(), reviewLine);
-        if (undatedShown) save(*view, "sheet-in-place");
+        if (undated > 0) save(*view, "sheet-in-place");
     }
 
     void dateifySheet() {
@@ -571,7 +822,7 @@ private slots:
         view->resize(1120, 760);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QQuickItem *root = view->rootObject();
+        QQuickItem *root = view->contentItem();  // the sheets lie beside the shell's view
 
         // Rename Files, reached from the dashboard, links back to it.
         shell.openRenameFrom(QStringLiteral("dashboard"));

@@ -65,6 +65,7 @@ QQuickItem *find(QQuickItem *from, const QString &name) {
 }
 
 bool shown(QQuickItem *item) {
+    if (!item) return false;
     for (QQuickItem *i = item; i; i = i->parentItem())
         if (!i->isVisible()) return false;
     return true;
@@ -346,7 +347,7 @@ private slots:
         QCOMPARE(scene.model.editing(), QStringLiteral("My scans"));
     }
 
-    void deletedNoteLeadsToSettings() {
+    void deletedNoteSaysTheDeletionIsForGood() {
         Scene scene(false);
         QVERIFY(scene.show());
         QJsonObject after = library();
@@ -360,8 +361,9 @@ private slots:
         QTRY_VERIFY(shown(scene.item("deletedNote")));
         QCOMPARE(scene.item("deletedNote")->property("text").toString(), QStringLiteral("My scans deleted."));
         QVERIFY(!cardNames(scene.root()).contains("My scans"));
-        scene.click(scene.item("restoreDefaults"));
-        QCOMPARE(scene.root()->property("settingsOpened").toInt(), 1);
+        // No link to a pane that cannot restore anything.
+        QVERIFY(!scene.item("restoreDefaults"));
+        QVERIFY(shown(scene.item("deletedForGood")));
     }
 };
 
