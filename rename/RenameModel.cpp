@@ -25,14 +25,6 @@ QString count(qint64 n, const QString &noun) {
     return QString::number(n) + u' ' + noun + (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-// Sidecars that failed in a run, when the reply counts them: a number, or a list
-// of their lines.
-qint64 sidecarFailures(const QJsonObject &reply) {
-    const QJsonValue v = reply.value(QStringLiteral("sidecars_failed"));
-    if (v.isArray()) return v.toArray().size();
-    return jsonread::integer(reply, QStringLiteral("sidecars_failed"));
-}
-
 QString messageOf(const std::exception &e) {
     if (const auto *engineError = dynamic_cast<const EngineError *>(&e)) return engineError->text();
     return QString::fromUtf8(e.what());
@@ -586,11 +578,13 @@ QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
             if (!self) co_return;
             continue;
         }
-        setErrors(jsonread::strings(reply, QStringLiteral("errors")), true);
-        // `done` counts every file handled; each failed file has one error line, and so
-        // has each failed sidecar when the reply counts those apart.
-        const qint64 sidecarsFailed = std::clamp<qint64>(sidecarFailures(reply), 0, m_errors.size());
-        const qint64 failed = m_errors.size() - sidecarsFailed;
+        // `done` counts every file handled and `errors` has one line per failed file;
+        // failed sidecars have lines of their own, listed after the files'.
+        const QStringList fileErrors = jsonread::strings(reply, QStringLiteral("errors"));
+        const QStringList sidecarErrors = jsonread::strings(reply, QStringLiteral("sidecar_errors"));
+        setErrors(fileErrors + sidecarErrors, true);
+        const qint64 failed = fileErrors.size();
+        const qint64 sidecarsFailed = sidecarErrors.size();
         QString failedPart;
         if (failed > 0) failedPart += separator + count(failed, QStringLiteral("file")) + QStringLiteral(" failed.");
         if (sidecarsFailed > 0)

@@ -326,26 +326,19 @@ private slots:
             << "in_place" << QStringList{line({{"phase", "cancelled"}, {"done", 1}, {"total", 2}})} << "cancelled"
             << "Stopped after 1 of 2. Files renamed so far keep their new names." << 1 << 2 << ""
             << "Could not be read";
-        // Sidecar lines counted apart are not failed files.
+        // Failed sidecars have lines of their own and are not failed files.
         QTest::newRow("a failed sidecar counted apart")
             << "copy"
             << QStringList{line({{"phase", "finished"}, {"done", 2}, {"total", 2},
-                                 {"errors", QJsonArray{"a.xmp: denied"}}, {"sidecars_failed", 1}})}
+                                 {"sidecar_errors", QJsonArray{"a.xmp: denied"}}})}
             << "finished" << QString("Done. 2 files written." + dot + "1 sidecar failed.") << 2 << 2 << ""
             << "Failed to copy";
         QTest::newRow("failed files and sidecars listed apart")
             << "in_place"
-            << QStringList{line({{"phase", "finished"}, {"done", 3}, {"total", 3},
-                                 {"errors", QJsonArray{"a: busy", "b.xmp: busy", "c.aae: busy"}},
-                                 {"sidecars_failed", QJsonArray{"b.xmp: busy", "c.aae: busy"}}})}
+            << QStringList{line({{"phase", "finished"}, {"done", 3}, {"total", 3}, {"errors", QJsonArray{"a: busy"}},
+                                 {"sidecar_errors", QJsonArray{"b.xmp: busy", "c.aae: busy"}}})}
             << "finished" << QString("Done. 2 files written." + dot + "1 file failed." + dot + "2 sidecars failed.")
             << 3 << 3 << "" << "Failed to rename";
-        QTest::newRow("a sidecar count above the lines is capped")
-            << "copy"
-            << QStringList{line({{"phase", "finished"}, {"done", 1}, {"total", 1},
-                                 {"errors", QJsonArray{"a.xmp: denied"}}, {"sidecars_failed", 7}})}
-            << "finished" << QString("Done. 1 file written." + dot + "1 sidecar failed.") << 1 << 1 << ""
-            << "Failed to copy";
         QTest::newRow("error")
             << "copy" << QStringList{line({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}})} << "failed"
             << "Disk full" << 0 << 0 << "" << "Failed to copy";
