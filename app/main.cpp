@@ -63,6 +63,24 @@ void menuBarIconPlaceholder(bool) {}
 void menuPanelForReviewPlaceholder() {}
 void panelFoldersPlaceholder(const QJsonArray &) {}
 
+// Whether this process is the first of the session. The claim is awaited in
+// the application's own event loop, run until it ends, before anything else
+// exists.
+bool claimInstance(SingleInstance &instance, const QStringList &arguments) {
+    struct State {
+        bool done = false;
+        bool first = true;
+    } state;
+    auto run = [](SingleInstance *instance, QStringList arguments, State *state) -> QCoro::Task<> {
+        state->first = co_await instance->claim(std::move(arguments));
+        state->done = true;
+        QCoreApplication::exit(0);
+    };
+    auto task = run(&instance, arguments, &state);
+    if (!state.done) QApplication::exec();
+    return state.first;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -83,7 +101,7 @@ int main(int argc, char *argv[]) {
     const std::optional<QStringList> dateifyPaths = FinderService::quickActionPaths(arguments);
     if (dateifyPaths) arguments = QStringList{arguments.value(0), QLatin1String(FinderService::option)} + *dateifyPaths;
     SingleInstance instance;
-    if (!instance.claim(arguments)) return 0;
+    if (!claimInstance(instance, arguments)) return 0;
 
     RenameModel model;
     ShellState shell;
