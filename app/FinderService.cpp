@@ -38,7 +38,7 @@ QString shellQuoted(const QString &arg) {
 } // namespace
 
 FinderService &FinderService::shared() {
-    static FinderService *instance = new FinderService;
+    static FinderService *instance = new FinderService(nullptr);
     return *instance;
 }
 

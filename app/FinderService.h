@@ -23,7 +23,8 @@ public:
 
     static FinderService &shared();
     static FinderService *create(QQmlEngine *, QJSEngine *);
-    explicit FinderService(QObject *parent = nullptr) : QObject(parent) {}
+    // No default constructor: QML then takes the instance from create().
+    explicit FinderService(QObject *parent) : QObject(parent) {}
 
     // The files of a quick-action launch (program name first), made absolute
     // against `workingDir`; nullopt when the launch is not a quick action.

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -96,6 +97,8 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(DATEWRIGHT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(DATEWRIGHT_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DATEWRIGHT_APP_ID),
+                                                 QIcon(QStringLiteral(":/qt/qml/Datewright/Ui/images/TileGradient.png"))));
 
     QStringList arguments = QApplication::arguments();
     const std::optional<QStringList> dateifyPaths = FinderService::quickActionPaths(arguments);

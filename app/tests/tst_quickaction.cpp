@@ -47,7 +47,7 @@ private slots:
     }
 
     void emptySelectionPostsNothing() {
-        FinderService service;
+        FinderService service(nullptr);
         int raised = 0;
         service.setWindowRaiser([&] { ++raised; return true; });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
@@ -59,7 +59,7 @@ private slots:
     }
 
     void withoutAWindowTheSelectionIsStillPosted() {
-        FinderService service;
+        FinderService service(nullptr);
         service.setWindowRaiser([] { return false; });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
         QVERIFY(service.dateify({QStringLiteral("/x/a.pdf")}));
@@ -89,7 +89,7 @@ private slots:
     void secondLaunchDeliversOneNotificationInOrder() {
         SingleInstance running;
         QVERIFY(*settle(running.claim({QStringLiteral("datewright")})).value);
-        FinderService service;
+        FinderService service(nullptr);
         int raised = 0;
         service.setWindowRaiser([&] { ++raised; return true; });
         connect(&running, &SingleInstance::handedOver, &service,
@@ -113,7 +113,7 @@ private slots:
     }
 
     void integrationsAreInstalledAndTheNautilusScriptHandsOver() {
-        FinderService service;
+        FinderService service(nullptr);
         QString error;
         const QString program = QStringLiteral(DATEWRIGHT_APP_BINARY);
         const QStringList written = service.installIntegrations(program, &error);
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(QDir().mkpath(otherDir));
         const QString other = otherDir + QStringLiteral("/datewright");
         touch(other);
-        FinderService service;
+        FinderService service(nullptr);
         QCOMPARE(service.installIntegrations(other, true), FinderService::integrationPaths());
         for (const QString &p : FinderService::integrationPaths()) {
             QFile f(p);

@@ -1,9 +1,14 @@
+#include "Appearance.h"
+#include "FinderService.h"
+#include "FolderAccess.h"
+#include "LoginItem.h"
 #include "PresetsModel.h"
 #include "RenameModel.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -64,7 +69,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(s.transport->methods().contains(QStringLiteral("onboarding")));
 
-        QCOMPARE(window->title(), QStringLiteral("Dashboard"));
+        QCOMPARE(window->title(), QStringLiteral("Dashboard \u2014 Datewright"));
         QCOMPARE(window->minimumWidth(), 880);
         QCOMPARE(window->minimumHeight(), 560);
         for (const ShellState::PaneRow &row : ShellState::panes()) {
@@ -88,7 +93,7 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(shell.pane(), QStringLiteral("history"));
         QVERIFY(shell.settingsPath().isEmpty());
-        QCOMPARE(window->title(), QStringLiteral("History"));
+        QCOMPARE(window->title(), QStringLiteral("History \u2014 Datewright"));
         QCOMPARE(placeholderName(window), QStringLiteral("History"));
 
         shell.setPane(QStringLiteral("insights"));
@@ -120,6 +125,55 @@ private slots:
         QCOMPARE(window->title(), QStringLiteral("Datewright"));
 
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // One appearance for the application's own views and Qt's controls: the
+    // singleton QML reads is the one the launch applies, Brand follows it and
+    // the palette's grounds are Brand's.
+    void appearanceReachesBrandAndControls() {
+        ScriptedEngine s;
+        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
+        RenameModel model;
+        ShellState shell;
+        shell.setEngine(&s.engine);
+        shell.setRenameWorkflow(&model);
+        QQmlApplicationEngine qml;
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"renameModel", QVariant::fromValue(&model)}});
+        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        QCOMPARE(qml.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        const auto singleton = [&qml](const char *uri, const char *name) {
+            return qml.singletonInstance<QObject *>(qmlTypeId(uri, 1, 0, name));
+        };
+        QCOMPARE(singleton("Datewright.App", "Appearance"), &Appearance::shared());
+        QCOMPARE(singleton("Datewright.App", "FinderService"), &FinderService::shared());
+        QCOMPARE(singleton("Datewright.App", "FolderAccess"), &FolderAccess::shared());
+        QCOMPARE(singleton("Datewright.App", "LoginItem"), &LoginItem::shared());
+        QQmlComponent reader(&qml);
+        reader.setData("import QtQml\nimport Datewright.Ui\nQtObject { property QtObject brand: Brand }", QUrl());
+        std::unique_ptr<QObject> holder(reader.create());
+        QVERIFY2(holder, qPrintable(reader.errorString()));
+        QObject *brand = holder->property("brand").value<QObject *>();
+        QVERIFY(brand);
+
+        for (const bool dark : {true, false, true}) {
+            Appearance::shared().apply(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            QCOMPARE(brand->property("dark").toBool(), dark);
+            const QPalette palette = QGuiApplication::palette();
+            QCOMPARE(palette.color(QPalette::Window).rgba(), brand->property("windowBackground").value<QColor>().rgba());
+            QCOMPARE(palette.color(QPalette::Base).rgba(), brand->property("surface").value<QColor>().rgba());
+            QCOMPARE(palette.color(QPalette::Text).lightnessF() > 0.5, dark);
+            // Roles the application does not name follow the look too.
+            for (QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight})
+                QVERIFY2((palette.color(role).lightnessF() < 0.5) == dark, qPrintable(QString::number(role)));
+            const QImage frame = window->grabWindow();
+            QCOMPARE(frame.pixelColor(frame.width() - 2, frame.height() / 2).lightnessF() < 0.5, dark);
+        }
+        Appearance::shared().apply(QStringLiteral("light"));
     }
 };
 
