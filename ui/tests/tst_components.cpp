@@ -57,6 +57,7 @@ private slots:
     void dropZoneHandsOverFilePathsInOrder();
     void favouriteStarBumpsEachPress();
     void taskRowWidthThresholds();
+    void panelRowDrawsItsMarksOnce();
     void chipFormWithoutActionIsDisabled();
     void selectableLineActivatesButItsStarDoesNot();
     void backLinkReadsBackTo();
@@ -178,11 +179,30 @@ TaskRow {
                                                           {359, false, true}, {360, true, true}};
     for (const auto &[width, inlineShown, starShown] : widths) {
         row->setWidth(width);
-        QCOMPARE(inlineTemplate->isVisible(), inlineShown);
-        QCOMPARE(star->isVisible(), starShown);
+        QTRY_COMPARE(inlineTemplate->isVisible(), inlineShown);
+        QTRY_COMPARE(star->isVisible(), starShown);
     }
     row->setProperty("density", "roomy");
     QVERIFY(!inlineTemplate->isVisible()); // roomy puts the template on its own line
+}
+
+void Components::panelRowDrawsItsMarksOnce()
+{
+    auto view = show(R"(
+TaskRow {
+    form: "panel"
+    width: 600
+    rowData: ({ name: "Scans", category: "pdf", template: "{date}", chips: ["Adds a watermark", "Stamps pages", "Merges"] })
+})");
+    QVERIFY(view);
+    int marks = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        if (QByteArray(item->metaObject()->className()).startsWith("TaskMark") && item->isVisible()) ++marks;
+        for (QQuickItem *child : item->childItems()) count(child);
+    };
+    QTRY_VERIFY(view->rootObject()->height() > 0);
+    count(view->rootObject());
+    QCOMPARE(marks, 3);
 }
 
 void Components::chipFormWithoutActionIsDisabled()
