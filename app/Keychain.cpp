@@ -62,7 +62,7 @@ QCoro::Task<Outcome> run(QKeychain::Job *job) {
     co_return out;
 }
 
-QCoro::Task<Outcome> readItem(const QString &account) {
+QCoro::Task<Outcome> readItem(QString account) {
     auto *job = new QKeychain::ReadPasswordJob(service);
     job->setKey(account);
     co_return co_await run(job);
@@ -105,6 +105,11 @@ QCoro::Task<> remove(QString account) {
     auto *job = new QKeychain::DeletePasswordJob(service);
     job->setKey(account);
     co_await run(job);
+}
+
+void warmUp() {
+    auto probe = []() -> QCoro::Task<> { co_await readItem(QStringLiteral("ai_key")); };
+    probe(); // runs on by itself; its outcome is of no interest
 }
 
 QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account) {

@@ -22,6 +22,11 @@ QCoro::Task<bool> save(QString value, QString account);
 QCoro::Task<std::optional<QString>> read(QString account);
 QCoro::Task<> remove(QString account);
 
+// Opens the Secret Service session in the background (one read whose
+// answer is dropped and never logged), so the first real call does not pay
+// for it. Called once at launch.
+void warmUp();
+
 // Asks the engine (method `rpc`) for a key it still holds and saves a
 // non-empty one under `account`; only once the save succeeded is the engine
 // told (`rpc` with {stored: true}) to let go of it. Never fails.

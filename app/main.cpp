@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "FinderService.h"
 #include "FolderAccess.h"
+#include "Keychain.h"
 #include "LaunchSequence.h"
 #include "RenameModel.h"
 #include "ReviewModel.h"
@@ -105,6 +106,8 @@ int main(int argc, char *argv[]) {
     if (dateifyPaths) arguments = QStringList{arguments.value(0), QLatin1String(FinderService::option)} + *dateifyPaths;
     SingleInstance instance;
     if (!claimInstance(instance, arguments)) return 0;
+    // The keyring's session is opened while the window loads, not on the first plan's path.
+    Keychain::warmUp();
 
     RenameModel model;
     ShellState shell;
