@@ -19,6 +19,29 @@ Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 
+// The main window over a scripted engine, its QML warnings collected.
+struct Scene {
+    ScriptedEngine s;
+    RenameModel model;
+    ShellState shell;
+    PresetsModel library{s.engine, nullptr, nullptr, nullptr};
+    QQmlApplicationEngine qml;
+
+    explicit Scene(QStringList &warnings) {
+        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
+        shell.setEngine(&s.engine);
+        shell.setRenameWorkflow(&model);
+        QObject::connect(&qml, &QQmlApplicationEngine::warnings, &qml, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list) warnings.append(e.toString());
+        });
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
+                                  {"renameModel", QVariant::fromValue(&model)},
+                                  {"tasksModel", QVariant::fromValue(&library)}});
+        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+    }
+};
+
 // The window loads, shows the sidebar and follows the shell's pane.
 class TestWindow : public QObject {
     Q_OBJECT
@@ -46,23 +69,11 @@ private slots:
     }
 
     void windowShowsSidebarAndPlaceholder() {
-        ScriptedEngine s;
-        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
-        RenameModel model;
-        ShellState shell;
-        shell.setEngine(&s.engine);
-        shell.setRenameWorkflow(&model);
-        PresetsModel library(s.engine, nullptr, nullptr, nullptr);
-
-        QQmlApplicationEngine qml;
-        connect(&qml, &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list) warnings.append(e.toString());
-        });
-        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
-                                  {"renameModel", QVariant::fromValue(&model)},
-                                  {"tasksModel", QVariant::fromValue(&library)}});
-        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        Scene scene(warnings);
+        ScriptedEngine &s = scene.s;
+        ShellState &shell = scene.shell;
+        PresetsModel &library = scene.library;
+        QQmlApplicationEngine &qml = scene.qml;
         QCOMPARE(qml.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
         QVERIFY(window);
@@ -131,16 +142,8 @@ private slots:
     // singleton QML reads is the one the launch applies, Brand follows it and
     // the palette's grounds are Brand's.
     void appearanceReachesBrandAndControls() {
-        ScriptedEngine s;
-        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
-        RenameModel model;
-        ShellState shell;
-        shell.setEngine(&s.engine);
-        shell.setRenameWorkflow(&model);
-        QQmlApplicationEngine qml;
-        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"renameModel", QVariant::fromValue(&model)}});
-        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        Scene scene(warnings);
+        QQmlApplicationEngine &qml = scene.qml;
         QCOMPARE(qml.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
         QVERIFY(window);
