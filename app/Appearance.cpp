@@ -88,38 +88,58 @@ void Appearance::update() {
     emit darkChanged();
 }
 
-QPalette Appearance::lightPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0xf5, 0xf5, 0xf7));
-    p.setColor(QPalette::WindowText, QColor(0x1d, 0x1d, 0x1f));
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::AlternateBase, QColor(0xf0, 0xf0, 0xf2));
-    p.setColor(QPalette::Text, QColor(0x1d, 0x1d, 0x1f));
-    p.setColor(QPalette::Button, QColor(0xe8, 0xe8, 0xed));
-    p.setColor(QPalette::ButtonText, QColor(0x1d, 0x1d, 0x1f));
-    p.setColor(QPalette::PlaceholderText, QColor(0x86, 0x86, 0x8b));
-    p.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xeb));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, Qt::white);
-    p.setColor(QPalette::ToolTipText, QColor(0x1d, 0x1d, 0x1f));
-    p.setColor(QPalette::Link, QColor(0x2f, 0x6f, 0xeb));
+namespace {
+
+// The window, surface and text colours are Brand's (ui/Brand.qml:
+// windowBackground, surface, primaryText), so Qt's controls sit on the same
+// grounds as the application's own views. Every role is set for the active and
+// inactive groups, and the disabled group is derived from them: roles left out
+// would keep the default light palette's colours, which some controls (the
+// file dialog's crumbs, frames, dividers) draw with.
+struct Scheme {
+    QColor window, base, alternateBase, text, button, placeholder, highlight, tooltip, link;
+};
+
+QPalette paletteOf(const Scheme &s) {
+    QPalette p(s.button, s.window);
+    const auto both = [&p](QPalette::ColorRole role, const QColor &c) {
+        p.setColor(QPalette::Active, role, c);
+        p.setColor(QPalette::Inactive, role, c);
+    };
+    both(QPalette::Window, s.window);
+    both(QPalette::WindowText, s.text);
+    both(QPalette::Base, s.base);
+    both(QPalette::AlternateBase, s.alternateBase);
+    both(QPalette::Text, s.text);
+    both(QPalette::Button, s.button);
+    both(QPalette::ButtonText, s.text);
+    both(QPalette::BrightText, s.window.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black));
+    both(QPalette::PlaceholderText, s.placeholder);
+    both(QPalette::Highlight, s.highlight);
+    both(QPalette::HighlightedText, Qt::white);
+    both(QPalette::ToolTipBase, s.tooltip);
+    both(QPalette::ToolTipText, s.text);
+    both(QPalette::Link, s.link);
+    both(QPalette::LinkVisited, s.link);
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button,
+                                     QPalette::ToolTipBase})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, s.placeholder);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, s.button);
     return p;
 }
 
+} // namespace
+
+QPalette Appearance::lightPalette() {
+    return paletteOf({QColor(0xfb, 0xfa, 0xf7), Qt::white, QColor(0xf4, 0xf3, 0xef), QColor(0x1d, 0x1d, 0x1f),
+                      QColor(0xe8, 0xe8, 0xed), QColor(0x86, 0x86, 0x8b), QColor(0x2f, 0x6f, 0xeb), Qt::white,
+                      QColor(0x2f, 0x6f, 0xeb)});
+}
+
 QPalette Appearance::darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x20));
-    p.setColor(QPalette::WindowText, QColor(0xf2, 0xf2, 0xf7));
-    p.setColor(QPalette::Base, QColor(0x28, 0x28, 0x2b));
-    p.setColor(QPalette::AlternateBase, QColor(0x30, 0x30, 0x33));
-    p.setColor(QPalette::Text, QColor(0xf2, 0xf2, 0xf7));
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3c));
-    p.setColor(QPalette::ButtonText, QColor(0xf2, 0xf2, 0xf7));
-    p.setColor(QPalette::PlaceholderText, QColor(0x8e, 0x8e, 0x93));
-    p.setColor(QPalette::Highlight, QColor(0x4c, 0x8d, 0xff));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0x2c, 0x2c, 0x2e));
-    p.setColor(QPalette::ToolTipText, QColor(0xf2, 0xf2, 0xf7));
-    p.setColor(QPalette::Link, QColor(0x6c, 0xa8, 0xff));
-    return p;
+    return paletteOf({QColor(0x1e, 0x1f, 0x22), QColor(0x31, 0x31, 0x35), QColor(0x38, 0x38, 0x3c),
+                      QColor(0xf2, 0xf2, 0xf7), QColor(0x3a, 0x3a, 0x3c), QColor(0x8e, 0x8e, 0x93),
+                      QColor(0x4c, 0x8d, 0xff), QColor(0x2c, 0x2c, 0x2e), QColor(0x6c, 0xa8, 0xff)});
 }

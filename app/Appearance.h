@@ -24,7 +24,8 @@ public:
     static Appearance &shared();
     static Appearance *create(QQmlEngine *, QJSEngine *);
     // `watchPortal`: ask the portal and follow its changes (off in tests).
-    explicit Appearance(bool watchPortal = true, QObject *parent = nullptr);
+    // No default constructor: QML then takes the instance from create().
+    explicit Appearance(bool watchPortal, QObject *parent = nullptr);
 
     Q_INVOKABLE void apply(const QString &name);
 

@@ -38,7 +38,7 @@ QString shellQuoted(const QString &arg) {
 } // namespace
 
 FinderService &FinderService::shared() {
-    static FinderService *instance = new FinderService;
+    static FinderService *instance = new FinderService(nullptr);
     return *instance;
 }
 
@@ -81,7 +81,52 @@ QStringList FinderService::integrationPaths() {
     return out;
 }
 
+bool FinderService::isInstalledProgram(const QString &program) {
+    const QFileInfo info(program);
+    return info.isFile() && QDir::cleanPath(info.absolutePath()) == QDir::cleanPath(QStringLiteral(DATEWRIGHT_INSTALL_BINDIR));
+}
+
+QString FinderService::programOf(const QString &text) {
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        QString out;
+        if (line.startsWith(QLatin1String("Exec=\""))) {
+            // A desktop entry's quoted argument: backslash escapes up to the closing quote.
+            for (qsizetype i = 6; i < line.size(); ++i) {
+                if (line[i] == QLatin1Char('\\') && i + 1 < line.size()) out += line[++i];
+                else if (line[i] == QLatin1Char('"')) return out;
+                else out += line[i];
+            }
+        } else if (line.startsWith(QLatin1String("Exec="))) {
+            const QStringView rest = line.mid(5);
+            const qsizetype space = rest.indexOf(QLatin1Char(' '));
+            return (space < 0 ? rest : rest.left(space)).toString();
+        } else if (line.startsWith(QLatin1String("exec '"))) {
+            // A shell word of single-quoted pieces joined by \'.
+            for (qsizetype i = 5; i < line.size(); ++i) {
+                if (line.mid(i).startsWith(QLatin1String("\\'"))) {
+                    out += QLatin1Char('\'');
+                    ++i;
+                } else if (line[i] == QLatin1Char('\'')) {
+                    const qsizetype end = line.indexOf(QLatin1Char('\''), i + 1);
+                    if (end < 0) return {};
+                    out += line.mid(i + 1, end - i - 1);
+                    i = end;
+                } else {
+                    return out;
+                }
+            }
+            return out;
+        }
+    }
+    return {};
+}
+
 QStringList FinderService::installIntegrations(const QString &program, QString *error) {
+    return installIntegrations(program, isInstalledProgram(program), error);
+}
+
+QStringList FinderService::installIntegrations(const QString &program, bool installed, QString *error) {
     QStringList written;
     for (const Integration &i : integrations) {
         QFile source(QStringLiteral(":/integrations/") + QLatin1String(i.resource));
@@ -96,9 +141,15 @@ QStringList FinderService::installIntegrations(const QString &program, QString *
 
         const QString target = dataHome() + QLatin1Char('/') + QLatin1String(i.target);
         QFile current(target);
-        const bool same = current.open(QIODevice::ReadOnly) && current.readAll() == bytes;
+        const bool present = current.open(QIODevice::ReadOnly);
+        const QByteArray before = present ? current.readAll() : QByteArray();
         current.close();
-        if (!same) {
+        if (present && before != bytes && !installed) {
+            const QString startedBefore = programOf(QString::fromUtf8(before));
+            // Someone else's program that still exists keeps its file.
+            if (startedBefore != program && QFileInfo(startedBefore).isFile()) continue;
+        }
+        if (before != bytes || !present) {
             QDir().mkpath(QFileInfo(target).absolutePath());
             QSaveFile out(target);
             if (!out.open(QIODevice::WriteOnly) || out.write(bytes) < 0 || !out.commit()) {

@@ -23,7 +23,8 @@ public:
 
     static FinderService &shared();
     static FinderService *create(QQmlEngine *, QJSEngine *);
-    explicit FinderService(QObject *parent = nullptr) : QObject(parent) {}
+    // No default constructor: QML then takes the instance from create().
+    explicit FinderService(QObject *parent) : QObject(parent) {}
 
     // The files of a quick-action launch (program name first), made absolute
     // against `workingDir`; nullopt when the launch is not a quick action.
@@ -43,7 +44,14 @@ public:
     // Writes the desktop-entry action, the Nautilus script, the Nemo action and
     // the Dolphin service menu under the user's data folder, each starting
     // `program`. Returns the files written or already current.
+    // Writes the integrations for `program`. A file already there is only
+    // replaced from the installed program, or when the program it starts no
+    // longer exists, so a build run from elsewhere never takes them over.
     QStringList installIntegrations(const QString &program, QString *error = nullptr);
+    QStringList installIntegrations(const QString &program, bool installed, QString *error = nullptr);
+    static bool isInstalledProgram(const QString &program);
+    // The program an integration file starts (its Exec line or exec command).
+    static QString programOf(const QString &text);
     static QStringList integrationPaths();
 
     // The folder where the Nautilus scripts live, opened in the file manager.

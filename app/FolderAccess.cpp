@@ -9,7 +9,7 @@
 #include <cstdio>
 
 FolderAccess &FolderAccess::shared() {
-    static FolderAccess *instance = new FolderAccess;
+    static FolderAccess *instance = new FolderAccess(nullptr);
     return *instance;
 }
 

@@ -39,7 +39,8 @@ class FolderAccess : public QObject {
 public:
     static FolderAccess &shared();
     static FolderAccess *create(QQmlEngine *, QJSEngine *);
-    explicit FolderAccess(QObject *parent = nullptr) : QObject(parent) {}
+    // No default constructor: QML then takes the instance from create().
+    explicit FolderAccess(QObject *parent) : QObject(parent) {}
 
     const QHash<QString, FolderState> &byPath() const { return m_byPath; }
     void set(const QString &path, FolderState state);

@@ -5,10 +5,9 @@
 #include "Engine.h"
 #include "EngineError.h"
 
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 #include <atomic>
+#include <chrono>
+#include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
 namespace Keychain {
@@ -32,36 +31,41 @@ struct Outcome {
     QString text;
 };
 
-// Runs one job and waits for it, bounded by the time-out. A job that does not
-// finish in time is left to end (and delete itself) on its own.
-Outcome run(QKeychain::Job *job) {
+// Runs one job and awaits its end, bounded by the time-out. A job that does
+// not finish in time is left to end (and delete itself) on its own.
+QCoro::Task<Outcome> run(QKeychain::Job *job) {
     Outcome out;
     if (g_stuck > 0) {
         job->deleteLater();
         out.errorText = QStringLiteral("the Secret Service has not yet answered an earlier request");
-        return out;
+        co_return out;
     }
-    job->setAutoDelete(true);
+    job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *j) {
-        out.finished = true;
-        out.error = j->error();
-        out.errorText = j->errorString();
-        if (auto *r = qobject_cast<QKeychain::ReadPasswordJob *>(j)) out.text = r->textData();
-        loop.quit();
-    });
-    QTimer::singleShot(g_timeoutMs.load(), &loop, &QEventLoop::quit);
     job->start();
-    if (!out.finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!out.finished) {
-        QObject::disconnect(job, nullptr, &loop, nullptr);
-        ++g_stuck;
-        QObject::connect(job, &QKeychain::Job::finished, job, [] { --g_stuck; });
-        out.errorText = QStringLiteral("the Secret Service did not answer within %1 ms")
-                            .arg(g_timeoutMs.load());
+    const std::optional<QKeychain::Job *> done =
+        co_await qCoro(job, &QKeychain::Job::finished, std::chrono::milliseconds(g_timeoutMs.load()));
+    if (done) {
+        out.finished = true;
+        out.error = job->error();
+        out.errorText = job->errorString();
+        if (auto *r = qobject_cast<QKeychain::ReadPasswordJob *>(job)) out.text = r->textData();
+        job->deleteLater();
+        co_return out;
     }
-    return out;
+    ++g_stuck;
+    QObject::connect(job, &QKeychain::Job::finished, job, [job] {
+        --g_stuck;
+        job->deleteLater();
+    });
+    out.errorText = QStringLiteral("the Secret Service did not answer within %1 ms").arg(g_timeoutMs.load());
+    co_return out;
+}
+
+QCoro::Task<Outcome> readItem(QString account) {
+    auto *job = new QKeychain::ReadPasswordJob(service);
+    job->setKey(account);
+    co_return co_await run(job);
 }
 
 } // namespace
@@ -69,41 +73,43 @@ Outcome run(QKeychain::Job *job) {
 int timeoutMs() { return g_timeoutMs.load(); }
 void setTimeoutMs(int ms) { g_timeoutMs.store(ms); }
 
-bool exists(const QString &account) {
-    auto *job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(account);
-    const Outcome out = run(job);
-    if (out.finished && out.error == QKeychain::NoError) return true;
-    if (out.finished && out.error == QKeychain::EntryNotFound) return false;
+QCoro::Task<bool> exists(QString account) {
+    const Outcome out = co_await readItem(account);
+    if (out.finished && out.error == QKeychain::NoError) co_return true;
+    if (out.finished && out.error == QKeychain::EntryNotFound) co_return false;
     logFailure(QStringLiteral("SecItemCopyMatching(exists:%1)").arg(account), out.errorText);
-    return false;
+    co_return false;
 }
 
-bool save(const QString &value, const QString &account) {
-    const QString op = exists(account) ? QStringLiteral("SecItemUpdate") : QStringLiteral("SecItemAdd");
+QCoro::Task<bool> save(QString value, QString account) {
+    const bool present = co_await exists(account);
+    const QString op = present ? QStringLiteral("SecItemUpdate") : QStringLiteral("SecItemAdd");
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setKey(account);
     job->setTextData(value);
-    const Outcome out = run(job);
-    if (out.finished && out.error == QKeychain::NoError) return true;
+    const Outcome out = co_await run(job);
+    if (out.finished && out.error == QKeychain::NoError) co_return true;
     logFailure(op, out.errorText);
-    return false;
+    co_return false;
 }
 
-std::optional<QString> read(const QString &account) {
-    auto *job = new QKeychain::ReadPasswordJob(service);
-    job->setKey(account);
-    const Outcome out = run(job);
-    if (out.finished && out.error == QKeychain::NoError) return out.text;
-    if (out.finished && out.error == QKeychain::EntryNotFound) return std::nullopt;
+QCoro::Task<std::optional<QString>> read(QString account) {
+    const Outcome out = co_await readItem(account);
+    if (out.finished && out.error == QKeychain::NoError) co_return out.text;
+    if (out.finished && out.error == QKeychain::EntryNotFound) co_return std::nullopt;
     logFailure(QStringLiteral("SecItemCopyMatching(read:%1)").arg(account), out.errorText);
-    return std::nullopt;
+    co_return std::nullopt;
 }
 
-void remove(const QString &account) {
+QCoro::Task<> remove(QString account) {
     auto *job = new QKeychain::DeletePasswordJob(service);
     job->setKey(account);
-    run(job);
+    co_await run(job);
+}
+
+void warmUp() {
+    auto probe = []() -> QCoro::Task<> { co_await readItem(QStringLiteral("ai_key")); };
+    probe(); // runs on by itself; its outcome is of no interest
 }
 
 QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account) {
@@ -114,7 +120,13 @@ QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account) {
         co_return;
     }
     const QJsonValue key = reply.value(QStringLiteral("key"));
-    if (key.isString() && !key.toString().isEmpty()) save(key.toString(), account);
+    if (!key.isString() || key.toString().isEmpty()) co_return;
+    if (!co_await save(key.toString(), account)) co_return; // the engine keeps it for the next start
+    try {
+        const QJsonObject stored{{QStringLiteral("stored"), true}};
+        co_await engine.call(rpc, stored);
+    } catch (const EngineError &) {
+    }
 }
 
 } // namespace Keychain

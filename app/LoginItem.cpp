@@ -32,7 +32,7 @@ QString execProgram(const QString &exec) {
 } // namespace
 
 LoginItem &LoginItem::shared() {
-    static LoginItem *instance = new LoginItem;
+    static LoginItem *instance = new LoginItem(QString());
     return *instance;
 }
 

@@ -20,7 +20,8 @@ public:
     static LoginItem &shared();
     static LoginItem *create(QQmlEngine *, QJSEngine *);
     // `program`: the executable the entry starts (this program by default).
-    explicit LoginItem(QString program = {}, QObject *parent = nullptr);
+    // No default constructor: QML then takes the instance from create().
+    explicit LoginItem(QString program, QObject *parent = nullptr);
 
     bool enabled() const { return m_enabled; }
     bool needsApproval() const { return false; }

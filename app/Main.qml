@@ -12,7 +12,8 @@ ApplicationWindow {
     property QtObject tasksModel: null
     property QtObject reviewModel: null
 
-    title: shell.title
+    // The pane with the application's name, as the desktop's window lists show it.
+    title: shell.title === "Datewright" ? shell.title : shell.title + " \u2014 Datewright"
     width: 1120
     height: 760
     minimumWidth: 880

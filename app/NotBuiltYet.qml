@@ -30,7 +30,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: "Not built in the native interface yet.\nStill available in the current app."
+            text: "This pane is not in this version of Datewright yet.\nRename Files and Tasks are ready to use."
             font.pixelSize: 13
             color: Brand.secondaryText
         }

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <qcoro/qcorolocalsocket.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance(QString name, QObject *parent)
@@ -22,11 +23,12 @@ QString SingleInstance::defaultName() {
     return QDir(QDir::tempPath()).filePath(file + QStringLiteral("-") + QString::number(getuid()));
 }
 
-bool SingleInstance::claim(const QStringList &arguments) {
+QCoro::Task<bool> SingleInstance::claim(QStringList arguments) {
     {
         QLocalSocket socket;
         socket.connectToServer(m_name);
-        if (socket.waitForConnected(1000)) {
+        if (socket.state() == QLocalSocket::ConnectingState) co_await qCoro(socket).waitForConnected(1000);
+        if (socket.state() == QLocalSocket::ConnectedState) {
             QJsonArray args;
             for (qsizetype i = 0; i < arguments.size(); ++i) {
                 const QString &a = arguments[i];
@@ -34,30 +36,44 @@ bool SingleInstance::claim(const QStringList &arguments) {
                 args.append(path ? QFileInfo(a).absoluteFilePath() : a);
             }
             socket.write(QJsonDocument(args).toJson(QJsonDocument::Compact) + '\n');
-            socket.waitForBytesWritten(2000);
+            while (socket.bytesToWrite() > 0 && socket.state() == QLocalSocket::ConnectedState)
+                if (!co_await qCoro(socket).waitForBytesWritten(2000)) break;
             socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
-            return false;
+            if (socket.state() != QLocalSocket::UnconnectedState)
+                co_await qCoro(socket).waitForDisconnected(1000);
+            co_return false;
         }
     }
     QLocalServer::removeServer(m_name); // a socket left behind by a crashed instance
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) return true; // run anyway, just without hand-over
+    if (!m_server->listen(m_name)) co_return true; // run anyway, just without hand-over
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *client = m_server->nextPendingConnection()) {
             client->setParent(this);
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                while (client->canReadLine()) {
-                    const QJsonDocument doc = QJsonDocument::fromJson(client->readLine());
-                    if (!doc.isArray()) continue;
-                    QStringList args;
-                    for (const QJsonValue &v : doc.array()) args.append(v.toString());
-                    emit handedOver(args);
-                }
+            const QPointer<QLocalSocket> guarded(client);
+            connect(client, &QLocalSocket::readyRead, this, [this, guarded] { readLines(guarded); });
+            // Lines that came with the hang-up are read before the socket goes.
+            connect(client, &QLocalSocket::disconnected, this, [this, guarded] {
+                readLines(guarded);
+                if (guarded) guarded->deleteLater();
             });
         }
     });
-    return true;
+    co_return true;
+}
+
+void SingleInstance::readLines(const QPointer<QLocalSocket> &client) {
+    // Everything is read first; the receivers run later from the event loop,
+    // so nothing they do can delete the socket while it is being read.
+    QList<QStringList> received;
+    while (client && client->canReadLine()) {
+        const QJsonDocument doc = QJsonDocument::fromJson(client->readLine());
+        if (!doc.isArray()) continue;
+        QStringList args;
+        for (const QJsonValue &v : doc.array()) args.append(v.toString());
+        received.append(args);
+    }
+    for (const QStringList &args : received)
+        QMetaObject::invokeMethod(this, [this, args] { emit handedOver(args); }, Qt::QueuedConnection);
 }

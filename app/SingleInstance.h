@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <qcoro/qcorotask.h>
 
 class QLocalServer;
+class QLocalSocket;
 
 // One process per user session: the first launch listens on a local socket
 // named after the application id; a later launch hands it its arguments.
@@ -17,13 +20,15 @@ public:
 
     // True when this process is the first; otherwise the arguments (paths made
     // absolute against this process's working folder) went to the first.
-    bool claim(const QStringList &arguments);
+    QCoro::Task<bool> claim(QStringList arguments);
 
 signals:
-    // A later launch's arguments, the program name first.
+    // A later launch's arguments, the program name first. Always emitted from
+    // the event loop, never from inside a socket's own signal.
     void handedOver(const QStringList &arguments);
 
 private:
+    void readLines(const QPointer<QLocalSocket> &client);
 
     QString m_name;
     QLocalServer *m_server = nullptr;

@@ -10,26 +10,30 @@
 
 namespace {
 
-// Resumes the awaiting coroutine on the child's next output or its exit.
-struct OutputOrExit {
+// Resumes the awaiting coroutine on the first of two signals of the child,
+// unless `ready` already holds.
+template <auto First, auto Second>
+struct EitherSignal {
     QProcess *proc;
-    QMetaObject::Connection onOutput;
-    QMetaObject::Connection onExit;
+    bool ready;
+    QMetaObject::Connection first;
+    QMetaObject::Connection second;
 
-    bool await_ready() const {
-        return proc->bytesAvailable() > 0 || proc->state() == QProcess::NotRunning;
-    }
+    bool await_ready() const { return ready; }
     void await_suspend(std::coroutine_handle<> handle) {
         auto wake = [this, handle] {
-            QObject::disconnect(onOutput);
-            QObject::disconnect(onExit);
+            QObject::disconnect(first);
+            QObject::disconnect(second);
             handle.resume();
         };
-        onOutput = QObject::connect(proc, &QProcess::readyReadStandardOutput, proc, wake);
-        onExit = QObject::connect(proc, &QProcess::finished, proc, wake);
+        first = QObject::connect(proc, First, proc, wake);
+        second = QObject::connect(proc, Second, proc, wake);
     }
     void await_resume() const {}
 };
+
+using OutputOrExit = EitherSignal<&QProcess::readyReadStandardOutput, &QProcess::finished>;
+using StartedOrFailed = EitherSignal<&QProcess::started, &QProcess::errorOccurred>;
 
 } // namespace
 
@@ -73,8 +77,8 @@ QProcessEnvironment SubprocessTransport::childEnvironment() {
     return childEnvironment(QStringLiteral(DATEWRIGHT_SETTINGS_DIR_OVERRIDE));
 }
 
-void SubprocessTransport::startIfNeeded() {
-    if (m_proc) return;
+QCoro::Task<> SubprocessTransport::startIfNeeded() {
+    if (m_proc) co_return;
     const QFileInfo program(m_program);
     if (m_program.isEmpty() || !program.isFile() || !program.isExecutable())
         throw EngineError(EngineError::Kind::Missing);
@@ -85,9 +89,11 @@ void SubprocessTransport::startIfNeeded() {
     proc->setProcessEnvironment(m_environment);
     proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc->start(QIODevice::ReadWrite);
-    if (!proc->waitForStarted(-1)) {
+    StartedOrFailed started{proc, proc->state() != QProcess::Starting, {}, {}};
+    co_await started;
+    if (proc->state() != QProcess::Running) {
         const QString why = proc->errorString();
-        delete proc;
+        proc->deleteLater();
         throw EngineError(EngineError::Kind::Launch, why);
     }
     m_proc = proc;
@@ -96,7 +102,7 @@ void SubprocessTransport::startIfNeeded() {
 QCoro::Task<QString> SubprocessTransport::send(QString line) {
     auto turn = co_await m_queue.turn();
 
-    startIfNeeded();
+    co_await startIfNeeded();
     if (!m_proc || m_proc->state() != QProcess::Running)
         throw EngineError(EngineError::Kind::Stopped, QStringLiteral("The engine is not running."));
 
@@ -123,6 +129,6 @@ QCoro::Task<QString> SubprocessTransport::send(QString line) {
 }
 
 QCoro::Task<> SubprocessTransport::outputOrExit() {
-    OutputOrExit wait{m_proc, {}, {}};
+    OutputOrExit wait{m_proc, m_proc->bytesAvailable() > 0 || m_proc->state() == QProcess::NotRunning, {}, {}};
     co_await wait;
 }

@@ -32,7 +32,7 @@ public:
     bool launched() const { return m_proc != nullptr; }
 
 private:
-    void startIfNeeded();
+    QCoro::Task<> startIfNeeded();
     QCoro::Task<> outputOrExit();
 
     QString m_program;

@@ -159,10 +159,17 @@ QCoro::Task<> Updates::check() {
         finish(QStringLiteral("The newest release in the update feed is not correctly signed, so it is not offered."));
         co_return;
     }
-    const QUrl page(url);
-    if (QVersionNumber::fromString(m_bundleVersion) >= newestVersion || !page.isValid() ||
-        (page.scheme() != QStringLiteral("https") && page.scheme() != QStringLiteral("http"))) {
+    if (QVersionNumber::fromString(m_bundleVersion) >= newestVersion) {
         finish(QStringLiteral("Datewright is up to date."));
+        co_return;
+    }
+    const QUrl page(url, QUrl::StrictMode);
+    if (!page.isValid() || page.host().isEmpty() ||
+        (page.scheme() != QStringLiteral("https") && page.scheme() != QStringLiteral("http"))) {
+        AppLog::write(QStringLiteral("Updates: release %1 has no usable download page").arg(version));
+        finish(QStringLiteral("Datewright %1 was released, but it is not offered: its download page address "
+                              "\u201C%2\u201D cannot be opened in a web browser.")
+                   .arg(version, url));
         co_return;
     }
     m_available = true;

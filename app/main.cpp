@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "FinderService.h"
 #include "FolderAccess.h"
+#include "Keychain.h"
 #include "LaunchSequence.h"
 #include "RenameModel.h"
 #include "ReviewModel.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -63,6 +65,24 @@ void menuBarIconPlaceholder(bool) {}
 void menuPanelForReviewPlaceholder() {}
 void panelFoldersPlaceholder(const QJsonArray &) {}
 
+// Whether this process is the first of the session. The claim is awaited in
+// the application's own event loop, run until it ends, before anything else
+// exists.
+bool claimInstance(SingleInstance &instance, const QStringList &arguments) {
+    struct State {
+        bool done = false;
+        bool first = true;
+    } state;
+    auto run = [](SingleInstance *instance, QStringList arguments, State *state) -> QCoro::Task<> {
+        state->first = co_await instance->claim(std::move(arguments));
+        state->done = true;
+        QCoreApplication::exit(0);
+    };
+    auto task = run(&instance, arguments, &state);
+    if (!state.done) QApplication::exec();
+    return state.first;
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -78,12 +98,16 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(DATEWRIGHT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(DATEWRIGHT_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DATEWRIGHT_APP_ID),
+                                                 QIcon(QStringLiteral(":/qt/qml/Datewright/Ui/images/TileGradient.png"))));
 
     QStringList arguments = QApplication::arguments();
     const std::optional<QStringList> dateifyPaths = FinderService::quickActionPaths(arguments);
     if (dateifyPaths) arguments = QStringList{arguments.value(0), QLatin1String(FinderService::option)} + *dateifyPaths;
     SingleInstance instance;
-    if (!instance.claim(arguments)) return 0;
+    if (!claimInstance(instance, arguments)) return 0;
+    // The keyring's session is opened while the window loads, not on the first plan's path.
+    Keychain::warmUp();
 
     RenameModel model;
     ShellState shell;

@@ -8,9 +8,11 @@ KeychainSecrets &KeychainSecrets::shared() {
     return instance;
 }
 
-QCoro::Task<std::optional<QString>> KeychainSecrets::read(QString account) { co_return Keychain::read(account); }
+QCoro::Task<std::optional<QString>> KeychainSecrets::read(QString account) {
+    co_return co_await Keychain::read(account);
+}
 
-QCoro::Task<bool> KeychainSecrets::exists(QString account) { co_return Keychain::exists(account); }
+QCoro::Task<bool> KeychainSecrets::exists(QString account) { co_return co_await Keychain::exists(account); }
 
 QCoro::Task<> KeychainSecrets::migrateLegacy(Engine &engine, QString rpc, QString account) {
     co_await Keychain::migrateLegacy(engine, rpc, account);

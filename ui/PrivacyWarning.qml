@@ -21,6 +21,9 @@ Item {
     opacity: shown ? 1 : 0
     Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 150 } }
     focus: shown
+    // Takes the keys wherever it is shown, a Loader (a focus scope) included.
+    onShownChanged: if (shown) forceActiveFocus()
+    Component.onCompleted: if (shown) forceActiveFocus()
     Keys.onReturnPressed: if (sheet.confirm) sheet.confirm()
     Keys.onEnterPressed: if (sheet.confirm) sheet.confirm()
     Keys.onEscapePressed: if (sheet.cancel) sheet.cancel()

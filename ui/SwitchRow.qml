@@ -23,11 +23,18 @@ SettingsBox {
             Text { Layout.fillWidth: true; text: row.note; font.pixelSize: 11; color: Brand.secondaryText; wrapMode: Text.Wrap }
         }
         BrandSwitch {
+            objectName: "switchRowSwitch"
             Layout.alignment: Qt.AlignTop
             checked: row.checked
             Accessible.name: row.title
             Accessible.description: row.note
-            onToggled: row.toggled(checked)
+            // The caller decides: the switch goes back to showing `checked`,
+            // so a refused change does not keep showing the new value.
+            onToggled: {
+                const wanted = checked
+                checked = Qt.binding(() => row.checked)
+                row.toggled(wanted)
+            }
         }
     }
 }

@@ -48,7 +48,14 @@ Item {
     readonly property string templateText: rowData.template || ""
     readonly property var chips: rowData.chips || []
     readonly property bool hasMenuAction: !!(editAction || duplicateAction || restoreAction || deleteAction)
-    readonly property real measuredWidth: width
+    // The width the parts are chosen for. It is taken after the layout pass
+    // that set it: parts that appear or go within that pass would be left
+    // unplaced by the layouts (a badge drawn over the name).
+    // (A timer of the row's own, so nothing is left pending once the row is gone.)
+    property real measuredWidth: 0
+    Timer { id: measuring; interval: 0; onTriggered: row.measuredWidth = row.width }
+    onWidthChanged: measuring.restart()
+    Component.onCompleted: measuring.restart()
     readonly property var parts: TaskRowLogic.parts({
         panel: panel, roomy: roomy, width: measuredWidth, template: templateText, chipCount: chips.length,
         category: category, description: description, noDescriptionText: noDescriptionText,
@@ -130,6 +137,7 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
                     Text {
+                        objectName: "taskName"
                         text: TaskRowLogic.highlightedName(row.name, row.rowData.highlightQuery || "", Brand.accent)
                         textFormat: Text.StyledText
                         font.pixelSize: 13; font.weight: Font.Medium
@@ -164,7 +172,7 @@ Item {
                         ToolTip.text: row.blockedLabel
                     }
                     Row {
-                        visible: row.parts.marks
+                        visible: row.parts.marks && !row.panel // the panel form wraps its marks below
                         spacing: 7
                         Accessible.role: Accessible.Grouping
                         Repeater {
@@ -173,7 +181,7 @@ Item {
                         }
                         Text { visible: row.strip.more > 0; text: "+" + row.strip.more; font.pixelSize: 9; color: Brand.secondaryText }
                     }
-                    Badge { visible: row.parts.category; text: row.category; variant: "neutral" }
+                    Badge { objectName: "categoryBadge"; visible: row.parts.category; text: row.category; variant: "neutral" }
                     FavoriteToggle {
                         objectName: "favorite"
                         visible: row.parts.favorite
@@ -238,7 +246,7 @@ Item {
                     elide: row.panel || row.open ? Text.ElideNone : Text.ElideRight
                 }
                 WrapLayout {
-                    visible: row.panel && row.chips.length > 0
+                    visible: row.panel && row.parts.marks
                     Layout.fillWidth: true
                     spacing: 7
                     Repeater { model: row.panel ? row.chips : []; TaskMark { required property string modelData; phrase: modelData } }

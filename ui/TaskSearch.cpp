@@ -41,6 +41,18 @@ QStringList TaskSearch::tokenNames(const QString &text)
     return names;
 }
 
+namespace {
+
+// Lower-cased and in one canonical form, so an accent typed as one character
+// matches the same accent stored as a letter and a combining mark. Accents
+// are not removed: "résumé" does not match "resume".
+QString folded(const QString &text)
+{
+    return text.toLower().normalized(QString::NormalizationForm_C);
+}
+
+} // namespace
+
 QString TaskSearch::trimmedQuery(const QString &query)
 {
     qsizetype start = 0, end = query.size();
@@ -55,27 +67,27 @@ QString TaskSearch::trimmedQuery(const QString &query)
 std::optional<int> TaskSearch::score(const QString &name, const QString &category, const QString &description,
                                      const QString &templateText, const QStringList &chips, const QString &query)
 {
-    const QString q = trimmedQuery(query).toLower();
+    const QString q = folded(trimmedQuery(query));
     if (q.isEmpty())
         return 0;
-    const QString n = name.toLower();
+    const QString n = folded(name);
     if (n == q)
         return 100;
     if (n.startsWith(q))
         return 90;
     if (n.contains(q))
         return 70;
-    if (category.toLower().contains(q))
+    if (folded(category).contains(q))
         return 55;
     for (const QString &token : tokenNames(templateText))
-        if (token.toLower().contains(q))
+        if (folded(token).contains(q))
             return 45;
-    if (templateText.toLower().contains(q))
+    if (folded(templateText).contains(q))
         return 40;
-    if (description.toLower().contains(q))
+    if (folded(description).contains(q))
         return 30;
     for (const QString &chip : chips)
-        if (chip.toLower().contains(q))
+        if (folded(chip).contains(q))
             return 20;
     return std::nullopt;
 }
@@ -176,8 +188,11 @@ MarkStrip markStrip(const QStringList &chips, bool panel)
     return {chips.mid(0, 6), int(chips.size() - 6)};
 }
 
-NameRuns highlightRuns(const QString &name, const QString &query)
+NameRuns highlightRuns(const QString &rawName, const QString &rawQuery)
 {
+    // Both in the composed form, so the match found by the score is found here too.
+    const QString name = rawName.normalized(QString::NormalizationForm_C);
+    const QString query = rawQuery.normalized(QString::NormalizationForm_C);
     if (query.isEmpty())
         return {name, {}, {}};
     const qsizetype at = name.indexOf(query, 0, Qt::CaseInsensitive);

@@ -181,7 +181,7 @@ private slots:
         ScriptedEngine s;
         if (fails) s.transport->onError(QStringLiteral("bookmarks"), QStringLiteral("down"));
         else s.transport->onResult(QStringLiteral("bookmarks"), reply);
-        FolderAccess access;
+        FolderAccess access(nullptr);
         access.set(QStringLiteral("/before"), FolderState::ok());
         settle(FolderRestore::restoreFolders(s.engine, access));
         QCOMPARE(diagnostics, QStringList{QStringLiteral("no folders to restore")});
@@ -242,7 +242,7 @@ private slots:
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("bookmarks"), {{"folders", folders}});
         s.transport->onError(QStringLiteral("bookmark_store"), QStringLiteral("ignored"));
-        FolderAccess access;
+        FolderAccess access(nullptr);
         access.set(QStringLiteral("/from/before"), FolderState::ok());
         settle(FolderRestore::restoreFolders(s.engine, access));
 

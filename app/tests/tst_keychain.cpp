@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-namespace {
+namespace K {
 
 QByteArray logText() {
     AppLog::flush();
@@ -32,7 +32,16 @@ public:
 
 const QString account = QStringLiteral("ai_key");
 
-} // namespace
+// The calls awaited to their end, for the checks below.
+bool exists(const QString &a) { return *settle(Keychain::exists(a)).value; }
+bool save(const QString &v, const QString &a) { return *settle(Keychain::save(v, a)).value; }
+std::optional<QString> read(const QString &a) { return *settle(Keychain::read(a)).value; }
+void remove(const QString &a) { settle(Keychain::remove(a)); }
+
+} // namespace K
+using K::account;
+using K::logText;
+using K::SilentService;
 
 class TestKeychain : public QObject {
     Q_OBJECT
@@ -42,63 +51,72 @@ private slots:
     }
 
     void roundTrip() {
-        Keychain::remove(account);
-        QVERIFY(!Keychain::exists(account));
+        K::remove(account);
+        QVERIFY(!K::exists(account));
 
-        QVERIFY(Keychain::save(QStringLiteral("sk-first"), account));
-        QVERIFY(Keychain::exists(account));
-        QCOMPARE(Keychain::read(account), std::optional<QString>(QStringLiteral("sk-first")));
+        QVERIFY(K::save(QStringLiteral("sk-first"), account));
+        QVERIFY(K::exists(account));
+        QCOMPARE(K::read(account), std::optional<QString>(QStringLiteral("sk-first")));
 
         // A second save updates the one item.
-        QVERIFY(Keychain::save(QStringLiteral("sk-second ünïcode"), account));
-        QCOMPARE(Keychain::read(account), std::optional<QString>(QStringLiteral("sk-second ünïcode")));
+        QVERIFY(K::save(QStringLiteral("sk-second ünïcode"), account));
+        QCOMPARE(K::read(account), std::optional<QString>(QStringLiteral("sk-second ünïcode")));
 
         // Accounts are separate items.
-        QVERIFY(!Keychain::exists(QStringLiteral("media_lookup_key")));
+        QVERIFY(!K::exists(QStringLiteral("media_lookup_key")));
 
-        Keychain::remove(account);
-        QVERIFY(!Keychain::exists(account));
-        QCOMPARE(Keychain::read(account), std::nullopt);
-        Keychain::remove(account); // deleting nothing is fine
+        K::remove(account);
+        QVERIFY(!K::exists(account));
+        QCOMPARE(K::read(account), std::nullopt);
+        K::remove(account); // deleting nothing is fine
     }
 
     void neverSavedReadIsSilent() {
         const QByteArray before = logText();
-        QCOMPARE(Keychain::read(QStringLiteral("media_lookup_key")), std::nullopt);
-        QVERIFY(!Keychain::exists(QStringLiteral("media_lookup_key")));
+        QCOMPARE(K::read(QStringLiteral("media_lookup_key")), std::nullopt);
+        QVERIFY(!K::exists(QStringLiteral("media_lookup_key")));
         QCOMPARE(logText(), before);
     }
 
     void migrateLegacy() {
         ScriptedEngine s;
-        Keychain::remove(account);
-        QVERIFY(Keychain::save(QStringLiteral("kept"), account));
+        K::remove(account);
+        QVERIFY(K::save(QStringLiteral("kept"), account));
 
         // An empty key leaves the stored one alone; so does a failed call.
         s.transport->onResult(QStringLiteral("ai_key_migrate"), {{QStringLiteral("key"), QString()}});
         s.transport->onResult(QStringLiteral("ai_key_migrate"), {{QStringLiteral("key"), QStringLiteral("sk-old")}});
         settle(Keychain::migrateLegacy(s.engine, QStringLiteral("ai_key_migrate"), account));
-        QCOMPARE(Keychain::read(account), std::optional<QString>(QStringLiteral("kept")));
+        QCOMPARE(K::read(account), std::optional<QString>(QStringLiteral("kept")));
         settle(Keychain::migrateLegacy(s.engine, QStringLiteral("media_lookup_key_migrate"),
                                        QStringLiteral("media_lookup_key")));
-        QVERIFY(!Keychain::exists(QStringLiteral("media_lookup_key")));
+        QVERIFY(!K::exists(QStringLiteral("media_lookup_key")));
 
         settle(Keychain::migrateLegacy(s.engine, QStringLiteral("ai_key_migrate"), account));
-        QCOMPARE(Keychain::read(account), std::optional<QString>(QStringLiteral("sk-old")));
+        QCOMPARE(K::read(account), std::optional<QString>(QStringLiteral("sk-old")));
+        // Only a key that was stored is let go by the engine.
         QCOMPARE(s.transport->methods(),
-                 (QStringList{"ai_key_migrate", "media_lookup_key_migrate", "ai_key_migrate"}));
-        Keychain::remove(account);
+                 (QStringList{"ai_key_migrate", "media_lookup_key_migrate", "ai_key_migrate", "ai_key_migrate"}));
+        for (int i = 0; i < 3; ++i) QCOMPARE(s.transport->requests[i].params, QJsonObject());
+        QCOMPARE(s.transport->requests[3].params, (QJsonObject{{QStringLiteral("stored"), true}}));
+        K::remove(account);
     }
 
     // Run with DBUS_SESSION_BUS_ADDRESS pointing nowhere.
     void noSecretServiceAnswersPromptly() {
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!Keychain::exists(account));
-        QCOMPARE(Keychain::read(account), std::nullopt);
-        QVERIFY(!Keychain::save(QStringLiteral("secret-value"), account));
-        Keychain::remove(account);
+        QVERIFY(!K::exists(account));
+        QCOMPARE(K::read(account), std::nullopt);
+        QVERIFY(!K::save(QStringLiteral("secret-value"), account));
+        K::remove(account);
         QVERIFY2(clock.elapsed() < 4 * Keychain::timeoutMs(), qPrintable(QString::number(clock.elapsed())));
+
+        // A key that could not be saved stays with the engine: it is never told it was stored.
+        ScriptedEngine s;
+        s.transport->onResult(QStringLiteral("ai_key_migrate"), {{QStringLiteral("key"), QStringLiteral("secret-value")}});
+        settle(Keychain::migrateLegacy(s.engine, QStringLiteral("ai_key_migrate"), account));
+        QCOMPARE(s.transport->methods(), QStringList{"ai_key_migrate"});
         const QByteArray log = logText();
         QVERIFY(log.contains("Keychain: SecItemCopyMatching(read:ai_key) failed, "));
         QVERIFY(log.contains("Keychain: SecItemAdd failed, "));
@@ -118,7 +136,7 @@ private slots:
         Keychain::setTimeoutMs(700);
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(Keychain::read(account), std::nullopt);
+        QCOMPARE(K::read(account), std::nullopt);
         const qint64 took = clock.elapsed();
         QVERIFY2(took >= 600 && took < 3000, qPrintable(QString::number(took)));
         QVERIFY(!silent.calls.isEmpty());
@@ -127,8 +145,8 @@ private slots:
 
         // Later calls do not queue up behind the silent one.
         clock.restart();
-        QVERIFY(!Keychain::save(QStringLiteral("secret-value"), account));
-        QVERIFY(!Keychain::exists(account));
+        QVERIFY(!K::save(QStringLiteral("secret-value"), account));
+        QVERIFY(!K::exists(account));
         QVERIFY2(clock.elapsed() < 300, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(logText().contains("Keychain: SecItemAdd failed, the Secret Service has not yet answered an "
                                    "earlier request"));

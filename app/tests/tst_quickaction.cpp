@@ -1,5 +1,6 @@
 #include "FinderService.h"
 #include "SingleInstance.h"
+#include "Settle.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +47,7 @@ private slots:
     }
 
     void emptySelectionPostsNothing() {
-        FinderService service;
+        FinderService service(nullptr);
         int raised = 0;
         service.setWindowRaiser([&] { ++raised; return true; });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
@@ -58,7 +59,7 @@ private slots:
     }
 
     void withoutAWindowTheSelectionIsStillPosted() {
-        FinderService service;
+        FinderService service(nullptr);
         service.setWindowRaiser([] { return false; });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
         QVERIFY(service.dateify({QStringLiteral("/x/a.pdf")}));
@@ -87,8 +88,8 @@ private slots:
     // hands its files over and ends.
     void secondLaunchDeliversOneNotificationInOrder() {
         SingleInstance running;
-        QVERIFY(running.claim({QStringLiteral("datewright")}));
-        FinderService service;
+        QVERIFY(*settle(running.claim({QStringLiteral("datewright")})).value);
+        FinderService service(nullptr);
         int raised = 0;
         service.setWindowRaiser([&] { ++raised; return true; });
         connect(&running, &SingleInstance::handedOver, &service,
@@ -112,7 +113,7 @@ private slots:
     }
 
     void integrationsAreInstalledAndTheNautilusScriptHandsOver() {
-        FinderService service;
+        FinderService service(nullptr);
         QString error;
         const QString program = QStringLiteral(DATEWRIGHT_APP_BINARY);
         const QStringList written = service.installIntegrations(program, &error);
@@ -135,7 +136,7 @@ private slots:
 
         // Nautilus runs its scripts in the folder shown, with the selected names.
         SingleInstance running;
-        QVERIFY(running.claim({QStringLiteral("datewright")}));
+        QVERIFY(*settle(running.claim({QStringLiteral("datewright")})).value);
         connect(&running, &SingleInstance::handedOver, &service,
                 [&](const QStringList &args) { service.handleArguments(args); });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
@@ -147,6 +148,46 @@ private slots:
         if (nautilus.state() != QProcess::NotRunning) QVERIFY(nautilus.waitForFinished(10000));
         QCOMPARE(nautilus.exitCode(), 0);
         QCOMPARE(posted.at(0).at(0).toStringList(), QStringList{files + QStringLiteral("/a.pdf")});
+    }
+
+    // Files left by another program are kept while that program exists; the
+    // installed program, or a missing one, gets them rewritten.
+    void integrationsOfAnotherProgram_data() {
+        QTest::addColumn<bool>("otherExists");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("another build still there") << true << false << false;
+        QTest::newRow("the program they start is gone") << false << false << true;
+        QTest::newRow("run from the installed program") << true << true << true;
+    }
+    void integrationsOfAnotherProgram() {
+        QFETCH(bool, otherExists);
+        QFETCH(bool, installed);
+        QFETCH(bool, rewritten);
+        for (const QString &p : FinderService::integrationPaths()) QFile::remove(p);
+        // A name that needs quoting in both the desktop entry and the shell script.
+        const QString otherDir = tmp.filePath(QStringLiteral("it's a \"build\" $HOME"));
+        QVERIFY(QDir().mkpath(otherDir));
+        const QString other = otherDir + QStringLiteral("/datewright");
+        touch(other);
+        FinderService service(nullptr);
+        QCOMPARE(service.installIntegrations(other, true), FinderService::integrationPaths());
+        for (const QString &p : FinderService::integrationPaths()) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(FinderService::programOf(QString::fromUtf8(f.readAll())), other);
+        }
+        if (!otherExists) QVERIFY(QFile::remove(other));
+
+        const QString program = QStringLiteral(DATEWRIGHT_APP_BINARY);
+        const QStringList written = service.installIntegrations(program, installed);
+        QCOMPARE(written, rewritten ? FinderService::integrationPaths() : QStringList());
+        for (const QString &p : FinderService::integrationPaths()) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(FinderService::programOf(QString::fromUtf8(f.readAll())), rewritten ? program : other);
+        }
+        QFile::remove(other);
     }
 
     void legacyIntegrationIsDetected() {

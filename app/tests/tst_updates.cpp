@@ -142,6 +142,18 @@ private slots:
                                                << "Datewright is up to date.";
         QTest::newRow("same as this build") << feed({release(keys, "0.1.0", page)}) << 200 << false
                                             << "Datewright is up to date.";
+        // A signed, newer release whose page cannot be opened is not passed off as "up to date".
+        const QList<std::pair<const char *, QString>> unusablePages = {
+            {"page with no address", QString()},
+            {"page that is not a web address", QStringLiteral("file:///etc/passwd")},
+            {"page with no host", QStringLiteral("https://")},
+            {"page address malformed", QStringLiteral("https://exa mple.org/x")},
+        };
+        for (const auto &[row, url] : unusablePages)
+            QTest::newRow(row) << feed({release(keys, "0.3.0", url)}) << 200 << false
+                               << QStringLiteral("Datewright 0.3.0 was released, but it is not offered: its download "
+                                                 "page address \u201C%1\u201D cannot be opened in a web browser.")
+                                      .arg(url);
         QTest::newRow("not a feed") << QByteArray("<html></html>") << 200 << false
                                     << "The update feed lists no release.";
         QTest::newRow("server error") << QByteArray("{}") << 500 << false << "The update feed could not be read: ";

@@ -1,9 +1,14 @@
+#include "Appearance.h"
+#include "FinderService.h"
+#include "FolderAccess.h"
+#include "LoginItem.h"
 #include "PresetsModel.h"
 #include "RenameModel.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -13,6 +18,29 @@ Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
+
+// The main window over a scripted engine, its QML warnings collected.
+struct Scene {
+    ScriptedEngine s;
+    RenameModel model;
+    ShellState shell;
+    PresetsModel library{s.engine, nullptr, nullptr, nullptr};
+    QQmlApplicationEngine qml;
+
+    explicit Scene(QStringList &warnings) {
+        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
+        shell.setEngine(&s.engine);
+        shell.setRenameWorkflow(&model);
+        QObject::connect(&qml, &QQmlApplicationEngine::warnings, &qml, [&warnings](const QList<QQmlError> &list) {
+            for (const QQmlError &e : list) warnings.append(e.toString());
+        });
+        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
+                                  {"renameModel", QVariant::fromValue(&model)},
+                                  {"tasksModel", QVariant::fromValue(&library)}});
+        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+    }
+};
 
 // The window loads, shows the sidebar and follows the shell's pane.
 class TestWindow : public QObject {
@@ -41,30 +69,18 @@ private slots:
     }
 
     void windowShowsSidebarAndPlaceholder() {
-        ScriptedEngine s;
-        s.transport->onResult(QStringLiteral("onboarding"), {{"needed", false}});
-        RenameModel model;
-        ShellState shell;
-        shell.setEngine(&s.engine);
-        shell.setRenameWorkflow(&model);
-        PresetsModel library(s.engine, nullptr, nullptr, nullptr);
-
-        QQmlApplicationEngine qml;
-        connect(&qml, &QQmlApplicationEngine::warnings, this, [this](const QList<QQmlError> &list) {
-            for (const QQmlError &e : list) warnings.append(e.toString());
-        });
-        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
-                                  {"renameModel", QVariant::fromValue(&model)},
-                                  {"tasksModel", QVariant::fromValue(&library)}});
-        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
+        Scene scene(warnings);
+        ScriptedEngine &s = scene.s;
+        ShellState &shell = scene.shell;
+        PresetsModel &library = scene.library;
+        QQmlApplicationEngine &qml = scene.qml;
         QCOMPARE(qml.rootObjects().size(), 1);
         auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(s.transport->methods().contains(QStringLiteral("onboarding")));
 
-        QCOMPARE(window->title(), QStringLiteral("Dashboard"));
+        QCOMPARE(window->title(), QStringLiteral("Dashboard \u2014 Datewright"));
         QCOMPARE(window->minimumWidth(), 880);
         QCOMPARE(window->minimumHeight(), 560);
         for (const ShellState::PaneRow &row : ShellState::panes()) {
@@ -88,7 +104,7 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
         QTRY_COMPARE(shell.pane(), QStringLiteral("history"));
         QVERIFY(shell.settingsPath().isEmpty());
-        QCOMPARE(window->title(), QStringLiteral("History"));
+        QCOMPARE(window->title(), QStringLiteral("History \u2014 Datewright"));
         QCOMPARE(placeholderName(window), QStringLiteral("History"));
 
         shell.setPane(QStringLiteral("insights"));
@@ -120,6 +136,47 @@ private slots:
         QCOMPARE(window->title(), QStringLiteral("Datewright"));
 
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    // One appearance for the application's own views and Qt's controls: the
+    // singleton QML reads is the one the launch applies, Brand follows it and
+    // the palette's grounds are Brand's.
+    void appearanceReachesBrandAndControls() {
+        Scene scene(warnings);
+        QQmlApplicationEngine &qml = scene.qml;
+        QCOMPARE(qml.rootObjects().size(), 1);
+        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        const auto singleton = [&qml](const char *uri, const char *name) {
+            return qml.singletonInstance<QObject *>(qmlTypeId(uri, 1, 0, name));
+        };
+        QCOMPARE(singleton("Datewright.App", "Appearance"), &Appearance::shared());
+        QCOMPARE(singleton("Datewright.App", "FinderService"), &FinderService::shared());
+        QCOMPARE(singleton("Datewright.App", "FolderAccess"), &FolderAccess::shared());
+        QCOMPARE(singleton("Datewright.App", "LoginItem"), &LoginItem::shared());
+        QQmlComponent reader(&qml);
+        reader.setData("import QtQml\nimport Datewright.Ui\nQtObject { property QtObject brand: Brand }", QUrl());
+        std::unique_ptr<QObject> holder(reader.create());
+        QVERIFY2(holder, qPrintable(reader.errorString()));
+        QObject *brand = holder->property("brand").value<QObject *>();
+        QVERIFY(brand);
+
+        for (const bool dark : {true, false, true}) {
+            Appearance::shared().apply(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            QCOMPARE(brand->property("dark").toBool(), dark);
+            const QPalette palette = QGuiApplication::palette();
+            QCOMPARE(palette.color(QPalette::Window).rgba(), brand->property("windowBackground").value<QColor>().rgba());
+            QCOMPARE(palette.color(QPalette::Base).rgba(), brand->property("surface").value<QColor>().rgba());
+            QCOMPARE(palette.color(QPalette::Text).lightnessF() > 0.5, dark);
+            // Roles the application does not name follow the look too.
+            for (QPalette::ColorRole role : {QPalette::Light, QPalette::Midlight})
+                QVERIFY2((palette.color(role).lightnessF() < 0.5) == dark, qPrintable(QString::number(role)));
+            const QImage frame = window->grabWindow();
+            QCOMPARE(frame.pixelColor(frame.width() - 2, frame.height() / 2).lightnessF() < 0.5, dark);
+        }
+        Appearance::shared().apply(QStringLiteral("light"));
     }
 };
 

@@ -33,11 +33,18 @@ void dateOrderSignal(const Json& patch, Json& reply)
 }
 
 // The engine keeps no API keys; only one brought by a legacy settings import
-// is handed over, once.
+// is handed over. It is let go only when the app says it stored it
+// ({"stored": true}), so a failed save on the app's side does not lose it.
 Handler keyMigration(const char* account)
 {
-    return [account](const Json&, Context&) -> Json {
-        return {{"key", settings::takeLegacyKey(account).value_or("")}};
+    return [account](const Json& params, Context&) -> Json {
+        std::optional<std::string> key = settings::takeLegacyKey(account);
+        const auto stored = params.find("stored");
+        if (stored != params.end() && stored->is_boolean() && stored->get<bool>())
+            return {{"key", ""}};
+        if (key)
+            settings::holdLegacyKey(account, *key);
+        return {{"key", key.value_or("")}};
     };
 }
 

@@ -228,7 +228,11 @@ TEST(KeyMigration, EngineHoldsNoKeyUnlessALegacyImportBroughtOne)
     settings::holdLegacyKey("ai_key", "sk-legacy");
     EXPECT_EQ(engine.call("media_lookup_key_migrate").at("key"), "");
     EXPECT_EQ(engine.call("ai_key_migrate").at("key"), "sk-legacy");
-    EXPECT_EQ(engine.call("ai_key_migrate").at("key"), "") << "handed over once, then erased";
+    EXPECT_EQ(engine.call("ai_key_migrate").at("key"), "sk-legacy") << "kept until the app says it is stored";
+    EXPECT_EQ(engine.call("media_lookup_key_migrate", {{"stored", true}}).at("key"), "");
+    EXPECT_EQ(engine.call("ai_key_migrate", {{"stored", false}}).at("key"), "sk-legacy");
+    EXPECT_EQ(engine.call("ai_key_migrate", {{"stored", true}}), (Json{{"key", ""}}));
+    EXPECT_EQ(engine.call("ai_key_migrate").at("key"), "") << "erased once stored";
 }
 
 TEST(BookmarkStore, KeepsFoldersInOrderAndFollowsAMove)

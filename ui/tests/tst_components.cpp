@@ -53,10 +53,13 @@ class Components : public QObject {
 
 private slots:
     void warningDefaultsAndKeys();
+    void warningTakesKeysInsideALoader();
+    void switchRowShowsWhatTheCallerKeeps();
     void warningPointsShowEmphasisOnly();
     void dropZoneHandsOverFilePathsInOrder();
     void favouriteStarBumpsEachPress();
     void taskRowWidthThresholds();
+    void panelRowDrawsItsMarksOnce();
     void chipFormWithoutActionIsDisabled();
     void selectableLineActivatesButItsStarDoesNot();
     void backLinkReadsBackTo();
@@ -107,6 +110,67 @@ Item {
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(view.get(), "warningCancel")));
     QCOMPARE(view->rootObject()->property("cancelled").toInt(), 2);
     QCOMPARE(view->rootObject()->property("confirmed").toInt(), 1);
+}
+
+// Shown by a Loader, as the set-up overlay shows it, with nothing focused first.
+void Components::warningTakesKeysInsideALoader()
+{
+    auto view = show(R"(
+Item {
+    property int confirmed: 0
+    property int cancelled: 0
+    property bool on: false
+    Loader {
+        anchors.fill: parent
+        active: parent.on
+        sourceComponent: PrivacyWarning { confirm: function() { confirmed++ }; cancel: function() { cancelled++ } }
+    }
+})");
+    QVERIFY(view);
+    QQuickItem *root = view->rootObject();
+    root->setProperty("on", true);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    QCOMPARE(root->property("confirmed").toInt(), 1);
+    QTest::keyClick(view.get(), Qt::Key_Enter);
+    QCOMPARE(root->property("confirmed").toInt(), 2);
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    QCOMPARE(root->property("cancelled").toInt(), 1);
+}
+
+void Components::switchRowShowsWhatTheCallerKeeps()
+{
+    auto view = show(R"(
+Item {
+    property bool value: false
+    property bool allow: false
+    property var asked: []
+    SwitchRow {
+        width: 400
+        title: "Look up places"
+        checked: parent.value
+        onToggled: (on) => { parent.asked = parent.asked.concat([on]); if (parent.allow) parent.value = on }
+    }
+})");
+    QVERIFY(view);
+    QQuickItem *root = view->rootObject();
+    auto *control = find(view.get(), "switchRowSwitch");
+    QVERIFY(control);
+    // Refused: the switch asked for "on" but shows "off" again.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(control));
+    QCOMPARE(root->property("asked").toList(), QVariantList{true});
+    QCOMPARE(control->property("checked").toBool(), false);
+    // The caller's value still reaches the switch after a toggle.
+    root->setProperty("value", true);
+    QCOMPARE(control->property("checked").toBool(), true);
+    root->setProperty("value", false);
+    QCOMPARE(control->property("checked").toBool(), false);
+    // Accepted: it follows the caller.
+    root->setProperty("allow", true);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(control));
+    QCOMPARE(control->property("checked").toBool(), true);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(control));
+    QCOMPARE(root->property("asked").toList(), (QVariantList{true, true, false}));
+    QCOMPARE(control->property("checked").toBool(), false);
 }
 
 void Components::warningPointsShowEmphasisOnly()
@@ -178,11 +242,30 @@ TaskRow {
                                                           {359, false, true}, {360, true, true}};
     for (const auto &[width, inlineShown, starShown] : widths) {
         row->setWidth(width);
-        QCOMPARE(inlineTemplate->isVisible(), inlineShown);
-        QCOMPARE(star->isVisible(), starShown);
+        QTRY_COMPARE(inlineTemplate->isVisible(), inlineShown);
+        QTRY_COMPARE(star->isVisible(), starShown);
     }
     row->setProperty("density", "roomy");
     QVERIFY(!inlineTemplate->isVisible()); // roomy puts the template on its own line
+}
+
+void Components::panelRowDrawsItsMarksOnce()
+{
+    auto view = show(R"(
+TaskRow {
+    form: "panel"
+    width: 600
+    rowData: ({ name: "Scans", category: "pdf", template: "{date}", chips: ["Adds a watermark", "Stamps pages", "Merges"] })
+})");
+    QVERIFY(view);
+    int marks = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        if (QByteArray(item->metaObject()->className()).startsWith("TaskMark") && item->isVisible()) ++marks;
+        for (QQuickItem *child : item->childItems()) count(child);
+    };
+    QTRY_VERIFY(view->rootObject()->height() > 0);
+    count(view->rootObject());
+    QCOMPARE(marks, 3);
 }
 
 void Components::chipFormWithoutActionIsDisabled()

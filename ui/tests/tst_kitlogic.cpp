@@ -113,6 +113,16 @@ void KitLogic::scoreRules_data()
     QTest::newRow("no diacritic folding") << "Résumé" << "" << "" << "" << none << "resume" << Opt();
     QTest::newRow("unicode lower-casing") << "ÉTÉ" << "" << "" << "" << none << "été" << Opt(100);
     QTest::newRow("name beats category") << "Legal" << "legal" << "" << "" << none << "legal" << Opt(100);
+    // Canonically equivalent spellings: a precomposed letter and a letter with a combining mark.
+    const QString composed = QString::fromUtf8("Caf\u00e9 re\u00e7us");
+    const QString decomposed = QString::fromUtf8("Cafe\u0301 rec\u0327us");
+    QTest::newRow("decomposed name, composed query") << decomposed << "" << "" << "" << none << composed << Opt(100);
+    QTest::newRow("composed name, decomposed prefix") << composed << "" << "" << "" << none << QString::fromUtf8("CAFE\u0301") << Opt(90);
+    QTest::newRow("decomposed description") << "Bills" << "" << QString::fromUtf8("Les re\u0301sume\u0301s") << "" << none
+                                            << QString::fromUtf8("r\u00e9sum\u00e9") << Opt(30);
+    QTest::newRow("decomposed chip") << "Bills" << "" << "" << "" << QStringList{decomposed} << QString::fromUtf8("\u00e7us") << Opt(20);
+    // An accent is part of its letter: "cafe" is no prefix of a decomposed "café".
+    QTest::newRow("equivalence is not folding") << decomposed << "" << "" << "" << none << "cafe" << Opt();
 }
 
 void KitLogic::scoreRules()
@@ -535,6 +545,8 @@ void KitLogic::markStripAndHighlight()
     QCOMPARE(highlightRuns("My invoices", "VOICE"), (NameRuns{"My in", "voice", "s"}));
     QCOMPARE(highlightRuns("Invoices", "xyz"), (NameRuns{"Invoices", "", ""}));
     QCOMPARE(highlightRuns("Invoices", ""), (NameRuns{"Invoices", "", ""}));
+    QCOMPARE(highlightRuns(QString::fromUtf8("Re\u0301sume\u0301"), QString::fromUtf8("sum\u00e9")),
+             (NameRuns{QString::fromUtf8("R\u00e9"), QString::fromUtf8("sum\u00e9"), ""}));
 
     // Switch and menu conditions.
     TaskRowInput in;
