@@ -50,9 +50,15 @@ std::optional<Json> handleLine(std::string_view line, const Registry& registry, 
 void runLoop(std::istream& in, std::ostream& out, const Registry& registry, Context& context)
 {
     constexpr std::size_t kKeepCapacity = 1 << 20;
+    RequestReader reader(in);
     std::string line;
-    while (std::getline(in, line)) {
-        std::optional<Json> reply = handleLine(line, registry, context);
+    for (;;) {
+        const RequestReader::Outcome outcome = reader.next(line);
+        if (outcome == RequestReader::Outcome::End)
+            return;
+        std::optional<Json> reply = outcome == RequestReader::Outcome::TooLong
+                                        ? std::optional<Json>(errorReply(std::nullopt, lineTooLongError()))
+                                        : handleLine(line, registry, context);
         if (line.capacity() > kKeepCapacity)
             std::string().swap(line); // do not hold on to one huge request
         if (!reply)

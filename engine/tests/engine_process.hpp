@@ -71,12 +71,19 @@ public:
     Json call(const std::string& method, const Json& params = Json::object())
     {
         const Json request = {{"id", ++id_}, {"method", method}, {"params", params}};
-        std::fprintf(to_, "%s\n", request.dump().c_str());
+        return callRaw(request.dump());
+    }
+
+    // Sends `line` as it stands, with a line feed, and parses the reply.
+    Json callRaw(std::string_view line)
+    {
+        std::fwrite(line.data(), 1, line.size(), to_);
+        std::fputc('\n', to_);
         std::fflush(to_);
-        std::string line;
+        std::string reply;
         for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';)
-            line += static_cast<char>(c);
-        return Json::parse(line);
+            reply += static_cast<char>(c);
+        return Json::parse(reply);
     }
 
     Json result(const std::string& method, const Json& params = Json::object())
