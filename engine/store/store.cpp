@@ -233,7 +233,7 @@ std::unique_ptr<Store> Store::open(const fs::path& folderIn, const StoreOptions&
         throw StoreError("Cannot use the settings folder " + where + ": " + e.code().message() + ".");
     }
     if (outcome == FolderLock::Outcome::Busy)
-        throw StoreError("Another Datewright engine is using the settings folder " + where + ".");
+        throw StoreBusyError("Another Datewright engine is using the settings folder " + where + ".");
 
     const fs::path dbPath = folder / kDatabaseName;
     try {

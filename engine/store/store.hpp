@@ -31,6 +31,12 @@ private:
     int code_;
 };
 
+// The settings folder's lock is held by another engine.
+class StoreBusyError : public StoreError {
+public:
+    using StoreError::StoreError;
+};
+
 class Store;
 
 // One schema step. `apply` runs inside a transaction together with the update
@@ -44,7 +50,9 @@ struct Migration {
 const std::vector<Migration>& storeMigrations();
 
 struct StoreOptions {
-    std::chrono::milliseconds lockWait{5000};    // for engine.lock held by another engine
+    // For engine.lock held by another engine. That engine keeps the folder for
+    // its whole life, so waiting only delays the refusal.
+    std::chrono::milliseconds lockWait{0};
     std::chrono::milliseconds busyTimeout{5000}; // SQLite's own busy handler
     const std::vector<Migration>* migrations = nullptr; // nullptr: storeMigrations()
 };

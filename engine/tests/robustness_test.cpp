@@ -159,5 +159,30 @@ TEST(Robustness, HostileRequestLinesAreRefusedAndTheNextIsAnswered)
     EXPECT_EQ(fine.at("id"), Json::parse(nested(200, '[', ']')));
 }
 
+// The first engine keeps the folder for its whole life; a second one says so
+// at once instead of waiting on the lock and planning with default settings.
+TEST(Robustness, ASecondEngineOnTheSameSettingsFolderRefuses)
+{
+    test::TempDir tmp;
+    const fs::path settings = tmp / "settings";
+    fs::create_directories(tmp / "docs");
+    writeFile(tmp / "docs" / "note.txt", "Written on 3 March 2021.");
+    auto first = std::make_unique<EngineProcess>(settings);
+    first->result("settings_update", {{"patch", {{"date_format", "yyyyMMdd"}}}});
+
+    EngineProcess second(settings);
+    const std::string busy = "Another Datewright engine is using the settings folder " + settings.string() + ".";
+    for (const char* method : {"plan", "settings_state", "presets"}) {
+        SCOPED_TRACE(method);
+        const Json reply = second.call(method, {{"paths", {(tmp / "docs").string()}}, {"config", Json::object()}});
+        EXPECT_EQ(reply.at("ok"), false) << reply.dump();
+        EXPECT_EQ(reply.value("error", ""), busy);
+    }
+    EXPECT_EQ(second.result("version")["display_version"], DATEWRIGHT_EXPECTED_VERSION);
+
+    first.reset(); // the folder is free once the first engine has ended
+    EXPECT_EQ(second.result("settings_state")["values"]["date_format"], "yyyyMMdd");
+}
+
 } // namespace
 } // namespace dw::engine
