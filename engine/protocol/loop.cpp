@@ -3,6 +3,7 @@
 #include "protocol/message.hpp"
 #include "protocol/method_error.hpp"
 #include "protocol/registry.hpp"
+#include "store/store.hpp"
 
 #include <iostream>
 #include <string>
@@ -38,6 +39,11 @@ std::optional<Json> handleLine(std::string_view line, const Registry& registry, 
         return okReply(request.id, (*handler)(request.params, context));
     } catch (const MethodError& e) {
         return errorReply(request.id, e.what());
+    } catch (const StoreError& e) {
+        if (e.diskFull())
+            return errorReply(request.id, std::string("Cannot save the change: ") + e.what() + ".");
+        logInternalError(request.method);
+        return errorReply(request.id, std::string("Internal error: ") + e.what());
     } catch (const std::exception& e) {
         logInternalError(request.method);
         return errorReply(request.id, std::string("Internal error: ") + e.what());

@@ -26,6 +26,7 @@ class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const std::string& text, int code = 0) : std::runtime_error(text), code_(code) {}
     int code() const { return code_; }
+    bool diskFull() const { return (code_ & 0xff) == 13; } // SQLITE_FULL
 
 private:
     int code_;
@@ -151,6 +152,8 @@ class Store {
 public:
     static constexpr const char* kDatabaseName = "datewright.db";
     static constexpr const char* kLockName = "engine.lock";
+    // The text of a write refused because the disk is full.
+    static constexpr const char* kFullText = "the disk that holds the settings folder is full";
 
     // Creates the folder (0700) when missing, takes the lock, opens the
     // database in WAL mode and brings its schema up to date. Throws StoreError
