@@ -84,7 +84,7 @@ def fill(folder, pool, n, salt):
     backdate(folder)
 
 
-def first_plans(binary, pool, tmp, runs=5):
+def first_plans(binary, pool, tmp, runs=9):
     for n in (30, 2000):
         a, b = os.path.join(tmp, f"first-a{n}"), os.path.join(tmp, f"first-b{n}")
         fill(a, pool, n, "a")
