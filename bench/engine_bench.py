@@ -3,6 +3,9 @@
 
 Usage: bench/engine_bench.py ENGINE SEED_DIR [--files N]
 
+  first   a fresh engine (own settings and cache folders): start to first
+          reply, then the first plan of 30 and of 2,000 files against a second
+          plan of other files of the same kinds (OCR on), in milliseconds
   mixed   N files (photos, digital PDFs, Office files, e-mails, text) planned,
           without OCR, from a fresh engine: seconds and files per second
   pdfs    1,000 copies of one digital PDF planned: files per second
@@ -16,8 +19,10 @@ import argparse, json, os, shutil, subprocess, sys, tempfile, time
 
 
 class Engine:
-    def __init__(self, binary, settings):
+    def __init__(self, binary, settings, cache=None):
         env = dict(os.environ, DATEWRIGHT_SETTINGS_DIR=settings)
+        if cache:
+            env["XDG_CACHE_HOME"] = cache
         self.p = subprocess.Popen([binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, text=True)
         self.n = 0
 
@@ -64,6 +69,40 @@ def plan(engine, folder):
     return time.monotonic() - start, s
 
 
+def fill(folder, pool, n, salt):
+    """N copies of the seeds, each with bytes of its own after the end of its
+    content (so no reading or OCR text is shared between folders by content)."""
+    for i in range(n):
+        src = pool[i % len(pool)]
+        d = os.path.join(folder, f"d{i // 500}")
+        os.makedirs(d, exist_ok=True)
+        dst = os.path.join(d, f"{i:05d}-{os.path.basename(src)}")
+        shutil.copyfile(src, dst)
+        if os.path.splitext(src)[1].lower() in (".jpg", ".pdf", ".txt", ".eml"):
+            with open(dst, "ab") as f:
+                f.write(f"\n{salt}-{i}\n".encode())
+    backdate(folder)
+
+
+def first_plans(binary, pool, tmp, runs=9):
+    for n in (30, 2000):
+        a, b = os.path.join(tmp, f"first-a{n}"), os.path.join(tmp, f"first-b{n}")
+        fill(a, pool, n, "a")
+        fill(b, pool, n, "b")
+        starts, firsts, seconds = [], [], []
+        for r in range(runs):
+            t = time.monotonic()
+            e = Engine(binary, os.path.join(tmp, f"first-s{n}-{r}"), os.path.join(tmp, f"first-c{n}-{r}"))
+            e.call("version")
+            starts.append(time.monotonic() - t)
+            firsts.append(plan(e, a)[0])
+            seconds.append(plan(e, b)[0])
+            e.close()
+        med = lambda xs: 1000 * sorted(xs)[len(xs) // 2]
+        print(f"first: {n} files, median of {runs}: start {med(starts):.0f} ms, first plan {med(firsts):.0f} ms, "
+              f"second plan {med(seconds):.0f} ms")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("engine")
@@ -75,6 +114,8 @@ def main():
         sys.exit("no seed documents")
     tmp = tempfile.mkdtemp(prefix="dw-bench-")
     try:
+        first_plans(a.engine, pool, tmp)
+
         # mixed folder
         mixed = os.path.join(tmp, "mixed")
         for i in range(a.files):

@@ -2,6 +2,7 @@
 
 #include "documents/reading_wire.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -26,9 +27,10 @@ namespace dw::engine::documents {
 
 namespace {
 
-// Requests are small; a reading carries at most the text its readers keep.
+// Requests are small; a worker bounds its reading before sending it.
 constexpr std::size_t kRequestLimit = 64 * 1024;
-constexpr std::size_t kReadingLimit = 256 * 1024 * 1024;
+constexpr std::size_t kReadingLimit = 32 * 1024 * 1024;
+constexpr std::size_t kMaxReadingItems = 256; // dates, fields, notes each
 constexpr int kPollMs = 50;
 
 bool sendAll(int fd, std::string_view data)
@@ -53,6 +55,20 @@ std::string crashText(const FileFacts& file)
 std::string memoryText(const FileFacts& file)
 {
     return file.name + ": reading it needed more memory than allowed; the file may be damaged.";
+}
+
+// Cuts `text` to at most `bytes` without splitting a UTF-8 sequence; true
+// when it was cut.
+bool cutTo(std::string& text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return false;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.resize(end);
+    text.shrink_to_fit();
+    return true;
 }
 
 // A worker that runs out of memory ends with this status.
@@ -174,6 +190,7 @@ ReaderPool::Result ReaderPool::read(const FileFacts& file, const std::atomic<boo
             retire(w, true);
             // Without a worker the file is read here, as before isolation.
             result.reading = readDocument(file, standardReaders(), abandon);
+            boundReading(file, result.reading);
             return result;
         }
     }
@@ -240,6 +257,48 @@ ReaderPool::Result ReaderPool::read(const FileFacts& file, const std::atomic<boo
     return result;
 }
 
+void boundReading(const FileFacts& file, DocumentReading& reading)
+{
+    std::vector<std::string> cut;
+    const auto note = [&cut](std::string what) {
+        if (std::find(cut.begin(), cut.end(), what) == cut.end())
+            cut.push_back(std::move(what));
+    };
+    if (reading.dates.size() > kMaxReadingItems) {
+        reading.dates.resize(kMaxReadingItems);
+        note("dates");
+    }
+    for (auto& d : reading.dates) {
+        for (std::string* value : {&d.time, &d.kind, &d.source, &d.evidence, &d.confidence})
+            if (cutTo(*value, kMaxReadingValue))
+                note("date evidence");
+    }
+    if (reading.fields.size() > kMaxReadingItems) {
+        reading.fields.erase(std::next(reading.fields.begin(), kMaxReadingItems), reading.fields.end());
+        note("fields");
+    }
+    for (auto& [key, value] : reading.fields)
+        if (cutTo(value, kMaxReadingValue))
+            note(key);
+    if (cutTo(reading.docClass, kMaxReadingValue))
+        note("class");
+    if (cutTo(reading.text, kMaxReadingText))
+        note("text");
+    cutTo(reading.textSource, kMaxReadingValue);
+    if (reading.notes.size() > kMaxReadingItems - 1)
+        reading.notes.resize(kMaxReadingItems - 1);
+    for (auto& n : reading.notes)
+        cutTo(n, kMaxReadingValue);
+    if (cut.empty())
+        return;
+    std::string list;
+    for (const auto& what : cut)
+        list += (list.empty() ? "" : ", ") + what;
+    std::string line = file.name;
+    cutTo(line, kMaxReadingValue / 2);
+    reading.notes.push_back(line + ": too long to keep whole (" + list + "); cut short.");
+}
+
 void ReaderPool::configureShared(Options options)
 {
     sharedSlot() = std::make_shared<ReaderPool>(std::move(options));
@@ -253,8 +312,11 @@ std::shared_ptr<ReaderPool> ReaderPool::shared()
 DocumentReading readIsolated(const FileFacts& file, const std::atomic<bool>& abandon)
 {
     const auto pool = ReaderPool::shared();
-    if (!pool)
-        return readDocument(file, standardReaders(), abandon);
+    if (!pool) {
+        DocumentReading reading = readDocument(file, standardReaders(), abandon);
+        boundReading(file, reading);
+        return reading;
+    }
     auto result = pool->read(file, abandon);
     if (result.kind == ReaderPool::Result::Kind::Damaged)
         result.reading.notes.push_back(result.failure);
@@ -351,6 +413,7 @@ int runReaderWorker(int argc, char** argv)
         } catch (const std::exception&) {
             reading.notes.push_back(request->file.name + ": cannot be read.");
         }
+        boundReading(request->file, reading);
         if (!sendAll(fd, wire::encodeReading(reading)))
             return 0;
     }

@@ -71,6 +71,14 @@ private:
     std::atomic<unsigned> started_{0};
 };
 
+// What one reading may hold, whatever the file claims: a value (a subject, a
+// title…) up to kMaxReadingValue bytes, the text up to kMaxReadingText, and so
+// many dates, fields and notes. Longer values are cut at a character boundary
+// and one note says what was cut. Every reading the pool hands out is bounded.
+inline constexpr std::size_t kMaxReadingValue = 4 * 1024;
+inline constexpr std::size_t kMaxReadingText = 1024 * 1024;
+void boundReading(const FileFacts& file, DocumentReading& reading);
+
 // Reads `file` through the shared pool when there is one, in process
 // otherwise; a worker's failure becomes a note of the reading.
 DocumentReading readIsolated(const FileFacts& file, const std::atomic<bool>& abandon);

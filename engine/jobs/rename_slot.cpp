@@ -37,7 +37,6 @@ void RenameSlot::plan(Plan plan)
     errors_.clear();
     suggestions_ = Json{{"candidates", Json::array()}};
     phase_ = "scanning";
-    manualChanged_ = false;
 
     ScanSettings s;
     s.paths = std::move(plan.paths);
@@ -62,9 +61,6 @@ void RenameSlot::collect(const std::function<Json(const Json& batch)>& suggest)
     rows_ = std::move(outcome->rows);
     errors_ = std::move(outcome->errors);
     job_.reset();
-    if (manualChanged_)
-        nameRows(rows_, naming_, manual_, folderListing());
-    manualChanged_ = false;
 
     Json classes = Json::object();
     for (const auto& row : rows_) {
@@ -146,7 +142,11 @@ Json RenameSlot::setManualDate(const std::string& key, const std::string& iso)
         if (!date)
             throw MethodError("The date \"" + iso + "\" is not a day written as yyyy-MM-dd.");
     }
-    bool known = job_ != nullptr; // rows still being read may be dated in advance
+    // A scan has dropped the last proposal and has not made the next one yet:
+    // there is no row to date, and an empty list would empty the pane.
+    if (job_)
+        throw MethodError("The files are still being read. Set the date once the proposal is ready.");
+    bool known = false;
     for (const auto& row : rows_) {
         if (row.key == key)
             known = true;
@@ -157,10 +157,7 @@ Json RenameSlot::setManualDate(const std::string& key, const std::string& iso)
         manual_[key] = *date;
     else
         manual_.erase(key);
-    if (job_)
-        manualChanged_ = true;
-    else
-        nameRows(rows_, naming_, manual_, folderListing());
+    nameRows(rows_, naming_, manual_, folderListing());
     return {{"items", itemsJson()}, {"errors", errorsJson()}};
 }
 

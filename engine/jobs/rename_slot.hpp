@@ -44,7 +44,7 @@ public:
 
     // Sets (iso "yyyy-MM-dd") or clears (iso "") the date of the row with
     // `key`, names the proposal again and returns {items, errors}. Throws
-    // MethodError for an unknown key or a malformed date.
+    // MethodError for an unknown key, a malformed date, or while a scan runs.
     Json setManualDate(const std::string& key, const std::string& iso);
 
     // A copy or rename in progress keeps planning out.
@@ -78,7 +78,6 @@ private:
     std::vector<std::string> errors_;
     Json suggestions_ = Json{{"candidates", Json::array()}};
     bool running_ = false;
-    bool manualChanged_ = false; // a date was set while the scan ran
 };
 
 // The process's slot.

@@ -40,6 +40,8 @@ Store& Context::store()
             store_ = Store::open(settingsDir(), options_.store);
             if (options_.onStoreOpened)
                 options_.onStoreOpened(*store_);
+        } catch (const StoreBusyError& e) {
+            throw StoreBusy(e.what());
         } catch (const StoreError& e) {
             throw MethodError(e.what());
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/method_error.hpp"
 #include "store/store.hpp"
 
 #include <filesystem>
@@ -8,6 +9,14 @@
 #include <optional>
 
 namespace dw::engine {
+
+// The store cannot be opened because another engine holds the settings
+// folder. Unlike other store failures, no method goes on without it: the
+// settings it would read are that engine's.
+class StoreBusy : public MethodError {
+public:
+    using MethodError::MethodError;
+};
 
 struct ContextOptions {
     // The settings folder; when unset it is resolved from the environment
@@ -35,7 +44,8 @@ public:
     const std::filesystem::path& ensureSettingsDir();
 
     // The store, opened on first use. An open that fails throws MethodError
-    // with the store's text and is tried again on the next call.
+    // (StoreBusy when another engine holds the folder) with the store's text
+    // and is tried again on the next call.
     Store& store();
     bool storeIsOpen() const { return store_ != nullptr; }
 

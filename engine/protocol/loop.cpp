@@ -3,6 +3,7 @@
 #include "protocol/message.hpp"
 #include "protocol/method_error.hpp"
 #include "protocol/registry.hpp"
+#include "store/store.hpp"
 
 #include <iostream>
 #include <string>
@@ -38,6 +39,11 @@ std::optional<Json> handleLine(std::string_view line, const Registry& registry, 
         return okReply(request.id, (*handler)(request.params, context));
     } catch (const MethodError& e) {
         return errorReply(request.id, e.what());
+    } catch (const StoreError& e) {
+        if (e.diskFull())
+            return errorReply(request.id, std::string("Cannot save the change: ") + e.what() + ".");
+        logInternalError(request.method);
+        return errorReply(request.id, std::string("Internal error: ") + e.what());
     } catch (const std::exception& e) {
         logInternalError(request.method);
         return errorReply(request.id, std::string("Internal error: ") + e.what());
@@ -50,9 +56,15 @@ std::optional<Json> handleLine(std::string_view line, const Registry& registry, 
 void runLoop(std::istream& in, std::ostream& out, const Registry& registry, Context& context)
 {
     constexpr std::size_t kKeepCapacity = 1 << 20;
+    RequestReader reader(in);
     std::string line;
-    while (std::getline(in, line)) {
-        std::optional<Json> reply = handleLine(line, registry, context);
+    for (;;) {
+        const RequestReader::Outcome outcome = reader.next(line);
+        if (outcome == RequestReader::Outcome::End)
+            return;
+        std::optional<Json> reply = outcome == RequestReader::Outcome::TooLong
+                                        ? std::optional<Json>(errorReply(std::nullopt, lineTooLongError()))
+                                        : handleLine(line, registry, context);
         if (line.capacity() > kKeepCapacity)
             std::string().swap(line); // do not hold on to one huge request
         if (!reply)

@@ -1,6 +1,7 @@
 #include "protocol/message.hpp"
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -13,9 +14,43 @@ bool isBlankLine(std::string_view line)
     return line.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
 }
 
+namespace {
+
+// Whether brackets outside strings nest deeper than `limit`. Read before the
+// parser, whose trees are copied, printed and freed recursively.
+bool nestedDeeper(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+} // namespace
+
 ParsedRequest parseRequest(std::string_view line)
 {
     ParsedRequest out;
+    if (nestedDeeper(line, kMaxRequestDepth)) {
+        out.error = "Invalid request: nested deeper than " + std::to_string(kMaxRequestDepth) + " levels.";
+        return out;
+    }
     Json doc;
     try {
         doc = Json::parse(line);
@@ -23,36 +58,83 @@ ParsedRequest parseRequest(std::string_view line)
         // The parser's own text quotes the input, which may hold secrets.
         out.error = "Invalid request: not valid JSON (at byte " + std::to_string(e.byte) + ").";
         return out;
+    } catch (const Json::out_of_range&) {
+        out.error = "Invalid request: a number is too large to read.";
+        return out;
+    } catch (const std::exception&) {
+        out.error = "Invalid request: it could not be read.";
+        return out;
     }
     if (!doc.is_object()) {
         out.error = "Invalid request: expected a JSON object.";
         return out;
     }
-    if (auto it = doc.find("id"); it != doc.end())
-        out.id = *it;
+    try {
+        if (auto it = doc.find("id"); it != doc.end())
+            out.id = std::move(*it);
 
-    auto method = doc.find("method");
-    if (method == doc.end()) {
-        out.error = "Invalid request: missing \"method\".";
-        return out;
-    }
-    if (!method->is_string()) {
-        out.error = "Invalid request: \"method\" must be a string.";
-        return out;
-    }
-
-    Request request;
-    request.id = out.id;
-    request.method = method->get<std::string>();
-    if (auto params = doc.find("params"); params != doc.end() && !params->is_null()) {
-        if (!params->is_object()) {
-            out.error = "Invalid request: \"params\" must be an object.";
+        auto method = doc.find("method");
+        if (method == doc.end()) {
+            out.error = "Invalid request: missing \"method\".";
             return out;
         }
-        request.params = std::move(*params);
+        if (!method->is_string()) {
+            out.error = "Invalid request: \"method\" must be a string.";
+            return out;
+        }
+
+        Request request;
+        request.id = out.id;
+        request.method = method->get<std::string>();
+        if (auto params = doc.find("params"); params != doc.end() && !params->is_null()) {
+            if (!params->is_object()) {
+                out.error = "Invalid request: \"params\" must be an object.";
+                return out;
+            }
+            request.params = std::move(*params);
+        }
+        out.request = std::move(request);
+    } catch (const std::exception&) {
+        out.request.reset();
+        out.error = "Invalid request: it could not be read.";
     }
-    out.request = std::move(request);
     return out;
+}
+
+std::string lineTooLongError()
+{
+    return "Invalid request: longer than " + std::to_string(kMaxRequestLine >> 20) + " MiB.";
+}
+
+RequestReader::Outcome RequestReader::next(std::string& line)
+{
+    line.clear();
+    bool tooLong = false;
+    bool any = false;
+    char chunk[64 * 1024];
+    for (;;) {
+        in_.getline(chunk, sizeof chunk);
+        if (in_.bad())
+            return Outcome::End;
+        const auto got = static_cast<std::size_t>(in_.gcount());
+        const bool ended = in_.eof();
+        const bool full = in_.fail() && !ended; // no line feed within the chunk
+        const std::size_t stored = full || ended ? got : got - 1;
+        any = any || got > 0;
+        if (!tooLong && line.size() + stored > limit_) {
+            tooLong = true;
+            std::string().swap(line);
+        }
+        if (!tooLong)
+            line.append(chunk, stored);
+        if (full) {
+            in_.clear();
+            continue;
+        }
+        if (ended && !any)
+            return Outcome::End;
+        return tooLong ? Outcome::TooLong : Outcome::Line;
+    }
 }
 
 Json okReply(const std::optional<Json>& id, Json result)

@@ -2,6 +2,7 @@
 
 #include "protocol/json.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <iosfwd>
@@ -28,8 +29,32 @@ struct ParsedRequest {
 // True for a line that holds only whitespace; such lines get no reply.
 bool isBlankLine(std::string_view line);
 
+// Far above any real request; a deeper or longer one is refused unread.
+inline constexpr int kMaxRequestDepth = 256;
+inline constexpr std::size_t kMaxRequestLine = std::size_t(64) << 20;
+
 // Parses one request line. Never throws.
 ParsedRequest parseRequest(std::string_view line);
+
+// The text of the reply to a line longer than kMaxRequestLine.
+std::string lineTooLongError();
+
+// Reads request lines from a stream, each at most `limit` bytes (without its
+// line feed). A longer line is read to its end and dropped, so the next line
+// is read as usual.
+class RequestReader {
+public:
+    enum class Outcome { Line, TooLong, End };
+
+    explicit RequestReader(std::istream& in, std::size_t limit = kMaxRequestLine) : in_(in), limit_(limit) {}
+
+    // The next line into `line`; End once the input is exhausted.
+    Outcome next(std::string& line);
+
+private:
+    std::istream& in_;
+    std::size_t limit_;
+};
 
 Json okReply(const std::optional<Json>& id, Json result);
 Json errorReply(const std::optional<Json>& id, std::string_view error);

@@ -189,6 +189,8 @@ Json value(Context& context, std::string_view key)
         return Json();
     try {
         return current(context.store(), *s);
+    } catch (const StoreBusy&) {
+        throw;
     } catch (const MethodError&) {
         return s->fallback; // no store: reading goes on with the defaults
     }

@@ -12,8 +12,9 @@ class Context;
 
 namespace settings {
 
-// The current value of a setting: the stored value, else its default; null
-// for a key the store does not know.
+// The current value of a setting: the stored value, else its default (also
+// when there is no store); null for a key the store does not know. Throws
+// StoreBusy while another engine holds the settings folder.
 Json value(Context& context, std::string_view key);
 
 // Every setting by key, stored values over defaults.

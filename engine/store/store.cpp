@@ -23,6 +23,14 @@ std::string errorText(sqlite3* db)
     return db ? sqlite3_errmsg(db) : "out of memory";
 }
 
+// SQLite's words for a failure, or ours where its own do not say what to do.
+std::string errorText(sqlite3* db, int code)
+{
+    if ((code & 0xff) == SQLITE_FULL)
+        return Store::kFullText;
+    return errorText(db);
+}
+
 bool isDamaged(int code)
 {
     int primary = code & 0xff;
@@ -82,7 +90,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throw StoreError(errorText(db_), rc);
+        throw StoreError(errorText(db_, rc), rc);
 }
 
 void Statement::checkParameterCount(int given) const
@@ -135,7 +143,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    std::string text = errorText(db_);
+    std::string text = errorText(db_, rc);
     sqlite3_reset(stmt_);
     throw StoreError(text, rc);
 }
@@ -233,7 +241,7 @@ std::unique_ptr<Store> Store::open(const fs::path& folderIn, const StoreOptions&
         throw StoreError("Cannot use the settings folder " + where + ": " + e.code().message() + ".");
     }
     if (outcome == FolderLock::Outcome::Busy)
-        throw StoreError("Another Datewright engine is using the settings folder " + where + ".");
+        throw StoreBusyError("Another Datewright engine is using the settings folder " + where + ".");
 
     const fs::path dbPath = folder / kDatabaseName;
     try {
@@ -293,7 +301,7 @@ void Store::execScript(const std::string& sql)
     char* message = nullptr;
     int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {
-        std::string text = message ? message : errorText(db_);
+        std::string text = (rc & 0xff) == SQLITE_FULL ? errorText(db_, rc) : message ? message : errorText(db_);
         sqlite3_free(message);
         throw StoreError(text, rc);
     }

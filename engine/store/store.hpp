@@ -26,9 +26,16 @@ class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const std::string& text, int code = 0) : std::runtime_error(text), code_(code) {}
     int code() const { return code_; }
+    bool diskFull() const { return (code_ & 0xff) == 13; } // SQLITE_FULL
 
 private:
     int code_;
+};
+
+// The settings folder's lock is held by another engine.
+class StoreBusyError : public StoreError {
+public:
+    using StoreError::StoreError;
 };
 
 class Store;
@@ -44,7 +51,9 @@ struct Migration {
 const std::vector<Migration>& storeMigrations();
 
 struct StoreOptions {
-    std::chrono::milliseconds lockWait{5000};    // for engine.lock held by another engine
+    // For engine.lock held by another engine. That engine keeps the folder for
+    // its whole life, so waiting only delays the refusal.
+    std::chrono::milliseconds lockWait{0};
     std::chrono::milliseconds busyTimeout{5000}; // SQLite's own busy handler
     const std::vector<Migration>* migrations = nullptr; // nullptr: storeMigrations()
 };
@@ -143,6 +152,8 @@ class Store {
 public:
     static constexpr const char* kDatabaseName = "datewright.db";
     static constexpr const char* kLockName = "engine.lock";
+    // The text of a write refused because the disk is full.
+    static constexpr const char* kFullText = "the disk that holds the settings folder is full";
 
     // Creates the folder (0700) when missing, takes the lock, opens the
     // database in WAL mode and brings its schema up to date. Throws StoreError

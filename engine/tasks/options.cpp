@@ -148,20 +148,6 @@ Json withoutSecrets(const Json& options)
     return options.is_object() ? stripped(options) : Json::object();
 }
 
-Json patched(const Json& options, const Json& patch)
-{
-    Json out = options.is_object() ? options : Json::object();
-    if (!patch.is_object())
-        return out;
-    for (auto it = patch.begin(); it != patch.end(); ++it) {
-        if (it.value().is_null())
-            out.erase(it.key());
-        else
-            out[it.key()] = it.value();
-    }
-    return out;
-}
-
 std::vector<std::string> chipsFor(const Json& options)
 {
     std::vector<std::string> chips;

@@ -16,9 +16,6 @@ const Json& defaults();
 // A value that is not an object gives an empty object.
 Json withoutSecrets(const Json& options);
 
-// Top-level keys of `patch` replace those of `options`; a null removes the key.
-Json patched(const Json& options, const Json& patch);
-
 // The feature phrases of a task, in a fixed order, derived from its options.
 std::vector<std::string> chipsFor(const Json& options);
 

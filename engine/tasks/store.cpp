@@ -349,11 +349,11 @@ std::string Library::duplicate(const std::string& name)
     return copyName;
 }
 
-void Library::update(const std::string& name, const Json& patch)
+void Library::update(const std::string& name, const Json& edited)
 {
     Transaction tx(store_);
     TaskRecord task = require(name);
-    const Json options = withoutSecrets(patched(task.options, patch));
+    const Json options = withoutSecrets(edited);
     const ShippedTask* shipped = task.supplied() ? shippedTask(task.shippedId) : nullptr;
     if (shipped && options == withoutSecrets(shipped->options))
         store_.exec("UPDATE tasks SET options = NULL, modified = ? WHERE id = ?", localTimestamp(), task.id);

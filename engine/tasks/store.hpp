@@ -60,7 +60,9 @@ public:
     void reset(const std::string& name);
     std::string rename(const std::string& name, const std::string& to); // the stored name
     std::string duplicate(const std::string& name);         // the copy's name
-    void update(const std::string& name, const Json& patch);
+    // The task's options become `options` as they stand (the editor sends the
+    // whole dictionary): a key left out is gone.
+    void update(const std::string& name, const Json& options);
     void remove(const std::string& name);
 
 private:

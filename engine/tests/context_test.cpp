@@ -102,6 +102,21 @@ TEST(EngineContext, LockedFolderGivesErrorRepliesUntilItIsFree)
     EXPECT_EQ(replies[0].at("result").at("value"), "from the other engine");
 }
 
+TEST(EngineContext, AFullDiskGivesAnErrorReplyThatSaysSo)
+{
+    test::TempDir tmp;
+    Context context(optionsFor(tmp / "settings"));
+    Registry registry = registryWithStoreMethods();
+    context.store().queryInt("PRAGMA max_page_count = " + std::to_string(*context.store().queryInt("PRAGMA page_count")));
+
+    const std::string request = Json{{"id", 1}, {"method", "test.put"},
+                                     {"params", {{"key", "k"}, {"value", std::string(1 << 20, 'v')}}}}.dump();
+    auto replies = test::parseLines(test::runLoopOn(request + "\n", registry, context));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0].at("ok"), false);
+    EXPECT_EQ(replies[0].at("error"), "Cannot save the change: the disk that holds the settings folder is full.");
+}
+
 TEST(EngineContext, UnusableFolderGivesAnErrorReply)
 {
     test::TempDir tmp;

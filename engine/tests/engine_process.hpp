@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,8 +29,8 @@ public:
     explicit EngineProcess(const std::filesystem::path& settings)
     {
         int in[2], out[2];
-        EXPECT_EQ(::pipe(in), 0);
-        EXPECT_EQ(::pipe(out), 0);
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0); // no other engine inherits them
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -71,12 +72,19 @@ public:
     Json call(const std::string& method, const Json& params = Json::object())
     {
         const Json request = {{"id", ++id_}, {"method", method}, {"params", params}};
-        std::fprintf(to_, "%s\n", request.dump().c_str());
+        return callRaw(request.dump());
+    }
+
+    // Sends `line` as it stands, with a line feed, and parses the reply.
+    Json callRaw(std::string_view line)
+    {
+        std::fwrite(line.data(), 1, line.size(), to_);
+        std::fputc('\n', to_);
         std::fflush(to_);
-        std::string line;
+        std::string reply;
         for (int c; (c = std::fgetc(from_)) != EOF && c != '\n';)
-            line += static_cast<char>(c);
-        return Json::parse(line);
+            reply += static_cast<char>(c);
+        return Json::parse(reply);
     }
 
     Json result(const std::string& method, const Json& params = Json::object())

@@ -111,7 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"MethodNull", R"({"id":7,"method":null})", "\"method\" must be a string", 7},
                       BadLine{"ParamsArray", R"({"id":8,"method":"echo","params":[1]})", "\"params\" must be an object", 8},
                       BadLine{"ParamsString", R"({"id":"x","method":"echo","params":"a"})", "\"params\" must be an object", "x"},
-                      BadLine{"UnknownMethod", R"({"id":9,"method":"foo"})", "Unknown method: foo", 9}),
+                      BadLine{"UnknownMethod", R"({"id":9,"method":"foo"})", "Unknown method: foo", 9},
+                      BadLine{"NumberTooLargeInParams", R"({"id":10,"method":"echo","params":{"a":[1e400]}})",
+                              "number is too large", nullptr},
+                      BadLine{"NumberTooLargeAsId", R"({"id":-1e309,"method":"echo"})", "number is too large", nullptr},
+                      BadLine{"NestedTooDeep",
+                              R"({"id":11,"method":"echo","params":{"a":)" + std::string(300, '[') +
+                                  std::string(300, ']') + "}}",
+                              "nested deeper than 256 levels", nullptr},
+                      // Brackets inside strings, escaped quotes included, do not count.
+                      BadLine{"BracketsInStringsDoNotNest",
+                              R"({"id":12,"method":"foo","params":{"a":")" + std::string(300, '[') + R"(\"{{{"}})",
+                              "Unknown method: foo", 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, UnknownMethodErrorNamesTheMethod)
@@ -257,6 +268,59 @@ TEST_F(LoopTest, RepliesStayValidUtf8OneLinersWhateverTheResultHolds)
     EXPECT_NE(text.find("\xEF\xBF\xBD"), std::string::npos) << "invalid bytes become U+FFFD";
     EXPECT_NE(text.find('\n'), std::string::npos) << "the newline survives inside the string";
     EXPECT_EQ(text.back(), 'C');
+}
+
+struct ReadCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> lines; // "!" stands for a line refused as too long
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RequestReaderTest : public ::testing::TestWithParam<ReadCase> {};
+
+// A limit of 100 000 bytes, so lines cross the reader's 64 KiB chunks.
+TEST_P(RequestReaderTest, ReadsLinesUpToTheLimitAndSkipsLongerOnes)
+{
+    const ReadCase& c = GetParam();
+    std::istringstream in(c.input);
+    RequestReader reader(in, 100000);
+    std::vector<std::string> lines;
+    std::string line;
+    for (RequestReader::Outcome o; (o = reader.next(line)) != RequestReader::Outcome::End;)
+        lines.push_back(o == RequestReader::Outcome::TooLong ? "!" : line);
+    EXPECT_EQ(lines, c.lines);
+}
+
+const std::string kChunk(65535, 'c'); // fills one chunk exactly
+
+INSTANTIATE_TEST_SUITE_P(
+    Loop, RequestReaderTest,
+    ::testing::Values(ReadCase{"Empty", "", {}}, ReadCase{"NoFinalLineFeed", "a\nb", {"a", "b"}},
+                      ReadCase{"BlankLinesKept", "\n\na\n", {"", "", "a"}},
+                      ReadCase{"NulBytesKept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+                      ReadCase{"ExactlyOneChunk", kChunk + "\nz\n", {kChunk, "z"}},
+                      ReadCase{"OneChunkAtTheEnd", kChunk, {kChunk}},
+                      ReadCase{"AcrossChunks", kChunk + "dd\n", {kChunk + "dd"}},
+                      ReadCase{"AtTheLimit", std::string(100000, 'x') + "\nz\n", {std::string(100000, 'x'), "z"}},
+                      ReadCase{"OneOverTheLimit", std::string(100001, 'x') + "\nz\n", {"!", "z"}},
+                      ReadCase{"FarOverTheLimit", "a\n" + std::string(1000000, 'x') + "\nz", {"a", "!", "z"}},
+                      ReadCase{"OverTheLimitAtTheEnd", std::string(300000, 'x'), {"!"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoopTest, ALineOverTheLimitGetsAnErrorAndTheNextIsAnswered)
+{
+    const Json request = {{"id", 1}, {"method", "size"}, {"params", {{"text", std::string(kMaxRequestLine, 'x')}}}};
+    auto replies = run(request.dump() + "\n" + R"({"id":2,"method":"echo"})" + "\n");
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].at("ok"), false);
+    EXPECT_EQ(replies[0].at("error"), "Invalid request: longer than 64 MiB.");
+    EXPECT_FALSE(replies[0].contains("id"));
+    EXPECT_EQ(replies[1].at("id"), 2);
 }
 
 TEST(LoopOutput, StopsReadingWhenTheOutputFails)

@@ -314,5 +314,80 @@ TEST_F(ReaderPoolTest, TheEngineOutlivesACrashingReader)
     EXPECT_EQ(engine.result("version")["display_version"], DATEWRIGHT_EXPECTED_VERSION);
 }
 
+bool validUtf8(const std::string& text)
+{
+    return Json(text).dump(-1, ' ', false, Json::error_handler_t::strict).size() > 0;
+}
+
+TEST(BoundReading, CutsWhatIsTooLongAtACharacterAndSaysSo)
+{
+    FileFacts file;
+    file.name = "mail.eml";
+    DocumentReading r;
+    // "é" is two bytes: an odd limit would split one.
+    r.fields["title"] = std::string(kMaxReadingValue - 1, 'a') + "\xc3\xa9\xc3\xa9";
+    r.fields["author"] = "Ann";
+    for (int i = 0; i < 300; ++i)
+        r.fields["x" + std::to_string(1000 + i)] = "v";
+    dating::DateReading d;
+    d.evidence = std::string(3 * kMaxReadingValue, 'e');
+    r.dates.assign(1000, d);
+    r.text = std::string(kMaxReadingText + 7, 't');
+    r.notes.assign(1000, "a note");
+
+    boundReading(file, r);
+    EXPECT_EQ(r.fields["title"], std::string(kMaxReadingValue - 1, 'a'));
+    EXPECT_EQ(r.fields["author"], "Ann");
+    EXPECT_LE(r.fields.size(), 256u);
+    EXPECT_LE(r.dates.size(), 256u);
+    for (const auto& date : r.dates)
+        EXPECT_EQ(date.evidence.size(), kMaxReadingValue);
+    EXPECT_EQ(r.text.size(), kMaxReadingText);
+    ASSERT_LE(r.notes.size(), 256u);
+    const std::string& note = r.notes.back();
+    EXPECT_EQ(note, "mail.eml: too long to keep whole (dates, date evidence, fields, title, text); cut short.");
+    for (const auto& field : r.fields)
+        EXPECT_TRUE(validUtf8(field.second));
+
+    // A reading within the limits is left as it is, without a note.
+    DocumentReading ordinary;
+    ordinary.fields["title"] = std::string(kMaxReadingValue - 2, 'a') + "\xc3\xa9"; // just fits
+    ordinary.text = "Dated 3 March 2021.";
+    ordinary.dates.push_back(d);
+    ordinary.dates.back().evidence = "3 March 2021";
+    DocumentReading copy = ordinary;
+    boundReading(file, copy);
+    EXPECT_EQ(copy.fields, ordinary.fields);
+    EXPECT_EQ(copy.text, ordinary.text);
+    EXPECT_EQ(copy.dates.size(), 1u);
+    EXPECT_TRUE(copy.notes.empty());
+}
+
+// E-mails whose subjects run to megabytes: each row is made and named, with a
+// note, and the engine keeps only the cut values.
+TEST_F(ReaderPoolTest, HugeSubjectsAreCutWithANoteThroughTheEngine)
+{
+    const auto root = tmp / "Mail";
+    fs::create_directories(root);
+    const std::string subject(8u << 20, 's');
+    for (int i = 0; i < 4; ++i)
+        test::writeFile(root / ("m" + std::to_string(i) + ".eml"),
+                        "Date: Tue, 2 Mar 2021 10:00:00 +0000\nFrom: a@example.org\nSubject: " + subject +
+                            "\n\nHello.\n");
+    test::backdateTree(root);
+    test::EngineProcess engine(tmp / "settings");
+    engine.result("plan", {{"paths", {root.string()}}, {"config", {{"file_template", "{date} - {title}"}}}});
+    const Json status = engine.finalStatus();
+    ASSERT_EQ(status["items"].size(), 4u) << status["errors"];
+    for (const auto& item : status["items"]) {
+        EXPECT_EQ(item["date"], "2021-03-02");
+        EXPECT_LE(item["new_name"].get<std::string>().size(), 255u);
+        bool noted = false;
+        for (const auto& c : item["concerns"])
+            noted = noted || c["message"].get<std::string>().find("too long to keep whole (title") != std::string::npos;
+        EXPECT_TRUE(noted) << item["concerns"];
+    }
+}
+
 } // namespace
 } // namespace dw::engine::documents

@@ -1,5 +1,6 @@
 // A folder of broken files is planned to the end: every file gets its row and
-// a mark, and the engine goes on answering.
+// a mark, and the engine goes on answering. Hostile request lines are refused
+// one by one and the next request is answered.
 #include "engine_process.hpp"
 #include "scan_fixtures.hpp"
 #include "support.hpp"
@@ -101,6 +102,86 @@ TEST(Robustness, BrokenFilesAreMarkedAndTheEngineGoesOn)
     for (const char* damaged : {"truncated.pdf", "truncated.jpg", "bomb.docx", "plain.docx", "garbage.eml", "empty.pdf"})
         EXPECT_TRUE(has(reasonsOf(damaged), "damaged")) << damaged << ": " << reasonsOf(damaged);
     EXPECT_EQ(engine.result("version")["display_version"], DATEWRIGHT_EXPECTED_VERSION);
+}
+
+std::string nested(std::size_t levels, char open, char close)
+{
+    return std::string(levels, open) + std::string(levels, close);
+}
+
+TEST(Robustness, HostileRequestLinesAreRefusedAndTheNextIsAnswered)
+{
+    test::TempDir tmp;
+    const std::string deep = nested(100000, '[', ']');
+    const std::string deepObject = [] {
+        std::string text;
+        for (int i = 0; i < 100000; ++i)
+            text += "{\"a\":";
+        return text + "1" + std::string(100000, '}');
+    }();
+    struct Case {
+        const char* name;
+        std::string line;
+        const char* errorPart;
+    };
+    const std::vector<Case> cases = {
+        {"huge number as id", R"({"id":1e400,"method":"version"})", "number is too large"},
+        {"huge number in plan.config", R"({"id":1,"method":"plan","params":{"paths":[],"config":{"x":[-1e400]}}})",
+         "number is too large"},
+        {"huge integer", R"({"id":1,"method":"version","params":{"n":)" + std::string(400, '9') + "}}",
+         "number is too large"},
+        {"deep id", R"({"id":)" + deep + R"(,"method":"version"})", "nested deeper"},
+        {"deep plan.config", R"({"id":2,"method":"plan","params":{"paths":[],"config":{"x":)" + deepObject + "}}}",
+         "nested deeper"},
+        {"deep preset_update patch",
+         R"({"id":3,"method":"preset_update","params":{"name":"x","patch":{"options":)" + deep + "}}}",
+         "nested deeper"},
+        {"unclosed nesting", std::string(100000, '{'), "nested deeper"},
+        {"invalid UTF-8 in a key", "{\"id\":4,\"method\":\"version\",\"params\":{\"\xc3\x28\":1}}", "not valid JSON"},
+        {"invalid UTF-8 in the method", "{\"id\":5,\"method\":\"vers\xff\xfeion\"}", "not valid JSON"},
+        {"200 MiB line", R"({"id":6,"method":"version","params":{"t":")" + std::string(200u << 20, 'x') + "\"}}",
+         "longer than 64 MiB"},
+    };
+
+    EngineProcess engine(tmp / "settings");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json reply = engine.callRaw(c.line);
+        EXPECT_EQ(reply.at("ok"), false) << reply.dump().substr(0, 300);
+        ASSERT_TRUE(reply.contains("error"));
+        EXPECT_NE(reply["error"].get<std::string>().find(c.errorPart), std::string::npos) << reply["error"];
+        EXPECT_LT(reply.dump().size(), 300u) << "the refusal does not echo the request";
+        EXPECT_EQ(engine.result("version")["display_version"], DATEWRIGHT_EXPECTED_VERSION);
+    }
+    // Nesting within the limit is read as usual.
+    const Json fine = engine.callRaw(R"({"id":)" + nested(200, '[', ']') + R"(,"method":"version"})");
+    EXPECT_EQ(fine.at("ok"), true);
+    EXPECT_EQ(fine.at("id"), Json::parse(nested(200, '[', ']')));
+}
+
+// The first engine keeps the folder for its whole life; a second one says so
+// at once instead of waiting on the lock and planning with default settings.
+TEST(Robustness, ASecondEngineOnTheSameSettingsFolderRefuses)
+{
+    test::TempDir tmp;
+    const fs::path settings = tmp / "settings";
+    fs::create_directories(tmp / "docs");
+    writeFile(tmp / "docs" / "note.txt", "Written on 3 March 2021.");
+    auto first = std::make_unique<EngineProcess>(settings);
+    first->result("settings_update", {{"patch", {{"date_format", "yyyyMMdd"}}}});
+
+    EngineProcess second(settings);
+    const std::string busy = "Another Datewright engine is using the settings folder " + settings.string() + ".";
+    for (const char* method : {"plan", "settings_state", "presets"}) {
+        SCOPED_TRACE(method);
+        const Json reply = second.call(method, {{"paths", {(tmp / "docs").string()}}, {"config", Json::object()}});
+        EXPECT_EQ(reply.at("ok"), false) << reply.dump();
+        EXPECT_EQ(reply.value("error", ""), busy);
+    }
+    EXPECT_EQ(second.result("version")["display_version"], DATEWRIGHT_EXPECTED_VERSION);
+
+    first.reset(); // the folder is free once the first engine has ended
+    EXPECT_EQ(second.result("settings_state")["values"]["date_format"], "yyyyMMdd");
 }
 
 } // namespace

@@ -293,6 +293,29 @@ TEST(RenameSlot, ManualDatesKeysAndTheRunGuard)
     EXPECT_THROW(slot.setManualDate(notes["key"], "05/04/2023"), MethodError);
     EXPECT_THROW(slot.setManualDate("no-such-key", "2022-01-02"), MethodError);
 
+    // While the folder is read again there is no row to date: refused, and
+    // the refused date does not reach the next proposal.
+    {
+        RenameSlot::Plan p;
+        p.paths = {tmp.path().string()};
+        p.naming = naming::namingOptions(Json::object(), Json(" - "), Json(), Json("keep"), Json());
+        slot.plan(std::move(p));
+    }
+    try {
+        slot.setManualDate(notes["key"], "2020-02-02");
+        ADD_FAILURE() << "a date was taken while scanning";
+    } catch (const MethodError& e) {
+        EXPECT_STREQ(e.what(), "The files are still being read. Set the date once the proposal is ready.");
+    }
+    Json rescanned;
+    EXPECT_TRUE(eventually([&] {
+        rescanned = slot.status(nullptr);
+        return rescanned["phase"] != "scanning";
+    }));
+    ASSERT_EQ(rescanned["items"].size(), 2u);
+    EXPECT_FALSE(rescanned["items"][1].contains("date")) << rescanned["items"][1];
+    EXPECT_EQ(slot.setManualDate(notes["key"], "2020-02-02")["items"][1]["date"], "2020-02-02");
+
     slot.beginRun();
     RenameSlot::Plan p;
     p.paths = {tmp.path().string()};

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <sys/file.h>
@@ -315,6 +316,31 @@ TEST_F(StoreSql, ConstraintFailureCarriesTheSqliteCode)
     } catch (const StoreError& e) {
         EXPECT_EQ(e.code() & 0xff, SQLITE_CONSTRAINT);
     }
+}
+
+// SQLite refuses to grow the file past max_page_count as it does on a full disk.
+TEST_F(StoreSql, AFullDiskIsSaidInWords)
+{
+    const std::string big(1 << 20, 'x');
+    const std::vector<std::function<void()>> writes = {
+        [&] { store_->exec("INSERT INTO t (v) VALUES (?)", big); },
+        [&] { store_->execScript("INSERT INTO t (v) VALUES (zeroblob(1048576))"); },
+        [&] { store_->prepare("INSERT INTO t (v) VALUES (?)").bind(big).run(); },
+    };
+    const auto pages = store_->queryInt("PRAGMA page_count");
+    ASSERT_TRUE(pages);
+    store_->queryInt("PRAGMA max_page_count = " + std::to_string(*pages));
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE("write " + std::to_string(i));
+        try {
+            writes[i]();
+            ADD_FAILURE() << "the write fitted";
+        } catch (const StoreError& e) {
+            EXPECT_STREQ(e.what(), "the disk that holds the settings folder is full");
+            EXPECT_TRUE(e.diskFull());
+        }
+    }
+    EXPECT_EQ(store_->queryInt("SELECT count(*) FROM t"), 0);
 }
 
 TEST_F(StoreSql, MetaValues)

@@ -189,7 +189,7 @@ TEST_F(LibraryFixture, WritesNeverTouchAnotherTask)
     EXPECT_EQ(snapshot("Mine"), others);
 }
 
-TEST_F(LibraryFixture, UpdateReplacesTopLevelOptions)
+TEST_F(LibraryFixture, UpdateReplacesTheWholeOptionDictionary)
 {
     library.create();
     library.update("New task", {{"file_template", "{date} - {title}"},
@@ -207,11 +207,14 @@ TEST_F(LibraryFixture, UpdateReplacesTopLevelOptions)
     EXPECT_EQ(options["file_rules"]["email"]["template"], "{date} - {subject}");
     EXPECT_EQ(options["convert_pdf"], true);
 
-    // A key left out of the patch stays; a null removes it.
-    library.update("New task", {{"convert_pdf", nullptr}});
-    EXPECT_FALSE(task("New task").options.contains("convert_pdf"));
-    EXPECT_EQ(task("New task").options["file_template"], "{date} - {title}");
-    EXPECT_EQ(task("New task").options["file_rules"]["email"]["enabled"], true);
+    // An option removed in the editor is left out of the dictionary, and does
+    // not come back.
+    values = task("New task").options;
+    values.erase("convert_pdf");
+    values.erase("file_rules");
+    library.update("New task", values);
+    EXPECT_EQ(task("New task").options, (Json{{"file_template", "{date} - {title}"}}));
+    EXPECT_EQ(library.detail("New task")["values"], (Json{{"file_template", "{date} - {title}"}}));
 }
 
 TEST_F(LibraryFixture, SecretsNeverReachTheStore)
@@ -242,7 +245,9 @@ TEST_F(LibraryFixture, SecretsNeverReachTheStore)
 TEST_F(LibraryFixture, ShippedTaskEditedAndReset)
 {
     const Json shipped = task("Letters").options;
-    library.update("Letters", {{"file_template", "{date} - {sender}"}});
+    Json edited = shipped;
+    edited["file_template"] = "{date} - {sender}";
+    library.update("Letters", edited);
     EXPECT_TRUE(task("Letters").edited);
     EXPECT_EQ(task("Letters").options["file_template"], "{date} - {sender}");
 
@@ -254,9 +259,14 @@ TEST_F(LibraryFixture, ShippedTaskEditedAndReset)
     EXPECT_EQ(restored.modified, "");
 
     // Saving the shipped options back is no change.
-    library.update("Letters", {{"file_template", "{date} - {sender}"}});
-    library.update("Letters", {{"file_template", shipped["file_template"]}});
+    library.update("Letters", edited);
+    library.update("Letters", shipped);
     EXPECT_FALSE(task("Letters").edited);
+    // A shipped option removed in the editor stays removed.
+    ASSERT_GT(shipped.size(), 1u);
+    library.update("Letters", {{"file_template", shipped["file_template"]}});
+    EXPECT_TRUE(task("Letters").edited);
+    EXPECT_EQ(task("Letters").options, (Json{{"file_template", shipped["file_template"]}}));
 
     // The shipped name stays with whoever holds it now.
     library.rename("Letters", "Old letters");
