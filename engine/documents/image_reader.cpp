@@ -1,4 +1,5 @@
 #include "dating/metadata_dates.hpp"
+#include "documents/camera_name.hpp"
 #include "documents/heif_metadata.hpp"
 #include "documents/reader.hpp"
 
@@ -20,7 +21,7 @@ using namespace dating;
 
 constexpr std::string_view kImageExtensions[] = {
     ".jpg", ".jpeg", ".tif", ".tiff", ".png",  ".webp",  ".dng",  ".cr2",  ".nef", ".arw", ".orf", ".rw2", ".pef",
-    ".srw", ".raf",  ".jp2", ".gif",  ".bmp",  ".crw",   ".mrw",  ".heic", ".heics", ".heif", ".avif"};
+    ".srw", ".raf",  ".jp2", ".gif",  ".bmp",  ".crw",   ".mrw",  ".heic", ".heics", ".heif", ".avif", ".jxl"};
 
 constexpr const char* kUnreadable = "The photo's metadata could not be read.";
 constexpr const char* kSidecarUnreadable = "The photo's XMP sidecar could not be read.";
@@ -139,22 +140,10 @@ void addGps(const Exiv2::ExifData& exif, DocumentReading& out)
 
 void addCamera(const Exiv2::ExifData& exif, DocumentReading& out)
 {
-    std::string make = trimmed(exifText(exif, "Exif.Image.Make"));
-    std::string model = trimmed(exifText(exif, "Exif.Image.Model"));
-    // "NIKON CORPORATION" + "NIKON D70" is just "NIKON D70".
-    const std::string brand = make.substr(0, make.find(' '));
-    const auto startsWith = [](const std::string& text, const std::string& prefix) {
-        return text.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    if (!make.empty() && !model.empty() && !startsWith(model, brand))
-        model = make + " " + model;
-    if (!model.empty())
-        out.fields["camera"] = model;
-    else if (!make.empty())
-        out.fields["camera"] = make;
+    const std::string camera
+        = cameraName(trimmed(exifText(exif, "Exif.Image.Make")), trimmed(exifText(exif, "Exif.Image.Model")));
+    if (!camera.empty())
+        out.fields["camera"] = camera;
 }
 
 void addEmbedded(const ImageMetadata& md, DocumentReading& out)
@@ -179,13 +168,15 @@ void addEmbedded(const ImageMetadata& md, DocumentReading& out)
     addGps(md.exif, out);
 }
 
-// HEIF images through libheif (their Exif and XMP items), everything else
+// HEIF images through libheif (their Exif and XMP items), JPEG XL through its
+// metadata boxes (libexiv2 does not know the format), everything else
 // through libexiv2. Decided by content: phones export JPEGs named .heic.
 ImageMetadata embeddedMetadata(const FileFacts& file)
 {
     ImageMetadata md;
-    if (looksLikeHeif(file.path)) {
-        const HeifMetadata heif = readHeifMetadata(file.path);
+    const bool heifFile = looksLikeHeif(file.path);
+    if (heifFile || looksLikeJxl(file.path)) {
+        const HeifMetadata heif = heifFile ? readHeifMetadata(file.path) : readJxlMetadata(file.path);
         if (!heif.exif.empty())
             Exiv2::ExifParser::decode(md.exif, reinterpret_cast<const Exiv2::byte*>(heif.exif.data()),
                                       static_cast<std::uint32_t>(heif.exif.size()));
@@ -193,6 +184,9 @@ ImageMetadata embeddedMetadata(const FileFacts& file)
             md.xmp.clear();
         return md;
     }
+    // A bare JPEG XL codestream carries no metadata.
+    if (file.ext == ".jxl")
+        return md;
     auto image = Exiv2::ImageFactory::open(file.path.string());
     if (!image.get())
         throw ReadError(kUnreadable);

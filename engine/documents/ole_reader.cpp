@@ -1,5 +1,6 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
+#include "documents/read_support.hpp"
 #include "documents/reader.hpp"
 #include "documents/text_extract.hpp"
 #include "documents/word_text.hpp"
@@ -147,16 +148,6 @@ std::string trimmed(std::string s)
     return s.substr(start);
 }
 
-// "2019-08-10 22:15:00" in UTC.
-std::string utcText(std::time_t t)
-{
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
 // The properties of one storage of a message, by tag.
 class MessageProperties {
 public:
@@ -287,18 +278,9 @@ void readMessage(GsfInfile* root, DocumentReading& out)
     if (sent) {
         if (const auto t = unixFromFileTime(*sent)) {
             // Outlook keeps the time in UTC; the user sees the local day.
-            const dating::Stamp local = dating::localStamp(*t);
-            if (dating::isPlausible(local.date)) {
-                dating::DateReading r;
-                r.date = local.date;
-                r.time = local.time;
-                r.kind = dating::evidence::kEmailSent;
-                r.source = "e-mail sent date";
-                r.confidence = dating::confidence::kHigh;
-                r.strength = 100;
-                r.evidence = std::string(label) + ": " + utcText(*t) + " UTC";
-                out.dates.push_back(std::move(r));
-            }
+            if (auto r = utcReading(*t, dating::evidence::kEmailSent, "e-mail sent date", 100,
+                                    std::string(label) + ": " + utcText(*t) + " UTC"))
+                out.dates.push_back(std::move(*r));
         }
     }
 

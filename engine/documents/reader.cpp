@@ -3,6 +3,10 @@
 #include <exiv2/exiv2.hpp>
 #include <poppler/cpp/poppler-global.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <mutex>
 
 namespace dw::engine::documents {
@@ -21,6 +25,7 @@ void prepareReaders()
         Exiv2::XmpParser::initialize();
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         poppler::set_debug_error_function(quietPoppler, nullptr);
+        av_log_set_level(AV_LOG_QUIET);
     });
 }
 
@@ -28,8 +33,9 @@ const ReaderList& standardReaders()
 {
     static const ReaderList readers = [] {
         prepareReaders();
-        return ReaderList{makeImageReader(), makePdfReader(), makePdfTextReader(), makeTextReader(),
-                          makeOfficeReader(), makeEmailReader(), makeOleReader(), makeVideoReader(), makeOcrReader()};
+        return ReaderList{makeImageReader(),  makePdfReader(),   makePdfTextReader(), makeTextReader(),
+                          makeOfficeReader(), makeEmailReader(), makeOleReader(),     makeVideoReader(),
+                          makeRawReader(),    makeDjvuReader(),  makeOcrReader()};
     }();
     return readers;
 }

@@ -1,6 +1,7 @@
 #include "documents/file_classes.hpp"
 #include "documents/reader.hpp"
 #include "jobs/walk.hpp"
+#include "reader_support.hpp"
 #include "scan_fixtures.hpp"
 #include "support.hpp"
 
@@ -16,16 +17,6 @@ DocumentReading readFile(const std::filesystem::path& path)
     EXPECT_TRUE(jobs::examine(path.string(), facts, error)) << path;
     std::atomic<bool> abandon{false};
     return readDocument(facts, standardReaders(), abandon);
-}
-
-const dating::DateReading* strongest(const DocumentReading& r)
-{
-    const dating::DateReading* best = nullptr;
-    for (const auto& d : r.dates) {
-        if (!best || d.strength > best->strength)
-            best = &d;
-    }
-    return best;
 }
 
 TEST(ImageReader, ReadsDateTimeOriginalWithSubSecondsAndOffset)

@@ -1,0 +1,169 @@
+#include "dating/evidence.hpp"
+#include "dating/metadata_dates.hpp"
+#include "documents/reader.hpp"
+
+#include <libdjvu/ddjvuapi.h>
+#include <libdjvu/miniexp.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+namespace dw::engine::documents {
+
+namespace {
+
+constexpr int kPageLimit = 5;
+constexpr std::size_t kTextLimit = 128 * 1024;
+
+struct Context {
+    ddjvu_context_t* ctx = ddjvu_context_create("datewright");
+    ~Context()
+    {
+        if (ctx)
+            ddjvu_context_release(ctx);
+    }
+};
+
+struct Document {
+    ddjvu_document_t* doc = nullptr;
+    ~Document()
+    {
+        if (doc)
+            ddjvu_document_release(doc);
+    }
+};
+
+// Waits for the library's next message and drops what has queued up.
+void pump(ddjvu_context_t* ctx)
+{
+    ddjvu_message_wait(ctx);
+    while (ddjvu_message_peek(ctx))
+        ddjvu_message_pop(ctx);
+}
+
+bool failed(miniexp_t expr)
+{
+    return miniexp_symbolp(expr)
+        && (expr == miniexp_symbol("failed") || expr == miniexp_symbol("stopped"));
+}
+
+// The strings of a hidden-text expression, a line break after each line and
+// paragraph: (line x0 y0 x1 y1 (word … "text") …).
+void collectText(miniexp_t expr, std::string& out)
+{
+    if (!miniexp_consp(expr) || out.size() > kTextLimit)
+        return;
+    const miniexp_t head = miniexp_car(expr);
+    // Skip the element's name and its four coordinates.
+    miniexp_t rest = miniexp_cdr(expr);
+    for (int i = 0; i < 4 && miniexp_consp(rest); ++i)
+        rest = miniexp_cdr(rest);
+    for (; miniexp_consp(rest); rest = miniexp_cdr(rest)) {
+        const miniexp_t item = miniexp_car(rest);
+        if (miniexp_stringp(item)) {
+            if (!out.empty() && out.back() != '\n' && out.back() != ' ')
+                out += ' ';
+            out += miniexp_to_str(item);
+        } else {
+            collectText(item, out);
+        }
+    }
+    if (miniexp_symbolp(head)) {
+        const std::string_view name = miniexp_to_name(head);
+        if (name != "word" && name != "char" && !out.empty() && out.back() != '\n')
+            out += '\n';
+    }
+}
+
+void addCreated(const std::string& text, DocumentReading& out)
+{
+    auto stamp = text.rfind("D:", 0) == 0 ? dating::parsePdfStamp(text) : dating::parseIsoStamp(text);
+    if (!stamp || text.size() < 8)
+        return;
+    out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated, "document properties",
+                                             dating::confidence::kMedium, 48, "DjVu CreationDate " + text));
+}
+
+// DjVu documents through djvulibre: the document's metadata and the hidden
+// text of its first pages.
+class DjvuReader final : public GuardedReader {
+public:
+    std::string_view name() const override { return "djvu"; }
+
+    bool accepts(const FileFacts& file) const override { return file.ext == ".djvu" || file.ext == ".djv"; }
+
+    std::string_view failureText() const override { return "The DjVu document could not be read."; }
+
+    void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
+    {
+        Context context;
+        if (!context.ctx)
+            throw ReadError("The DjVu document could not be read.");
+        ddjvu_context_t* ctx = context.ctx;
+        Document document;
+        document.doc = ddjvu_document_create_by_filename_utf8(ctx, file.path.c_str(), 1);
+        if (!document.doc)
+            throw ReadError("The DjVu document could not be opened.");
+        ddjvu_document_t* doc = document.doc;
+        while (!ddjvu_document_decoding_done(doc))
+            pump(ctx);
+        if (ddjvu_document_decoding_error(doc))
+            throw ReadError("The DjVu document could not be read; it may be damaged.");
+
+        const int pages = ddjvu_document_get_pagenum(doc);
+        if (pages > 0)
+            out.fields["pages"] = std::to_string(pages);
+
+        // The document's shared annotations, then the first page's, which is
+        // where a single-page document keeps its metadata.
+        std::map<std::string, std::string> meta;
+        for (int source = 0; source < 2 && pages > 0; ++source) {
+            miniexp_t anno;
+            while ((anno = source == 0 ? ddjvu_document_get_anno(doc, 1) : ddjvu_document_get_pageanno(doc, 0))
+                   == miniexp_dummy)
+                pump(ctx);
+            if (!miniexp_consp(anno))
+                continue;
+            for (const char* key : {"CreationDate", "Title", "Author"}) {
+                const char* v = ddjvu_anno_get_metadata(anno, miniexp_symbol(key));
+                if (v && *v && !meta.count(key))
+                    meta[key] = v;
+            }
+            ddjvu_miniexp_release(doc, anno);
+        }
+        if (auto it = meta.find("CreationDate"); it != meta.end())
+            addCreated(it->second, out);
+        if (auto it = meta.find("Title"); it != meta.end())
+            out.fields["title"] = it->second;
+        if (auto it = meta.find("Author"); it != meta.end())
+            out.fields["author"] = it->second;
+
+        std::string text;
+        for (int page = 0; page < std::min(pages, kPageLimit) && text.size() < kTextLimit; ++page) {
+            if (abandon.load(std::memory_order_relaxed))
+                break;
+            miniexp_t layer;
+            while ((layer = ddjvu_document_get_pagetext(doc, page, "word")) == miniexp_dummy)
+                pump(ctx);
+            if (failed(layer)) {
+                out.notes.emplace_back("Part of the DjVu document's text could not be read.");
+                break;
+            }
+            collectText(layer, text);
+            ddjvu_miniexp_release(doc, layer);
+        }
+        out.docClass = dating::documentClassOf(text);
+        out.text = std::move(text);
+        out.textSource = "DjVu text";
+    }
+};
+
+} // namespace
+
+std::shared_ptr<const Reader> makeDjvuReader()
+{
+    return std::make_shared<DjvuReader>();
+}
+
+} // namespace dw::engine::documents

@@ -1,0 +1,303 @@
+#include "dating/evidence.hpp"
+#include "documents/file_classes.hpp"
+#include "documents/reader.hpp"
+#include "reader_support.hpp"
+#include "support.hpp"
+
+#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace dw::engine::documents {
+namespace {
+
+using test::runTool;
+using test::TempDir;
+using test::writeFile;
+
+// A one-frame video made by ffmpeg with the given output options.
+bool makeVideo(const std::filesystem::path& file, const std::vector<std::string>& options)
+{
+    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                     "color=c=black:s=16x16:d=0.1", "-frames:v", "1"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(file.string());
+    return runTool(argv);
+}
+
+// The H.264 SEI message an AVCHD camcorder writes: the MDPM block with the
+// zone (+01:00) and the date 2019-03-12 and clock 10:20:30 in BCD.
+std::string camcorderSei()
+{
+    return "h264_metadata=sei_user_data=17ee8c60-f84d-11d9-8cd6-0800200c9a66+MDPM"
+           "\x02\x18\x01\x20\x19\x03\x19\x12\x10\x20\x30";
+}
+
+TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
+{
+    // 2019-03-12 20:20:30 UTC is already 2019-03-13 in New Zealand (+12).
+    const test::ScopedTimeZone zone("NZST-12");
+    const std::string utc = "creation_time=2019-03-12T20:20:30Z";
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        const char* date;  // expected, or "none"
+        const char* quote; // part of the evidence
+    };
+    const std::vector<Case> cases = {
+        {"clip.mp4", {"-metadata", utc}, "2019-03-13", "2019-03-12 20:20:30 UTC"},
+        {"clip.mkv", {"-metadata", utc}, "2019-03-13", "2019-03-12 20:20:30 UTC"},
+        {"clip.webm", {"-metadata", utc}, "2019-03-13", "2019-03-12 20:20:30 UTC"},
+        // ASF keeps it in its file properties, which the demuxer does not pass on.
+        {"clip.wmv", {"-metadata", utc}, "2019-03-13", "File properties created 2019-03-12 20:20:30 UTC"},
+        // QuickTime's own creation date is taken as written in its zone.
+        {"phone.mov",
+         {"-movflags", "use_metadata_tags", "-metadata", "com.apple.quicktime.creationdate=2019-03-12T16:20:30-0400",
+          "-metadata", utc},
+         "2019-03-12", "2019-03-12T16:20:30-0400"},
+        // An AVI's INFO date.
+        {"clip.avi", {"-metadata", "date=2019-03-12"}, "2019-03-12", "Video dated 2019-03-12"},
+        {"camcorder.mts", {"-c:v", "libx264", "-bsf:v", camcorderSei(), "-f", "mpegts"}, "2019-03-12",
+         "Camcorder recorded 2019-03-12 10:20:30 +01:00"},
+        {"camcorder.m2ts", {"-c:v", "libx264", "-bsf:v", camcorderSei()}, "2019-03-12",
+         "Camcorder recorded 2019-03-12 10:20:30 +01:00"},
+        {"undated.mp4", {}, "none", ""},
+        {"undated.mts", {"-c:v", "libx264", "-f", "mpegts"}, "none", ""},
+        // A bare year is no recording date.
+        {"year.mkv", {"-metadata", "date=2019"}, "none", ""},
+    };
+    TempDir dir;
+    const auto reader = makeVideoReader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(makeVideo(dir / c.file, c.options));
+        const auto r = readWith(reader, dir / c.file);
+        EXPECT_EQ(r.docClass, "video");
+        if (std::string(c.date) == "none") {
+            EXPECT_TRUE(r.dates.empty());
+            continue;
+        }
+        ASSERT_EQ(r.dates.size(), 1u);
+        EXPECT_EQ(dating::toIso(r.dates[0].date), c.date);
+        EXPECT_EQ(r.dates[0].kind, dating::evidence::kVideoCreated);
+        EXPECT_NE(r.dates[0].evidence.find(c.quote), std::string::npos) << r.dates[0].evidence;
+    }
+}
+
+TEST(VideoReader, RefusesWhatIsNoVideo)
+{
+    TempDir dir;
+    writeFile(dir / "fake.mkv", "not a video at all");
+    DocumentReading out;
+    std::atomic<bool> abandon{false};
+    EXPECT_THROW(makeVideoReader()->read(factsOf(dir / "fake.mkv"), out, abandon), ReadError);
+}
+
+// A minimal uncompressed 32×32 DNG-style raw (TIFF with a CFA pattern): LibRaw
+// knows raw files by their content, so it stands for the TIFF-based raws that
+// only LibRaw reads (IIQ, 3FR, MOS…).
+std::string minimalRaw(const std::string& make, const std::string& model, const std::string& taken)
+{
+    const auto le16 = [](std::uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    const auto le32 = [&](std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); };
+    struct Entry {
+        std::uint16_t tag, type;
+        std::uint32_t count;
+        std::string data;
+    };
+    const auto ascii = [](std::uint16_t tag, const std::string& s) { return Entry{tag, 2, std::uint32_t(s.size() + 1), s + '\0'}; };
+    const auto shorts = [&](std::uint16_t tag, std::vector<std::uint32_t> v) {
+        std::string d;
+        for (auto x : v)
+            d += le16(x);
+        return Entry{tag, 3, std::uint32_t(v.size()), d};
+    };
+    const auto longv = [&](std::uint16_t tag, std::uint32_t v) { return Entry{tag, 4, 1, le32(v)}; };
+    const auto bytes = [](std::uint16_t tag, std::string v) { return Entry{tag, 1, std::uint32_t(v.size()), v}; };
+    // One directory at `at`: entries, next-IFD zero, then the values too long to inline.
+    const auto directory = [&](std::vector<Entry> entries, std::uint32_t at) {
+        std::string head = le16(static_cast<std::uint32_t>(entries.size()));
+        std::string extra;
+        const std::uint32_t extraAt = at + 2 + 12 * static_cast<std::uint32_t>(entries.size()) + 4;
+        for (const auto& e : entries) {
+            head += le16(e.tag) + le16(e.type) + le32(e.count);
+            if (e.data.size() <= 4) {
+                head += e.data + std::string(4 - e.data.size(), '\0');
+            } else {
+                head += le32(extraAt + static_cast<std::uint32_t>(extra.size()));
+                extra += e.data;
+                if (extra.size() % 2)
+                    extra += '\0';
+            }
+        }
+        return head + le32(0) + extra;
+    };
+    const std::uint32_t side = 32;
+    std::string pixels;
+    for (std::uint32_t i = 0; i < side * side; ++i)
+        pixels += le16((i * 37) % 4096);
+    const std::uint32_t ifdAt = 8 + static_cast<std::uint32_t>(pixels.size());
+    const auto first = [&](std::uint32_t exifAt) {
+        return directory({longv(254, 0), shorts(256, {side}), shorts(257, {side}), shorts(258, {16}), shorts(259, {1}),
+                          shorts(262, {32803}), ascii(271, make), ascii(272, model), longv(273, 8), shorts(277, {1}),
+                          shorts(278, {side}), longv(279, static_cast<std::uint32_t>(pixels.size())),
+                          shorts(284, {1}), ascii(306, taken), shorts(33421, {2, 2}),
+                          bytes(33422, std::string("\x00\x01\x01\x02", 4)), longv(34665, exifAt),
+                          bytes(50706, std::string("\x01\x04\x00\x00", 4)), ascii(50708, make + " " + model)},
+                         ifdAt);
+    };
+    const std::uint32_t exifAt = ifdAt + static_cast<std::uint32_t>(first(0).size());
+    return std::string("II*\0", 4) + le32(ifdAt) + pixels + first(exifAt) + directory({ascii(36867, taken)}, exifAt);
+}
+
+TEST(RawReader, ReadsCaptureTimeAndCameraThroughLibRaw)
+{
+    TempDir dir;
+    writeFile(dir / "back.iiq", minimalRaw("Phase One", "IQ180", "2017:06:21 18:45:10"));
+    writeFile(dir / "studio.3fr", minimalRaw("Hasselblad", "Hasselblad H6D", "2016:01:02 03:04:05"));
+    writeFile(dir / "broken.x3f", "FOVb not a real raw file");
+    const auto reader = makeRawReader();
+
+    const auto phase = readWith(reader, dir / "back.iiq");
+    ASSERT_EQ(phase.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(phase.dates[0].date), "2017-06-21");
+    EXPECT_EQ(phase.dates[0].time, "18:45:10");
+    EXPECT_EQ(phase.dates[0].kind, dating::evidence::kExif);
+    EXPECT_EQ(phase.fields.at("camera"), "Phase One IQ180");
+
+    // The make is not repeated when the model already carries it.
+    const auto hassel = readWith(reader, dir / "studio.3fr");
+    EXPECT_EQ(hassel.fields.at("camera"), "Hasselblad H6D");
+    ASSERT_NE(strongest(hassel), nullptr);
+    EXPECT_EQ(dating::toIso(strongest(hassel)->date), "2016-01-02");
+
+    DocumentReading out;
+    std::atomic<bool> abandon{false};
+    EXPECT_THROW(reader->read(factsOf(dir / "broken.x3f"), out, abandon), ReadError);
+}
+
+std::string be32(std::uint32_t v)
+{
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+std::string isoBox(const std::string& type, const std::string& body)
+{
+    return be32(static_cast<std::uint32_t>(body.size() + 8)) + type + body;
+}
+
+// A JPEG XL container as encoders write it: signature, file type, an Exif box
+// (offset of the TIFF header, then the TIFF block libexiv2 encodes) and a
+// codestream box that is never decoded.
+std::string jxlWithExif(const std::map<std::string, std::string>& values)
+{
+    Exiv2::ExifData exif;
+    for (const auto& [key, value] : values)
+        exif[key] = value;
+    Exiv2::Blob tiff;
+    Exiv2::ExifParser::encode(tiff, Exiv2::littleEndian, exif);
+    const std::string block(tiff.begin(), tiff.end());
+    return std::string("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12) + isoBox("ftyp", "jxl " + be32(0) + "jxl ")
+        + isoBox("Exif", be32(0) + block) + isoBox("jxlc", std::string("\xFF\x0A\x00\x00", 4));
+}
+
+TEST(ImageReader, ReadsTheExifBoxOfJpegXl)
+{
+    TempDir dir;
+    writeFile(dir / "shot.jxl", jxlWithExif({{"Exif.Photo.DateTimeOriginal", "2021:07:04 09:30:00"},
+                                             {"Exif.Image.Make", "FUJIFILM"},
+                                             {"Exif.Image.Model", "X-T4"}}));
+    // A bare codestream carries no metadata, and that is no fault.
+    writeFile(dir / "bare.jxl", std::string("\xFF\x0A\x00\x00\x00\x00", 6));
+    // A box that claims more than the file holds.
+    writeFile(dir / "cut.jxl", std::string("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12) + be32(4000) + "Exif" + "xx");
+    const auto reader = makeImageReader();
+
+    const auto shot = readWith(reader, dir / "shot.jxl");
+    ASSERT_EQ(shot.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(shot.dates[0].date), "2021-07-04");
+    EXPECT_EQ(shot.fields.at("camera"), "FUJIFILM X-T4");
+    EXPECT_TRUE(shot.notes.empty());
+
+    const auto bare = readWith(reader, dir / "bare.jxl");
+    EXPECT_TRUE(bare.dates.empty());
+    EXPECT_TRUE(bare.notes.empty());
+
+    const auto cut = readWith(reader, dir / "cut.jxl");
+    EXPECT_TRUE(cut.dates.empty());
+    EXPECT_EQ(cut.notes, std::vector<std::string>{"The photo's metadata could not be read."});
+}
+
+// A one-page DjVu made by djvulibre's own tools: a bitonal page, a hidden
+// text layer and metadata.
+bool makeDjvu(const TempDir& dir, const std::string& name, const std::string& text, const std::string& meta)
+{
+    std::string pbm = "P4\n64 64\n";
+    for (int row = 0; row < 64; ++row)
+        pbm += std::string(8, (row / 4) % 2 ? '\xAA' : '\0');
+    writeFile(dir / "page.pbm", pbm);
+    writeFile(dir / "text.sexp", text);
+    writeFile(dir / "meta.txt", meta);
+    const std::string out = (dir / name).string();
+    if (!runTool({"cjb2", (dir / "page.pbm").string(), out}))
+        return false;
+    std::string script = "select 1;";
+    if (!text.empty())
+        script += " set-txt " + (dir / "text.sexp").string() + ";";
+    if (!meta.empty())
+        script += " set-meta " + (dir / "meta.txt").string() + ";";
+    return runTool({"djvused", out, "-e", script, "-s"});
+}
+
+TEST(DjvuReader, ReadsTheTextLayerAndMetadata)
+{
+    TempDir dir;
+    ASSERT_TRUE(makeDjvu(dir, "minutes.djvu",
+                         "(page 0 0 64 64 (line 0 40 64 60 (word 0 40 30 60 \"Minutes\") (word 32 40 64 60 \"held\"))"
+                         " (line 0 0 64 20 (word 0 0 20 20 \"4\") (word 22 0 40 20 \"May\") (word 42 0 64 20 \"2021\")))",
+                         "CreationDate\t\"D:20220102100000+01'00'\"\nTitle\t\"Board minutes\"\n"));
+    ASSERT_TRUE(makeDjvu(dir, "scan.djv", "", "CreationDate\t\"2015-08-09T11:00:00\"\n"));
+    ASSERT_TRUE(makeDjvu(dir, "blank.djvu", "", ""));
+    const auto reader = makeDjvuReader();
+
+    const auto minutes = readWith(reader, dir / "minutes.djvu");
+    EXPECT_EQ(minutes.text, "Minutes held\n4 May 2021\n");
+    EXPECT_EQ(minutes.textSource, "DjVu text");
+    EXPECT_EQ(minutes.fields.at("title"), "Board minutes");
+    EXPECT_EQ(minutes.fields.at("pages"), "1");
+    ASSERT_EQ(minutes.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(minutes.dates[0].date), "2022-01-02");
+    // The text's own date beats the file's creation stamp.
+    EXPECT_EQ(chosenDate(minutes), "2021-05-04");
+
+    EXPECT_EQ(chosenDate(readWith(reader, dir / "scan.djv")), "2015-08-09");
+    const auto blank = readWith(reader, dir / "blank.djvu");
+    EXPECT_TRUE(blank.dates.empty());
+    EXPECT_TRUE(blank.text.empty());
+
+    writeFile(dir / "broken.djvu", "AT&TFORM not a document");
+    DocumentReading out;
+    std::atomic<bool> abandon{false};
+    EXPECT_THROW(reader->read(factsOf(dir / "broken.djvu"), out, abandon), ReadError);
+}
+
+TEST(StandardReaders, TakeEachNewFormat)
+{
+    TempDir dir;
+    for (const char* name : {"a.cr3", "a.iiq", "a.x3f", "a.jxl", "a.djvu", "a.wmv", "a.avi", "a.mkv", "a.mts",
+                             "a.m2ts", "a.fodt", "a.fods", "a.fodp", "a.odg", "a.fb2", "a.kra", "a.rtf"}) {
+        writeFile(dir / name, "x");
+        const FileFacts facts = factsOf(dir / name);
+        int readers = 0;
+        for (const auto& r : standardReaders())
+            readers += r->accepts(facts) && r->name() != "ocr" ? 1 : 0;
+        EXPECT_EQ(readers, 1) << name;
+        EXPECT_NE(classForExtension(facts.ext), "other") << name;
+    }
+}
+
+} // namespace
+} // namespace dw::engine::documents
