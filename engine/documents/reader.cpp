@@ -3,10 +3,6 @@
 #include <exiv2/exiv2.hpp>
 #include <poppler/cpp/poppler-global.h>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include <mutex>
 
 namespace dw::engine::documents {
@@ -25,7 +21,6 @@ void prepareReaders()
         Exiv2::XmpParser::initialize();
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         poppler::set_debug_error_function(quietPoppler, nullptr);
-        av_log_set_level(AV_LOG_QUIET);
     });
 }
 

@@ -2,12 +2,20 @@
 #include "dating/metadata_dates.hpp"
 #include "documents/read_support.hpp"
 #include "documents/reader.hpp"
+#include "documents/word_text.hpp"
 
 extern "C" {
 #include <libavcodec/packet.h>
+#include <libavcodec/version_major.h>
 #include <libavformat/avformat.h>
+#include <libavformat/version_major.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
+#include <libavutil/macros.h>
+#include <libavutil/version.h>
 }
+
+#include <dlfcn.h>
 
 #include <array>
 #include <cstdint>
@@ -33,12 +41,63 @@ constexpr std::uint64_t kFileTimeShift = 116444736000000000ULL;
 
 constexpr const char* kUnopened = "The video's header could not be found; the file may be damaged.";
 
+// libavformat and what it brings (every codec library) take longer to load
+// than the engine takes to start, so they are loaded on the first video read.
+struct MediaLibrary {
+    decltype(&avformat_alloc_context) allocContext = nullptr;
+    decltype(&avformat_open_input) openInput = nullptr;
+    decltype(&avformat_close_input) closeInput = nullptr;
+    decltype(&av_read_frame) readFrame = nullptr;
+    decltype(&av_dict_get) dictGet = nullptr;
+    decltype(&av_packet_alloc) packetAlloc = nullptr;
+    decltype(&av_packet_unref) packetUnref = nullptr;
+    decltype(&av_packet_free) packetFree = nullptr;
+};
+
+template <typename F>
+bool resolve(void* handle, const char* name, F& out)
+{
+    out = reinterpret_cast<F>(dlsym(handle, name));
+    return out != nullptr;
+}
+
+const MediaLibrary* loadMediaLibrary()
+{
+    // The versions the reader was built against.
+    void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    void* format = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
+    if (!util || !codec || !format)
+        return nullptr;
+    static MediaLibrary lib;
+    decltype(&av_log_set_level) setLogLevel = nullptr;
+    const bool ok = resolve(format, "avformat_alloc_context", lib.allocContext)
+        && resolve(format, "avformat_open_input", lib.openInput)
+        && resolve(format, "avformat_close_input", lib.closeInput) && resolve(format, "av_read_frame", lib.readFrame)
+        && resolve(util, "av_dict_get", lib.dictGet) && resolve(util, "av_log_set_level", setLogLevel)
+        && resolve(codec, "av_packet_alloc", lib.packetAlloc) && resolve(codec, "av_packet_unref", lib.packetUnref)
+        && resolve(codec, "av_packet_free", lib.packetFree);
+    if (!ok)
+        return nullptr;
+    setLogLevel(AV_LOG_QUIET);
+    return &lib;
+}
+
+const MediaLibrary& mediaLibrary()
+{
+    static const MediaLibrary* lib = loadMediaLibrary();
+    if (!lib)
+        throw ReadError("Videos cannot be read: the video library is missing.");
+    return *lib;
+}
+
 struct Input {
+    const MediaLibrary& av;
     AVFormatContext* ctx = nullptr;
     ~Input()
     {
         if (ctx)
-            avformat_close_input(&ctx);
+            av.closeInput(&ctx);
     }
 };
 
@@ -47,9 +106,9 @@ int interrupted(void* flag)
     return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-std::string tag(const AVDictionary* metadata, const char* key)
+std::string tag(const MediaLibrary& av, const AVDictionary* metadata, const char* key)
 {
-    const AVDictionaryEntry* e = av_dict_get(metadata, key, nullptr, 0);
+    const AVDictionaryEntry* e = av.dictGet(metadata, key, nullptr, 0);
     return e && e->value ? std::string(e->value) : std::string();
 }
 
@@ -98,14 +157,6 @@ bool addCreationTime(const std::string& raw, DocumentReading& out)
     return true;
 }
 
-std::uint64_t littleEndian(const unsigned char* p, int n)
-{
-    std::uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
 // An ASF (WMV) file's creation date, from its File Properties object; the
 // demuxer does not pass it on.
 bool addAsfCreation(const std::filesystem::path& path, DocumentReading& out)
@@ -117,7 +168,7 @@ bool addAsfCreation(const std::filesystem::path& path, DocumentReading& out)
     // GUID, object size, file id, file size, then the creation date.
     if (at == std::string::npos || head.size() < at + 56)
         return false;
-    const auto ticks = littleEndian(reinterpret_cast<const unsigned char*>(head.data()) + at + 48, 8);
+    const auto ticks = littleEndian(head.data() + at + 48, 8);
     if (ticks <= kFileTimeShift)
         return false;
     addUtc(static_cast<std::time_t>((ticks - kFileTimeShift) / 10000000ULL), "File properties created", out);
@@ -190,14 +241,15 @@ std::optional<dating::Stamp> mdpmStamp(const unsigned char* p, std::size_t n)
     return s;
 }
 
-bool addCamcorderTime(AVFormatContext* ctx, const std::atomic<bool>& abandon, DocumentReading& out)
+bool addCamcorderTime(const MediaLibrary& av, AVFormatContext* ctx, const std::atomic<bool>& abandon,
+                      DocumentReading& out)
 {
-    AVPacket* packet = av_packet_alloc();
+    AVPacket* packet = av.packetAlloc();
     if (!packet)
         return false;
     bool found = false;
     for (int n = 0; n < kMaxPackets && !found && !abandon.load(std::memory_order_relaxed); ++n) {
-        if (av_read_frame(ctx, packet) < 0)
+        if (av.readFrame(ctx, packet) < 0)
             break;
         const AVStream* stream = ctx->streams[packet->stream_index];
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -209,9 +261,9 @@ bool addCamcorderTime(AVFormatContext* ctx, const std::atomic<bool>& abandon, Do
                 found = true;
             }
         }
-        av_packet_unref(packet);
+        av.packetUnref(packet);
     }
-    av_packet_free(&packet);
+    av.packetFree(&packet);
     return found;
 }
 
@@ -236,33 +288,34 @@ public:
 
     void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
     {
-        Input input;
-        input.ctx = avformat_alloc_context();
+        const MediaLibrary& av = mediaLibrary();
+        Input input{av};
+        input.ctx = av.allocContext();
         if (!input.ctx)
             throw ReadError("The video could not be read.");
         input.ctx->interrupt_callback.callback = interrupted;
         input.ctx->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&abandon);
         // avformat_open_input frees the context when it fails.
-        if (avformat_open_input(&input.ctx, file.path.c_str(), nullptr, nullptr) < 0) {
+        if (av.openInput(&input.ctx, file.path.c_str(), nullptr, nullptr) < 0) {
             input.ctx = nullptr;
             throw ReadError(kUnopened);
         }
         AVFormatContext* ctx = input.ctx;
         out.docClass = "video";
         const std::string format = ctx->iformat && ctx->iformat->name ? ctx->iformat->name : "";
-        const std::string apple = tag(ctx->metadata, "com.apple.quicktime.creationdate");
+        const std::string apple = tag(av, ctx->metadata, "com.apple.quicktime.creationdate");
         if (const auto stamp = fullStamp(apple); stamp && !stamp->time.empty()) {
             addStamp(*stamp, 86, "QuickTime creation date " + apple, out);
             return;
         }
-        if (addCreationTime(tag(ctx->metadata, "creation_time"), out))
+        if (addCreationTime(tag(av, ctx->metadata, "creation_time"), out))
             return;
         if (format == "asf" && addAsfCreation(file.path, out))
             return;
-        if (format == "mpegts" && addCamcorderTime(ctx, abandon, out))
+        if (format == "mpegts" && addCamcorderTime(av, ctx, abandon, out))
             return;
         // A bare recording date (an AVI's ICRD, a Matroska DATE tag).
-        const std::string date = tag(ctx->metadata, "date");
+        const std::string date = tag(av, ctx->metadata, "date");
         if (const auto stamp = fullStamp(date))
             addStamp(*stamp, 80, "Video dated " + date, out);
     }
