@@ -23,6 +23,9 @@ constexpr std::string_view kSkipped[] = {
     "colorschememapping", "datastore", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
     "xmlnstbl", "filetbl", "revtbl", "pgdsctbl", "userprops", "template", "private", "atnid", "atnauthor", "docvar"};
 
+// The text is read this far.
+constexpr std::size_t kTextLimit = 256 * 1024;
+
 // Control words that stand for a character.
 constexpr std::pair<std::string_view, std::string_view> kSymbols[] = {
     {"tab", " "},          {"cell", " "},          {"emspace", " "},      {"enspace", " "},
@@ -136,7 +139,7 @@ public:
     RtfDocument run()
     {
         states_.emplace_back();
-        while (i_ < rtf_.size()) {
+        while (i_ < rtf_.size() && doc_.text.size() < kTextLimit) {
             const char c = rtf_[i_];
             if (c == '{') {
                 flush();

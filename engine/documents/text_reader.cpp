@@ -15,6 +15,9 @@ namespace dw::engine::documents {
 namespace {
 
 constexpr std::size_t kReadLimit = 256 * 1024;
+// An RTF document may carry megabytes of pictures (a letterhead's logo) before
+// its first word; they are skipped, not decoded, so more of it is read.
+constexpr std::size_t kRtfReadLimit = 16 * 1024 * 1024;
 
 constexpr std::array<std::string_view, 11> kPlain = {".txt", ".text", ".md", ".markdown", ".csv", ".tsv",
                                                      ".log", ".rst", ".org", ".asc", ".nfo"};
@@ -43,11 +46,11 @@ public:
 
     void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
-        const std::string raw = readHead(file.path, kReadLimit);
         if (file.ext == ".rtf") {
-            readRtfFile(raw, out);
+            readRtfFile(readHead(file.path, kRtfReadLimit), out);
             return;
         }
+        const std::string raw = readHead(file.path, kReadLimit);
         std::string text = toUtf8(raw);
         if (oneOf(file.ext, kHtml))
             text = textFromHtml(text);

@@ -292,6 +292,9 @@ TEST(TextReader, ReadsRtfFromEachProducer)
          "{\\field{\\fldinst DATE \\\\@ \"d MMMM yyyy\"}{\\fldrslt 5 June 2020}}"
          "{\\field{\\*\\fldinst HYPERLINK \"http://x.example/2001-01-01\"}{\\fldrslt link}}\\emdash\\~end}",
          {"AB 5 June 2020link\u2014 end"}, {"MMMM", "2001"}, "", ""},
+        {"a letterhead picture larger than a text file before the first word",
+         "{\\rtf1\\ansi{\\header{\\pict\\pngblip " + std::string(600 * 1024, 'a') + "}}Oslo, 5. mai 2018\\par}",
+         {"Oslo, 5. mai 2018"}, {"aaaa"}, "", ""},
     };
     TempDir dir;
     const auto reader = makeTextReader();

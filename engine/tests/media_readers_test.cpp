@@ -284,18 +284,26 @@ TEST(DjvuReader, ReadsTheTextLayerAndMetadata)
     EXPECT_THROW(reader->read(factsOf(dir / "broken.djvu"), out, abandon), ReadError);
 }
 
-TEST(StandardReaders, TakeEachNewFormat)
+TEST(StandardReaders, TakeEachNewFormatOnceAndKnowItsClass)
 {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.cr3", "photo"},       {"a.iiq", "photo"},        {"a.x3f", "photo"},         {"a.jxl", "photo"},
+        {"a.kra", "photo"},       {"a.djvu", "document"},    {"a.fodt", "document"},     {"a.odg", "document"},
+        {"a.fodg", "document"},   {"a.fb2", "document"},     {"a.rtf", "document"},      {"a.fods", "spreadsheet"},
+        {"a.fodp", "presentation"}, {"a.wmv", "media"},      {"a.avi", "media"},         {"a.mkv", "media"},
+        {"a.mts", "media"},       {"a.m2ts", "media"},       {"a.webm", "media"},
+    };
     TempDir dir;
-    for (const char* name : {"a.cr3", "a.iiq", "a.x3f", "a.jxl", "a.djvu", "a.wmv", "a.avi", "a.mkv", "a.mts",
-                             "a.m2ts", "a.fodt", "a.fods", "a.fodp", "a.odg", "a.fb2", "a.kra", "a.rtf"}) {
+    for (const auto& [name, cls] : cases) {
         writeFile(dir / name, "x");
         const FileFacts facts = factsOf(dir / name);
-        int readers = 0;
-        for (const auto& r : standardReaders())
-            readers += r->accepts(facts) && r->name() != "ocr" ? 1 : 0;
-        EXPECT_EQ(readers, 1) << name;
-        EXPECT_NE(classForExtension(facts.ext), "other") << name;
+        std::vector<std::string_view> takers;
+        for (const auto& r : standardReaders()) {
+            if (r->accepts(facts) && r->name() != "ocr")
+                takers.push_back(r->name());
+        }
+        EXPECT_EQ(takers.size(), 1u) << name;
+        EXPECT_EQ(classForExtension(facts.ext), cls) << name;
     }
 }
 
