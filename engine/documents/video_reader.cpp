@@ -33,6 +33,8 @@ constexpr std::array<std::string_view, 20> kExtensions = {
     ".mp4", ".mov", ".m4v", ".3gp", ".3g2", ".qt",  ".avi", ".wmv", ".asf", ".mkv",
     ".webm", ".mts", ".m2ts", ".m2t", ".mod", ".tod", ".mpg", ".mpeg", ".vob", ".flv"};
 
+// The demuxers a video is read with.
+constexpr const char* kFormats = "mov,matroska,avi,asf,mpegts,mpeg,flv";
 // Camcorder streams are searched this far for their recording time.
 constexpr int kMaxPackets = 400;
 constexpr std::size_t kAsfHeaderLimit = 256 * 1024;
@@ -49,6 +51,8 @@ struct MediaLibrary {
     decltype(&avformat_close_input) closeInput = nullptr;
     decltype(&av_read_frame) readFrame = nullptr;
     decltype(&av_dict_get) dictGet = nullptr;
+    decltype(&av_dict_set) dictSet = nullptr;
+    decltype(&av_dict_free) dictFree = nullptr;
     decltype(&av_packet_alloc) packetAlloc = nullptr;
     decltype(&av_packet_unref) packetUnref = nullptr;
     decltype(&av_packet_free) packetFree = nullptr;
@@ -74,7 +78,8 @@ const MediaLibrary* loadMediaLibrary()
     const bool ok = resolve(format, "avformat_alloc_context", lib.allocContext)
         && resolve(format, "avformat_open_input", lib.openInput)
         && resolve(format, "avformat_close_input", lib.closeInput) && resolve(format, "av_read_frame", lib.readFrame)
-        && resolve(util, "av_dict_get", lib.dictGet) && resolve(util, "av_log_set_level", setLogLevel)
+        && resolve(util, "av_dict_get", lib.dictGet) && resolve(util, "av_dict_set", lib.dictSet)
+        && resolve(util, "av_dict_free", lib.dictFree) && resolve(util, "av_log_set_level", setLogLevel)
         && resolve(codec, "av_packet_alloc", lib.packetAlloc) && resolve(codec, "av_packet_unref", lib.packetUnref)
         && resolve(codec, "av_packet_free", lib.packetFree);
     if (!ok)
@@ -295,8 +300,17 @@ public:
             throw ReadError("The video could not be read.");
         input.ctx->interrupt_callback.callback = interrupted;
         input.ctx->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&abandon);
+        // Only the file itself, through the container formats read here: a
+        // playlist or a concatenation list must not send the library to other
+        // files or to the network, and a name is never taken for a protocol.
+        AVDictionary* options = nullptr;
+        av.dictSet(&options, "protocol_whitelist", "file", 0);
+        av.dictSet(&options, "format_whitelist", kFormats, 0);
+        const std::string url = "file:" + file.path.string();
         // avformat_open_input frees the context when it fails.
-        if (av.openInput(&input.ctx, file.path.c_str(), nullptr, nullptr) < 0) {
+        const int opened = av.openInput(&input.ctx, url.c_str(), nullptr, &options);
+        av.dictFree(&options);
+        if (opened < 0) {
             input.ctx = nullptr;
             throw ReadError(kUnopened);
         }

@@ -87,13 +87,20 @@ TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
     }
 }
 
-TEST(VideoReader, RefusesWhatIsNoVideo)
+TEST(VideoReader, RefusesWhatIsNoVideoAndNeverFollowsAPlaylist)
 {
     TempDir dir;
     writeFile(dir / "fake.mkv", "not a video at all");
-    DocumentReading out;
-    std::atomic<bool> abandon{false};
-    EXPECT_THROW(makeVideoReader()->read(factsOf(dir / "fake.mkv"), out, abandon), ReadError);
+    // A playlist named like a video, whose segment is a real video next to it:
+    // the library would open the segment (or any address the list names).
+    ASSERT_TRUE(makeVideo(dir / "segment.ts", {"-c:v", "libx264", "-f", "mpegts"}));
+    writeFile(dir / "playlist.mp4",
+              "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nsegment.ts\n#EXT-X-ENDLIST\n");
+    for (const char* name : {"fake.mkv", "playlist.mp4"}) {
+        DocumentReading out;
+        std::atomic<bool> abandon{false};
+        EXPECT_THROW(makeVideoReader()->read(factsOf(dir / name), out, abandon), ReadError) << name;
+    }
 }
 
 // A minimal uncompressed 32×32 DNG-style raw (TIFF with a CFA pattern): LibRaw
