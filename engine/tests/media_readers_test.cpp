@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,39 @@ std::string camcorderSei()
            "\x02\x18\x01\x20\x19\x03\x19\x12\x10\x20\x30";
 }
 
+std::string le32(std::uint32_t v)
+{
+    return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+}
+
+// Cameras that record AVI write their clock into an IDIT chunk, which ffmpeg
+// does not write: its INFO list (made large enough by a title) is turned into
+// an IDIT chunk and the rest of it into JUNK, so no offset moves.
+bool makeCameraAvi(const std::filesystem::path& file, const std::string& clock)
+{
+    if (!makeVideo(file, {"-metadata", "title=A title long enough to make room"}))
+        return false;
+    std::ifstream in(file, std::ios::binary);
+    std::string avi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t at = 0;
+    while ((at = avi.find("LIST", at + 1)) != std::string::npos && avi.compare(at + 8, 4, "INFO") != 0) {
+    }
+    if (at == std::string::npos)
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(avi.data() + at + 4);
+    const std::uint32_t size = p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    std::string idit = clock + '\n' + '\0';
+    if (idit.size() % 2)
+        idit += '\0';
+    const std::string chunk = "IDIT" + le32(static_cast<std::uint32_t>(idit.size())) + idit;
+    if (chunk.size() + 8 > size + 8)
+        return false;
+    const std::size_t junk = size - chunk.size();
+    avi.replace(at, size + 8, chunk + "JUNK" + le32(static_cast<std::uint32_t>(junk)) + std::string(junk, '\0'));
+    writeFile(file, avi);
+    return true;
+}
+
 TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
 {
     // 2019-03-12 20:20:30 UTC is already 2019-03-13 in New Zealand (+12).
@@ -60,6 +95,8 @@ TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
          "2019-03-12", "2019-03-12T16:20:30-0400"},
         // An AVI's INFO date.
         {"clip.avi", {"-metadata", "date=2019-03-12"}, "2019-03-12", "Video dated 2019-03-12"},
+        // A camera's AVI clock is its own local time: taken as written.
+        {"camera.avi", {}, "2019-03-12", "Video recorded 2019-03-12 20:20:30"},
         {"camcorder.mts", {"-c:v", "libx264", "-bsf:v", camcorderSei(), "-f", "mpegts"}, "2019-03-12",
          "Camcorder recorded 2019-03-12 10:20:30 +01:00"},
         {"camcorder.m2ts", {"-c:v", "libx264", "-bsf:v", camcorderSei()}, "2019-03-12",
@@ -73,7 +110,10 @@ TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
     const auto reader = makeVideoReader();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_TRUE(makeVideo(dir / c.file, c.options));
+        if (std::string(c.file) == "camera.avi")
+            ASSERT_TRUE(makeCameraAvi(dir / c.file, "Tue Mar 12 20:20:30 2019"));
+        else
+            ASSERT_TRUE(makeVideo(dir / c.file, c.options));
         const auto r = readWith(reader, dir / c.file);
         EXPECT_EQ(r.docClass, "video");
         if (std::string(c.date) == "none") {
