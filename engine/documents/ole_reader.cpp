@@ -39,6 +39,7 @@ constexpr std::uint64_t kFileTimeEpoch = 116444736000000000ULL;
 // Property tags: identifier in the high half, value type in the low half.
 constexpr std::uint32_t kClientSubmitTime = 0x00390040;
 constexpr std::uint32_t kDeliveryTime = 0x0E060040;
+constexpr std::uint32_t kCreationTime = 0x30070040;
 constexpr std::uint32_t kInternetCodepage = 0x3FDE0003;
 constexpr std::uint32_t kMessageCodepage = 0x3FFD0003;
 
@@ -281,6 +282,16 @@ void readMessage(GsfInfile* root, DocumentReading& out)
             if (auto r = utcReading(*t, dating::evidence::kEmailSent, "e-mail sent date", 100,
                                     std::string(label) + ": " + utcText(*t) + " UTC"))
                 out.dates.push_back(std::move(*r));
+        }
+    } else if (const auto created = props.value(kCreationTime)) {
+        // A message never sent (a draft, a saved note) has only the time it
+        // was made: a property like a document's, weaker than any text date.
+        if (const auto t = unixFromFileTime(*created)) {
+            if (auto r = utcReading(*t, dating::evidence::kMetadataCreated, "message properties", 48,
+                                    "Created: " + utcText(*t) + " UTC")) {
+                r->confidence = dating::confidence::kMedium;
+                out.dates.push_back(std::move(*r));
+            }
         }
     }
 

@@ -221,6 +221,34 @@ TEST(OleReader, ReadsAnOutlookMessage)
     }
 }
 
+TEST(OleReader, DatesAMessageNeverSentByItsCreationTime)
+{
+    FixedZone zone;
+    TempDir dir;
+    Storage draft;
+    // Created 2019-03-04 22:10:00 UTC, changed later; no submit or delivery time.
+    draft.streams["__properties_version1.0"] =
+        properties({{0x30070040, fileTime(kDelivered)}, {0x30080040, fileTime(kSent)}}, 32);
+    draft.streams["__substg1.0_0037001F"] = utf16(u"Notes");
+    draft.streams["__substg1.0_1000001F"] = utf16(u"Nothing dated in here.");
+    writeCompound(dir / "draft.msg", draft);
+    Storage dated = draft;
+    dated.streams["__substg1.0_1000001F"] = utf16(u"Minutes\r\nDate: 9 April 2019\r\n");
+    writeCompound(dir / "dated.msg", dated);
+
+    const auto r = readOle(dir / "draft.msg");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2019-03-05");
+    EXPECT_EQ(r.dates[0].kind, dating::evidence::kMetadataCreated);
+    EXPECT_EQ(r.dates[0].confidence, dating::confidence::kMedium);
+    EXPECT_EQ(r.dates[0].evidence, "Created: 2019-03-04 22:10:00 UTC");
+    // Weaker than what the message itself says.
+    const auto d = readOle(dir / "dated.msg");
+    const auto chosen = dating::chooseDocumentDate(d.dates, d.text, d.textSource, dating::DayOrder::DayFirst);
+    ASSERT_TRUE(chosen.chosen);
+    EXPECT_EQ(dating::toIso(chosen.chosen->date), "2019-04-09");
+}
+
 TEST(OleReader, IsOneOfTheStandardReaders)
 {
     FixedZone zone;
