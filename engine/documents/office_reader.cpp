@@ -162,6 +162,82 @@ std::string xmlText(const std::string& xml, bool* whole = nullptr)
     return collector.text;
 }
 
+// The inline strings of a worksheet (<c t="inlineStr"><is><t>…</t></is></c>),
+// which writers that keep no shared-string table use: a space after each cell,
+// a line break after each row. Cell values, shared-string indices among them,
+// are left out.
+struct InlineCollector {
+    std::string text;
+    int inString = 0;
+    int inText = 0;
+};
+
+void XMLCALL inlineStart(void* data, const char* name, const char**)
+{
+    auto* c = static_cast<InlineCollector*>(data);
+    const auto n = TextCollector::local(name);
+    if (n == "is")
+        ++c->inString;
+    else if (n == "t" && c->inString > 0)
+        ++c->inText;
+}
+
+void XMLCALL inlineEnd(void* data, const char* name)
+{
+    auto* c = static_cast<InlineCollector*>(data);
+    const auto n = TextCollector::local(name);
+    if (n == "is")
+        c->inString = std::max(0, c->inString - 1);
+    else if (n == "t")
+        c->inText = std::max(0, c->inText - 1);
+    else if (n == "c" && !c->text.empty() && c->text.back() != ' ' && c->text.back() != '\n')
+        c->text += ' ';
+    else if (n == "row" && !c->text.empty() && c->text.back() != '\n') {
+        if (c->text.back() == ' ')
+            c->text.pop_back();
+        c->text += '\n';
+    }
+}
+
+void XMLCALL inlineChars(void* data, const char* s, int len)
+{
+    auto* c = static_cast<InlineCollector*>(data);
+    if (c->inText > 0 && c->text.size() < kTextLimit)
+        c->text.append(s, static_cast<std::size_t>(len));
+}
+
+std::string inlineStrings(const std::string& xml)
+{
+    InlineCollector collector;
+    XML_Parser parser = makeParser(&collector);
+    XML_SetElementHandler(parser, inlineStart, inlineEnd);
+    XML_SetCharacterDataHandler(parser, inlineChars);
+    XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
+    XML_ParserFree(parser);
+    return std::move(collector.text);
+}
+
+// The names of the parts whose names start with `prefix` and end with
+// `suffix`, in name order ("word/header1.xml", "word/header2.xml"…).
+std::vector<std::string> partsNamed(zip_t* zip, std::string_view prefix, std::string_view suffix)
+{
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        if (!name)
+            continue;
+        const std::string_view n(name);
+        if (n.size() > prefix.size() + suffix.size() && n.starts_with(prefix) && n.ends_with(suffix))
+            names.emplace_back(n);
+    }
+    // Numbered parts in their numbers' order: "sheet2" before "sheet10".
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    return names;
+}
+
 // Simple element values of a metadata part, by local name.
 struct FieldCollector {
     std::map<std::string, std::string> values;
@@ -325,11 +401,28 @@ public:
         }
         bool whole = true;
         if (const auto body = readPart(zip, "word/document.xml")) {
-            text = xmlText(*body, &whole);
+            // The page headers come before the body, as on the page, and the
+            // footers after it: a report's or a letter's date is often there.
+            for (const auto& name : partsNamed(zip, "word/header", ".xml")) {
+                if (const auto header = readPart(zip, name.c_str()))
+                    text += xmlText(*header) + '\n';
+            }
+            text += xmlText(*body, &whole);
+            for (const auto& name : partsNamed(zip, "word/footer", ".xml")) {
+                if (const auto footer = readPart(zip, name.c_str()))
+                    text += '\n' + xmlText(*footer);
+            }
         } else if (const auto content = readPart(zip, "content.xml")) {
             text = xmlText(*content, &whole);
-        } else if (const auto strings = readPart(zip, "xl/sharedStrings.xml")) {
-            text = xmlText(*strings);
+        } else if (readPart(zip, "xl/workbook.xml")) {
+            if (const auto strings = readPart(zip, "xl/sharedStrings.xml"))
+                text = xmlText(*strings);
+            for (const auto& name : partsNamed(zip, "xl/worksheets/sheet", ".xml")) {
+                if (text.size() >= kTextLimit)
+                    break;
+                if (const auto sheet = readPart(zip, name.c_str()))
+                    text += inlineStrings(*sheet);
+            }
             out.docClass = "spreadsheet";
         } else {
             for (int i = 1; i <= kSlideLimit && text.size() < kTextLimit; ++i) {

@@ -119,6 +119,51 @@ TEST(OfficeReader, ReadsPropertiesAndBodyOfOoxmlAndOdf)
     EXPECT_NE(odt.text.find("Team notes"), std::string::npos);
 }
 
+TEST(OfficeReader, ReadsPageHeadersAndInlineWorksheetStrings)
+{
+    TempDir dir;
+    const auto wordPart = [](const char* root, const std::string& paragraph) {
+        return std::string("<?xml version=\"1.0\"?><w:") + root + " xmlns:w=\"w\"><w:p><w:r><w:t>" + paragraph
+            + "</w:t></w:r></w:p></w:" + root + ">";
+    };
+    makeZip(dir / "report.docx",
+            {{"word/document.xml", wordPart("document", "Results of the survey")},
+             {"word/header2.xml", wordPart("hdr", "Quarterly report")},
+             {"word/header1.xml", wordPart("hdr", "Status as of 20 August 2008")},
+             {"word/footer1.xml", wordPart("ftr", "Page 1")}});
+    const auto report = readWith(makeOfficeReader(), dir / "report.docx");
+    EXPECT_EQ(report.text, "Status as of 20 August 2008\n\nQuarterly report\n\nResults of the survey\n\nPage 1\n");
+    EXPECT_EQ(chosenDate(report), "2008-08-20");
+
+    // No shared-string table: every string stands in its sheet.
+    const auto sheet = [](const std::string& cells) {
+        return "<worksheet xmlns=\"s\"><sheetData>" + cells + "</sheetData></worksheet>";
+    };
+    const auto inlineCell = [](const char* text) {
+        return std::string("<c t=\"inlineStr\"><is><t>") + text + "</t></is></c>";
+    };
+    makeZip(dir / "rates.xlsx",
+            {{"xl/workbook.xml", "<workbook xmlns=\"s\"><sheets/></workbook>"},
+             {"xl/worksheets/sheet10.xml", sheet("<row>" + inlineCell("Later sheet") + "</row>")},
+             {"xl/worksheets/sheet2.xml", sheet("<row>" + inlineCell("Deposits") + "<c><v>41670</v></c></row>")},
+             {"xl/worksheets/sheet1.xml",
+              sheet("<row>" + inlineCell("Market rates") + "</row><row>" + inlineCell("Indications as of 01/31/2014")
+                    + inlineCell("08:38") + "</row>")}});
+    const auto rates = readWith(makeOfficeReader(), dir / "rates.xlsx");
+    EXPECT_EQ(rates.text, "Market rates\nIndications as of 01/31/2014 08:38\nDeposits\nLater sheet\n");
+    EXPECT_EQ(rates.docClass, "spreadsheet");
+    EXPECT_EQ(chosenDate(rates), "2014-01-31");
+
+    // With a shared-string table its strings come first, and its indices in
+    // the cells are no text.
+    makeZip(dir / "shared.xlsx",
+            {{"xl/workbook.xml", "<workbook xmlns=\"s\"><sheets/></workbook>"},
+             {"xl/sharedStrings.xml", "<sst xmlns=\"s\"><si><t>Invoice 12 March 2019</t></si></sst>"},
+             {"xl/worksheets/sheet1.xml", sheet("<row><c t=\"s\"><v>0</v></c></row>")}});
+    const auto shared = readWith(makeOfficeReader(), dir / "shared.xlsx");
+    EXPECT_EQ(shared.text, "Invoice 12 March 2019\n");
+}
+
 TEST(OfficeReader, ReadsABooksPackageDate)
 {
     TempDir dir;
