@@ -87,12 +87,20 @@ int XMLCALL legacyEncoding(void*, const XML_Char* name, XML_Encoding* info)
     return XML_STATUS_OK;
 }
 
-XML_Parser makeParser(void* data)
+// Parses `xml` (its first `length` bytes, `complete` when that is all of it)
+// with the given handlers; true when it parsed without an error.
+bool parseXml(std::string_view xml, void* data, XML_StartElementHandler start, XML_EndElementHandler end,
+              XML_CharacterDataHandler chars, bool complete = true)
 {
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetUnknownEncodingHandler(parser, legacyEncoding, nullptr);
     XML_SetUserData(parser, data);
-    return parser;
+    XML_SetElementHandler(parser, start, end);
+    XML_SetCharacterDataHandler(parser, chars);
+    const bool parsed
+        = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), complete ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
 }
 
 // The text of an XML part: character data of the elements that hold text,
@@ -152,11 +160,7 @@ void XMLCALL characters(void* data, const char* s, int len)
 std::string xmlText(const std::string& xml, bool* whole = nullptr)
 {
     TextCollector collector;
-    XML_Parser parser = makeParser(&collector);
-    XML_SetElementHandler(parser, startElement, endElement);
-    XML_SetCharacterDataHandler(parser, characters);
-    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
+    const bool parsed = parseXml(xml, &collector, startElement, endElement, characters);
     if (whole)
         *whole = parsed || collector.full;
     return collector.text;
@@ -209,11 +213,7 @@ void XMLCALL inlineChars(void* data, const char* s, int len)
 std::string inlineStrings(const std::string& xml)
 {
     InlineCollector collector;
-    XML_Parser parser = makeParser(&collector);
-    XML_SetElementHandler(parser, inlineStart, inlineEnd);
-    XML_SetCharacterDataHandler(parser, inlineChars);
-    XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
-    XML_ParserFree(parser);
+    parseXml(xml, &collector, inlineStart, inlineEnd, inlineChars);
     return std::move(collector.text);
 }
 
@@ -272,11 +272,7 @@ void XMLCALL fieldChars(void* data, const char* s, int len)
 std::map<std::string, std::string> xmlFields(const std::string& xml)
 {
     FieldCollector collector;
-    XML_Parser parser = makeParser(&collector);
-    XML_SetElementHandler(parser, fieldStart, fieldEnd);
-    XML_SetCharacterDataHandler(parser, fieldChars);
-    XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
-    XML_ParserFree(parser);
+    parseXml(xml, &collector, fieldStart, fieldEnd, fieldChars);
     return std::move(collector.values);
 }
 
@@ -339,14 +335,9 @@ void XMLCALL bookChars(void* data, const char* s, int len)
 BookInfo bookInfo(const std::string& xml)
 {
     BookInfo info;
-    XML_Parser parser = makeParser(&info);
-    XML_SetElementHandler(parser, bookStart, bookEnd);
-    XML_SetCharacterDataHandler(parser, bookChars);
     // The description comes first; the body is read by xmlText.
     const auto body = xml.find("<body");
-    const std::size_t length = body == std::string::npos ? xml.size() : body;
-    XML_Parse(parser, xml.data(), static_cast<int>(length), body == std::string::npos ? XML_TRUE : XML_FALSE);
-    XML_ParserFree(parser);
+    parseXml(std::string_view(xml).substr(0, body), &info, bookStart, bookEnd, bookChars, body == std::string::npos);
     return info;
 }
 
