@@ -379,6 +379,8 @@ void readOfficeDocument(GsfInfile* root, const FileFacts& file, DocumentReading&
             if (!tableName.empty()) {
                 if (const auto table = readStream(root, tableName.c_str(), kWordStreamLimit))
                     text = wordText(*doc, *table, cut);
+            } else {
+                text = word6Text(*doc, cut);
             }
         }
         if (!text.empty()) {
