@@ -1,7 +1,10 @@
 #include "documents/heif_metadata.hpp"
 #include "documents/reader.hpp"
 
+#include <brotli/decode.h>
+
 #include <cstdint>
+#include <memory>
 #include <fstream>
 #include <string>
 
@@ -20,6 +23,32 @@ std::uint64_t bigEndian(const unsigned char* p, int n)
     for (int i = 0; i < n; ++i)
         v = (v << 8) | p[i];
     return v;
+}
+
+// A Brotli-compressed box's content ("brob": the inner type, then the stream),
+// never past the block limit; empty when it does not decompress.
+std::string unbrotli(std::string_view packed)
+{
+    std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
+        BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), BrotliDecoderDestroyInstance);
+    if (!state)
+        return {};
+    std::string out;
+    const auto* next = reinterpret_cast<const std::uint8_t*>(packed.data());
+    std::size_t available = packed.size();
+    for (;;) {
+        std::uint8_t buffer[16384];
+        std::uint8_t* to = buffer;
+        std::size_t room = sizeof buffer;
+        const auto rc = BrotliDecoderDecompressStream(state.get(), &available, &next, &room, &to, nullptr);
+        out.append(reinterpret_cast<char*>(buffer), sizeof buffer - room);
+        if (out.size() > kBlockLimit)
+            return {};
+        if (rc == BROTLI_DECODER_RESULT_SUCCESS)
+            return out;
+        if (rc != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT)
+            return {};
+    }
 }
 
 } // namespace
@@ -57,15 +86,20 @@ HeifMetadata readJxlMetadata(const std::filesystem::path& file)
         }
         if (size < header || size > end - at)
             throw ReadError(kUnreadable);
-        const std::string type(reinterpret_cast<char*>(h + 4), 4);
         const std::uint64_t length = size - header;
-        if ((type == "Exif" || type == "xml ") && length <= kBlockLimit) {
+        std::string type(reinterpret_cast<char*>(h + 4), 4);
+        if ((type == "Exif" || type == "xml " || type == "brob") && length <= kBlockLimit) {
             std::string block(static_cast<std::size_t>(length), '\0');
             if (!in.read(block.data(), static_cast<std::streamsize>(block.size())))
                 throw ReadError(kUnreadable);
+            // Encoders compress metadata boxes by default.
+            if (type == "brob" && block.size() >= 4) {
+                type = block.substr(0, 4);
+                block = type == "Exif" || type == "xml " ? unbrotli(std::string_view(block).substr(4)) : std::string();
+            }
             if (type == "xml ") {
                 md.xmp = std::move(block);
-            } else if (block.size() >= 4) {
+            } else if (type == "Exif" && block.size() >= 4) {
                 // The box starts with the offset of the TIFF header.
                 const auto offset = bigEndian(reinterpret_cast<const unsigned char*>(block.data()), 4);
                 if (offset <= block.size() - 4)

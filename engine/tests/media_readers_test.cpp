@@ -2,6 +2,7 @@
 #include "documents/file_classes.hpp"
 #include "documents/reader.hpp"
 #include "reader_support.hpp"
+#include "scan_fixtures.hpp"
 #include "support.hpp"
 
 #include <exiv2/exiv2.hpp>
@@ -276,6 +277,18 @@ TEST(ImageReader, ReadsTheExifBoxOfJpegXl)
     const auto cut = readWith(reader, dir / "cut.jxl");
     EXPECT_TRUE(cut.dates.empty());
     EXPECT_EQ(cut.notes, std::vector<std::string>{"The photo's metadata could not be read."});
+
+    // What the format's own encoder writes: a JPEG carried over whole, its
+    // Exif in a Brotli-compressed box.
+    test::writeJpeg(dir / "camera.jpg", {{"Exif.Photo.DateTimeOriginal", "2018:12:24 17:45:00"},
+                                         {"Exif.Image.Make", "Canon"},
+                                         {"Exif.Image.Model", "Canon EOS R"}});
+    ASSERT_TRUE(runTool({"cjxl", "--lossless_jpeg=1", (dir / "camera.jpg").string(), (dir / "camera.jxl").string()}));
+    const auto encoded = readWith(reader, dir / "camera.jxl");
+    ASSERT_EQ(encoded.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(encoded.dates[0].date), "2018-12-24");
+    EXPECT_EQ(encoded.fields.at("camera"), "Canon EOS R");
+    EXPECT_TRUE(encoded.notes.empty());
 }
 
 // A one-page DjVu made by djvulibre's own tools: a bitonal page, a hidden
