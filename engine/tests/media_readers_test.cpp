@@ -201,12 +201,45 @@ std::string minimalRaw(const std::string& make, const std::string& model, const 
     return std::string("II*\0", 4) + le32(ifdAt) + pixels + first(exifAt) + directory({ascii(36867, taken)}, exifAt);
 }
 
+// A Sigma X3F file's header, its PROP section of UTF-16 names and values,
+// the directory that lists it and the directory's offset at the end.
+std::string x3fWithProperties(const std::vector<std::pair<std::u16string, std::u16string>>& props)
+{
+    const auto le = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    std::u16string chars;
+    std::string entries;
+    for (const auto& [name, value] : props) {
+        entries += le(static_cast<std::uint32_t>(chars.size()));
+        chars += name + u'\0';
+        entries += le(static_cast<std::uint32_t>(chars.size()));
+        chars += value + u'\0';
+    }
+    std::string utf16;
+    for (char16_t c : chars)
+        utf16 += std::string{static_cast<char>(c), static_cast<char>(c >> 8)};
+    const std::string prop = "SECp" + le(0x00020000) + le(static_cast<std::uint32_t>(props.size())) + le(0) + le(0)
+        + le(static_cast<std::uint32_t>(chars.size())) + entries + utf16;
+    const std::string header = "FOVb" + le(0x00020002) + std::string(16, '\0') + le(0) + le(64) + le(48) + le(0)
+        + std::string(32, '\0');
+    const auto propAt = static_cast<std::uint32_t>(header.size());
+    const auto dirAt = static_cast<std::uint32_t>(header.size() + prop.size());
+    return header + prop + "SECd" + le(0x00020000) + le(1) + le(propAt) + le(static_cast<std::uint32_t>(prop.size()))
+        + "PROP" + le(dirAt);
+}
+
 TEST(RawReader, ReadsCaptureTimeAndCameraThroughLibRaw)
 {
     TempDir dir;
     writeFile(dir / "back.iiq", minimalRaw("Phase One", "IQ180", "2017:06:21 18:45:10"));
     writeFile(dir / "studio.3fr", minimalRaw("Hasselblad", "Hasselblad H6D", "2016:01:02 03:04:05"));
     writeFile(dir / "broken.x3f", "FOVb not a real raw file");
+    // 1230807600 s: 2009-01-01 11:00:00 on the camera's clock.
+    writeFile(dir / "sigma.x3f", x3fWithProperties({{u"CAMMANUF", u"SIGMA"}, {u"CAMMODEL", u"SIGMA SD14"},
+                                                    {u"TIME", u"1230807600"}}));
+    writeFile(dir / "notime.x3f", x3fWithProperties({{u"CAMMODEL", u"SD15"}, {u"TIME", u"soon"}}));
     const auto reader = makeRawReader();
 
     const auto phase = readWith(reader, dir / "back.iiq");
@@ -221,6 +254,16 @@ TEST(RawReader, ReadsCaptureTimeAndCameraThroughLibRaw)
     EXPECT_EQ(hassel.fields.at("camera"), "Hasselblad H6D");
     ASSERT_NE(strongest(hassel), nullptr);
     EXPECT_EQ(dating::toIso(strongest(hassel)->date), "2016-01-02");
+
+    // Sigma's own format, whose properties this LibRaw does not read.
+    const auto sigma = readWith(reader, dir / "sigma.x3f");
+    ASSERT_EQ(sigma.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(sigma.dates[0].date), "2009-01-01");
+    EXPECT_EQ(sigma.dates[0].time, "11:00:00");
+    EXPECT_EQ(sigma.fields.at("camera"), "SIGMA SD14");
+    const auto notime = readWith(reader, dir / "notime.x3f");
+    EXPECT_TRUE(notime.dates.empty());
+    EXPECT_EQ(notime.fields.at("camera"), "SD15");
 
     DocumentReading out;
     std::atomic<bool> abandon{false};
