@@ -1,5 +1,6 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
+#include "documents/djvu_pages.hpp"
 #include "documents/reader.hpp"
 
 #include <libdjvu/ddjvuapi.h>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace dw::engine::documents {
@@ -40,6 +43,20 @@ void pump(ddjvu_context_t* ctx)
     ddjvu_message_wait(ctx);
     while (ddjvu_message_peek(ctx))
         ddjvu_message_pop(ctx);
+}
+
+// Opens a document and waits until its structure is decoded.
+void open(Context& context, Document& document, const std::filesystem::path& file)
+{
+    if (!context.ctx)
+        throw ReadError("The DjVu document could not be read.");
+    document.doc = ddjvu_document_create_by_filename_utf8(context.ctx, file.c_str(), 1);
+    if (!document.doc)
+        throw ReadError("The DjVu document could not be opened.");
+    while (!ddjvu_document_decoding_done(document.doc))
+        pump(context.ctx);
+    if (ddjvu_document_decoding_error(document.doc))
+        throw ReadError("The DjVu document could not be read; it may be damaged.");
 }
 
 bool failed(miniexp_t expr)
@@ -98,18 +115,10 @@ public:
     void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>& abandon) const override
     {
         Context context;
-        if (!context.ctx)
-            throw ReadError("The DjVu document could not be read.");
-        ddjvu_context_t* ctx = context.ctx;
         Document document;
-        document.doc = ddjvu_document_create_by_filename_utf8(ctx, file.path.c_str(), 1);
-        if (!document.doc)
-            throw ReadError("The DjVu document could not be opened.");
+        open(context, document, file.path);
+        ddjvu_context_t* ctx = context.ctx;
         ddjvu_document_t* doc = document.doc;
-        while (!ddjvu_document_decoding_done(doc))
-            pump(ctx);
-        if (ddjvu_document_decoding_error(doc))
-            throw ReadError("The DjVu document could not be read; it may be damaged.");
 
         const int pages = ddjvu_document_get_pagenum(doc);
         if (pages > 0)
@@ -153,6 +162,11 @@ public:
             collectText(layer, text);
             ddjvu_miniexp_release(doc, layer);
         }
+        // Without a hidden text layer it is a scan, for the OCR reader.
+        if (text.find_first_not_of(" \n") == std::string::npos) {
+            out.fields["scan"] = "yes";
+            return;
+        }
         out.docClass = dating::documentClassOf(text);
         out.text = std::move(text);
         out.textSource = "DjVu text";
@@ -160,6 +174,51 @@ public:
 };
 
 } // namespace
+
+void renderDjvuPages(const std::filesystem::path& file, int pages, int dpi, int longestSide,
+                     const std::atomic<bool>& abandon, const std::function<bool(const GreyPage&)>& use)
+{
+    Context context;
+    Document document;
+    open(context, document, file);
+    const int count = std::min(ddjvu_document_get_pagenum(document.doc), pages);
+    std::unique_ptr<ddjvu_format_t, decltype(&ddjvu_format_release)> format(
+        ddjvu_format_create(DDJVU_FORMAT_GREY8, 0, nullptr), ddjvu_format_release);
+    if (!format)
+        return;
+    ddjvu_format_set_row_order(format.get(), 1);
+    ddjvu_format_set_y_direction(format.get(), 1);
+    for (int i = 0; i < count && !abandon.load(std::memory_order_relaxed); ++i) {
+        const auto release = [](ddjvu_page_t* p) { ddjvu_page_release(p); };
+        std::unique_ptr<ddjvu_page_t, decltype(release)> page(ddjvu_page_create_by_pageno(document.doc, i), release);
+        if (!page)
+            continue;
+        while (!ddjvu_page_decoding_done(page.get()))
+            pump(context.ctx);
+        if (ddjvu_page_decoding_error(page.get()))
+            continue;
+        const int width = ddjvu_page_get_width(page.get()), height = ddjvu_page_get_height(page.get());
+        const int resolution = std::max(1, ddjvu_page_get_resolution(page.get()));
+        if (width <= 0 || height <= 0)
+            continue;
+        double scale = static_cast<double>(dpi) / resolution;
+        scale = std::min(scale, static_cast<double>(longestSide) / std::max(width, height));
+        ddjvu_rect_t rect{0, 0, static_cast<unsigned>(std::max(1.0, width * scale)),
+                          static_cast<unsigned>(std::max(1.0, height * scale))};
+        GreyPage grey;
+        grey.width = static_cast<int>(rect.w);
+        grey.height = static_cast<int>(rect.h);
+        grey.stride = grey.width;
+        grey.dpi = static_cast<int>(resolution * scale);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(grey.stride) * grey.height, 0xFF);
+        // Nothing drawn (a blank page) leaves it white.
+        ddjvu_page_render(page.get(), DDJVU_RENDER_COLOR, &rect, &rect, format.get(),
+                          static_cast<unsigned long>(grey.stride), reinterpret_cast<char*>(pixels.data()));
+        grey.pixels = pixels.data();
+        if (!use(grey))
+            return;
+    }
+}
 
 std::shared_ptr<const Reader> makeDjvuReader()
 {

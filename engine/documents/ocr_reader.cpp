@@ -1,4 +1,5 @@
 #include "dating/evidence.hpp"
+#include "documents/djvu_pages.hpp"
 #include "documents/reader.hpp"
 #include "files/operations.hpp"
 
@@ -204,8 +205,8 @@ void put(const std::filesystem::path& entry, const std::string& text)
 
 } // namespace ocr_cache
 
-// Scanned pages: a PDF without a text layer, or a picture of a document (an
-// image without a camera's capture date). Off when the OCR setting is off.
+// Scanned pages: a PDF or DjVu document without a text layer, or a picture of
+// a document (an image without a camera's capture date). Off when the OCR setting is off.
 class OcrReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "ocr"; }
@@ -214,7 +215,7 @@ public:
     {
         if (!ocrOn.load(std::memory_order_relaxed))
             return false;
-        return file.ext == ".pdf"
+        return file.ext == ".pdf" || file.ext == ".djvu" || file.ext == ".djv"
             || std::find(kImageExtensions.begin(), kImageExtensions.end(), file.ext) != kImageExtensions.end();
     }
 
@@ -225,7 +226,9 @@ private:
     {
         if (!out.text.empty())
             return; // the document has a text layer
-        const bool pdf = file.ext == ".pdf";
+        // Paged documents (PDF, DjVu) are rendered page by page.
+        const bool djvu = file.ext == ".djvu" || file.ext == ".djv";
+        const bool pdf = file.ext == ".pdf" || djvu;
         if (pdf && out.fields.count("scan") == 0)
             return; // not read as a scan (damaged or locked)
         if (!pdf && (out.fields.count("camera") || !out.dates.empty()))
@@ -249,7 +252,7 @@ private:
                 return;
             }
             tesseract::TessBaseAPI& api = *lease.api;
-            text = pdf ? readPdf(api, file, abandon) : readImage(api, pix, abandon);
+            text = djvu ? readDjvu(api, file, abandon) : pdf ? readPdf(api, file, abandon) : readImage(api, pix, abandon);
             if (abandon.load(std::memory_order_relaxed))
                 return; // cut short: neither used nor kept
             ocr_cache::put(entry, hasText(text) ? text : std::string());
@@ -312,15 +315,35 @@ private:
             const poppler::image image = renderer.render_page(page.get(), kRenderDpi, kRenderDpi);
             if (!image.is_valid() || image.width() < kSmallest || image.height() < kSmallest)
                 continue;
-            api.SetImage(reinterpret_cast<const unsigned char*>(image.const_data()), image.width(), image.height(), 1,
-                         image.bytes_per_row());
-            api.SetSourceResolution(static_cast<int>(kRenderDpi));
-            text += readPage(api, image.width(), image.height(), abandon);
-            api.Clear();
-            text += '\n';
-            if (!dating::findDates(text).empty())
+            if (!readGreyPage(api, reinterpret_cast<const unsigned char*>(image.const_data()), image.width(),
+                              image.height(), image.bytes_per_row(), static_cast<int>(kRenderDpi), abandon, text))
                 break;
         }
+        return text;
+    }
+
+    // Recognises one rendered page onto `text`; false once a date is found.
+    static bool readGreyPage(tesseract::TessBaseAPI& api, const unsigned char* pixels, int width, int height,
+                             int stride, int dpi, const std::atomic<bool>& abandon, std::string& text)
+    {
+        api.SetImage(pixels, width, height, 1, stride);
+        api.SetSourceResolution(dpi);
+        text += readPage(api, width, height, abandon);
+        api.Clear();
+        text += '\n';
+        return dating::findDates(text).empty();
+    }
+
+    static std::string readDjvu(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
+    {
+        std::string text;
+        renderDjvuPages(file.path, kPages, static_cast<int>(kRenderDpi), kLongestSide, abandon,
+                        [&](const GreyPage& page) {
+                            if (page.width < kSmallest || page.height < kSmallest)
+                                return true;
+                            return readGreyPage(api, page.pixels, page.width, page.height, page.stride, page.dpi,
+                                                abandon, text);
+                        });
         return text;
     }
 };

@@ -387,6 +387,30 @@ TEST(DjvuReader, ReadsTheTextLayerAndMetadata)
     EXPECT_THROW(reader->read(factsOf(dir / "broken.djvu"), out, abandon), ReadError);
 }
 
+TEST(DjvuReader, AScanWithoutATextLayerIsRecognised)
+{
+    TempDir dir;
+    // A bitonal page with printed lines, as a scanner's DjVu holds it.
+    ASSERT_TRUE(runTool({"convert", "-size", "1700x700", "xc:white", "-font", "DejaVu-Sans", "-pointsize", "60",
+                         "-fill", "black", "-annotate", "+100+200", "Town Council", "-annotate", "+100+400",
+                         "Date: 9 October 2018", "-monochrome", (dir / "page.pbm").string()}));
+    ASSERT_TRUE(runTool({"cjb2", "-dpi", "200", (dir / "page.pbm").string(), (dir / "council.djvu").string()}));
+    const auto facts = factsOf(dir / "council.djvu");
+    DocumentReading out;
+    std::atomic<bool> abandon{false};
+    prepareReaders();
+    makeDjvuReader()->read(facts, out, abandon);
+    EXPECT_TRUE(out.text.empty());
+    EXPECT_EQ(out.fields.count("scan"), 1u);
+    setOcrEnabled(true);
+    const auto ocr = makeOcrReader();
+    ASSERT_TRUE(ocr->accepts(facts));
+    ocr->read(facts, out, abandon);
+    EXPECT_EQ(out.textSource, "scanned text (OCR)");
+    EXPECT_EQ(out.fields.count("scan"), 0u);
+    EXPECT_EQ(chosenDate(out), "2018-10-09") << out.text;
+}
+
 TEST(StandardReaders, TakeEachNewFormatOnceAndKnowItsClass)
 {
     const std::pair<const char*, const char*> cases[] = {
