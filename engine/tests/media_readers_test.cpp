@@ -280,6 +280,51 @@ std::string isoBox(const std::string& type, const std::string& body)
     return be32(static_cast<std::uint32_t>(body.size() + 8)) + type + body;
 }
 
+// A little-endian TIFF block of ASCII fields, one directory.
+std::string asciiTiff(const std::vector<std::pair<std::uint16_t, std::string>>& fields)
+{
+    const auto le = [](std::uint32_t v, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>(v >> (8 * i));
+        return out;
+    };
+    std::string head = std::string("II*\0", 4) + le(8, 4) + le(static_cast<std::uint32_t>(fields.size()), 2);
+    std::string extra;
+    const auto extraAt = static_cast<std::uint32_t>(8 + 2 + 12 * fields.size() + 4);
+    for (const auto& [tag, text] : fields) {
+        const std::string value = text + '\0';
+        head += le(tag, 2) + le(2, 2) + le(static_cast<std::uint32_t>(value.size()), 4);
+        if (value.size() <= 4) {
+            head += value + std::string(4 - value.size(), '\0');
+        } else {
+            head += le(extraAt + static_cast<std::uint32_t>(extra.size()), 4);
+            extra += value + (value.size() % 2 ? std::string(1, '\0') : std::string());
+        }
+    }
+    return head + le(0, 4) + extra;
+}
+
+TEST(RawReader, ReadsACanonCr3sMetadataBoxes)
+{
+    // A CR3 as Canon lays it out: its camera and Exif directories in CMT
+    // boxes inside Canon's own box of the movie header; no picture data, so
+    // the library reads the metadata and declines the rest.
+    const std::string canon = std::string("\x85\xc0\xb6\x87\x82\x0f\x11\xe0\x81\x11\xf4\xce\x46\x2b\x6a\x48", 16);
+    const std::string cmt1 = asciiTiff({{0x010F, "Canon"}, {0x0110, "Canon EOS R5"}, {0x0132, "2021:05:06 07:08:09"}});
+    const std::string cmt2 = asciiTiff({{0x9003, "2021:05:06 07:08:09"}, {0x9004, "2021:05:06 07:08:09"}});
+    TempDir dir;
+    writeFile(dir / "IMG_0001.CR3",
+              isoBox("ftyp", "crx " + be32(1) + "crx isom")
+                  + isoBox("moov", isoBox("uuid", canon + isoBox("CNCV", "CanonCR3_001/00.09.00/00.00.00")
+                                                      + isoBox("CMT1", cmt1) + isoBox("CMT2", cmt2))));
+    const auto r = readWith(makeRawReader(), dir / "IMG_0001.CR3");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2021-05-06");
+    EXPECT_EQ(r.dates[0].time, "07:08:09");
+    EXPECT_EQ(r.fields.at("camera"), "Canon EOS R5");
+}
+
 // A JPEG XL container as encoders write it: signature, file type, an Exif box
 // (offset of the TIFF header, then the TIFF block libexiv2 encodes) and a
 // codestream box that is never decoded.
