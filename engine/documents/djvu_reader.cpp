@@ -1,6 +1,7 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
 #include "documents/djvu_pages.hpp"
+#include "documents/lazy_library.hpp"
 #include "documents/reader.hpp"
 
 #include <libdjvu/ddjvuapi.h>
@@ -19,12 +20,87 @@ namespace {
 constexpr int kPageLimit = 5;
 constexpr std::size_t kTextLimit = 128 * 1024;
 
+// djvulibre, loaded on the first DjVu document: it and what it brings would
+// add to every engine and worker start.
+struct DjvuLibrary {
+    decltype(&::ddjvu_context_create) ddjvu_context_create = nullptr;
+    decltype(&::ddjvu_context_release) ddjvu_context_release = nullptr;
+    decltype(&::ddjvu_document_create_by_filename_utf8) ddjvu_document_create_by_filename_utf8 = nullptr;
+    decltype(&::ddjvu_document_job) ddjvu_document_job = nullptr;
+    decltype(&::ddjvu_page_job) ddjvu_page_job = nullptr;
+    decltype(&::ddjvu_job_status) ddjvu_job_status = nullptr;
+    decltype(&::ddjvu_job_release) ddjvu_job_release = nullptr;
+    decltype(&::ddjvu_document_get_anno) ddjvu_document_get_anno = nullptr;
+    decltype(&::ddjvu_document_get_pageanno) ddjvu_document_get_pageanno = nullptr;
+    decltype(&::ddjvu_document_get_pagenum) ddjvu_document_get_pagenum = nullptr;
+    decltype(&::ddjvu_document_get_pagetext) ddjvu_document_get_pagetext = nullptr;
+    decltype(&::ddjvu_anno_get_metadata) ddjvu_anno_get_metadata = nullptr;
+    decltype(&::ddjvu_format_create) ddjvu_format_create = nullptr;
+    decltype(&::ddjvu_format_release) ddjvu_format_release = nullptr;
+    decltype(&::ddjvu_format_set_row_order) ddjvu_format_set_row_order = nullptr;
+    decltype(&::ddjvu_format_set_y_direction) ddjvu_format_set_y_direction = nullptr;
+    decltype(&::ddjvu_message_peek) ddjvu_message_peek = nullptr;
+    decltype(&::ddjvu_message_pop) ddjvu_message_pop = nullptr;
+    decltype(&::ddjvu_message_wait) ddjvu_message_wait = nullptr;
+    decltype(&::ddjvu_miniexp_release) ddjvu_miniexp_release = nullptr;
+    decltype(&::ddjvu_page_create_by_pageno) ddjvu_page_create_by_pageno = nullptr;
+    decltype(&::ddjvu_page_get_height) ddjvu_page_get_height = nullptr;
+    decltype(&::ddjvu_page_get_resolution) ddjvu_page_get_resolution = nullptr;
+    decltype(&::ddjvu_page_get_width) ddjvu_page_get_width = nullptr;
+    decltype(&::ddjvu_page_render) ddjvu_page_render = nullptr;
+    decltype(&::miniexp_stringp) miniexp_stringp = nullptr;
+    decltype(&::miniexp_symbol) miniexp_symbol = nullptr;
+    decltype(&::miniexp_to_name) miniexp_to_name = nullptr;
+    decltype(&::miniexp_to_str) miniexp_to_str = nullptr;
+};
+
+const DjvuLibrary& lib()
+{
+    static const DjvuLibrary* loaded = [] () -> const DjvuLibrary* {
+        static const LazyLibrary so(DATEWRIGHT_DJVULIBRE_SONAME);
+        static DjvuLibrary api;
+        const bool ok = so.resolve("ddjvu_context_create", api.ddjvu_context_create) &&
+            so.resolve("ddjvu_context_release", api.ddjvu_context_release) &&
+            so.resolve("ddjvu_document_create_by_filename_utf8", api.ddjvu_document_create_by_filename_utf8) &&
+            so.resolve("ddjvu_document_job", api.ddjvu_document_job) &&
+            so.resolve("ddjvu_page_job", api.ddjvu_page_job) &&
+            so.resolve("ddjvu_job_status", api.ddjvu_job_status) &&
+            so.resolve("ddjvu_job_release", api.ddjvu_job_release) &&
+            so.resolve("ddjvu_document_get_anno", api.ddjvu_document_get_anno) &&
+            so.resolve("ddjvu_document_get_pageanno", api.ddjvu_document_get_pageanno) &&
+            so.resolve("ddjvu_document_get_pagenum", api.ddjvu_document_get_pagenum) &&
+            so.resolve("ddjvu_document_get_pagetext", api.ddjvu_document_get_pagetext) &&
+            so.resolve("ddjvu_anno_get_metadata", api.ddjvu_anno_get_metadata) &&
+            so.resolve("ddjvu_format_create", api.ddjvu_format_create) &&
+            so.resolve("ddjvu_format_release", api.ddjvu_format_release) &&
+            so.resolve("ddjvu_format_set_row_order", api.ddjvu_format_set_row_order) &&
+            so.resolve("ddjvu_format_set_y_direction", api.ddjvu_format_set_y_direction) &&
+            so.resolve("ddjvu_message_peek", api.ddjvu_message_peek) &&
+            so.resolve("ddjvu_message_pop", api.ddjvu_message_pop) &&
+            so.resolve("ddjvu_message_wait", api.ddjvu_message_wait) &&
+            so.resolve("ddjvu_miniexp_release", api.ddjvu_miniexp_release) &&
+            so.resolve("ddjvu_page_create_by_pageno", api.ddjvu_page_create_by_pageno) &&
+            so.resolve("ddjvu_page_get_height", api.ddjvu_page_get_height) &&
+            so.resolve("ddjvu_page_get_resolution", api.ddjvu_page_get_resolution) &&
+            so.resolve("ddjvu_page_get_width", api.ddjvu_page_get_width) &&
+            so.resolve("ddjvu_page_render", api.ddjvu_page_render) &&
+            so.resolve("miniexp_stringp", api.miniexp_stringp) &&
+            so.resolve("miniexp_symbol", api.miniexp_symbol) &&
+            so.resolve("miniexp_to_name", api.miniexp_to_name) &&
+            so.resolve("miniexp_to_str", api.miniexp_to_str);
+        return ok ? &api : nullptr;
+    }();
+    if (!loaded)
+        throw ReadError("DjVu documents cannot be read: the DjVu library is missing.");
+    return *loaded;
+}
+
 struct Context {
-    ddjvu_context_t* ctx = ddjvu_context_create("datewright");
+    ddjvu_context_t* ctx = lib().ddjvu_context_create("datewright");
     ~Context()
     {
         if (ctx)
-            ddjvu_context_release(ctx);
+            lib().ddjvu_context_release(ctx);
     }
 };
 
@@ -33,16 +109,16 @@ struct Document {
     ~Document()
     {
         if (doc)
-            ddjvu_document_release(doc);
+            lib().ddjvu_job_release(lib().ddjvu_document_job(doc));
     }
 };
 
 // Waits for the library's next message and drops what has queued up.
 void pump(ddjvu_context_t* ctx)
 {
-    ddjvu_message_wait(ctx);
-    while (ddjvu_message_peek(ctx))
-        ddjvu_message_pop(ctx);
+    lib().ddjvu_message_wait(ctx);
+    while (lib().ddjvu_message_peek(ctx))
+        lib().ddjvu_message_pop(ctx);
 }
 
 // Opens a document and waits until its structure is decoded.
@@ -50,19 +126,19 @@ void open(Context& context, Document& document, const std::filesystem::path& fil
 {
     if (!context.ctx)
         throw ReadError("The DjVu document could not be read.");
-    document.doc = ddjvu_document_create_by_filename_utf8(context.ctx, file.c_str(), 1);
+    document.doc = lib().ddjvu_document_create_by_filename_utf8(context.ctx, file.c_str(), 1);
     if (!document.doc)
         throw ReadError("The DjVu document could not be opened.");
-    while (!ddjvu_document_decoding_done(document.doc))
+    while (!(lib().ddjvu_job_status(lib().ddjvu_document_job(document.doc)) >= DDJVU_JOB_OK))
         pump(context.ctx);
-    if (ddjvu_document_decoding_error(document.doc))
+    if ((lib().ddjvu_job_status(lib().ddjvu_document_job(document.doc)) >= DDJVU_JOB_FAILED))
         throw ReadError("The DjVu document could not be read; it may be damaged.");
 }
 
 bool failed(miniexp_t expr)
 {
     return miniexp_symbolp(expr)
-        && (expr == miniexp_symbol("failed") || expr == miniexp_symbol("stopped"));
+        && (expr == lib().miniexp_symbol("failed") || expr == lib().miniexp_symbol("stopped"));
 }
 
 // The strings of a hidden-text expression, a line break after each line and
@@ -78,16 +154,16 @@ void collectText(miniexp_t expr, std::string& out)
         rest = miniexp_cdr(rest);
     for (; miniexp_consp(rest); rest = miniexp_cdr(rest)) {
         const miniexp_t item = miniexp_car(rest);
-        if (miniexp_stringp(item)) {
+        if (lib().miniexp_stringp(item)) {
             if (!out.empty() && out.back() != '\n' && out.back() != ' ')
                 out += ' ';
-            out += miniexp_to_str(item);
+            out += lib().miniexp_to_str(item);
         } else {
             collectText(item, out);
         }
     }
     if (miniexp_symbolp(head)) {
-        const std::string_view name = miniexp_to_name(head);
+        const std::string_view name = lib().miniexp_to_name(head);
         if (name != "word" && name != "char" && !out.empty() && out.back() != '\n')
             out += '\n';
     }
@@ -120,7 +196,7 @@ public:
         ddjvu_context_t* ctx = context.ctx;
         ddjvu_document_t* doc = document.doc;
 
-        const int pages = ddjvu_document_get_pagenum(doc);
+        const int pages = lib().ddjvu_document_get_pagenum(doc);
         if (pages > 0)
             out.fields["pages"] = std::to_string(pages);
 
@@ -129,17 +205,17 @@ public:
         std::map<std::string, std::string> meta;
         for (int source = 0; source < 2 && pages > 0; ++source) {
             miniexp_t anno;
-            while ((anno = source == 0 ? ddjvu_document_get_anno(doc, 1) : ddjvu_document_get_pageanno(doc, 0))
+            while ((anno = source == 0 ? lib().ddjvu_document_get_anno(doc, 1) : lib().ddjvu_document_get_pageanno(doc, 0))
                    == miniexp_dummy)
                 pump(ctx);
             if (!miniexp_consp(anno))
                 continue;
             for (const char* key : {"CreationDate", "Title", "Author"}) {
-                const char* v = ddjvu_anno_get_metadata(anno, miniexp_symbol(key));
+                const char* v = lib().ddjvu_anno_get_metadata(anno, lib().miniexp_symbol(key));
                 if (v && *v && !meta.count(key))
                     meta[key] = v;
             }
-            ddjvu_miniexp_release(doc, anno);
+            lib().ddjvu_miniexp_release(doc, anno);
         }
         if (auto it = meta.find("CreationDate"); it != meta.end())
             addCreated(it->second, out);
@@ -153,14 +229,14 @@ public:
             if (abandon.load(std::memory_order_relaxed))
                 break;
             miniexp_t layer;
-            while ((layer = ddjvu_document_get_pagetext(doc, page, "word")) == miniexp_dummy)
+            while ((layer = lib().ddjvu_document_get_pagetext(doc, page, "word")) == miniexp_dummy)
                 pump(ctx);
             if (failed(layer)) {
                 out.notes.emplace_back("Part of the DjVu document's text could not be read.");
                 break;
             }
             collectText(layer, text);
-            ddjvu_miniexp_release(doc, layer);
+            lib().ddjvu_miniexp_release(doc, layer);
         }
         // Without a hidden text layer it is a scan, for the OCR reader.
         if (text.find_first_not_of(" \n") == std::string::npos) {
@@ -181,24 +257,24 @@ void renderDjvuPages(const std::filesystem::path& file, int pages, int dpi, int 
     Context context;
     Document document;
     open(context, document, file);
-    const int count = std::min(ddjvu_document_get_pagenum(document.doc), pages);
-    std::unique_ptr<ddjvu_format_t, decltype(&ddjvu_format_release)> format(
-        ddjvu_format_create(DDJVU_FORMAT_GREY8, 0, nullptr), ddjvu_format_release);
+    const int count = std::min(lib().ddjvu_document_get_pagenum(document.doc), pages);
+    std::unique_ptr<ddjvu_format_t, void (*)(ddjvu_format_t*)> format(
+        lib().ddjvu_format_create(DDJVU_FORMAT_GREY8, 0, nullptr), lib().ddjvu_format_release);
     if (!format)
         return;
-    ddjvu_format_set_row_order(format.get(), 1);
-    ddjvu_format_set_y_direction(format.get(), 1);
+    lib().ddjvu_format_set_row_order(format.get(), 1);
+    lib().ddjvu_format_set_y_direction(format.get(), 1);
     for (int i = 0; i < count && !abandon.load(std::memory_order_relaxed); ++i) {
-        const auto release = [](ddjvu_page_t* p) { ddjvu_page_release(p); };
-        std::unique_ptr<ddjvu_page_t, decltype(release)> page(ddjvu_page_create_by_pageno(document.doc, i), release);
+        const auto release = [](ddjvu_page_t* p) { lib().ddjvu_job_release(lib().ddjvu_page_job(p)); };
+        std::unique_ptr<ddjvu_page_t, decltype(release)> page(lib().ddjvu_page_create_by_pageno(document.doc, i), release);
         if (!page)
             continue;
-        while (!ddjvu_page_decoding_done(page.get()))
+        while (!(lib().ddjvu_job_status(lib().ddjvu_page_job(page.get())) >= DDJVU_JOB_OK))
             pump(context.ctx);
-        if (ddjvu_page_decoding_error(page.get()))
+        if ((lib().ddjvu_job_status(lib().ddjvu_page_job(page.get())) >= DDJVU_JOB_FAILED))
             continue;
-        const int width = ddjvu_page_get_width(page.get()), height = ddjvu_page_get_height(page.get());
-        const int resolution = std::max(1, ddjvu_page_get_resolution(page.get()));
+        const int width = lib().ddjvu_page_get_width(page.get()), height = lib().ddjvu_page_get_height(page.get());
+        const int resolution = std::max(1, lib().ddjvu_page_get_resolution(page.get()));
         if (width <= 0 || height <= 0)
             continue;
         double scale = static_cast<double>(dpi) / resolution;
@@ -212,7 +288,7 @@ void renderDjvuPages(const std::filesystem::path& file, int pages, int dpi, int 
         grey.dpi = static_cast<int>(resolution * scale);
         std::vector<unsigned char> pixels(static_cast<std::size_t>(grey.stride) * grey.height, 0xFF);
         // Nothing drawn (a blank page) leaves it white.
-        ddjvu_page_render(page.get(), DDJVU_RENDER_COLOR, &rect, &rect, format.get(),
+        lib().ddjvu_page_render(page.get(), DDJVU_RENDER_COLOR, &rect, &rect, format.get(),
                           static_cast<unsigned long>(grey.stride), reinterpret_cast<char*>(pixels.data()));
         grey.pixels = pixels.data();
         if (!use(grey))

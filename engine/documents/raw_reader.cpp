@@ -1,11 +1,16 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
 #include "documents/camera_name.hpp"
+#include "documents/lazy_library.hpp"
 #include "documents/reader.hpp"
 #include "documents/text_extract.hpp"
 #include "documents/word_text.hpp"
 
 #include <libraw/libraw.h>
+#include <libraw/libraw_version.h>
+
+#define RAW_TOSTRING(s) #s
+#define RAW_STRINGIFY(s) RAW_TOSTRING(s)
 
 #include <algorithm>
 #include <array>
@@ -131,6 +136,29 @@ void addX3f(const FileFacts& file, DocumentReading& out)
         addCaptureTime({{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday}, clock, ""}, out);
 }
 
+// LibRaw's C interface, loaded on the first raw file: it and what it brings
+// would add to every engine and worker start.
+struct RawLibrary {
+    decltype(&libraw_init) init = nullptr;
+    decltype(&libraw_open_file) openFile = nullptr;
+    decltype(&libraw_close) close = nullptr;
+};
+
+const RawLibrary& rawLibrary()
+{
+    static const RawLibrary* lib = [] () -> const RawLibrary* {
+        static const LazyLibrary so("libraw_r.so." RAW_STRINGIFY(LIBRAW_SHLIB_CURRENT));
+        static RawLibrary api;
+        if (!so.resolve("libraw_init", api.init) || !so.resolve("libraw_open_file", api.openFile)
+            || !so.resolve("libraw_close", api.close))
+            return nullptr;
+        return &api;
+    }();
+    if (!lib)
+        throw ReadError("Raw photos cannot be read: the raw photo library is missing.");
+    return *lib;
+}
+
 // Camera raw files through LibRaw: the capture time and the camera. Only the
 // metadata is parsed; the pixels are never decoded.
 class RawReader final : public GuardedReader {
@@ -150,10 +178,12 @@ public:
 
     void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
-        // The processor is large; it is never put on a worker's stack.
-        auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-        const int rc = raw->open_file(file.path.c_str());
-        const auto& id = raw->imgdata.idata;
+        const RawLibrary& lib = rawLibrary();
+        const std::unique_ptr<libraw_data_t, void (*)(libraw_data_t*)> raw(lib.init(LIBRAW_OPTIONS_NONE), lib.close);
+        if (!raw)
+            throw ReadError("The raw photo could not be read.");
+        const int rc = lib.openFile(raw.get(), file.path.c_str());
+        const auto& id = raw->idata;
         // A camera newer than the library: its metadata was still parsed.
         const bool parsed = rc == LIBRAW_SUCCESS || (rc == LIBRAW_FILE_UNSUPPORTED && id.make[0] != '\0');
         if (!parsed && file.ext == ".x3f") {
@@ -168,7 +198,7 @@ public:
             out.fields["camera"] = camera;
         // The capture time as the camera's clock wrote it, made a moment in
         // local time by the library; taken back to that clock here.
-        const std::time_t taken = raw->imgdata.other.timestamp;
+        const std::time_t taken = raw->other.timestamp;
         if (taken > 0)
             addCaptureTime(dating::localStamp(taken), out);
     }

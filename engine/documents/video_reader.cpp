@@ -1,6 +1,7 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
 #include "documents/read_support.hpp"
+#include "documents/lazy_library.hpp"
 #include "documents/reader.hpp"
 #include "documents/word_text.hpp"
 
@@ -15,7 +16,6 @@ extern "C" {
 #include <libavutil/version.h>
 }
 
-#include <dlfcn.h>
 
 #include <array>
 #include <cstdint>
@@ -58,30 +58,21 @@ struct MediaLibrary {
     decltype(&av_packet_free) packetFree = nullptr;
 };
 
-template <typename F>
-bool resolve(void* handle, const char* name, F& out)
-{
-    out = reinterpret_cast<F>(dlsym(handle, name));
-    return out != nullptr;
-}
-
 const MediaLibrary* loadMediaLibrary()
 {
     // The versions the reader was built against.
-    void* util = dlopen("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* codec = dlopen("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    void* format = dlopen("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_LOCAL);
-    if (!util || !codec || !format)
-        return nullptr;
+    static const LazyLibrary util("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR));
+    static const LazyLibrary codec("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR));
+    static const LazyLibrary format("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
     static MediaLibrary lib;
     decltype(&av_log_set_level) setLogLevel = nullptr;
-    const bool ok = resolve(format, "avformat_alloc_context", lib.allocContext)
-        && resolve(format, "avformat_open_input", lib.openInput)
-        && resolve(format, "avformat_close_input", lib.closeInput) && resolve(format, "av_read_frame", lib.readFrame)
-        && resolve(util, "av_dict_get", lib.dictGet) && resolve(util, "av_dict_set", lib.dictSet)
-        && resolve(util, "av_dict_free", lib.dictFree) && resolve(util, "av_log_set_level", setLogLevel)
-        && resolve(codec, "av_packet_alloc", lib.packetAlloc) && resolve(codec, "av_packet_unref", lib.packetUnref)
-        && resolve(codec, "av_packet_free", lib.packetFree);
+    const bool ok = format.resolve("avformat_alloc_context", lib.allocContext)
+        && format.resolve("avformat_open_input", lib.openInput)
+        && format.resolve("avformat_close_input", lib.closeInput) && format.resolve("av_read_frame", lib.readFrame)
+        && util.resolve("av_dict_get", lib.dictGet) && util.resolve("av_dict_set", lib.dictSet)
+        && util.resolve("av_dict_free", lib.dictFree) && util.resolve("av_log_set_level", setLogLevel)
+        && codec.resolve("av_packet_alloc", lib.packetAlloc) && codec.resolve("av_packet_unref", lib.packetUnref)
+        && codec.resolve("av_packet_free", lib.packetFree);
     if (!ok)
         return nullptr;
     setLogLevel(AV_LOG_QUIET);
