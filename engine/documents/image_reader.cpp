@@ -198,8 +198,8 @@ std::optional<Stamp> parseRfc1123Stamp(std::string_view text)
     s.date = {year, static_cast<int>(it - std::begin(kMonths)) + 1, day};
     if (!isPlausible(s.date))
         return std::nullopt;
-    if (n == 6 && h < 24 && m < 60 && sec < 61) {
-        char clock[16];
+    if (n == 6 && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 61) {
+        char clock[32];
         std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", h, m, sec);
         s.time = clock;
     }

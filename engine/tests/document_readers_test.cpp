@@ -240,8 +240,9 @@ TEST(OfficeReader, ReadsFlatOpenDocumentAndDrawings)
         EXPECT_EQ(r.fields.at("title"), "Quarter report");
         EXPECT_EQ(r.fields.at("author"), "R. Ortiz");
         EXPECT_EQ(chosenDate(r), c.chosen);
-        if (*c.docClass)
+        if (*c.docClass) {
             EXPECT_EQ(r.docClass, c.docClass);
+        }
         EXPECT_TRUE(r.notes.empty());
     }
     const auto cut = readWith(reader, dir / "cut.fodt");
@@ -358,8 +359,9 @@ TEST(TextReader, ReadsRtfFromEachProducer)
         } else {
             EXPECT_TRUE(r.dates.empty());
         }
-        if (*c.title)
+        if (*c.title) {
             EXPECT_EQ(r.fields.at("title"), c.title);
+        }
     }
 }
 

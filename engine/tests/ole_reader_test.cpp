@@ -490,8 +490,9 @@ TEST(OleReader, ReadsTheTextOfAWord6Document)
         const auto r = readOle(dir / c.file);
         EXPECT_EQ(r.text, c.expected);
         EXPECT_EQ(r.notes.empty(), !c.cut);
-        if (*c.expected)
+        if (*c.expected) {
             EXPECT_EQ(chosenDate(r), "2000-12-17");
+        }
     }
 }
 

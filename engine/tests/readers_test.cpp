@@ -134,8 +134,9 @@ TEST(ImageReader, ReadsAPngsCreationTimeText)
         const auto r = readFile(tmp / "plot.png");
         const auto* best = strongest(r);
         EXPECT_EQ(best ? dating::toIso(best->date) : std::string("none"), expected) << chunks;
-        if (best)
+        if (best) {
             EXPECT_EQ(best->kind, dating::evidence::kMetadataCreated);
+        }
     }
 }
 
