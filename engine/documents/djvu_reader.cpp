@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace dw::engine::documents {
 
@@ -21,73 +21,53 @@ constexpr int kPageLimit = 5;
 constexpr std::size_t kTextLimit = 128 * 1024;
 
 // djvulibre, loaded on the first DjVu document: it and what it brings would
-// add to every engine and worker start.
+// add to every engine and worker start. The functions this reader calls:
+#define DW_DJVU_FUNCTIONS(X) \
+    X(ddjvu_context_create) \
+    X(ddjvu_context_release) \
+    X(ddjvu_document_create_by_filename_utf8) \
+    X(ddjvu_document_job) \
+    X(ddjvu_page_job) \
+    X(ddjvu_job_status) \
+    X(ddjvu_job_release) \
+    X(ddjvu_document_get_anno) \
+    X(ddjvu_document_get_pageanno) \
+    X(ddjvu_document_get_pagenum) \
+    X(ddjvu_document_get_pagetext) \
+    X(ddjvu_anno_get_metadata) \
+    X(ddjvu_format_create) \
+    X(ddjvu_format_release) \
+    X(ddjvu_format_set_row_order) \
+    X(ddjvu_format_set_y_direction) \
+    X(ddjvu_message_peek) \
+    X(ddjvu_message_pop) \
+    X(ddjvu_message_wait) \
+    X(ddjvu_miniexp_release) \
+    X(ddjvu_page_create_by_pageno) \
+    X(ddjvu_page_get_height) \
+    X(ddjvu_page_get_resolution) \
+    X(ddjvu_page_get_width) \
+    X(ddjvu_page_render) \
+    X(miniexp_stringp) \
+    X(miniexp_symbol) \
+    X(miniexp_to_name) \
+    X(miniexp_to_str)
+
 struct DjvuLibrary {
-    decltype(&::ddjvu_context_create) ddjvu_context_create = nullptr;
-    decltype(&::ddjvu_context_release) ddjvu_context_release = nullptr;
-    decltype(&::ddjvu_document_create_by_filename_utf8) ddjvu_document_create_by_filename_utf8 = nullptr;
-    decltype(&::ddjvu_document_job) ddjvu_document_job = nullptr;
-    decltype(&::ddjvu_page_job) ddjvu_page_job = nullptr;
-    decltype(&::ddjvu_job_status) ddjvu_job_status = nullptr;
-    decltype(&::ddjvu_job_release) ddjvu_job_release = nullptr;
-    decltype(&::ddjvu_document_get_anno) ddjvu_document_get_anno = nullptr;
-    decltype(&::ddjvu_document_get_pageanno) ddjvu_document_get_pageanno = nullptr;
-    decltype(&::ddjvu_document_get_pagenum) ddjvu_document_get_pagenum = nullptr;
-    decltype(&::ddjvu_document_get_pagetext) ddjvu_document_get_pagetext = nullptr;
-    decltype(&::ddjvu_anno_get_metadata) ddjvu_anno_get_metadata = nullptr;
-    decltype(&::ddjvu_format_create) ddjvu_format_create = nullptr;
-    decltype(&::ddjvu_format_release) ddjvu_format_release = nullptr;
-    decltype(&::ddjvu_format_set_row_order) ddjvu_format_set_row_order = nullptr;
-    decltype(&::ddjvu_format_set_y_direction) ddjvu_format_set_y_direction = nullptr;
-    decltype(&::ddjvu_message_peek) ddjvu_message_peek = nullptr;
-    decltype(&::ddjvu_message_pop) ddjvu_message_pop = nullptr;
-    decltype(&::ddjvu_message_wait) ddjvu_message_wait = nullptr;
-    decltype(&::ddjvu_miniexp_release) ddjvu_miniexp_release = nullptr;
-    decltype(&::ddjvu_page_create_by_pageno) ddjvu_page_create_by_pageno = nullptr;
-    decltype(&::ddjvu_page_get_height) ddjvu_page_get_height = nullptr;
-    decltype(&::ddjvu_page_get_resolution) ddjvu_page_get_resolution = nullptr;
-    decltype(&::ddjvu_page_get_width) ddjvu_page_get_width = nullptr;
-    decltype(&::ddjvu_page_render) ddjvu_page_render = nullptr;
-    decltype(&::miniexp_stringp) miniexp_stringp = nullptr;
-    decltype(&::miniexp_symbol) miniexp_symbol = nullptr;
-    decltype(&::miniexp_to_name) miniexp_to_name = nullptr;
-    decltype(&::miniexp_to_str) miniexp_to_str = nullptr;
+#define DW_DJVU_MEMBER(f) decltype(&::f) f = nullptr;
+    DW_DJVU_FUNCTIONS(DW_DJVU_MEMBER)
+#undef DW_DJVU_MEMBER
 };
 
 const DjvuLibrary& lib()
 {
-    static const DjvuLibrary* loaded = [] () -> const DjvuLibrary* {
+    static const DjvuLibrary* loaded = []() -> const DjvuLibrary* {
         static const LazyLibrary so(DATEWRIGHT_DJVULIBRE_SONAME);
         static DjvuLibrary api;
-        const bool ok = so.resolve("ddjvu_context_create", api.ddjvu_context_create) &&
-            so.resolve("ddjvu_context_release", api.ddjvu_context_release) &&
-            so.resolve("ddjvu_document_create_by_filename_utf8", api.ddjvu_document_create_by_filename_utf8) &&
-            so.resolve("ddjvu_document_job", api.ddjvu_document_job) &&
-            so.resolve("ddjvu_page_job", api.ddjvu_page_job) &&
-            so.resolve("ddjvu_job_status", api.ddjvu_job_status) &&
-            so.resolve("ddjvu_job_release", api.ddjvu_job_release) &&
-            so.resolve("ddjvu_document_get_anno", api.ddjvu_document_get_anno) &&
-            so.resolve("ddjvu_document_get_pageanno", api.ddjvu_document_get_pageanno) &&
-            so.resolve("ddjvu_document_get_pagenum", api.ddjvu_document_get_pagenum) &&
-            so.resolve("ddjvu_document_get_pagetext", api.ddjvu_document_get_pagetext) &&
-            so.resolve("ddjvu_anno_get_metadata", api.ddjvu_anno_get_metadata) &&
-            so.resolve("ddjvu_format_create", api.ddjvu_format_create) &&
-            so.resolve("ddjvu_format_release", api.ddjvu_format_release) &&
-            so.resolve("ddjvu_format_set_row_order", api.ddjvu_format_set_row_order) &&
-            so.resolve("ddjvu_format_set_y_direction", api.ddjvu_format_set_y_direction) &&
-            so.resolve("ddjvu_message_peek", api.ddjvu_message_peek) &&
-            so.resolve("ddjvu_message_pop", api.ddjvu_message_pop) &&
-            so.resolve("ddjvu_message_wait", api.ddjvu_message_wait) &&
-            so.resolve("ddjvu_miniexp_release", api.ddjvu_miniexp_release) &&
-            so.resolve("ddjvu_page_create_by_pageno", api.ddjvu_page_create_by_pageno) &&
-            so.resolve("ddjvu_page_get_height", api.ddjvu_page_get_height) &&
-            so.resolve("ddjvu_page_get_resolution", api.ddjvu_page_get_resolution) &&
-            so.resolve("ddjvu_page_get_width", api.ddjvu_page_get_width) &&
-            so.resolve("ddjvu_page_render", api.ddjvu_page_render) &&
-            so.resolve("miniexp_stringp", api.miniexp_stringp) &&
-            so.resolve("miniexp_symbol", api.miniexp_symbol) &&
-            so.resolve("miniexp_to_name", api.miniexp_to_name) &&
-            so.resolve("miniexp_to_str", api.miniexp_to_str);
+        bool ok = true;
+#define DW_DJVU_RESOLVE(f) ok = so.resolve(#f, api.f) && ok;
+        DW_DJVU_FUNCTIONS(DW_DJVU_RESOLVE)
+#undef DW_DJVU_RESOLVE
         return ok ? &api : nullptr;
     }();
     if (!loaded)

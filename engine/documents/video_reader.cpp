@@ -1,7 +1,7 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
-#include "documents/read_support.hpp"
 #include "documents/lazy_library.hpp"
+#include "documents/read_support.hpp"
 #include "documents/reader.hpp"
 #include "documents/word_text.hpp"
 
@@ -16,12 +16,9 @@ extern "C" {
 #include <libavutil/version.h>
 }
 
-
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <optional>
 #include <string>
 
