@@ -357,6 +357,12 @@ private:
             documentPage_ = 437;
         } else if (word == "pca") {
             documentPage_ = 850;
+        } else if (word == "deff" && hasParam) {
+            // Text before any \f is in the default font.
+            for (State& open : states_) {
+                if (open.font < 0)
+                    open.font = static_cast<int>(param);
+            }
         } else if (word == "f" && hasParam) {
             flush();
             s.font = static_cast<int>(param);

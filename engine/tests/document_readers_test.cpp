@@ -325,6 +325,10 @@ TEST(TextReader, ReadsRtfFromEachProducer)
          "{\\*\\generator LibreOffice/7.4}{\\info{\\creatim\\yr2020\\mo6\\dy1\\hr14\\min2}{\\printim\\yr0\\mo0\\dy0}}"
          "\\pard\\plain \\uc1 Gda\\u324\\'3fsk, 1 czerwca 2020 \\u-10179?\\u-8704?\\par}",
          {"Gdańsk, 1 czerwca 2020 \U0001F600"}, {"?", "LibreOffice"}, "2020-06-01", ""},
+        {"default font with its own character set",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial Greek;}}"
+         "\\pard \\'c1\\'e8\\'de\\'ed\\'e1, 7 \\'cc\\'e1\\'c0\\'ef\\'f5 2016\\par}",
+         {"Αθήνα, 7 Μαΐου 2016"}, {"Arial"}, "", ""},
         {"word pad, Central European page",
          "{\\rtf1\\ansi\\ansicpg1250\\deff0\\nouicompat{\\fonttbl{\\f0\\fnil\\fcharset238 Calibri;}}"
          "\\pard\\f0 Krak\\'f3w, 4 pa\\'9fdziernika 2016\\par}",
