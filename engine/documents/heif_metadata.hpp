@@ -18,4 +18,12 @@ bool looksLikeHeif(const std::filesystem::path& file);
 // ReadError when the file cannot be parsed.
 HeifMetadata readHeifMetadata(const std::filesystem::path& file);
 
+// Whether the file is a JPEG XL container (which may carry metadata boxes);
+// a bare codestream carries none.
+bool looksLikeJxl(const std::filesystem::path& file);
+
+// The Exif and XMP boxes of a JPEG XL container. Throws ReadError when its
+// boxes cannot be walked.
+HeifMetadata readJxlMetadata(const std::filesystem::path& file);
+
 } // namespace dw::engine::documents

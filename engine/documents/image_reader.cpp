@@ -1,4 +1,6 @@
+#include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
+#include "documents/camera_name.hpp"
 #include "documents/heif_metadata.hpp"
 #include "documents/reader.hpp"
 
@@ -20,7 +22,7 @@ using namespace dating;
 
 constexpr std::string_view kImageExtensions[] = {
     ".jpg", ".jpeg", ".tif", ".tiff", ".png",  ".webp",  ".dng",  ".cr2",  ".nef", ".arw", ".orf", ".rw2", ".pef",
-    ".srw", ".raf",  ".jp2", ".gif",  ".bmp",  ".crw",   ".mrw",  ".heic", ".heics", ".heif", ".avif"};
+    ".srw", ".raf",  ".jp2", ".gif",  ".bmp",  ".crw",   ".mrw",  ".heic", ".heics", ".heif", ".avif", ".jxl"};
 
 constexpr const char* kUnreadable = "The photo's metadata could not be read.";
 constexpr const char* kSidecarUnreadable = "The photo's XMP sidecar could not be read.";
@@ -139,22 +141,10 @@ void addGps(const Exiv2::ExifData& exif, DocumentReading& out)
 
 void addCamera(const Exiv2::ExifData& exif, DocumentReading& out)
 {
-    std::string make = trimmed(exifText(exif, "Exif.Image.Make"));
-    std::string model = trimmed(exifText(exif, "Exif.Image.Model"));
-    // "NIKON CORPORATION" + "NIKON D70" is just "NIKON D70".
-    const std::string brand = make.substr(0, make.find(' '));
-    const auto startsWith = [](const std::string& text, const std::string& prefix) {
-        return text.size() >= prefix.size() &&
-               std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-               });
-    };
-    if (!make.empty() && !model.empty() && !startsWith(model, brand))
-        model = make + " " + model;
-    if (!model.empty())
-        out.fields["camera"] = model;
-    else if (!make.empty())
-        out.fields["camera"] = make;
+    const std::string camera
+        = cameraName(trimmed(exifText(exif, "Exif.Image.Make")), trimmed(exifText(exif, "Exif.Image.Model")));
+    if (!camera.empty())
+        out.fields["camera"] = camera;
 }
 
 void addEmbedded(const ImageMetadata& md, DocumentReading& out)
@@ -175,17 +165,110 @@ void addEmbedded(const ImageMetadata& md, DocumentReading& out)
                                              "IPTC DateCreated " + raw));
         }
     }
+    // The time the picture was last written, for pictures that carry no
+    // capture time (phones that save only it, scanners): weaker than any
+    // date a document's own text gives.
+    if (out.dates.empty())
+        addExif(md.exif, "Exif.Image.DateTime", "ModifyDate", "Exif.Photo.SubSecTime", "Exif.Photo.OffsetTime", 50,
+                out);
     addCamera(md.exif, out);
     addGps(md.exif, out);
 }
 
-// HEIF images through libheif (their Exif and XMP items), everything else
+// "Tue, 13 Feb 2007 06:34:38 GMT", the form the PNG format recommends for its
+// "Creation Time" text; the clock as written.
+std::optional<Stamp> parseRfc1123Stamp(std::string_view text)
+{
+    static constexpr std::string_view kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                   "jul", "aug", "sep", "oct", "nov", "dec"};
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (const auto comma = lower.find(','); comma != std::string::npos && comma < 10)
+        lower.erase(0, comma + 1);
+    int day = 0, year = 0, h = 0, m = 0, sec = 0;
+    char month[4] = {};
+    const int n = std::sscanf(lower.c_str(), " %d %3s %d %d:%d:%d", &day, month, &year, &h, &m, &sec);
+    if (n < 3)
+        return std::nullopt;
+    const auto it = std::find(std::begin(kMonths), std::end(kMonths), std::string_view(month));
+    if (it == std::end(kMonths))
+        return std::nullopt;
+    Stamp s;
+    s.date = {year, static_cast<int>(it - std::begin(kMonths)) + 1, day};
+    if (!isPlausible(s.date))
+        return std::nullopt;
+    if (n == 6 && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 61) {
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", h, m, sec);
+        s.time = clock;
+    }
+    return s;
+}
+
+// A PNG's "Creation Time" text chunk (tEXt, or iTXt uncompressed), which
+// libexiv2 does not pass on.
+void addPngCreationTime(const FileFacts& file, DocumentReading& out)
+{
+    std::ifstream in(file.path, std::ios::binary);
+    char signature[8];
+    if (!in.read(signature, 8) || std::string_view(signature, 8) != "\x89PNG\r\n\x1A\n")
+        return;
+    for (int n = 0; n < 4096; ++n) {
+        unsigned char head[8];
+        if (!in.read(reinterpret_cast<char*>(head), 8))
+            return;
+        const std::uint32_t length = std::uint32_t(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
+        const std::string type(reinterpret_cast<char*>(head + 4), 4);
+        if (type == "IEND")
+            return;
+        if ((type == "tEXt" || type == "iTXt") && length < 4096) {
+            std::string data(length, '\0');
+            if (!in.read(data.data(), length))
+                return;
+            const auto nul = data.find('\0');
+            if (nul != std::string::npos && data.compare(0, nul, "Creation Time") == 0) {
+                std::string value = data.substr(nul + 1);
+                if (type == "iTXt") {
+                    // Compression flag and method, language tag, translated keyword.
+                    if (value.size() < 2 || value[0] != '\0')
+                        return;
+                    std::size_t at = 2;
+                    for (int field = 0; field < 2; ++field) {
+                        const auto end = value.find('\0', at);
+                        if (end == std::string::npos)
+                            return;
+                        at = end + 1;
+                    }
+                    value = value.substr(at);
+                }
+                value = trimmed(value);
+                auto stamp = parseExifStamp(value);
+                if (!stamp && value.size() >= 10)
+                    stamp = parseIsoStamp(value);
+                if (!stamp)
+                    stamp = parseRfc1123Stamp(value);
+                if (stamp)
+                    out.dates.push_back(stampReading(*stamp, evidence::kMetadataCreated, "image properties",
+                                                     confidence::kMedium, 60, "PNG Creation Time " + value));
+                return;
+            }
+            in.seekg(4, std::ios::cur);
+        } else {
+            in.seekg(static_cast<std::streamoff>(length) + 4, std::ios::cur);
+        }
+    }
+}
+
+// HEIF images through libheif (their Exif and XMP items), JPEG XL through its
+// metadata boxes (libexiv2 does not know the format), everything else
 // through libexiv2. Decided by content: phones export JPEGs named .heic.
 ImageMetadata embeddedMetadata(const FileFacts& file)
 {
     ImageMetadata md;
-    if (looksLikeHeif(file.path)) {
-        const HeifMetadata heif = readHeifMetadata(file.path);
+    const bool heifFile = looksLikeHeif(file.path);
+    if (heifFile || looksLikeJxl(file.path)) {
+        const HeifMetadata heif = heifFile ? readHeifMetadata(file.path) : readJxlMetadata(file.path);
         if (!heif.exif.empty())
             Exiv2::ExifParser::decode(md.exif, reinterpret_cast<const Exiv2::byte*>(heif.exif.data()),
                                       static_cast<std::uint32_t>(heif.exif.size()));
@@ -193,6 +276,9 @@ ImageMetadata embeddedMetadata(const FileFacts& file)
             md.xmp.clear();
         return md;
     }
+    // A bare JPEG XL codestream carries no metadata.
+    if (file.ext == ".jxl")
+        return md;
     auto image = Exiv2::ImageFactory::open(file.path.string());
     if (!image.get())
         throw ReadError(kUnreadable);
@@ -269,6 +355,8 @@ public:
         } catch (const std::exception&) {
             out.notes.emplace_back(kUnreadable);
         }
+        if (out.dates.empty() && file.ext == ".png")
+            addPngCreationTime(file, out);
         addSidecar(file, out);
     }
 };

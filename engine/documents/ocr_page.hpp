@@ -6,12 +6,14 @@
 
 namespace dw::engine::documents {
 
-// An 8-bit grey page image; rows `stride` bytes apart.
+// An 8-bit grey page image, top row first; rows `stride` bytes apart. `dpi`
+// 0: not known.
 struct GreyPage {
     const std::uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
+    int dpi = 0;
 };
 
 // The row at which a page is cut in two for reading its top first: the blank

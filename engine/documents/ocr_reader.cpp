@@ -1,4 +1,5 @@
 #include "dating/evidence.hpp"
+#include "documents/djvu_pages.hpp"
 #include "documents/ocr_page.hpp"
 #include "documents/reader.hpp"
 #include "files/operations.hpp"
@@ -207,8 +208,8 @@ void put(const std::filesystem::path& entry, const std::string& text)
 
 } // namespace ocr_cache
 
-// Scanned pages: a PDF without a text layer, or a picture of a document (an
-// image without a camera's capture date). Off when the OCR setting is off.
+// Scanned pages: a PDF or DjVu document without a text layer, or a picture of
+// a document (an image without a camera's capture date). Off when the OCR setting is off.
 class OcrReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "ocr"; }
@@ -217,7 +218,7 @@ public:
     {
         if (!ocrOn.load(std::memory_order_relaxed))
             return false;
-        return file.ext == ".pdf"
+        return file.ext == ".pdf" || file.ext == ".djvu" || file.ext == ".djv"
             || std::find(kImageExtensions.begin(), kImageExtensions.end(), file.ext) != kImageExtensions.end();
     }
 
@@ -228,7 +229,9 @@ private:
     {
         if (!out.text.empty())
             return; // the document has a text layer
-        const bool pdf = file.ext == ".pdf";
+        // Paged documents (PDF, DjVu) are rendered page by page.
+        const bool djvu = file.ext == ".djvu" || file.ext == ".djv";
+        const bool pdf = file.ext == ".pdf" || djvu;
         if (pdf && out.fields.count("scan") == 0)
             return; // not read as a scan (damaged or locked)
         if (!pdf && (out.fields.count("camera") || !out.dates.empty()))
@@ -252,7 +255,7 @@ private:
                 return;
             }
             tesseract::TessBaseAPI& api = *lease.api;
-            text = pdf ? readPdf(api, file, abandon) : readPage(api, image, 0, abandon);
+            text = djvu ? readDjvu(api, file, abandon) : pdf ? readPdf(api, file, abandon) : readPage(api, image, 0, abandon);
             if (abandon.load(std::memory_order_relaxed))
                 return; // cut short: neither used nor kept
             ocr_cache::put(entry, hasText(text) ? text : std::string());
@@ -324,12 +327,31 @@ private:
             if (!image.is_valid() || image.width() < kSmallest || image.height() < kSmallest)
                 continue;
             const GreyPage grey{reinterpret_cast<const std::uint8_t*>(image.const_data()), image.width(), image.height(),
-                                image.bytes_per_row()};
-            text += readPage(api, grey, static_cast<int>(kRenderDpi), abandon);
-            text += '\n';
-            if (!dating::findDates(text).empty())
+                                image.bytes_per_row(), static_cast<int>(kRenderDpi)};
+            if (!readPagedOnto(api, grey, abandon, text))
                 break;
         }
+        return text;
+    }
+
+    // Recognises one rendered page of a paged document onto `text`; false once a date is found.
+    static bool readPagedOnto(tesseract::TessBaseAPI& api, const GreyPage& page, const std::atomic<bool>& abandon,
+                              std::string& text)
+    {
+        text += readPage(api, page, page.dpi, abandon);
+        text += '\n';
+        return dating::findDates(text).empty();
+    }
+
+    static std::string readDjvu(tesseract::TessBaseAPI& api, const FileFacts& file, const std::atomic<bool>& abandon)
+    {
+        std::string text;
+        renderDjvuPages(file.path, kPages, static_cast<int>(kRenderDpi), kLongestSide, abandon,
+                        [&](const GreyPage& page) {
+                            if (page.width < kSmallest || page.height < kSmallest)
+                                return true;
+                            return readPagedOnto(api, page, abandon, text);
+                        });
         return text;
     }
 };

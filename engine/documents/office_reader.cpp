@@ -1,13 +1,16 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
+#include "documents/read_support.hpp"
 #include "documents/reader.hpp"
 
 #include <expat.h>
+#include <iconv.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,8 +25,13 @@ constexpr zip_uint64_t kPartLimit = 8 * 1024 * 1024;
 constexpr std::size_t kTextLimit = 128 * 1024;
 constexpr int kSlideLimit = 20;
 
-constexpr std::array<std::string_view, 12> kExtensions = {".docx", ".docm", ".dotx", ".xlsx", ".xlsm", ".pptx",
-                                                          ".pptm", ".odt",  ".ods",  ".odp",  ".ott", ".epub"};
+constexpr std::array<std::string_view, 15> kExtensions = {".docx", ".docm", ".dotx", ".xlsx", ".xlsm",
+                                                          ".pptx", ".pptm", ".odt",  ".ods",  ".odp",
+                                                          ".ott",  ".odg",  ".otg",  ".epub", ".kra"};
+// Single-file XML documents: flat OpenDocument and FictionBook.
+constexpr std::array<std::string_view, 5> kFlatExtensions = {".fodt", ".fods", ".fodp", ".fodg", ".fb2"};
+// A flat document is read this far; its text and metadata come first.
+constexpr std::size_t kFlatLimit = 8 * 1024 * 1024;
 
 struct Archive {
     zip_t* zip = nullptr;
@@ -53,6 +61,46 @@ std::optional<std::string> readPart(zip_t* zip, const char* name)
     }
     zip_fclose(f);
     return data;
+}
+
+// Single-byte encodings expat does not know itself (windows-1251 in older
+// books, KOI8-R…), mapped through iconv.
+int XMLCALL legacyEncoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    iconv_t cd = iconv_open("UTF-32LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return XML_STATUS_ERROR;
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        char32_t cp = 0;
+        char* src = &in;
+        char* dst = reinterpret_cast<char*>(&cp);
+        std::size_t inLeft = 1, outLeft = sizeof cp;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const bool ok = iconv(cd, &src, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1) && outLeft == 0;
+        info->map[b] = ok ? static_cast<int>(cp) : -1;
+    }
+    iconv_close(cd);
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+
+// Parses `xml` (its first `length` bytes, `complete` when that is all of it)
+// with the given handlers; true when it parsed without an error.
+bool parseXml(std::string_view xml, void* data, XML_StartElementHandler start, XML_EndElementHandler end,
+              XML_CharacterDataHandler chars, bool complete = true)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUnknownEncodingHandler(parser, legacyEncoding, nullptr);
+    XML_SetUserData(parser, data);
+    XML_SetElementHandler(parser, start, end);
+    XML_SetCharacterDataHandler(parser, chars);
+    const bool parsed
+        = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), complete ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return parsed;
 }
 
 // The text of an XML part: character data of the elements that hold text,
@@ -112,15 +160,82 @@ void XMLCALL characters(void* data, const char* s, int len)
 std::string xmlText(const std::string& xml, bool* whole = nullptr)
 {
     TextCollector collector;
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(parser, &collector);
-    XML_SetElementHandler(parser, startElement, endElement);
-    XML_SetCharacterDataHandler(parser, characters);
-    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
+    const bool parsed = parseXml(xml, &collector, startElement, endElement, characters);
     if (whole)
         *whole = parsed || collector.full;
     return collector.text;
+}
+
+// The inline strings of a worksheet (<c t="inlineStr"><is><t>…</t></is></c>),
+// which writers that keep no shared-string table use: a space after each cell,
+// a line break after each row. Cell values, shared-string indices among them,
+// are left out.
+struct InlineCollector {
+    std::string text;
+    int inString = 0;
+    int inText = 0;
+};
+
+void XMLCALL inlineStart(void* data, const char* name, const char**)
+{
+    auto* c = static_cast<InlineCollector*>(data);
+    const auto n = TextCollector::local(name);
+    if (n == "is")
+        ++c->inString;
+    else if (n == "t" && c->inString > 0)
+        ++c->inText;
+}
+
+void XMLCALL inlineEnd(void* data, const char* name)
+{
+    auto* c = static_cast<InlineCollector*>(data);
+    const auto n = TextCollector::local(name);
+    if (n == "is")
+        c->inString = std::max(0, c->inString - 1);
+    else if (n == "t")
+        c->inText = std::max(0, c->inText - 1);
+    else if (n == "c" && !c->text.empty() && c->text.back() != ' ' && c->text.back() != '\n')
+        c->text += ' ';
+    else if (n == "row" && !c->text.empty() && c->text.back() != '\n') {
+        if (c->text.back() == ' ')
+            c->text.pop_back();
+        c->text += '\n';
+    }
+}
+
+void XMLCALL inlineChars(void* data, const char* s, int len)
+{
+    auto* c = static_cast<InlineCollector*>(data);
+    if (c->inText > 0 && c->text.size() < kTextLimit)
+        c->text.append(s, static_cast<std::size_t>(len));
+}
+
+std::string inlineStrings(const std::string& xml)
+{
+    InlineCollector collector;
+    parseXml(xml, &collector, inlineStart, inlineEnd, inlineChars);
+    return std::move(collector.text);
+}
+
+// The names of the parts whose names start with `prefix` and end with
+// `suffix`, in name order ("word/header1.xml", "word/header2.xml"…).
+std::vector<std::string> partsNamed(zip_t* zip, std::string_view prefix, std::string_view suffix)
+{
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+        if (!name)
+            continue;
+        const std::string_view n(name);
+        if (n.size() > prefix.size() + suffix.size() && n.starts_with(prefix) && n.ends_with(suffix))
+            names.emplace_back(n);
+    }
+    // Numbered parts in their numbers' order: "sheet2" before "sheet10".
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    return names;
 }
 
 // Simple element values of a metadata part, by local name.
@@ -157,13 +272,73 @@ void XMLCALL fieldChars(void* data, const char* s, int len)
 std::map<std::string, std::string> xmlFields(const std::string& xml)
 {
     FieldCollector collector;
-    XML_Parser parser = XML_ParserCreate("UTF-8");
-    XML_SetUserData(parser, &collector);
-    XML_SetElementHandler(parser, fieldStart, fieldEnd);
-    XML_SetCharacterDataHandler(parser, fieldChars);
-    XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
-    XML_ParserFree(parser);
+    parseXml(xml, &collector, fieldStart, fieldEnd, fieldChars);
     return std::move(collector.values);
+}
+
+// What a FictionBook's description says: the title and author of the work
+// (title-info) and the date of the document itself (document-info).
+struct BookInfo {
+    std::vector<std::string> path;
+    std::string title;
+    std::string authorParts;
+    bool authorDone = false;
+    std::string date;
+    std::string dateText;
+    std::string text;
+
+    bool under(std::string_view a, std::string_view b) const
+    {
+        return path.size() >= 3 && path[path.size() - 3] == a && path[path.size() - 2] == b;
+    }
+};
+
+void XMLCALL bookStart(void* data, const char* name, const char** attrs)
+{
+    auto* b = static_cast<BookInfo*>(data);
+    b->path.emplace_back(TextCollector::local(name));
+    b->text.clear();
+    if (b->path.back() == "date" && b->path.size() >= 2 && b->path[b->path.size() - 2] == "document-info") {
+        for (int i = 0; attrs[i]; i += 2) {
+            if (TextCollector::local(attrs[i]) == "value")
+                b->date = attrs[i + 1];
+        }
+    }
+}
+
+void XMLCALL bookEnd(void* data, const char*)
+{
+    auto* b = static_cast<BookInfo*>(data);
+    if (b->path.empty())
+        return;
+    const std::string& n = b->path.back();
+    if (n == "book-title" && b->path.size() >= 2 && b->path[b->path.size() - 2] == "title-info" && b->title.empty())
+        b->title = b->text;
+    else if ((n == "first-name" || n == "middle-name" || n == "last-name") && b->under("title-info", "author")
+             && !b->authorDone && !b->text.empty())
+        b->authorParts += (b->authorParts.empty() ? "" : " ") + b->text;
+    else if (n == "author" && b->path.size() >= 2 && b->path[b->path.size() - 2] == "title-info")
+        b->authorDone = !b->authorParts.empty();
+    else if (n == "date" && b->path.size() >= 2 && b->path[b->path.size() - 2] == "document-info")
+        b->dateText = b->text;
+    b->path.pop_back();
+    b->text.clear();
+}
+
+void XMLCALL bookChars(void* data, const char* s, int len)
+{
+    auto* b = static_cast<BookInfo*>(data);
+    if (b->text.size() < 4096)
+        b->text.append(s, static_cast<std::size_t>(len));
+}
+
+BookInfo bookInfo(const std::string& xml)
+{
+    BookInfo info;
+    // The description comes first; the body is read by xmlText.
+    const auto body = xml.find("<body");
+    parseXml(std::string_view(xml).substr(0, body), &info, bookStart, bookEnd, bookChars, body == std::string::npos);
+    return info;
 }
 
 void addCreated(const std::string& raw, const char* label, DocumentReading& out)
@@ -183,13 +358,18 @@ public:
 
     bool accepts(const FileFacts& file) const override
     {
-        return std::find(kExtensions.begin(), kExtensions.end(), file.ext) != kExtensions.end();
+        return std::find(kExtensions.begin(), kExtensions.end(), file.ext) != kExtensions.end()
+            || std::find(kFlatExtensions.begin(), kFlatExtensions.end(), file.ext) != kFlatExtensions.end();
     }
 
     std::string_view failureText() const override { return "The document could not be read; it may be damaged."; }
 
     void readFile(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override
     {
+        if (std::find(kFlatExtensions.begin(), kFlatExtensions.end(), file.ext) != kFlatExtensions.end()) {
+            readFlat(file, out);
+            return;
+        }
         int error = 0;
         Archive archive;
         archive.zip = zip_open(file.path.c_str(), ZIP_RDONLY, &error);
@@ -200,31 +380,40 @@ public:
             readBook(zip, out);
             return;
         }
+        if (file.ext == ".kra") {
+            readPainting(zip, out);
+            return;
+        }
         std::string text;
         if (const auto core = readPart(zip, "docProps/core.xml")) {
-            const auto fields = xmlFields(*core);
-            if (auto it = fields.find("created"); it != fields.end())
-                addCreated(it->second, "dcterms:created", out);
-            if (auto it = fields.find("title"); it != fields.end())
-                out.fields["title"] = it->second;
-            if (auto it = fields.find("creator"); it != fields.end())
-                out.fields["author"] = it->second;
+            addProperties(*core, "created", "dcterms:created", "creator", out);
         } else if (const auto meta = readPart(zip, "meta.xml")) {
-            const auto fields = xmlFields(*meta);
-            if (auto it = fields.find("creation-date"); it != fields.end())
-                addCreated(it->second, "meta:creation-date", out);
-            if (auto it = fields.find("title"); it != fields.end())
-                out.fields["title"] = it->second;
-            if (auto it = fields.find("initial-creator"); it != fields.end())
-                out.fields["author"] = it->second;
+            addOpenDocumentMeta(*meta, out);
         }
         bool whole = true;
         if (const auto body = readPart(zip, "word/document.xml")) {
-            text = xmlText(*body, &whole);
+            // The page headers come before the body, as on the page, and the
+            // footers after it: a report's or a letter's date is often there.
+            for (const auto& name : partsNamed(zip, "word/header", ".xml")) {
+                if (const auto header = readPart(zip, name.c_str()))
+                    text += xmlText(*header) + '\n';
+            }
+            text += xmlText(*body, &whole);
+            for (const auto& name : partsNamed(zip, "word/footer", ".xml")) {
+                if (const auto footer = readPart(zip, name.c_str()))
+                    text += '\n' + xmlText(*footer);
+            }
         } else if (const auto content = readPart(zip, "content.xml")) {
             text = xmlText(*content, &whole);
-        } else if (const auto strings = readPart(zip, "xl/sharedStrings.xml")) {
-            text = xmlText(*strings);
+        } else if (readPart(zip, "xl/workbook.xml")) {
+            if (const auto strings = readPart(zip, "xl/sharedStrings.xml"))
+                text = xmlText(*strings);
+            for (const auto& name : partsNamed(zip, "xl/worksheets/sheet", ".xml")) {
+                if (text.size() >= kTextLimit)
+                    break;
+                if (const auto sheet = readPart(zip, name.c_str()))
+                    text += inlineStrings(*sheet);
+            }
             out.docClass = "spreadsheet";
         } else {
             for (int i = 1; i <= kSlideLimit && text.size() < kTextLimit; ++i) {
@@ -237,11 +426,36 @@ public:
                 out.docClass = "presentation";
             }
         }
+        finish(file, std::move(text), whole, out);
+    }
+
+private:
+    // The created date, title and author of a metadata part, by the names of
+    // their elements; `label` quotes the created date's element.
+    static void addProperties(const std::string& xml, const char* created, const char* label, const char* author,
+                              DocumentReading& out)
+    {
+        const auto fields = xmlFields(xml);
+        if (auto it = fields.find(created); it != fields.end())
+            addCreated(it->second, label, out);
+        if (auto it = fields.find("title"); it != fields.end())
+            out.fields["title"] = it->second;
+        if (auto it = fields.find(author); it != fields.end())
+            out.fields["author"] = it->second;
+    }
+
+    static void addOpenDocumentMeta(const std::string& meta, DocumentReading& out)
+    {
+        addProperties(meta, "creation-date", "meta:creation-date", "initial-creator", out);
+    }
+
+    static void finish(const FileFacts& file, std::string text, bool whole, DocumentReading& out)
+    {
         if (out.docClass.empty())
             out.docClass = dating::documentClassOf(text);
-        if (file.ext == ".ods")
+        if (file.ext == ".ods" || file.ext == ".fods")
             out.docClass = "spreadsheet";
-        else if (file.ext == ".odp")
+        else if (file.ext == ".odp" || file.ext == ".fodp")
             out.docClass = "presentation";
         if (!whole)
             out.notes.push_back("The document's text could not be read in full; it may be damaged or too large.");
@@ -251,7 +465,42 @@ public:
         out.textSource = "document text";
     }
 
-private:
+    // Flat OpenDocument (one XML file holding meta, styles and body) and
+    // FictionBook books.
+    static void readFlat(const FileFacts& file, DocumentReading& out)
+    {
+        const std::string xml = readHead(file.path, kFlatLimit);
+        if (xml.find('<') == std::string::npos)
+            throw ReadError("The document could not be read; it may be damaged.");
+        bool whole = true;
+        std::string text = xmlText(xml, &whole);
+        if (file.ext == ".fb2") {
+            const BookInfo info = bookInfo(xml);
+            // The machine-readable value, else the element's own text when it is one.
+            const std::string& date = info.date.empty() ? info.dateText : info.date;
+            if (const auto stamp = dating::parseIsoStamp(date); stamp && date.size() >= 10) {
+                out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated,
+                                                         "book properties", dating::confidence::kMedium, 48,
+                                                         "document-info date " + date));
+            }
+            if (!info.title.empty())
+                out.fields["title"] = info.title;
+            if (!info.authorParts.empty())
+                out.fields["author"] = info.authorParts;
+            out.docClass = "book";
+        } else {
+            addOpenDocumentMeta(xml, out);
+        }
+        finish(file, std::move(text), whole, out);
+    }
+
+    // A Krita painting: its document-info part.
+    static void readPainting(zip_t* zip, DocumentReading& out)
+    {
+        if (const auto info = readPart(zip, "documentinfo.xml"))
+            addProperties(*info, "creation-date", "creation-date", "full-name", out);
+    }
+
     // An EPUB book: the package document's dc:date, title and creator.
     static void readBook(zip_t* zip, DocumentReading& out)
     {

@@ -1,5 +1,6 @@
 #include "dating/evidence.hpp"
 #include "dating/metadata_dates.hpp"
+#include "documents/read_support.hpp"
 #include "documents/reader.hpp"
 #include "documents/text_extract.hpp"
 #include "documents/word_text.hpp"
@@ -38,6 +39,7 @@ constexpr std::uint64_t kFileTimeEpoch = 116444736000000000ULL;
 // Property tags: identifier in the high half, value type in the low half.
 constexpr std::uint32_t kClientSubmitTime = 0x00390040;
 constexpr std::uint32_t kDeliveryTime = 0x0E060040;
+constexpr std::uint32_t kCreationTime = 0x30070040;
 constexpr std::uint32_t kInternetCodepage = 0x3FDE0003;
 constexpr std::uint32_t kMessageCodepage = 0x3FFD0003;
 
@@ -145,16 +147,6 @@ std::string trimmed(std::string s)
     while (start < s.size() && (s[start] == ' ' || s[start] == '\r' || s[start] == '\n'))
         ++start;
     return s.substr(start);
-}
-
-// "2019-08-10 22:15:00" in UTC.
-std::string utcText(std::time_t t)
-{
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
 }
 
 // The properties of one storage of a message, by tag.
@@ -287,17 +279,18 @@ void readMessage(GsfInfile* root, DocumentReading& out)
     if (sent) {
         if (const auto t = unixFromFileTime(*sent)) {
             // Outlook keeps the time in UTC; the user sees the local day.
-            const dating::Stamp local = dating::localStamp(*t);
-            if (dating::isPlausible(local.date)) {
-                dating::DateReading r;
-                r.date = local.date;
-                r.time = local.time;
-                r.kind = dating::evidence::kEmailSent;
-                r.source = "e-mail sent date";
-                r.confidence = dating::confidence::kHigh;
-                r.strength = 100;
-                r.evidence = std::string(label) + ": " + utcText(*t) + " UTC";
-                out.dates.push_back(std::move(r));
+            if (auto r = utcReading(*t, dating::evidence::kEmailSent, "e-mail sent date", 100,
+                                    std::string(label) + ": " + utcText(*t) + " UTC"))
+                out.dates.push_back(std::move(*r));
+        }
+    } else if (const auto created = props.value(kCreationTime)) {
+        // A message never sent (a draft, a saved note) has only the time it
+        // was made: a property like a document's, weaker than any text date.
+        if (const auto t = unixFromFileTime(*created)) {
+            if (auto r = utcReading(*t, dating::evidence::kMetadataCreated, "message properties", 48,
+                                    "Created: " + utcText(*t) + " UTC")) {
+                r->confidence = dating::confidence::kMedium;
+                out.dates.push_back(std::move(*r));
             }
         }
     }
@@ -386,6 +379,8 @@ void readOfficeDocument(GsfInfile* root, const FileFacts& file, DocumentReading&
             if (!tableName.empty()) {
                 if (const auto table = readStream(root, tableName.c_str(), kWordStreamLimit))
                     text = wordText(*doc, *table, cut);
+            } else {
+                text = word6Text(*doc, cut);
             }
         }
         if (!text.empty()) {

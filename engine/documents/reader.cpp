@@ -28,8 +28,9 @@ const ReaderList& standardReaders()
 {
     static const ReaderList readers = [] {
         prepareReaders();
-        return ReaderList{makeImageReader(), makePdfReader(), makePdfTextReader(), makeTextReader(),
-                          makeOfficeReader(), makeEmailReader(), makeOleReader(), makeVideoReader(), makeOcrReader()};
+        return ReaderList{makeImageReader(),  makePdfReader(),   makePdfTextReader(), makeTextReader(),
+                          makeOfficeReader(), makeEmailReader(), makeOleReader(),     makeVideoReader(),
+                          makeRawReader(),    makeDjvuReader(),  makeOcrReader()};
     }();
     return readers;
 }

@@ -89,14 +89,19 @@ std::shared_ptr<const Reader> makePdfReader();
 std::shared_ptr<const Reader> makePdfTextReader();
 // Plain text, Markdown, CSV, HTML and RTF.
 std::shared_ptr<const Reader> makeTextReader();
-// OOXML, OpenDocument and EPUB files through libzip and expat.
+// OOXML, OpenDocument (zipped and flat), EPUB, FictionBook and Krita files
+// through libzip and expat.
 std::shared_ptr<const Reader> makeOfficeReader();
 // E-mail messages (.eml) through GMime.
 std::shared_ptr<const Reader> makeEmailReader();
 // Outlook messages (.msg) and binary Word, Excel and PowerPoint files through libgsf.
 std::shared_ptr<const Reader> makeOleReader();
-// MP4, MOV, M4V and 3GP videos: the movie header's creation time.
+// Video containers through libavformat: their creation or recording time.
 std::shared_ptr<const Reader> makeVideoReader();
+// Camera raw files libexiv2 does not read (CR3, IIQ, X3F…) through LibRaw.
+std::shared_ptr<const Reader> makeRawReader();
+// DjVu documents through djvulibre: metadata and hidden text.
+std::shared_ptr<const Reader> makeDjvuReader();
 // Scanned PDFs and pictures of documents through tesseract; runs after the
 // readers above, on files they found no text in.
 std::shared_ptr<const Reader> makeOcrReader();

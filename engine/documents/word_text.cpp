@@ -143,5 +143,31 @@ std::string wordText(std::string_view doc, std::string_view table, bool& cut)
     return text.take();
 }
 
+std::string word6Text(std::string_view doc, bool& cut)
+{
+    if (doc.size() < 0x40)
+        return {};
+    const auto at = [&](std::size_t offset, int bytes) { return littleEndian(doc.data() + offset, bytes); };
+    const auto nFib = at(2, 2);
+    if (at(0, 2) != 0xA5DC || nFib < 101 || nFib > 105)
+        return {};
+    const auto flags = at(0x0A, 2);
+    if (flags & 0x0100) // encrypted
+        return {};
+    if (flags & 0x0004) // fast-saved: the text is in pieces this reader does not follow
+        return {};
+    const std::uint64_t fcMin = at(0x18, 4);
+    std::uint64_t ccpText = at(0x34, 4);
+    if (fcMin >= doc.size())
+        return {};
+    if (ccpText > doc.size() - fcMin) {
+        ccpText = doc.size() - fcMin;
+        cut = true;
+    }
+    WordText text(kTextLimit);
+    for (std::uint64_t k = 0; k < ccpText && !text.full(); ++k)
+        text.put(fromCp1252(static_cast<unsigned char>(doc[fcMin + k])));
+    return text.take();
+}
 
 } // namespace dw::engine::documents

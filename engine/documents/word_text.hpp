@@ -28,4 +28,9 @@ std::string wordTableStream(std::string_view doc);
 // tables do not add up; `cut` is set when a piece lies outside the stream.
 std::string wordText(std::string_view doc, std::string_view table, bool& cut);
 
+// The main text of a Word 6 or Word 95 document (the WordDocument stream
+// alone), when it was saved whole rather than fast-saved; empty otherwise.
+// Its 8-bit characters are read as Windows-1252.
+std::string word6Text(std::string_view doc, bool& cut);
+
 } // namespace dw::engine::documents

@@ -46,6 +46,7 @@ enum class K { Content, Sep, Gap };
 struct Elem {
     K kind;
     std::string text;
+    bool token = false; // content that a token filled in
 };
 
 // Length of the separator at the front of `s`: the user's separator, or one
@@ -129,29 +130,37 @@ std::string renderTemplate(std::string_view tmpl, const TokenValues& values, std
         if (value.empty())
             elems.push_back({K::Gap, {}});
         else
-            elems.push_back({K::Content, value});
+            elems.push_back({K::Content, value, true});
     }
 
     std::string out;
     std::size_t i = 0;
     bool contentBefore = false;
+    bool tokenBefore = false;
     while (i < elems.size()) {
         if (elems[i].kind == K::Content) {
             out += elems[i].text;
             contentBefore = true;
+            tokenBefore = elems[i].token;
             ++i;
             continue;
         }
         // A run of separators and empty tokens between two pieces of content.
+        // Around an empty token one separator stays: after a token, the
+        // user's own where the run holds it ("{date} {time} - {name}" without
+        // a time is "date - name"); else the first, which binds typed text to
+        // its token ("Invoice {num} - {date}" without a number is "Invoice date").
         std::size_t j = i;
         bool gap = false;
-        std::string first, all;
+        std::string first, all, own;
         while (j < elems.size() && elems[j].kind != K::Content) {
             if (elems[j].kind == K::Gap) {
                 gap = true;
             } else {
                 if (first.empty())
                     first = elems[j].text;
+                if (own.empty() && !separator.empty() && elems[j].text.find(separator) != std::string::npos)
+                    own = elems[j].text;
                 all += elems[j].text;
             }
             ++j;
@@ -160,7 +169,7 @@ std::string renderTemplate(std::string_view tmpl, const TokenValues& values, std
         if (!gap)
             out += all;
         else if (contentBefore && contentAfter)
-            out += first;
+            out += tokenBefore && !own.empty() ? own : first;
         i = j;
     }
     return trimBlanks(out);

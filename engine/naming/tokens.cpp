@@ -3,6 +3,7 @@
 #include "dating/evidence.hpp"
 
 #include "naming/safe_name.hpp"
+#include "naming/title.hpp"
 
 namespace dw::engine::naming {
 
@@ -148,18 +149,17 @@ TokenValues tokenValues(const TokenSource& s)
             const auto it = f.find(key);
             return it == f.end() ? std::string() : it->second;
         };
-        // Without a title of its own, a document's first line of words names it
-        // (not a recognised scan's, whose first line is too often noise).
-        std::string title = field("title");
-        if (title.empty() && s.reading->textSource != "scanned text (OCR)") {
-            title = dating::titleOf(s.reading->text);
-            while (!title.empty() && std::string_view(" .,:;-").find(title.back()) != std::string_view::npos)
-                title.pop_back();
-        }
+        // Without a title of its own, a document's first line that reads like
+        // one names it (not a recognised scan's, whose first lines are too
+        // often noise). A reply or a forward is named by what it is about.
+        std::string title = withoutReplyPrefixes(field("title"));
+        if (title.empty() && s.reading->textSource != "scanned text (OCR)")
+            title = titleFromText(s.reading->text);
         put(values, "title", title);
         // A mail says who sent it; a document at best who wrote it.
         put(values, "sender", field("sender").empty() ? field("author") : field("sender"));
-        put(values, "subject", field("subject").empty() && s.fileClass == "email" ? field("title") : field("subject"));
+        put(values, "subject",
+            withoutReplyPrefixes(field("subject").empty() && s.fileClass == "email" ? field("title") : field("subject")));
         put(values, "pages", field("pages"));
         put(values, "camera", field("camera"));
     }

@@ -1,6 +1,7 @@
 #include "dating/evidence.hpp"
 #include "documents/reader.hpp"
 #include "documents/text_extract.hpp"
+#include "reader_support.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -18,35 +19,6 @@ namespace {
 
 using test::TempDir;
 using test::writeFile;
-
-FileFacts factsOf(const std::filesystem::path& path)
-{
-    FileFacts f;
-    f.path = path;
-    f.name = path.filename().string();
-    f.ext = path.extension().string();
-    for (char& c : f.ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    f.size = std::filesystem::file_size(path);
-    return f;
-}
-
-DocumentReading readWith(const std::shared_ptr<const Reader>& reader, const std::filesystem::path& path)
-{
-    prepareReaders();
-    DocumentReading out;
-    std::atomic<bool> abandon{false};
-    const FileFacts facts = factsOf(path);
-    EXPECT_TRUE(reader->accepts(facts)) << path;
-    reader->read(facts, out, abandon);
-    return out;
-}
-
-std::string chosenDate(const DocumentReading& r)
-{
-    const auto d = dating::chooseDocumentDate(r.dates, r.text, r.textSource, dating::DayOrder::DayFirst);
-    return d.chosen ? dating::toIso(d.chosen->date) : "none";
-}
 
 TEST(TextReader, ReadsPlainHtmlAndRtf)
 {
@@ -147,6 +119,51 @@ TEST(OfficeReader, ReadsPropertiesAndBodyOfOoxmlAndOdf)
     EXPECT_NE(odt.text.find("Team notes"), std::string::npos);
 }
 
+TEST(OfficeReader, ReadsPageHeadersAndInlineWorksheetStrings)
+{
+    TempDir dir;
+    const auto wordPart = [](const char* root, const std::string& paragraph) {
+        return std::string("<?xml version=\"1.0\"?><w:") + root + " xmlns:w=\"w\"><w:p><w:r><w:t>" + paragraph
+            + "</w:t></w:r></w:p></w:" + root + ">";
+    };
+    makeZip(dir / "report.docx",
+            {{"word/document.xml", wordPart("document", "Results of the survey")},
+             {"word/header2.xml", wordPart("hdr", "Quarterly report")},
+             {"word/header1.xml", wordPart("hdr", "Status as of 20 August 2008")},
+             {"word/footer1.xml", wordPart("ftr", "Page 1")}});
+    const auto report = readWith(makeOfficeReader(), dir / "report.docx");
+    EXPECT_EQ(report.text, "Status as of 20 August 2008\n\nQuarterly report\n\nResults of the survey\n\nPage 1\n");
+    EXPECT_EQ(chosenDate(report), "2008-08-20");
+
+    // No shared-string table: every string stands in its sheet.
+    const auto sheet = [](const std::string& cells) {
+        return "<worksheet xmlns=\"s\"><sheetData>" + cells + "</sheetData></worksheet>";
+    };
+    const auto inlineCell = [](const char* text) {
+        return std::string("<c t=\"inlineStr\"><is><t>") + text + "</t></is></c>";
+    };
+    makeZip(dir / "rates.xlsx",
+            {{"xl/workbook.xml", "<workbook xmlns=\"s\"><sheets/></workbook>"},
+             {"xl/worksheets/sheet10.xml", sheet("<row>" + inlineCell("Later sheet") + "</row>")},
+             {"xl/worksheets/sheet2.xml", sheet("<row>" + inlineCell("Deposits") + "<c><v>41670</v></c></row>")},
+             {"xl/worksheets/sheet1.xml",
+              sheet("<row>" + inlineCell("Market rates") + "</row><row>" + inlineCell("Indications as of 01/31/2014")
+                    + inlineCell("08:38") + "</row>")}});
+    const auto rates = readWith(makeOfficeReader(), dir / "rates.xlsx");
+    EXPECT_EQ(rates.text, "Market rates\nIndications as of 01/31/2014 08:38\nDeposits\nLater sheet\n");
+    EXPECT_EQ(rates.docClass, "spreadsheet");
+    EXPECT_EQ(chosenDate(rates), "2014-01-31");
+
+    // With a shared-string table its strings come first, and its indices in
+    // the cells are no text.
+    makeZip(dir / "shared.xlsx",
+            {{"xl/workbook.xml", "<workbook xmlns=\"s\"><sheets/></workbook>"},
+             {"xl/sharedStrings.xml", "<sst xmlns=\"s\"><si><t>Invoice 12 March 2019</t></si></sst>"},
+             {"xl/worksheets/sheet1.xml", sheet("<row><c t=\"s\"><v>0</v></c></row>")}});
+    const auto shared = readWith(makeOfficeReader(), dir / "shared.xlsx");
+    EXPECT_EQ(shared.text, "Invoice 12 March 2019\n");
+}
+
 TEST(OfficeReader, ReadsABooksPackageDate)
 {
     TempDir dir;
@@ -170,6 +187,186 @@ TEST(OfficeReader, RefusesWhatIsNotAnArchive)
     DocumentReading out;
     std::atomic<bool> abandon{false};
     EXPECT_THROW(reader->read(factsOf(dir / "broken.docx"), out, abandon), ReadError);
+}
+
+TEST(OfficeReader, ReadsFlatOpenDocumentAndDrawings)
+{
+    const test::ScopedTimeZone utc("UTC0");
+    TempDir dir;
+    const std::string meta = "<office:meta><meta:creation-date>2017-02-03T08:00:00</meta:creation-date>"
+                             "<dc:title>Quarter report</dc:title><meta:initial-creator>R. Ortiz</meta:initial-creator>"
+                             "</office:meta>";
+    const auto flat = [&](const char* kind, const std::string& body) {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document xmlns:office=\"o\" "
+                           "xmlns:meta=\"m\" xmlns:dc=\"d\" xmlns:text=\"t\" xmlns:table=\"b\" xmlns:draw=\"g\" "
+                           "office:mimetype=\"application/vnd.oasis.opendocument.")
+            + kind + "\">" + meta
+            + "<office:styles><style:style xmlns:style=\"s\" style:name=\"Standard 1 May 2001\"/></office:styles>"
+            + "<office:body>" + body + "</office:body></office:document>";
+    };
+    writeFile(dir / "report.fodt",
+              flat("text", "<office:text><text:h>Quarter report</text:h><text:p>Madrid, 21 de marzo de 2017</text:p>"
+                           "</office:text>"));
+    writeFile(dir / "sheet.fods",
+              flat("spreadsheet", "<office:spreadsheet><table:table><table:table-row><table:table-cell>"
+                                  "<text:p>Total</text:p></table:table-cell></table:table-row></table:table>"
+                                  "</office:spreadsheet>"));
+    writeFile(dir / "plan.fodg",
+              flat("graphics", "<office:drawing><draw:page><draw:frame><draw:text-box><text:p>Site plan</text:p>"
+                               "</draw:text-box></draw:frame></draw:page></office:drawing>"));
+    makeZip(dir / "plan.odg",
+            {{"meta.xml", "<office:document-meta xmlns:office=\"o\" xmlns:meta=\"m\">" + meta + "</office:document-meta>"},
+             {"content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body>"
+                             "<office:drawing><text:p>Site plan</text:p></office:drawing></office:body>"
+                             "</office:document-content>"}});
+    writeFile(dir / "cut.fodt", flat("text", "<office:text><text:p>Unfinished").substr(0, 700));
+    const auto reader = makeOfficeReader();
+
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* chosen;
+        const char* docClass;
+    };
+    for (const Case& c : {Case{"report.fodt", "Madrid, 21 de marzo de 2017", "2017-03-21", ""},
+                          Case{"sheet.fods", "Total", "2017-02-03", "spreadsheet"},
+                          Case{"plan.fodg", "Site plan", "2017-02-03", ""},
+                          Case{"plan.odg", "Site plan", "2017-02-03", ""}}) {
+        SCOPED_TRACE(c.file);
+        const auto r = readWith(reader, dir / c.file);
+        EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
+        // Style names are no text.
+        EXPECT_EQ(r.text.find("Standard"), std::string::npos);
+        EXPECT_EQ(r.fields.at("title"), "Quarter report");
+        EXPECT_EQ(r.fields.at("author"), "R. Ortiz");
+        EXPECT_EQ(chosenDate(r), c.chosen);
+        if (*c.docClass) {
+            EXPECT_EQ(r.docClass, c.docClass);
+        }
+        EXPECT_TRUE(r.notes.empty());
+    }
+    const auto cut = readWith(reader, dir / "cut.fodt");
+    EXPECT_EQ(cut.notes,
+              std::vector<std::string>{"The document's text could not be read in full; it may be damaged or too large."});
+}
+
+TEST(OfficeReader, ReadsAFictionBookInItsOwnEncoding)
+{
+    TempDir dir;
+    // windows-1251: "Записки" (title), "Иван Петров" (author), "Глава" in the body.
+    const std::string book
+        = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+          "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
+          "<title-info><author><first-name>\xC8\xE2\xE0\xED</first-name><last-name>\xCF\xE5\xF2\xF0\xEE\xE2</last-name>"
+          "</author><book-title>\xC7\xE0\xEF\xE8\xF1\xEA\xE8</book-title><date value=\"1901-01-01\">1901</date>"
+          "</title-info><document-info><author><nickname>scanner</nickname></author>"
+          "<date value=\"2015-04-02\">2 April 2015</date></document-info></description>"
+          "<body><section><title><p>\xC3\xEB\xE0\xE2\xE0 1</p></title><p>Text of the book.</p></section></body>"
+          "<binary id=\"c.jpg\">LzlqLzRBQVFTa1pKUmdBQkFRRUFTQUJJQUFE</binary></FictionBook>";
+    writeFile(dir / "notes.fb2", book);
+    const auto r = readWith(makeOfficeReader(), dir / "notes.fb2");
+    EXPECT_EQ(r.fields.at("title"), "Записки");
+    EXPECT_EQ(r.fields.at("author"), "Иван Петров");
+    // The document's own date, not the work's year.
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2015-04-02");
+    EXPECT_NE(r.text.find("Глава 1"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("Text of the book."), std::string::npos);
+    EXPECT_EQ(r.text.find("LzlqLz"), std::string::npos);
+    EXPECT_EQ(r.docClass, "book");
+}
+
+TEST(OfficeReader, ReadsAPaintingsDocumentInfo)
+{
+    TempDir dir;
+    makeZip(dir / "sketch.kra",
+            {{"mimetype", "application/x-krita"},
+             {"maindoc.xml", "<DOC><IMAGE name=\"Layer 1\"/></DOC>"},
+             {"documentinfo.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><document-info xmlns=\"http://www.calligra.org/DTD/document-info\">"
+              "<about><title>Harbour sketch</title><creation-date>2020-10-11T15:42:00</creation-date>"
+              "<date>2021-01-05T10:00:00</date></about><author><full-name>Mia Kovac</full-name></author>"
+              "</document-info>"}});
+    makeZip(dir / "bare.kra", {{"mimetype", "application/x-krita"}});
+    const auto reader = makeOfficeReader();
+    const auto r = readWith(reader, dir / "sketch.kra");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2020-10-11");
+    EXPECT_EQ(r.fields.at("title"), "Harbour sketch");
+    EXPECT_EQ(r.fields.at("author"), "Mia Kovac");
+    EXPECT_TRUE(readWith(reader, dir / "bare.kra").dates.empty());
+}
+
+TEST(TextReader, ReadsRtfFromEachProducer)
+{
+    struct Case {
+        const char* producer;
+        std::string rtf;
+        std::vector<std::string> texts; // each must be in the text
+        std::vector<std::string> absent; // none may be
+        const char* created;             // the \creatim date, or ""
+        const char* title;
+    };
+    const std::vector<Case> cases = {
+        {"word processor, Cyrillic font",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+         "{\\f1\\fswiss\\fcharset204 Arial;}}{\\*\\generator Riched20 10.0;}"
+         "{\\info{\\title Offer}{\\author J. Smith}{\\creatim\\yr2018\\mo11\\dy5\\hr9\\min30}{\\revtim\\yr2019\\mo1\\dy2}}"
+         "{\\*\\themedata 504b0304}\\f1 \\'cc\\'ee\\'f1\\'ea\\'e2\\'e0, 12 \\'ec\\'e0\\'f0\\'f2\\'e0 2019\\par"
+         "\\f0 Caf\\'e9\\par}",
+         {"Москва, 12 марта 2019", "Café"}, {"Arial", "Riched20", "504b"}, "2018-11-05", "Offer"},
+        {"text editor, escaped line breaks",
+         "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
+         "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n\\paperw11900\\paperh16840"
+         "\\pard\\tx566\\pardirnatural\\partightenfactor0\n\n\\f0\\fs24 \\cf0 Z\\'fcrich, 3. M\\'e4rz 2021\\\nRechnung}",
+         {"Zürich, 3. März 2021\nRechnung"}, {"Helvetica", "255"}, "", ""},
+        {"office suite, Unicode with fallbacks",
+         "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Liberation Serif;}}"
+         "{\\*\\generator LibreOffice/7.4}{\\info{\\creatim\\yr2020\\mo6\\dy1\\hr14\\min2}{\\printim\\yr0\\mo0\\dy0}}"
+         "\\pard\\plain \\uc1 Gda\\u324\\'3fsk, 1 czerwca 2020 \\u-10179?\\u-8704?\\par}",
+         {"Gdańsk, 1 czerwca 2020 \U0001F600"}, {"?", "LibreOffice"}, "2020-06-01", ""},
+        {"default font with its own character set",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial Greek;}}"
+         "\\pard \\'c1\\'e8\\'de\\'ed\\'e1, 7 \\'cc\\'e1\\'c0\\'ef\\'f5 2016\\par}",
+         {"Αθήνα, 7 Μαΐου 2016"}, {"Arial"}, "", ""},
+        {"word pad, Central European page",
+         "{\\rtf1\\ansi\\ansicpg1250\\deff0\\nouicompat{\\fonttbl{\\f0\\fnil\\fcharset238 Calibri;}}"
+         "\\pard\\f0 Krak\\'f3w, 4 pa\\'9fdziernika 2016\\par}",
+         {"Kraków, 4 października 2016"}, {"Calibri"}, "", ""},
+        {"mail client, HTML inside RTF",
+         "{\\rtf1\\ansi\\ansicpg1252\\fromhtml1 \\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
+         "{\\*\\htmltag19 <html>}\\htmlrtf {\\htmlrtf0 Meeting on 4 May 2021\\par}\\htmlrtf hidden markup\\htmlrtf0 done}",
+         {"Meeting on 4 May 2021", "done"}, {"<html>", "hidden"}, "", ""},
+        {"pictures, fields and raw binary data",
+         "{\\rtf1\\ansi A{\\pict\\wmetafile8\\bin6 {}\\{x}}B "
+         "{\\field{\\fldinst DATE \\\\@ \"d MMMM yyyy\"}{\\fldrslt 5 June 2020}}"
+         "{\\field{\\*\\fldinst HYPERLINK \"http://x.example/2001-01-01\"}{\\fldrslt link}}\\emdash\\~end}",
+         {"AB 5 June 2020link\u2014 end"}, {"MMMM", "2001"}, "", ""},
+        {"a letterhead picture larger than a text file before the first word",
+         "{\\rtf1\\ansi{\\header{\\pict\\pngblip " + std::string(600 * 1024, 'a') + "}}Oslo, 5. mai 2018\\par}",
+         {"Oslo, 5. mai 2018"}, {"aaaa"}, "", ""},
+    };
+    TempDir dir;
+    const auto reader = makeTextReader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.producer);
+        writeFile(dir / "doc.rtf", c.rtf);
+        const auto r = readWith(reader, dir / "doc.rtf");
+        for (const auto& t : c.texts)
+            EXPECT_NE(r.text.find(t), std::string::npos) << r.text;
+        for (const auto& t : c.absent)
+            EXPECT_EQ(r.text.find(t), std::string::npos) << t << " in " << r.text;
+        if (*c.created) {
+            ASSERT_EQ(r.dates.size(), 1u);
+            EXPECT_EQ(dating::toIso(r.dates[0].date), c.created);
+            EXPECT_EQ(r.dates[0].kind, dating::evidence::kMetadataCreated);
+        } else {
+            EXPECT_TRUE(r.dates.empty());
+        }
+        if (*c.title) {
+            EXPECT_EQ(r.fields.at("title"), c.title);
+        }
+    }
 }
 
 TEST(EmailReader, TakesTheSentDateAsWrittenAndTheBody)

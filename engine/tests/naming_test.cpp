@@ -2,6 +2,7 @@
 #include "naming/rules.hpp"
 #include "naming/safe_name.hpp"
 #include "naming/template.hpp"
+#include "naming/title.hpp"
 #include "naming/tokens.hpp"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,14 @@ TEST(TemplateRender, FillsTokensAndCollapsesSeparatorsOfEmptyOnes)
         {"separators between present tokens kept as typed", "{date}__{name}", full, "_", "2024-03-05__scan"},
         {"custom separator collapses", "{date} ~ {title} ~ {name}", {{"date", "d"}, {"name", "n"}}, " ~ ", "d ~ n"},
         {"same token twice", "{name}-{name}", {{"name", "x"}}, "-", "x-x"},
+        {"the user's separator outlives an empty token before it", "{date} {time} - {name}",
+         {{"date", "d"}, {"name", "n"}}, " - ", "d - n"},
+        {"the user's separator outlives an empty token after it", "{date} - {time} {name}",
+         {{"date", "d"}, {"name", "n"}}, " - ", "d - n"},
+        {"a space stays a space when the user's separator is not in the run", "{date} {time} {name}",
+         {{"date", "d"}, {"name", "n"}}, "_", "d n"},
+        {"underscore separator around a missing time", "{date} {time}_{name}", {{"date", "d"}, {"name", "n"}}, "_",
+         "d_n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(renderTemplate(c.tmpl, c.values, c.separator), c.expected) << c.what;
@@ -227,6 +236,77 @@ TEST(TokenValues, ATitleComesFromThePropertiesElseTheFirstLine)
     reading.textSource = "document text";
     reading.text = "12/03/2021\n";
     EXPECT_EQ(titleOf(), "(none)");
+}
+
+TEST(Title, DropsReplyAndForwardPrefixesInTheLanguagesMailClientsUse)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Re: Offer", "Offer"},
+        {"RE: Fwd: AW: Offer", "Offer"},
+        {"Fw:offer", "offer"},
+        {"WG: Angebot", "Angebot"},
+        {"SV: Tilbud", "Tilbud"},
+        {"VS: Tarjous", "Tarjous"},
+        {"TR : Devis", "Devis"},
+        {"R: I: Rif: Preventivo", "Preventivo"},
+        {"RV: Presupuesto", "Presupuesto"},
+        {"ENC: Orçamento", "Orçamento"},
+        {"Antw: Offerte", "Offerte"},
+        {"Odp: PD: Oferta", "Oferta"},
+        {"Re[2]: Offer", "Offer"},
+        {"AW(3): Offer", "Offer"},
+        {"Re^2: Offer", "Offer"},
+        {"回复：报价", "报价"},
+        {"ΑΠ: Προσφορά", "Προσφορά"},
+        {"Отв: Предложение", "Предложение"},
+        {"  Re:   Offer  ", "Offer"},
+        {"Re:", ""},
+        // Not prefixes: other words before a colon, or none at all.
+        {"Resume: draft", "Resume: draft"},
+        {"Project: Phase 2", "Project: Phase 2"},
+        {"Rev: 3", "Rev: 3"},
+        {"Regarding the offer", "Regarding the offer"},
+    };
+    for (const auto& [subject, expected] : cases)
+        EXPECT_EQ(withoutReplyPrefixes(subject), expected) << subject;
+}
+
+TEST(Title, IsTheFirstLineThatReadsLikeOne)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"\n  Consultancy Agreement \n This Agreement is dated 1 May 2020", "Consultancy Agreement"},
+        {"12 High Street\nLondon SW1A 1AA\nQuarterly report\n", "Quarterly report"},
+        {"Hauptstraße 5\n10115 Berlin\nKündigung des Mietvertrags\n", "Kündigung des Mietvertrags"},
+        {"Via Roma 10\n00184 Roma\nOggetto: Disdetta del contratto\n", "Disdetta del contratto"},
+        {"123 Main St.\nSpringfield, IL 62704\nLease Renewal\n", "Lease Renewal"},
+        {"Kerkstraat 12\n1017 GC Amsterdam\nOfferte\n", "Offerte"},
+        {"Storgatan 3\n114 55 Stockholm\nFaktura\n", "Faktura"},
+        {"Postfach 12 34\nD-80331 München\nMahnung\n", "Mahnung"},
+        {"jane@example.org\nTel. +44 20 7946 0958\nwww.example.org\nMinutes of the board\n", "Minutes of the board"},
+        {"From: Ann Lee\nTo: Bob\nSubject: Fwd: Budget 2021\n", "Budget 2021"},
+        {"Dear Sir,\n", ""},
+        {"Ref. 2019/1234-AB\nInvoice\n", "Invoice"},
+        {"2019 Annual Report\n", "2019 Annual Report"},
+        {"Madrid, 3 de mayo de 2019\nCarta de presentación.\n", "Carta de presentación"},
+        {"12/03/2021\n", ""},
+        {"", ""},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(titleFromText(text), expected) << text;
+}
+
+TEST(TokenValues, AMailIsNamedByItsSubjectWithoutReplyPrefixes)
+{
+    documents::DocumentReading reading;
+    reading.fields["title"] = "AW: WG: Quarterly figures";
+    TokenSource source;
+    source.stem = "message";
+    source.fileClass = "email";
+    source.reading = &reading;
+    const auto values = tokenValues(source);
+    EXPECT_EQ(values.at("title"), "Quarterly figures");
+    EXPECT_EQ(values.at("subject"), "Quarterly figures");
+    EXPECT_EQ(renderTemplate("{date} - {sender} - {title}", values, " - "), "Quarterly figures");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "dating/evidence.hpp"
 #include "documents/reader.hpp"
+#include "reader_support.hpp"
 #include "support.hpp"
 
 #include <gsf/gsf.h>
@@ -44,16 +45,6 @@ public:
 private:
     std::optional<std::string> saved_;
 };
-
-FileFacts factsOf(const std::filesystem::path& path)
-{
-    FileFacts f;
-    f.path = path;
-    f.name = path.filename().string();
-    f.ext = path.extension().string();
-    f.size = std::filesystem::file_size(path);
-    return f;
-}
 
 DocumentReading readOle(const std::filesystem::path& path)
 {
@@ -221,6 +212,34 @@ TEST(OleReader, ReadsAnOutlookMessage)
     }
 }
 
+TEST(OleReader, DatesAMessageNeverSentByItsCreationTime)
+{
+    FixedZone zone;
+    TempDir dir;
+    Storage draft;
+    // Created 2019-03-04 22:10:00 UTC, changed later; no submit or delivery time.
+    draft.streams["__properties_version1.0"] =
+        properties({{0x30070040, fileTime(kDelivered)}, {0x30080040, fileTime(kSent)}}, 32);
+    draft.streams["__substg1.0_0037001F"] = utf16(u"Notes");
+    draft.streams["__substg1.0_1000001F"] = utf16(u"Nothing dated in here.");
+    writeCompound(dir / "draft.msg", draft);
+    Storage dated = draft;
+    dated.streams["__substg1.0_1000001F"] = utf16(u"Minutes\r\nDate: 9 April 2019\r\n");
+    writeCompound(dir / "dated.msg", dated);
+
+    const auto r = readOle(dir / "draft.msg");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2019-03-05");
+    EXPECT_EQ(r.dates[0].kind, dating::evidence::kMetadataCreated);
+    EXPECT_EQ(r.dates[0].confidence, dating::confidence::kMedium);
+    EXPECT_EQ(r.dates[0].evidence, "Created: 2019-03-04 22:10:00 UTC");
+    // Weaker than what the message itself says.
+    const auto d = readOle(dir / "dated.msg");
+    const auto chosen = dating::chooseDocumentDate(d.dates, d.text, d.textSource, dating::DayOrder::DayFirst);
+    ASSERT_TRUE(chosen.chosen);
+    EXPECT_EQ(dating::toIso(chosen.chosen->date), "2019-04-09");
+}
+
 TEST(OleReader, IsOneOfTheStandardReaders)
 {
     FixedZone zone;
@@ -347,6 +366,20 @@ TEST(OleReader, ReadsLegacyOfficeProperties)
     }
 }
 
+// `size` zero bytes with little-endian fields written at their offsets.
+struct Field {
+    std::size_t at;
+    std::uint64_t value;
+    int bytes;
+};
+std::string header(std::size_t size, std::initializer_list<Field> fields)
+{
+    std::string out(size, '\0');
+    for (const auto& f : fields)
+        out.replace(f.at, f.bytes, le(f.value, f.bytes));
+    return out;
+}
+
 // A Word 97 document: the FIB's fields the reader uses, the text pieces in the
 // WordDocument stream and their piece table in "1Table".
 struct WordPiece {
@@ -359,15 +392,9 @@ struct WordPiece {
 void writeWordFile(const std::filesystem::path& path, const std::vector<WordPiece>& pieces, std::uint32_t ccpText,
                    std::uint16_t flags = 0x0200)
 {
-    std::string doc(0x800, '\0');
+    std::string doc = header(0x800, {{0, 0xA5EC, 2}, {2, 0xC1, 2}, {0x0A, flags, 2}, {32, 14, 2}, {62, 22, 2},
+                                     {0x4C, ccpText, 4}, {152, 93, 2}});
     const auto put = [&](std::size_t at, std::uint64_t v, int bytes) { doc.replace(at, bytes, le(v, bytes)); };
-    put(0, 0xA5EC, 2);
-    put(2, 0xC1, 2);
-    put(0x0A, flags, 2);
-    put(32, 14, 2);
-    put(62, 22, 2);
-    put(0x4C, ccpText, 4);
-    put(152, 93, 2);
     std::string cps = le(0, 4), pcds;
     std::uint32_t cp = 0;
     for (const auto& p : pieces) {
@@ -424,6 +451,49 @@ TEST(OleReader, ReadsTheTextOfAWordDocument)
     writeWordFile(dir / "locked.doc", {{first, true, 0x800}}, static_cast<std::uint32_t>(first.size()), 0x0300);
     r = readOle(dir / "locked.doc");
     EXPECT_TRUE(r.text.empty());
+}
+
+// A Word 6 / Word 95 WordDocument stream: a FIB with its text's start and
+// length and the save flags, then the 8-bit text itself.
+std::string word6Stream(const std::string& text, std::uint16_t flags, std::uint32_t claimed)
+{
+    return header(0x300, {{0, 0xA5DC, 2}, {2, 101, 2}, {0x0A, flags, 2}, {0x18, 0x300, 4},
+                          {0x1C, 0x300 + text.size(), 4}, {0x34, claimed, 4}})
+        + text;
+}
+
+TEST(OleReader, ReadsTheTextOfAWord6Document)
+{
+    TempDir dir;
+    const std::string text = "Harbour Board\rRiverside 4\r17 December 2000\r\rDear Sir\x92s office,\r";
+    struct Case {
+        const char* file;
+        std::uint16_t flags;
+        std::uint32_t claimed;
+        const char* expected;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"whole.doc", 0, static_cast<std::uint32_t>(text.size()),
+         "Harbour Board\nRiverside 4\n17 December 2000\n\nDear Sir\u2019s office,\n", false},
+        // Fast-saved and encrypted files give no text rather than a wrong one.
+        {"fast.doc", 0x0004, static_cast<std::uint32_t>(text.size()), "", false},
+        {"locked.doc", 0x0100, static_cast<std::uint32_t>(text.size()), "", false},
+        // A length past the stream's end: what there is, and a note.
+        {"cut.doc", 0, 0x10000, "Harbour Board\nRiverside 4\n17 December 2000\n\nDear Sir\u2019s office,\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Storage root;
+        root.streams["WordDocument"] = word6Stream(text, c.flags, c.claimed);
+        writeCompound(dir / c.file, root);
+        const auto r = readOle(dir / c.file);
+        EXPECT_EQ(r.text, c.expected);
+        EXPECT_EQ(r.notes.empty(), !c.cut);
+        if (*c.expected) {
+            EXPECT_EQ(chosenDate(r), "2000-12-17");
+        }
+    }
 }
 
 TEST(OleReader, DamagedAndForeignFilesBecomeNotes)

@@ -1,6 +1,8 @@
+#include "dating/evidence.hpp"
 #include "documents/file_classes.hpp"
 #include "documents/reader.hpp"
 #include "jobs/walk.hpp"
+#include "reader_support.hpp"
 #include "scan_fixtures.hpp"
 #include "support.hpp"
 
@@ -16,16 +18,6 @@ DocumentReading readFile(const std::filesystem::path& path)
     EXPECT_TRUE(jobs::examine(path.string(), facts, error)) << path;
     std::atomic<bool> abandon{false};
     return readDocument(facts, standardReaders(), abandon);
-}
-
-const dating::DateReading* strongest(const DocumentReading& r)
-{
-    const dating::DateReading* best = nullptr;
-    for (const auto& d : r.dates) {
-        if (!best || d.strength > best->strength)
-            best = &d;
-    }
-    return best;
 }
 
 TEST(ImageReader, ReadsDateTimeOriginalWithSubSecondsAndOffset)
@@ -80,6 +72,72 @@ TEST(ImageReader, FallsBackToCreateDateAndXmp)
     EXPECT_TRUE(readFile(tmp / "c.jpg").dates.empty());
     test::writeJpeg(tmp / "d.jpg");
     EXPECT_TRUE(readFile(tmp / "d.jpg").dates.empty());
+}
+
+TEST(ImageReader, TakesTheModifyDateOnlyWhenNoCaptureTimeStands)
+{
+    test::TempDir tmp;
+    test::writeJpeg(tmp / "saved.jpg", {{"Exif.Image.DateTime", "2022:02:03 14:44:07"}});
+    auto r = readFile(tmp / "saved.jpg");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2022-02-03");
+    EXPECT_EQ(r.dates[0].evidence, "EXIF ModifyDate 2022:02:03 14:44:07");
+    // An edited photo keeps its capture day; the later save is no rival.
+    test::writeJpeg(tmp / "edited.jpg", {{"Exif.Image.DateTime", "2023:05:06 07:08:09"},
+                                         {"Exif.Photo.DateTimeOriginal", "2019:01:02 03:04:05"}});
+    r = readFile(tmp / "edited.jpg");
+    ASSERT_EQ(r.dates.size(), 1u);
+    EXPECT_EQ(dating::toIso(r.dates[0].date), "2019-01-02");
+}
+
+// A PNG chunk with its CRC.
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : type + data) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    const auto be = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    return be(static_cast<std::uint32_t>(data.size())) + type + data + be(crc);
+}
+
+// A 1×1 grey PNG with the given text chunks before its image data.
+std::string pngWithText(const std::string& chunks)
+{
+    const std::string ihdr("\0\0\0\x01\0\0\0\x01\x08\0\0\0\0", 13);
+    const std::string idat("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10);
+    return std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", ihdr) + chunks + pngChunk("IDAT", idat)
+        + pngChunk("IEND", "");
+}
+
+TEST(ImageReader, ReadsAPngsCreationTimeText)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {pngChunk("tEXt", "Software\0Plotter 5"s) + pngChunk("tEXt", "Creation Time\0"s + "2007:02:13 06:34:38"),
+         "2007-02-13"},
+        {pngChunk("tEXt", "Creation Time\0"s + "Tue, 13 Feb 2007 06:34:38 GMT"), "2007-02-13"},
+        {pngChunk("tEXt", "Creation Time\0"s + "2007-02-13T06:34:38+01:00"), "2007-02-13"},
+        {pngChunk("iTXt", "Creation Time\0\0\0en\0\0"s + "13 Feb 2007 06:34:38 +0000"), "2007-02-13"},
+        {pngChunk("tEXt", "Creation Time\0"s + "sometime last winter"), "none"},
+        {pngChunk("tEXt", "Comment\0"s + "2007:02:13 06:34:38"), "none"},
+    };
+    test::TempDir tmp;
+    for (const auto& [chunks, expected] : cases) {
+        test::writeFile(tmp / "plot.png", pngWithText(chunks));
+        const auto r = readFile(tmp / "plot.png");
+        const auto* best = strongest(r);
+        EXPECT_EQ(best ? dating::toIso(best->date) : std::string("none"), expected) << chunks;
+        if (best) {
+            EXPECT_EQ(best->kind, dating::evidence::kMetadataCreated);
+        }
+    }
 }
 
 TEST(ImageReader, UnreadableContentIsANoteNotAFailure)

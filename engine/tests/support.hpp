@@ -48,6 +48,10 @@ unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
 std::vector<std::string> splitLines(const std::string& text); // on '\n'; a trailing '\n' ends the last line
 
+// Runs a fixture-making tool found on PATH with its output silenced; true when
+// it exited with 0. A missing tool fails the calling test, never skips it.
+bool runTool(const std::vector<std::string>& argv);
+
 // Runs the request loop over `input` and returns the output split into lines.
 std::vector<std::string> runLoopOn(const std::string& input, const Registry& registry, Context& context);
 
