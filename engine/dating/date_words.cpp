@@ -196,7 +196,22 @@ Lexicon build()
                 monthFirst = true;
         }
         const bool familiar = knownMonth || codePoints(word) > 3;
-        lex.months.emplace(word, MonthWord{best, monthFirst && familiar});
+        MonthWord mw{best, monthFirst && familiar, {}};
+        // Known languages that read it as another month contest the reading.
+        for (const auto& [reading, languages] : v.readings) {
+            if (reading > 12)
+                continue;
+            MonthWord::Reading r{reading, {}};
+            for (const auto& l : languages) {
+                if (knownLanguage(l))
+                    r.languages.push_back(l);
+            }
+            if (!r.languages.empty())
+                mw.readings.push_back(std::move(r));
+        }
+        if (mw.readings.size() < 2)
+            mw.readings.clear();
+        lex.months.emplace(word, std::move(mw));
     }
     return lex;
 }
@@ -207,7 +222,239 @@ const Lexicon& lexicon()
     return lex;
 }
 
+// One field or literal of a date pattern.
+struct PatternPiece {
+    char field = 0; // 'y', 'M', 'd', 'E'; 0 for a literal
+    int width = 0;
+    icu::UnicodeString literal;
+};
+
+std::vector<PatternPiece> piecesOf(const icu::UnicodeString& pattern)
+{
+    std::vector<PatternPiece> out;
+    auto literal = [&]() -> icu::UnicodeString& {
+        if (out.empty() || out.back().field != 0)
+            out.push_back({});
+        return out.back().literal;
+    };
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') {
+            if (i + 1 < pattern.length() && pattern.charAt(i + 1) == u'\'') {
+                literal().append(c);
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            continue;
+        }
+        if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+            char f = static_cast<char>(c);
+            if (f == 'L')
+                f = 'M';
+            if (f == 'c')
+                f = 'E';
+            if (!out.empty() && out.back().field == f && pattern.charAt(i - 1) == c) {
+                ++out.back().width;
+            } else {
+                out.push_back({f, 1, {}});
+            }
+            continue;
+        }
+        literal().append(c);
+    }
+    return out;
+}
+
+// The words and one-character punctuation of a pattern's literal, blanks
+// and parenthesised optional parts ("(e)" of "(e)ko") left out.
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
+{
+    std::vector<std::string> out;
+    std::string wordText;
+    icu::UnicodeString wordU;
+    int depth = 0;
+    auto flush = [&] {
+        if (wordU.length() > 0) {
+            wordU.foldCase();
+            wordText.clear();
+            wordU.toUTF8String(wordText);
+            out.push_back(wordText);
+            wordU.remove();
+        }
+    };
+    for (int32_t i = 0; i < literal.length();) {
+        const UChar32 c = literal.char32At(i);
+        i += U16_LENGTH(c);
+        if (c == u'(') {
+            flush();
+            ++depth;
+            continue;
+        }
+        if (c == u')') {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        if (u_isalpha(c)) {
+            wordU.append(c);
+            continue;
+        }
+        flush();
+        if (u_isUWhiteSpace(c))
+            continue;
+        icu::UnicodeString one(c);
+        std::string p;
+        one.toUTF8String(p);
+        out.push_back(p);
+    }
+    flush();
+    return out;
+}
+
+std::vector<YearFirstForm> buildYearFirstForms()
+{
+    std::vector<YearFirstForm> forms;
+    std::set<std::string> seen;
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const icu::Locale& locale = locales[i];
+        const std::string language = locale.getLanguage();
+        std::vector<std::pair<std::string, int>> names;
+        bool namesRead = false;
+        for (auto style : {icu::DateFormat::kFull, icu::DateFormat::kLong, icu::DateFormat::kMedium}) {
+            std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(style, locale));
+            auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
+            if (!simple)
+                continue;
+            icu::UnicodeString pattern;
+            simple->toPattern(pattern);
+            auto pieces = piecesOf(pattern);
+            // A weekday that opens the pattern, and what follows it, is left out.
+            if (!pieces.empty() && pieces.front().field == 'E') {
+                pieces.erase(pieces.begin());
+                if (!pieces.empty() && pieces.front().field == 0)
+                    pieces.erase(pieces.begin());
+            }
+            // Year, month word and day in one of the two year-first orders, nothing else.
+            std::vector<const PatternPiece*> fields;
+            bool other = false;
+            for (const auto& p : pieces) {
+                if (p.field == 0)
+                    continue;
+                if (p.field != 'y' && p.field != 'M' && p.field != 'd')
+                    other = true;
+                fields.push_back(&p);
+            }
+            if (other || fields.size() != 3 || fields[0]->field != 'y')
+                continue;
+            const PatternPiece* month = fields[1]->field == 'M' ? fields[1] : fields[2];
+            if (month->field != 'M' || month->width < 3)
+                continue;
+            YearFirstForm form;
+            form.dayBeforeMonth = fields[1]->field == 'd';
+            form.language = language;
+            // Literals after the year, between the two other fields and after the last.
+            int slot = -1; // -1 before the year
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                const auto& p = pieces[k];
+                if (p.field != 0) {
+                    ++slot;
+                    continue;
+                }
+                auto words = literalPieces(p.literal);
+                // Letters written onto the month: "MMMM'ren'".
+                if (k > 0 && pieces[k - 1].field == 'M' && !p.literal.isEmpty() && u_isalpha(p.literal.char32At(0))
+                    && !words.empty()) {
+                    form.monthSuffix = words.front();
+                    words.erase(words.begin());
+                }
+                if (slot == 0)
+                    form.afterYear = std::move(words);
+                else if (slot == 1)
+                    form.between = std::move(words);
+                else if (slot == 2)
+                    form.after = std::move(words);
+            }
+            std::string key = language + (form.dayBeforeMonth ? "|dm|" : "|md|") + form.monthSuffix;
+            for (const auto* part : {&form.afterYear, &form.between, &form.after}) {
+                key += "|";
+                for (const auto& w : *part)
+                    key += w + " ";
+            }
+            if (!seen.insert(key).second)
+                continue;
+            if (!namesRead) {
+                UErrorCode status = U_ZERO_ERROR;
+                icu::DateFormatSymbols symbols(locale, "gregorian", status);
+                if (U_SUCCESS(status)) {
+                    for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
+                        for (auto width : {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED}) {
+                            int32_t n = 0;
+                            const icu::UnicodeString* months = symbols.getMonths(n, context, width);
+                            for (int32_t m = 0; m < n && m < 12; ++m) {
+                                std::string w;
+                                if (asWord(months[m], w))
+                                    names.emplace_back(w, m + 1);
+                            }
+                        }
+                    }
+                }
+                namesRead = true;
+            }
+            form.monthNames = names;
+            forms.push_back(std::move(form));
+        }
+    }
+    return forms;
+}
+
+// The bytes two folded words begin with alike, ending on a whole code point.
+std::size_t commonStart(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    while (i > 0 && i < a.size() && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+
 } // namespace
+
+const std::vector<YearFirstForm>& yearFirstForms()
+{
+    static const std::vector<YearFirstForm> forms = buildYearFirstForms();
+    return forms;
+}
+
+int YearFirstForm::inflectedMonth(std::string_view folded) const
+{
+    for (const auto& [name, month] : monthNames) {
+        if (folded == name || (!monthSuffix.empty() && folded.size() == name.size() + monthSuffix.size()
+                               && folded.starts_with(name) && folded.ends_with(monthSuffix)))
+            return month;
+    }
+    // A case ending in place of the name's last letters: "martā" of "marts",
+    // "janvārī" of "janvāris". The stem must name one month alone.
+    const int length = codePoints(std::string(folded));
+    int found = 0;
+    for (const auto& [name, month] : monthNames) {
+        const int nameLength = codePoints(name);
+        if (nameLength < 4)
+            continue;
+        const int stem = codePoints(std::string(folded.substr(0, commonStart(folded, name))));
+        if (stem < 4 || nameLength - stem > 2 || length - stem > 2)
+            continue;
+        if (found != 0 && found != month)
+            return 0;
+        found = month;
+    }
+    return found;
+}
 
 bool knownLanguage(std::string_view language)
 {

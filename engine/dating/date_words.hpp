@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // The words dates are written with: month and weekday names of every locale
 // CLDR knows (through ICU), and the ordinal words of day numbers. The lexicon
@@ -13,7 +16,36 @@ struct MonthWord {
     // and a day ("2019 Mar 12"): a language with the word writes its dates
     // month before day. Other words only read in "12 set 2019".
     bool monthFirst = false;
+    // Set when languages the finder knows read the word as different months
+    // ("listopad": October in Croatian, November in Polish and Czech): each
+    // reading with the known languages that share it. `month` is the reading
+    // more languages share.
+    struct Reading {
+        int month = 0;
+        std::vector<std::string> languages;
+    };
+    std::vector<Reading> readings;
+    bool contested() const { return readings.size() > 1; }
 };
+
+// How a language writes a date that opens with the year and names its month
+// ("2019. március 12.", "2019 m. kovo 12 d.", "2019. gada 12. marts"), from
+// its locale's date patterns in CLDR. The pieces between the fields are the
+// words and punctuation the pattern writes there, blanks left out.
+struct YearFirstForm {
+    bool dayBeforeMonth = false;
+    std::vector<std::string> afterYear, between, after; // folded words; one-character punctuation
+    std::string language;
+    std::string monthSuffix; // written onto the month: "martxoaren" of "martxoa"
+    std::vector<std::pair<std::string, int>> monthNames; // the language's own, folded, with their months
+    // The month (1…12) a form of one of the language's own month names stands
+    // for, inflected forms included ("martā" of "marts"), or 0.
+    int inflectedMonth(std::string_view folded) const;
+};
+
+// Every distinct year-first form with a month word that CLDR's date patterns
+// hold, built on first use.
+const std::vector<YearFirstForm>& yearFirstForms();
 
 // The month a case-folded word names, or null. A word that names several
 // months, or a weekday, in different languages goes to the reading more

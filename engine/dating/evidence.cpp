@@ -418,6 +418,7 @@ std::vector<DateReading> readingsFromText(std::string_view text, DayOrder order,
         r.source = std::string(source);
         r.evidence = "\u201C" + s.quote + "\u201D";
         r.ambiguous = s.ambiguous;
+        r.monthWordOpen = s.found.monthWordOpen;
         r.strength = std::clamp(s.score, 15, 98);
         // The margin to the best candidate that reads another day (the list is sorted).
         int next = 0;
@@ -493,8 +494,19 @@ DocumentDate chooseDocumentDate(const std::vector<DateReading>& readings, std::s
                                 "The day and the month could be read either way round; it was read as "
                                     + monthYearText(chosen.date) + "."});
     }
-    if (chosen.confidence == confidence::kLow)
+    // A month word whose language the text does not tell: another reading of
+    // the same day that does not hang on such a word settles it, else a person must look.
+    const bool settledElsewhere = std::any_of(all.begin(), all.end(), [&](const DateReading& r) {
+        return r.date == chosen.date && !r.monthWordOpen;
+    });
+    if (chosen.monthWordOpen && !settledElsewhere) {
+        chosen.confidence = confidence::kLow;
+        out.concerns.push_back({"ambiguous_month", "uncertain",
+                                "The month word names different months in different languages; it was read as "
+                                    + monthYearText(chosen.date) + "."});
+    } else if (chosen.confidence == confidence::kLow) {
         out.concerns.push_back({"low_confidence", "uncertain", "The date was read from weak evidence."});
+    }
     out.chosen = std::move(chosen);
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "dating/date_tokens.hpp"
 #include "dating/date_words.hpp"
+#include "dating/text_language.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace dw::engine::dating {
 
@@ -26,12 +28,10 @@ bool isOrdinalSuffix(const std::string& w)
         || w == "º" || w == "ª" || w == "o" || w == "a";
 }
 
-const MonthWord* monthWord(const Tok& t) { return t.k == K::Word ? words::month(t.low) : nullptr; }
-
 class Finder {
 public:
-    Finder(std::string_view text, const TextDateLimits& limits)
-        : text_(text), limits_(limits), t_(tokens::tokenize(text)), used_(t_.size(), false)
+    Finder(std::string_view text, const TextDateLimits& limits, TextLanguage& language)
+        : text_(text), limits_(limits), language_(language), t_(tokens::tokenize(text)), used_(t_.size(), false)
     {
     }
 
@@ -57,10 +57,30 @@ public:
 private:
     std::string_view text_;
     TextDateLimits limits_;
+    TextLanguage& language_;
     std::vector<Tok> t_;
     std::vector<bool> used_;
     std::vector<TextDate> found_;
     int nesting_ = 0; // a range's end is read by a nested call, one level deep
+    // Month words several languages read differently, read in the text's language.
+    mutable std::unordered_map<std::string, MonthWord> settled_;
+
+    const MonthWord* monthWord(const Tok& t) const
+    {
+        if (t.k != K::Word)
+            return nullptr;
+        const MonthWord* m = words::month(t.low);
+        if (!m || !m->contested())
+            return m;
+        auto [it, fresh] = settled_.try_emplace(t.low, *m);
+        if (fresh) {
+            if (const int r = language_.choose(m->readings); r >= 0) {
+                it->second.month = m->readings[static_cast<std::size_t>(r)].month;
+                it->second.readings.clear();
+            }
+        }
+        return &it->second;
+    }
 
     // Runs a nested read for the end of a range, at most one level deep.
     template <class F> bool nested(F&& f)
@@ -225,6 +245,10 @@ private:
     {
         d.begin = t_[bTok].b;
         d.end = t_[eTok - 1].e;
+        for (std::size_t k = bTok; k < eTok; ++k) {
+            if (const MonthWord* m = monthWord(t_[k]); m && m->contested())
+                d.monthWordOpen = true;
+        }
         // A range's end: "1 – 31 May 2019", "1 May – 31 May 2019".
         std::size_t k = bTok;
         if (k > 0 && t_[k - 1].k == K::Space)
@@ -265,6 +289,7 @@ private:
         }
         TextDate a = fixed(start, DateForm::Named);
         a.rangeStart = true;
+        a.monthWordOpen = found_.back().monthWordOpen;
         a.begin = t_[first].b;
         a.end = t_[last].e;
         found_.back().rangeEnd = true;
@@ -388,6 +413,98 @@ private:
                     return true;
                 }
             }
+        }
+        return tryYearFirstForm(i, end);
+    }
+
+    // Matches the words and punctuation a form writes between its fields from
+    // `j`: words must stand, punctuation may be left out. `marked` tells
+    // whether anything but blanks was matched.
+    bool literal(const std::vector<std::string>& pieces, std::size_t& j, bool& marked) const
+    {
+        for (const std::string& piece : pieces) {
+            const std::size_t k = skipSpace(j, false);
+            const bool isPunct = piece.size() == 1 && !((piece[0] >= 'a' && piece[0] <= 'z'));
+            if (isPunct) {
+                if (punct(k, piece[0])) {
+                    j = k + 1;
+                    marked = true;
+                }
+                continue;
+            }
+            if (!word(k, piece)) {
+                // Punctuation of another script ("၊") stands as a word of its own.
+                if (static_cast<unsigned char>(piece[0]) >= 0x80 && !(in(k) && t_[k].k == K::Word))
+                    continue;
+                return false;
+            }
+            j = k + 1;
+            marked = true;
+        }
+        return true;
+    }
+
+    // The year-first forms of CLDR's date patterns: "2019. március 12.",
+    // "2019 m. kovo 12 d.", "2019. gada 12. martā", "2019ko martxoaren 12a".
+    bool tryYearFirstForm(std::size_t i, std::size_t& end)
+    {
+        const int year = static_cast<int>(t_[i].val);
+        for (const words::YearFirstForm& form : words::yearFirstForms()) {
+            std::size_t j = i + 1;
+            bool marked = false;
+            if (!literal(form.afterYear, j, marked))
+                continue;
+            int month = 0, day = 0;
+            bool open = false; // the month word is read the way most languages read it
+            auto takeMonth = [&](std::size_t& k) {
+                k = skipSpace(k, false);
+                if (!in(k) || t_[k].k != K::Word)
+                    return false;
+                // The form's own language reads its names, inflected ones too,
+                // where more than blanks mark the form.
+                month = marked ? form.inflectedMonth(t_[k].low) : 0;
+                if (month == 0) {
+                    const MonthWord* mn = monthWord(t_[k]);
+                    // Where only blanks stand between the fields the word must open dates elsewhere too.
+                    if (!mn || (!marked && !mn->monthFirst))
+                        return false;
+                    month = mn->month;
+                    open = mn->contested();
+                }
+                ++k;
+                if (punct(k, '.') && touching(k - 1, k))
+                    ++k;
+                return true;
+            };
+            auto takeDay = [&](std::size_t& k) {
+                k = skipSpace(k, false);
+                if (!num(k, 1, 2) || joinedAfter(k + 1))
+                    return false;
+                day = static_cast<int>(t_[k].val);
+                k = ordinal(k + 1);
+                return true;
+            };
+            std::size_t k = j;
+            if (form.dayBeforeMonth) {
+                if (!takeDay(k) || !literal(form.between, k, marked) || !marked || !takeMonth(k))
+                    continue;
+            } else {
+                if (!takeMonth(k) || !literal(form.between, k, marked) || !takeDay(k))
+                    continue;
+            }
+            std::size_t e = k;
+            bool trailing = false;
+            if (literal(form.after, e, trailing) && trailing)
+                k = e;
+            end = k;
+            const CivilDate d{year, month, day};
+            if (acceptable(d)) {
+                TextDate td = fixed(d, DateForm::Named);
+                add(std::move(td), i, k);
+                if (!open && !found_.empty())
+                    found_.back().monthWordOpen = false;
+            }
+            return true;
         }
         return false;
     }
@@ -835,6 +952,7 @@ private:
             add(std::move(a), i, dayEnd);
             TextDate b = fixed(d2, DateForm::Named);
             b.rangeEnd = true;
+            b.monthWordOpen = found_.back().monthWordOpen;
             found_.push_back(b);
             found_.back().begin = t_[i].b;
             found_.back().end = t_[e - 1].e;
@@ -1058,6 +1176,7 @@ std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& lim
                 keep[i + 1] = true;
         }
     }
+    TextLanguage language(text);
     std::vector<TextDate> out;
     for (std::size_t i = 0; i < lines.size();) {
         if (!keep[i]) {
@@ -1068,7 +1187,7 @@ std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& lim
         while (j < lines.size() && keep[j])
             ++j;
         const std::size_t b = lines[i].b, e = lines[j - 1].e;
-        auto found = Finder(text.substr(b, e - b), limits).run();
+        auto found = Finder(text.substr(b, e - b), limits, language).run();
         for (auto& d : found) {
             d.begin += b;
             d.end += b;

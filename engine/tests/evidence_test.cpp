@@ -197,6 +197,36 @@ TEST(Evidence, WeighsTheTextAgainstOtherSources)
     EXPECT_FALSE(chooseDocumentDate({}, "", "", DayOrder::Auto).chosen);
 }
 
+TEST(Evidence, AMonthWordOfAnUntoldLanguageIsLeftForAPersonUnlessOtherEvidenceSettlesIt)
+{
+    auto concernsOf = [](const DocumentDate& d) {
+        std::string codes;
+        for (const auto& c : d.concerns)
+            codes += c.code + " ";
+        return codes;
+    };
+    // October in Croatian, November in Polish: nothing else in the text tells.
+    auto d = chooseDocumentDate({}, "Rok: 3. listopada 2019.", "document text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_TRUE(d.chosen->monthWordOpen);
+    EXPECT_EQ(d.chosen->confidence, confidence::kLow);
+    EXPECT_NE(concernsOf(d).find("ambiguous_month"), std::string::npos);
+
+    // The file's name gives the same day: settled.
+    d = chooseDocumentDate({reading({2019, 11, 3}, evidence::kFileName, 40)}, "Rok: 3. listopada 2019.",
+                           "document text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(concernsOf(d).find("ambiguous_month"), std::string::npos);
+    EXPECT_NE(d.chosen->confidence, confidence::kLow);
+
+    // A letter whose language shows: read in it, nothing to look at.
+    d = chooseDocumentDate({}, "Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n",
+                           "document text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(toIso(d.chosen->date), "2019-10-03");
+    EXPECT_EQ(concernsOf(d).find("ambiguous_month"), std::string::npos);
+}
+
 TEST(Evidence, GradesConfidence)
 {
     auto grade = [](const char* text) {

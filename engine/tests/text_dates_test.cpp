@@ -291,6 +291,73 @@ TEST(TextDates, AWordOfSeveralLanguagesTakesTheReadingMostOfThemShare)
     EXPECT_EQ(find("12 set 2019").size(), 1u);
 }
 
+TEST(TextDates, ReadsAMonthWordThatLanguagesReadDifferentlyInItsTextsLanguage)
+{
+    struct Case {
+        const char* text;
+        CivilDate date;
+        bool open; // the text does not tell the language, so the reading stays open
+    };
+    const Case cases[] = {
+        // "listopad": October in Croatian, November in Polish and Czech.
+        {"Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n", {2019, 10, 3}, false},
+        {"Split, 14. listopada 2018.\n\nPoštovana gospođo Horvat,\n\nu privitku Vam šaljemo ponudu za uređenje "
+         "stana. Cijena uključuje sav materijal i rad.\n",
+         {2018, 10, 14}, false},
+        {"Kraków, 14 listopada 2018 r.\n\nSzanowna Pani,\n\nw załączeniu przesyłamy ofertę na remont mieszkania. "
+         "Cena obejmuje wszystkie materiały i robociznę.\n",
+         {2018, 11, 14}, false},
+        // "srp": July in Croatian, August in Czech; "lip": June in Croatian, July in Polish.
+        {"Zapisnik sa sjednice upravnog vijeća održane 21. srp. 2020. u Osijeku.\nNazočni: svi članovi vijeća.\n",
+         {2020, 7, 21}, false},
+        {"Zápis z jednání představenstva ze dne 21. srp. 2020 v Brně.\nPřítomni: všichni členové představenstva.\n",
+         {2020, 8, 21}, false},
+        {"Protokół z zebrania zarządu\nWrocław, 3 lip 2015\nObecni: wszyscy członkowie zarządu spółki.\n",
+         {2015, 7, 3}, false},
+        {"Ugovor je potpisan 3. lip 2015. u Zadru, u nazočnosti svjedoka i javnog bilježnika.\n", {2015, 6, 3},
+         false},
+        // Nothing but the date: either reading may be meant.
+        {"3. listopada 2019.", {2019, 11, 3}, true},
+        {"14 lip 2019", {2019, 7, 14}, true},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+        EXPECT_EQ(found[0].monthWordOpen, c.open) << c.text;
+    }
+    // A word only one language reads as a month is never open.
+    for (const char* text : {"5. listopadu 2019", "3 listopada 2019 r. Szanowni Państwo, dziękujemy.", "12 March 2019"})
+        EXPECT_FALSE(find(text).at(0).monthWordOpen) << text;
+}
+
+TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
+{
+    const Fixed cases[] = {
+        {"Budapest, 2019. március 12.", {2019, 3, 12}},
+        {"Kelt: 2020. jan. 7.", {2020, 1, 7}},
+        {"2018. okt. 5.", {2018, 10, 5}},
+        {"Vilnius, 2019 m. kovo 12 d.", {2019, 3, 12}},
+        {"Mokėti iki: 2021 m. spalio 30 d.", {2021, 10, 30}},
+        {"Rīga, 2017. gada 1. jūnijs", {2017, 6, 1}},
+        // Inflected forms of the names: the locative of letters and contracts.
+        {"Rīgā, 2019. gada 12. martā", {2019, 3, 12}},
+        {"2020. gada 3. decembrī", {2020, 12, 3}},
+        // Letters written onto the month.
+        {"Bilbon, 2019ko martxoaren 12a", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+        EXPECT_EQ(found[0].end, std::string_view(c.text).size()) << c.text; // the closing words are the date's
+    }
+    // A year, a day and a word that is no month, or a month word of a
+    // language that writes its dates day first with only blanks between.
+    for (const char* text : {"2019. gada 12. punkts", "Im Jahr 2019 März 12 Gäste", "2019 m. kovo"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
