@@ -104,6 +104,10 @@ inline constexpr std::string_view kPeriod[] = {
     "period", "between", "zeitraum", "période", "periodo", "holdings at", "balance at", "effective from",
     "starting", "commencing", "member since", "abrechnungszeitraum", "leistungszeitraum", "periode", "okres",
     "период", "dönem", "období", "perioada", "időszak", "kausi", "περίοδος", "razdoblje"};
+// Words between the two dates of a period: "1 May 2019 to 31 May 2019", "du … au …".
+inline constexpr std::string_view kRangeWords[] = {
+    "to", "till", "until", "through", "bis", "au", "al", "hasta", "fino al", "até", "a", "tot", "t/m", "do",
+    "по", "až", "până la", "έως", "–", "-"};
 // Order, delivery and service dates of an invoice.
 inline constexpr std::string_view kOrder[] = {
     "order", "ordered", "delivery", "delivered", "shipped", "dispatch", "lieferdatum", "liefer", "leistung",

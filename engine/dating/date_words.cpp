@@ -425,6 +425,63 @@ std::size_t commonStart(std::string_view a, std::string_view b)
 
 } // namespace
 
+namespace {
+
+std::set<std::string, std::less<>> buildJoiners()
+{
+    std::set<std::string, std::less<>> joiners{"of", "de", "del"};
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        for (auto style : {icu::DateFormat::kFull, icu::DateFormat::kLong}) {
+            std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(style, locales[i]));
+            auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
+            if (!simple)
+                continue;
+            icu::UnicodeString pattern;
+            simple->toPattern(pattern);
+            const auto pieces = piecesOf(pattern);
+            // The literals after the day and after the month of a day-first pattern.
+            int seen = 0; // 1 after the day, 2 after the month
+            for (const auto& p : pieces) {
+                if (p.field == 'd' && seen == 0)
+                    seen = 1;
+                else if (p.field == 'M' && seen == 1 && p.width >= 3)
+                    seen = 2;
+                else if (p.field == 'y')
+                    break;
+                else if (p.field == 0 && seen > 0) {
+                    for (const auto& w : literalPieces(p.literal)) {
+                        if (u_isalpha(icu::UnicodeString::fromUTF8(w).char32At(0)))
+                            joiners.insert(w);
+                    }
+                }
+            }
+        }
+        // Names written with their joiner: "de març", "d’abril".
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DateFormatSymbols symbols(locales[i], "gregorian", status);
+        if (U_FAILURE(status))
+            continue;
+        int32_t n = 0;
+        const icu::UnicodeString* months = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+        for (int32_t m = 0; m < n && m < 12; ++m) {
+            const auto words = literalPieces(months[m]);
+            if (words.size() >= 2 && u_isalpha(icu::UnicodeString::fromUTF8(words.front()).char32At(0)))
+                joiners.insert(words.front());
+        }
+    }
+    return joiners;
+}
+
+} // namespace
+
+bool isDateJoiner(std::string_view folded)
+{
+    static const auto joiners = buildJoiners();
+    return joiners.find(folded) != joiners.end();
+}
+
 const std::vector<YearFirstForm>& yearFirstForms()
 {
     static const std::vector<YearFirstForm> forms = buildYearFirstForms();

@@ -47,6 +47,11 @@ struct YearFirstForm {
 // hold, built on first use.
 const std::vector<YearFirstForm>& yearFirstForms();
 
+// Whether a folded word stands between the day and the month, or the month
+// and the year, in a date pattern of some locale ("de", "del", "ta", "di"),
+// or before the month in its own names ("d’abril"). English "of" is one too.
+bool isDateJoiner(std::string_view folded);
+
 // The month a case-folded word names, or null. A word that names several
 // months, or a weekday, in different languages goes to the reading more
 // languages share, the languages the finder knows best first; a tie names none.

@@ -261,6 +261,36 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         quotedFrom = std::min(quotedFrom, lowered.find(marker));
     }
 
+    // The ends of a period written as two dates with a word between them, in any language the finder reads.
+    auto rangeWordAt = [](std::string_view s, bool atEnd) {
+        for (std::string_view w : kRangeWords) {
+            if (atEnd ? (s.ends_with(w) && (s.size() == w.size() || !std::isalpha(static_cast<unsigned char>(s[s.size() - w.size() - 1]))))
+                      : s.starts_with(w))
+                return w.size();
+        }
+        return std::size_t{0};
+    };
+    auto periodStart = [&](std::string_view after) {
+        const std::string_view a = trim(after);
+        const std::size_t w = rangeWordAt(a, false);
+        if (w == 0 || w == a.size() || std::isalpha(static_cast<unsigned char>(a[w])))
+            return false;
+        const std::string_view rest = trim(a.substr(w));
+        return !rest.empty() && rest.front() >= '0' && rest.front() <= '9';
+    };
+    auto periodEnd = [&](std::size_t n) {
+        if (n == 0)
+            return false;
+        const std::string_view between
+            = found[n - 1].end <= found[n].begin
+            ? trim(std::string_view(text).substr(found[n - 1].end, found[n].begin - found[n - 1].end))
+            : std::string_view();
+        if (between.empty() || between.find('\n') != std::string_view::npos || between.size() > 12)
+            return false;
+        const std::string lowered = lowerText(between);
+        const std::size_t w = rangeWordAt(lowered, true);
+        return w != 0 && w == lowered.size();
+    };
     for (std::size_t n = 0; n < found.size(); ++n) {
         const TextDate& f = found[n];
         // A range is weighed as one span: what follows its start is its end.
@@ -374,7 +404,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))
             penalty += 30;
         if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to")
-            || mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to"))
+            || mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to") || periodEnd(n) || periodStart(after))
             penalty += 30;
         if (quotedMail(lineText) || (quotedFrom != std::string::npos && f.begin > quotedFrom))
             penalty += 35;

@@ -117,6 +117,17 @@ private:
         return static_cast<int>(yy <= limits_.pivot ? 2000 + yy : 1900 + yy);
     }
 
+    // Past a word that joins the parts of a date ("de", "of", "ta’"), or `j`.
+    std::size_t joinerAfter(std::size_t j) const
+    {
+        if (!(in(j) && t_[j].k == K::Word && words::isDateJoiner(t_[j].low)))
+            return j;
+        std::size_t k = j + 1;
+        if (punct(k, '\'') && touching(j, k))
+            ++k;
+        return skipSpace(k);
+    }
+
     // Ordinal suffix right after a number ("3rd", "1er", "2º"): index past it.
     std::size_t ordinal(std::size_t j) const
     {
@@ -768,8 +779,7 @@ private:
             if (punct(m, '-') || punct(m, '/') || punct(m, '.') || punct(m, ','))
                 ++m;
             m = skipSpace(m);
-            if (word(m, "of") || word(m, "de") || word(m, "del"))
-                m = skipSpace(m + 1);
+            m = joinerAfter(m);
         } else if (!(in(j) && t_[j].k == K::Word && touching(j - 1, j))) {
             return false;
         }
@@ -783,8 +793,7 @@ private:
         if (joiner == '-' || joiner == '/' || joiner == ',' || joiner == '.')
             ++n;
         n = skipSpace(n);
-        if (word(n, "of") || word(n, "de") || word(n, "del"))
-            n = skipSpace(n + 1);
+        n = joinerAfter(n);
         int year = 0;
         bool shortYear = false;
         std::size_t e = yearAt(n, year, shortYear, true);

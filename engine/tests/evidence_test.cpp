@@ -100,6 +100,12 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
         {"invoice label, Swedish", "FAKTURA\nLeveransdatum 14.11.2024\nFakturadatum 15.11.2024\nFörfallodag 15.12.2024",
          "2024-11-15"},
         {"invoice label across a gap", "Date of Birth: 11/17/1963        Date:          15/11/2024", "2024-11-15"},
+        // Both ends of a period written as two dates with a word between them count against.
+        {"period end, French", "Relevé de compte\nPériode du 1er février 2019 au 28 février 2019\nÉdité le 4 mars 2019",
+         "2019-03-04"},
+        {"period end, Spanish", "Extracto de cuenta\nDel 1 de febrero de 2019 al 28 de febrero de 2019\nMadrid, 4 de marzo de 2019",
+         "2019-03-04"},
+        {"period end, Polish", "Wyciąg z rachunku\nod 01.02.2019 do 28.02.2019\nKraków, 04.03.2019", "2019-03-04"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;

@@ -57,6 +57,10 @@ TEST(TextDates, ReadsEveryWrittenFormWithAFixedOrder)
         {"the second Tuesday of March 2021", {2021, 3, 9}},
         {"last Friday of April 2021", {2021, 4, 30}},
         {"4. März 2021", {2021, 3, 4}},
+        // Joining words of each language's date patterns.
+        {"4 ta’ Marzu 2021", {2021, 3, 4}},
+        {"4 d’abril de 2021", {2021, 4, 4}},
+        {"4 di març dal 2021", {2021, 3, 4}},
         {"4 mars 2021", {2021, 3, 4}},
         {"1er février 2021", {2021, 2, 1}},
         {"4 de marzo de 2021", {2021, 3, 4}},
