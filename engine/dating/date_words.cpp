@@ -2,13 +2,12 @@
 
 #include "dating/date_tokens.hpp"
 
-#include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ures.h>
 
 #include <algorithm>
 #include <array>
@@ -44,6 +43,7 @@ struct Votes {
 struct Lexicon {
     std::unordered_map<std::string, MonthWord> months;
     std::unordered_map<std::string, int> weekdays;
+    std::set<std::string> nameJoiners; // "de" of "de març"
 };
 
 int codePoints(const std::string& s)
@@ -79,14 +79,44 @@ bool asWord(const icu::UnicodeString& name, std::string& out)
     return codePoints(out) >= 3;
 }
 
+// A locale's Gregorian date pattern of a style (0 full … 3 short), read from
+// its resource bundle, or from its parents' where it has none of its own: far
+// cheaper than building a date format for it.
+icu::UnicodeString datePattern(const icu::Locale& locale, int style)
+{
+    std::string name = locale.getName();
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString out;
+        UResourceBundle* bundle = ures_open(nullptr, name.c_str(), &status);
+        UResourceBundle* calendars = ures_getByKey(bundle, "calendar", nullptr, &status);
+        UResourceBundle* gregorian = ures_getByKey(calendars, "gregorian", nullptr, &status);
+        UResourceBundle* patterns = ures_getByKey(gregorian, "DateTimePatterns", nullptr, &status);
+        // Date patterns follow the four time patterns; an entry may be an array led by the pattern.
+        UResourceBundle* entry = ures_getByIndex(patterns, 4 + style, nullptr, &status);
+        if (U_SUCCESS(status)) {
+            int32_t length = 0;
+            const UChar* text = ures_getType(entry) == URES_ARRAY ? ures_getStringByIndex(entry, 0, &length, &status)
+                                                                 : ures_getString(entry, &length, &status);
+            if (U_SUCCESS(status))
+                out.setTo(text, length);
+        }
+        for (UResourceBundle* r : {entry, patterns, gregorian, calendars, bundle})
+            ures_close(r);
+        if (!out.isEmpty() || name == "root")
+            return out;
+        const auto cut = name.rfind('_');
+        name = cut == std::string::npos ? "root" : name.substr(0, cut);
+    }
+}
+
+constexpr int kFull = 0, kLong = 1, kMedium = 2;
+
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal);
+
 bool writesMonthFirst(const icu::Locale& locale)
 {
-    std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
-    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
-    if (!simple)
-        return false;
-    icu::UnicodeString pattern;
-    simple->toPattern(pattern);
+    const icu::UnicodeString pattern = datePattern(locale, kMedium);
     const int32_t m = pattern.indexOf(u'M'), d = pattern.indexOf(u'd'), y = pattern.indexOf(u'y');
     return m >= 0 && d > m && y > d;
 }
@@ -126,9 +156,9 @@ Lexicon build()
         }
     };
 
+    Lexicon lex;
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
-    std::map<std::string, bool> monthFirstOf;
     for (int32_t i = 0; i < count; ++i) {
         const icu::Locale& locale = locales[i];
         const std::string language = locale.getLanguage();
@@ -138,6 +168,17 @@ Lexicon build()
             continue;
         const bool monthFirst = writesMonthFirst(locale);
         const bool isGerman = language == "de";
+        // Names written with their joiner: "de març", "d’abril".
+        {
+            int32_t n = 0;
+            const icu::UnicodeString* months
+                = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+            for (int32_t k = 0; k < n && k < 12; ++k) {
+                const auto words = literalPieces(months[k]);
+                if (words.size() >= 2 && u_isalpha(icu::UnicodeString::fromUTF8(words.front()).char32At(0)))
+                    lex.nameJoiners.insert(words.front());
+            }
+        }
         for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
             for (auto width : {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED}) {
                 int32_t n = 0;
@@ -152,7 +193,6 @@ Lexicon build()
         }
     }
 
-    Lexicon lex;
     for (auto& [word, v] : votes) {
         struct Weight {
             int known = 0;
@@ -298,7 +338,7 @@ std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
         }
         if (depth > 0)
             continue;
-        if (u_isalpha(c)) {
+        if (u_isalpha(c) || (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK)) {
             wordU.append(c);
             continue;
         }
@@ -325,14 +365,8 @@ std::vector<YearFirstForm> buildYearFirstForms()
         const std::string language = locale.getLanguage();
         std::vector<std::pair<std::string, int>> names;
         bool namesRead = false;
-        for (auto style : {icu::DateFormat::kFull, icu::DateFormat::kLong, icu::DateFormat::kMedium}) {
-            std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(style, locale));
-            auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
-            if (!simple)
-                continue;
-            icu::UnicodeString pattern;
-            simple->toPattern(pattern);
-            auto pieces = piecesOf(pattern);
+        for (int style : {kFull, kLong, kMedium}) {
+            auto pieces = piecesOf(datePattern(locale, style));
             // A weekday that opens the pattern, and what follows it, is left out.
             if (!pieces.empty() && pieces.front().field == 'E') {
                 pieces.erase(pieces.begin());
@@ -433,14 +467,8 @@ std::set<std::string, std::less<>> buildJoiners()
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
     for (int32_t i = 0; i < count; ++i) {
-        for (auto style : {icu::DateFormat::kFull, icu::DateFormat::kLong}) {
-            std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(style, locales[i]));
-            auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
-            if (!simple)
-                continue;
-            icu::UnicodeString pattern;
-            simple->toPattern(pattern);
-            const auto pieces = piecesOf(pattern);
+        for (int style : {kFull, kLong}) {
+            const auto pieces = piecesOf(datePattern(locales[i], style));
             // The literals after the day and after the month of a day-first pattern.
             int seen = 0; // 1 after the day, 2 after the month
             for (const auto& p : pieces) {
@@ -458,19 +486,8 @@ std::set<std::string, std::less<>> buildJoiners()
                 }
             }
         }
-        // Names written with their joiner: "de març", "d’abril".
-        UErrorCode status = U_ZERO_ERROR;
-        icu::DateFormatSymbols symbols(locales[i], "gregorian", status);
-        if (U_FAILURE(status))
-            continue;
-        int32_t n = 0;
-        const icu::UnicodeString* months = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
-        for (int32_t m = 0; m < n && m < 12; ++m) {
-            const auto words = literalPieces(months[m]);
-            if (words.size() >= 2 && u_isalpha(icu::UnicodeString::fromUTF8(words.front()).char32At(0)))
-                joiners.insert(words.front());
-        }
     }
+    joiners.insert(lexicon().nameJoiners.begin(), lexicon().nameJoiners.end());
     return joiners;
 }
 
