@@ -44,9 +44,10 @@ struct Lexicon {
     std::unordered_map<std::string, MonthWord> months;
     std::unordered_map<std::string, int> weekdays;
     std::set<std::string> nameJoiners; // "de" of "de març"
+    std::vector<std::pair<std::string, int>> wideNames; // every language's full month names
 };
 
-int codePoints(const std::string& s)
+int codePoints(std::string_view s)
 {
     int n = 0;
     for (char c : s) {
@@ -157,6 +158,7 @@ Lexicon build()
     };
 
     Lexicon lex;
+    std::set<std::pair<std::string, int>> wideNames;
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
     for (int32_t i = 0; i < count; ++i) {
@@ -178,6 +180,14 @@ Lexicon build()
                 if (words.size() >= 2 && u_isalpha(icu::UnicodeString::fromUTF8(words.front()).char32At(0)))
                     lex.nameJoiners.insert(words.front());
             }
+            for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
+                const icu::UnicodeString* names = symbols.getMonths(n, context, icu::DateFormatSymbols::WIDE);
+                for (int32_t k = 0; k < n && k < 12; ++k) {
+                    std::string w;
+                    if (asWord(names[k], w) && codePoints(w) >= 5)
+                        wideNames.emplace(std::move(w), k + 1);
+                }
+            }
         }
         for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
             for (auto width : {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED}) {
@@ -193,6 +203,7 @@ Lexicon build()
         }
     }
 
+    lex.wideNames.assign(wideNames.begin(), wideNames.end());
     for (auto& [word, v] : votes) {
         struct Weight {
             int known = 0;
@@ -461,6 +472,27 @@ std::size_t commonStart(std::string_view a, std::string_view b)
 
 namespace {
 
+// A case ending in place of a name's last letters: "martā" of "marts",
+// "janvārī" of "janvāris", "märtsil" of "märts". The stem must name one month alone.
+int inflectionOf(std::string_view folded, const std::vector<std::pair<std::string, int>>& names)
+{
+    const int length = codePoints(folded);
+    int found = 0;
+    for (const auto& [name, month] : names) {
+        const std::size_t common = commonStart(folded, name);
+        if (common < 4)
+            continue;
+        const int nameLength = codePoints(name);
+        const int stem = codePoints(folded.substr(0, common));
+        if (nameLength < 4 || stem < 4 || nameLength - stem > 2 || length - stem > 2)
+            continue;
+        if (found != 0 && found != month)
+            return 0;
+        found = month;
+    }
+    return found;
+}
+
 std::set<std::string, std::less<>> buildJoiners()
 {
     std::set<std::string, std::less<>> joiners{"of", "de", "del"};
@@ -512,22 +544,12 @@ int YearFirstForm::inflectedMonth(std::string_view folded) const
                                && folded.starts_with(name) && folded.ends_with(monthSuffix)))
             return month;
     }
-    // A case ending in place of the name's last letters: "martā" of "marts",
-    // "janvārī" of "janvāris". The stem must name one month alone.
-    const int length = codePoints(std::string(folded));
-    int found = 0;
-    for (const auto& [name, month] : monthNames) {
-        const int nameLength = codePoints(name);
-        if (nameLength < 4)
-            continue;
-        const int stem = codePoints(std::string(folded.substr(0, commonStart(folded, name))));
-        if (stem < 4 || nameLength - stem > 2 || length - stem > 2)
-            continue;
-        if (found != 0 && found != month)
-            return 0;
-        found = month;
-    }
-    return found;
+    return inflectionOf(folded, monthNames);
+}
+
+int inflectedMonth(std::string_view folded)
+{
+    return inflectionOf(folded, lexicon().wideNames);
 }
 
 bool knownLanguage(std::string_view language)

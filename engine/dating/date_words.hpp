@@ -47,6 +47,11 @@ struct YearFirstForm {
 // hold, built on first use.
 const std::vector<YearFirstForm>& yearFirstForms();
 
+// The month (1…12) an inflected form of a full month name of some language
+// stands for ("märtsil" of Estonian "märts"), where its stem names one month
+// in every language that has it; else 0.
+int inflectedMonth(std::string_view folded);
+
 // Whether a folded word stands between the day and the month, or the month
 // and the year, in a date pattern of some locale ("de", "del", "ta", "di"),
 // or before the month in its own names ("d’abril"). English "of" is one too.

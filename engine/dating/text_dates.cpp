@@ -7,6 +7,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
@@ -42,7 +44,8 @@ public:
                 continue;
             std::size_t end = 0;
             if (t_[i].k == K::Num) {
-                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end)))
+                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end)
+                      || tryRomanMonth(i, end)))
                     continue;
             } else {
                 if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)))
@@ -222,6 +225,44 @@ private:
         return false;
     }
 
+    // A case form of a month name between a day written with a dot and a
+    // year: "4. märtsil 2019", "12. martā 2019".
+    const MonthWord* inflectedAfterDot(std::size_t dot, std::size_t m) const
+    {
+        static const auto months = [] {
+            std::array<MonthWord, 12> a{};
+            for (int k = 0; k < 12; ++k)
+                a[static_cast<std::size_t>(k)].month = k + 1;
+            return a;
+        }();
+        if (!punct(dot, '.') || !touching(dot - 1, dot) || !in(m) || t_[m].k != K::Word)
+            return nullptr;
+        const std::size_t y = skipSpace(m + 1, false);
+        if (!num(y, 4, 4))
+            return nullptr;
+        const int k = words::inflectedMonth(t_[m].low);
+        return k ? &months[static_cast<std::size_t>(k - 1)] : nullptr;
+    }
+
+    // A quotation mark of any kind.
+    bool quote(std::size_t j) const
+    {
+        if (!in(j) || t_[j].k != K::Punct)
+            return false;
+        if (t_[j].p == '"' || t_[j].p == '\'')
+            return true;
+        std::size_t len = 0;
+        const char32_t c = tokens::decode(text_, t_[j].b, len);
+        return c == 0xAB || c == 0xBB || (c >= 0x201C && c <= 0x201F) || c == 0x2039 || c == 0x203A;
+    }
+
+    // A dot on the figure before it and one blank after: "4. 3. 2019", "2019. 03. 12.".
+    bool dotThenBlank(std::size_t j) const
+    {
+        return punct(j, '.') && touching(j - 1, j) && space(j + 1, false) && t_[j + 1].e - t_[j + 1].b == 1
+            && num(j + 2, 1, 4);
+    }
+
     // A separator with a blank on each side: "12 . 03 . 2019", "2019 - 03 - 12".
     bool spacedSeparator(std::size_t j, char sep) const
     {
@@ -355,7 +396,12 @@ private:
                 }
                 if (punct(j, sep) && touching(j - 1, j) && spaced != 1) {
                     ++j;
-                    spaced = 0;
+                    if (dotThenBlank(j - 1)) {
+                        ++j; // "2019. 03. 12."
+                        spaced = 2;
+                    } else if (spaced != 2) {
+                        spaced = 0;
+                    }
                     return true;
                 }
                 if (spacedSeparator(j, sep) && spaced != 0) {
@@ -630,9 +676,14 @@ private:
                     }
                     return false;
                 }
+                if (dotThenBlank(j) && sep == '.' && spaced != 1) {
+                    j += 2; // "4. 3. 2019"
+                    spaced = 2;
+                    return true;
+                }
                 if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1) && spaced != 1) {
                     ++j;
-                    spaced = 0;
+                    spaced = spaced == 2 ? 2 : 0;
                     return true;
                 }
                 if (spacedSeparator(j, sep) && spaced != 0) {
@@ -647,7 +698,7 @@ private:
             std::size_t b = a + 1;
             if (!takeSep(b))
                 continue;
-            if (!(num(b, 4, 4) || num(b, 2, 2)))
+            if (!(num(b, 4, 4) || (num(b, 2, 2) && spaced != 2)))
                 continue;
             std::size_t e = b + 1;
             if (joinedAfter(e) || (spaced == 1 && spacedSeparator(e, sep) && num(e + 3, 1, 18)))
@@ -744,6 +795,9 @@ private:
             return false;
         const int day = static_cast<int>(t_[i].val);
         std::size_t j = ordinal(i + 1);
+        // A day in quotation marks: «4» марта 2019 г., "04" березня.
+        if (quote(i - 1) && quote(j) && touching(i - 1, i) && touching(j - 1, j))
+            ++j;
         // A range of days before one month: "10-22 August 2012", "10 to 22 August 2012".
         if (const std::size_t r = skipSpace(j, false); rangeWord(r)) {
             const std::size_t d2 = skipSpace(r + 1, false);
@@ -784,6 +838,8 @@ private:
             return false;
         }
         const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        if (!mn)
+            mn = inflectedAfterDot(j, m);
         if (!mn)
             return false;
         std::size_t n = m + 1;
@@ -831,6 +887,39 @@ private:
             end = e;
         }
         add(std::move(td), i, e);
+        return true;
+    }
+
+    // A month in Roman numerals between the day and a four-figure year:
+    // "4 III 2019", "4.III.2019", "4-III-2019".
+    bool tryRomanMonth(std::size_t i, std::size_t& end)
+    {
+        if (!num(i, 1, 2) || joinedBefore(i) || !in(i + 2) || t_[i + 2].k != K::Word)
+            return false;
+        auto oneBlank = [&](std::size_t k) { return space(k, false) && t_[k].e - t_[k].b == 1; };
+        const bool blanks = oneBlank(i + 1);
+        const char sep = blanks ? ' ' : in(i + 1) && t_[i + 1].k == K::Punct ? t_[i + 1].p : 0;
+        if (!blanks && !((sep == '.' || sep == '-' || sep == '/') && touching(i, i + 1) && touching(i + 1, i + 2)))
+            return false;
+        static constexpr std::string_view kRoman[]
+            = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+        const std::string_view written = text_.substr(t_[i + 2].b, t_[i + 2].e - t_[i + 2].b);
+        const auto at = std::find(std::begin(kRoman), std::end(kRoman), written);
+        if (at == std::end(kRoman))
+            return false;
+        std::size_t y = i + 3;
+        if (blanks ? !oneBlank(y) : !(punct(y, sep) && touching(y - 1, y)))
+            return false;
+        ++y;
+        if (sep == '.' && oneBlank(y))
+            ++y; // "4.III. 2019"
+        if (!num(y, 4, 4) || joinedAfter(y + 1))
+            return false;
+        end = y + 1;
+        const CivilDate d{static_cast<int>(t_[y].val), static_cast<int>(at - std::begin(kRoman)) + 1,
+                          static_cast<int>(t_[i].val)};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Named), i, end);
         return true;
     }
 

@@ -362,6 +362,40 @@ TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksAndCaseFormsOfMonthNames)
+{
+    const Fixed cases[] = {
+        // A dot on each figure and a blank after it, day first or year first.
+        {"V Brně dne 14. 11. 2019", {2019, 11, 14}},
+        {"Bratislava, 4.3. 2019", {2019, 3, 4}},
+        {"Kelt: 2019. 03. 12.", {2019, 3, 12}},
+        {"2019. 3. 12", {2019, 3, 12}},
+        // Months in Roman numerals.
+        {"Warszawa, 4 III 2019 r.", {2019, 3, 4}},
+        {"Roma, 4.III.2019", {2019, 3, 4}},
+        {"Budapest, 4-XII-2019", {2019, 12, 4}},
+        {"4.IX. 2019", {2019, 9, 4}},
+        // A day in quotation marks, as contracts write it.
+        {"г. Москва «4» марта 2019 г.", {2019, 3, 4}},
+        {"м. Київ \"04\" березня 2019 р.", {2019, 3, 4}},
+        {"„12“ lipca 2019", {2019, 7, 12}},
+        // Case forms of month names after a day with a dot.
+        {"Tallinn, 4. märtsil 2019. a.", {2019, 3, 4}},
+        {"Tartu, 21. septembril 2020", {2020, 9, 21}},
+        {"Rīgā, 12. martā 2019", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // Lower-case letters, a two-figure year after dotted blanks, a word that
+    // is no case form of a month, and one blank too many are no date.
+    for (const char* text : {"4 i 2019", "4 iii 2019", "4. 3. 19", "4 MIX 2019", "4. Kapitel 2019", "4. 3.  2019",
+                             "Punkt 4. 3 Personen"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
