@@ -253,6 +253,12 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
 
     const Lines lines = linesOf(text);
     const int lineCount = static_cast<int>(lines.spans.size());
+    // The first line with words is the document's title.
+    int titleLine = -1;
+    for (std::size_t k = 0; k < lines.spans.size() && titleLine < 0; ++k) {
+        if (hasLetter(text.substr(lines.spans[k].first, lines.spans[k].second - lines.spans[k].first)))
+            titleLine = static_cast<int>(k);
+    }
     const std::string lowered = lowerText(text);
     // Dates below a forwarded or quoted message belong to that message.
     std::size_t quotedFrom = std::string::npos;
@@ -353,7 +359,14 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             const bool weekday = beforeTrim.size() <= 12;
             alone = place || weekday || !hasLetter(beforeTrim);
         }
-        const Tie tie = tieOf(near);
+        Tie tie = tieOf(near);
+        // The title's own date: "Protokoll der Versammlung vom 1. März 2019",
+        // "Minutes of the meeting of 4 May 2021", "Verbale della riunione del 3 maggio".
+        if (!tie.ownNumber && !tie.possessive && line.index == titleLine) {
+            const auto last = lastWords(near, 1);
+            if (!last.empty() && isOneOf(last[0], kConnectors) && near.ends_with(last[0]))
+                tie.ownNumber = true;
+        }
         // Words about another document: "the agreement dated", "your letter of", "as agreed on".
         const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size()) : near;
         const bool otherDocument = tie.possessive || anyMention(reach, kReference);

@@ -106,6 +106,15 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
         {"period end, Spanish", "Extracto de cuenta\nDel 1 de febrero de 2019 al 28 de febrero de 2019\nMadrid, 4 de marzo de 2019",
          "2019-03-04"},
         {"period end, Polish", "Wyciąg z rachunku\nod 01.02.2019 do 28.02.2019\nKraków, 04.03.2019", "2019-03-04"},
+        // The date in the document's title is its own; the next meeting's is not.
+        {"title date, German", "Protokoll der Mitgliederversammlung vom 1. März 2019\nBeginn: 19:00 Uhr\nNächste Sitzung: 5. April 2019",
+         "2019-03-01"},
+        {"title date, French", "Procès-verbal de la réunion du 1er mars 2019\nPrésents : tous.\nProchaine réunion : 5 avril 2019",
+         "2019-03-01"},
+        {"title date, Italian", "Verbale della riunione del 1 marzo 2019\nPresenti: tutti.\nProssima riunione: 5 aprile 2019",
+         "2019-03-01"},
+        {"title date, English", "Minutes of the meeting of 1 March 2019\nPresent: all members.\nNext meeting: 5 April 2019",
+         "2019-03-01"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;
