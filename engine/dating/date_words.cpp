@@ -4,6 +4,7 @@
 
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/rbnf.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -524,6 +525,69 @@ std::set<std::string, std::less<>> buildJoiners()
 }
 
 } // namespace
+
+namespace {
+
+// Ordinal endings of day numbers from every language's digit-ordinal rules:
+// the ending alone, or led by its mark.
+std::set<std::string, std::less<>> buildOrdinalEndings()
+{
+    std::set<std::string, std::less<>> endings;
+    std::set<std::string> languages;
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i)
+        languages.insert(locales[i].getLanguage());
+    for (const auto& language : languages) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::RuleBasedNumberFormat rules(icu::URBNF_ORDINAL, icu::Locale(language.c_str()), status);
+        if (U_FAILURE(status))
+            continue;
+        for (int32_t r = 0; r < rules.getNumberOfRuleSetNames(); ++r) {
+            const icu::UnicodeString name = rules.getRuleSetName(r);
+            if (!name.startsWith(u"%digits-ordinal"))
+                continue;
+            for (int32_t day = 1; day <= 31; ++day) {
+                icu::UnicodeString out;
+                icu::FieldPosition position;
+                status = U_ZERO_ERROR;
+                rules.format(day, name, out, position, status);
+                if (U_FAILURE(status))
+                    continue;
+                int32_t k = 0;
+                while (k < out.length() && u_isdigit(out.charAt(k)))
+                    ++k;
+                icu::UnicodeString ending(out, k);
+                if (ending.isEmpty())
+                    continue;
+                std::string mark;
+                const char16_t first = ending.charAt(0);
+                if (first == u':' || first == u'-' || first == u'.') {
+                    mark = static_cast<char>(first);
+                    ending.remove(0, 1);
+                }
+                ending.foldCase();
+                std::string text;
+                ending.toUTF8String(text);
+                if (!text.empty())
+                    endings.insert(mark + text);
+            }
+        }
+    }
+    return endings;
+}
+
+} // namespace
+
+bool isOrdinalEnding(std::string_view folded, char mark)
+{
+    static const auto endings = buildOrdinalEndings();
+    if (mark == 0)
+        return endings.find(folded) != endings.end();
+    std::string key(1, mark);
+    key += folded;
+    return endings.find(key) != endings.end();
+}
 
 bool isDateJoiner(std::string_view folded)
 {

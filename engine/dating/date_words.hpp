@@ -52,6 +52,11 @@ const std::vector<YearFirstForm>& yearFirstForms();
 // in every language that has it; else 0.
 int inflectedMonth(std::string_view folded);
 
+// Whether a folded word, or a word after a mark (':', '-', '.'), is written
+// onto a day number as an ordinal ending in some locale's ordinal rules
+// ("er", "º", ":a", "-го", ".ª").
+bool isOrdinalEnding(std::string_view folded, char mark = 0);
+
 // Whether a folded word stands between the day and the month, or the month
 // and the year, in a date pattern of some locale ("de", "del", "ta", "di"),
 // or before the month in its own names ("d’abril"). English "of" is one too.

@@ -134,8 +134,14 @@ private:
     // Ordinal suffix right after a number ("3rd", "1er", "2º"): index past it.
     std::size_t ordinal(std::size_t j) const
     {
-        if (in(j) && t_[j].k == K::Word && touching(j - 1, j) && isOrdinalSuffix(t_[j].low))
+        if (in(j) && t_[j].k == K::Word && touching(j - 1, j)
+            && (isOrdinalSuffix(t_[j].low) || words::isOrdinalEnding(t_[j].low)))
             return j + 1;
+        // An ending after a mark: "1:a", "1-го", "1.º".
+        if (in(j + 1) && t_[j].k == K::Punct && (t_[j].p == ':' || t_[j].p == '-' || t_[j].p == '.')
+            && touching(j - 1, j) && t_[j + 1].k == K::Word && touching(j, j + 1)
+            && words::isOrdinalEnding(t_[j + 1].low, t_[j].p))
+            return j + 2;
         return j;
     }
 

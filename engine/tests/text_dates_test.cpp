@@ -362,7 +362,7 @@ TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
-TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksAndCaseFormsOfMonthNames)
+TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksOrdinalEndingsAndCaseFormsOfMonthNames)
 {
     const Fixed cases[] = {
         // A dot on each figure and a blank after it, day first or year first.
@@ -383,6 +383,11 @@ TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksAndCaseFormsOfMonthNames
         {"Tallinn, 4. märtsil 2019. a.", {2019, 3, 4}},
         {"Tartu, 21. septembril 2020", {2020, 9, 21}},
         {"Rīgā, 12. martā 2019", {2019, 3, 12}},
+        // Ordinal endings of each language's ordinal rules.
+        {"Stockholm den 1:a mars 2019", {2019, 3, 1}},
+        {"Москва, 1-го марта 2019 г.", {2019, 3, 1}},
+        {"Sevilla, 1.º de marzo de 2019", {2019, 3, 1}},
+        {"Girona, 1r de març de 2019", {2019, 3, 1}},
     };
     for (const auto& c : cases) {
         const auto found = find(c.text);
@@ -392,7 +397,7 @@ TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksAndCaseFormsOfMonthNames
     // Lower-case letters, a two-figure year after dotted blanks, a word that
     // is no case form of a month, and one blank too many are no date.
     for (const char* text : {"4 i 2019", "4 iii 2019", "4. 3. 19", "4 MIX 2019", "4. Kapitel 2019", "4. 3.  2019",
-                             "Punkt 4. 3 Personen"})
+                             "Punkt 4. 3 Personen", "Paris, 1re fois 2019"})
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
