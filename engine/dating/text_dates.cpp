@@ -512,6 +512,10 @@ private:
     bool tryYearFirstForm(std::size_t i, std::size_t& end)
     {
         const int year = static_cast<int>(t_[i].val);
+        // Every form goes on with a word or a mark after the year.
+        const std::size_t next = skipSpace(i + 1, false);
+        if (!in(next) || (t_[next].k != K::Word && t_[next].k != K::Punct))
+            return false;
         for (const words::YearFirstForm& form : words::yearFirstForms()) {
             std::size_t j = i + 1;
             bool marked = false;
