@@ -248,7 +248,9 @@ Lexicon build()
                 monthFirst = true;
         }
         const bool familiar = knownMonth || codePoints(word) > 3;
-        MonthWord mw{best, monthFirst && familiar, {}};
+        MonthWord mw{best, monthFirst && familiar, 0, {}};
+        for (const auto& l : readers)
+            mw.languages |= languageBit(l);
         // Known languages that read it as another month contest the reading.
         for (const auto& [reading, languages] : v.readings) {
             if (reading > 12)
@@ -614,6 +616,12 @@ int YearFirstForm::inflectedMonth(std::string_view folded) const
 int inflectedMonth(std::string_view folded)
 {
     return inflectionOf(folded, lexicon().wideNames);
+}
+
+std::uint32_t languageBit(std::string_view language)
+{
+    const int rank = rankOf(language);
+    return rank < static_cast<int>(kKnown.size()) ? std::uint32_t{1} << rank : 0;
 }
 
 bool knownLanguage(std::string_view language)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,9 @@ struct MonthWord {
     // and a day ("2019 Mar 12"): a language with the word writes its dates
     // month before day. Other words only read in "12 set 2019".
     bool monthFirst = false;
+    // The languages the finder knows that read it as `month`, as bits of
+    // `languageBit`.
+    std::uint32_t languages = 0;
     // Set when languages the finder knows read the word as different months
     // ("listopad": October in Croatian, November in Polish and Czech): each
     // reading with the known languages that share it. `month` is the reading
@@ -72,6 +76,9 @@ int weekday(std::string_view folded);
 
 // 1…31 for an ordinal day word ("first", "twentieth", "premier", "primero"), else 0.
 int ordinalDay(std::string_view folded);
+
+// The bit of a language the finder knows in MonthWord::languages, else 0.
+std::uint32_t languageBit(std::string_view language);
 
 // Whether the finder reads labels and cues in a language ("en", "de"…).
 bool knownLanguage(std::string_view language);

@@ -1,5 +1,7 @@
 #include "dating/text_language.hpp"
 
+#include "dating/date_tokens.hpp"
+
 #include <libexttextcat/constants.h>
 #include <libexttextcat/fingerprint.h>
 #include <libexttextcat/textcat.h>
@@ -10,6 +12,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <mutex>
 
@@ -143,6 +146,26 @@ int TextLanguage::foreignLetters(const std::string& language)
     return foreign;
 }
 
+int TextLanguage::monthWordsOf(const std::string& language)
+{
+    if (!monthsCounted_) {
+        monthsCounted_ = true;
+        for (const auto& t : tokens::tokenize(text_.substr(0, std::min(text_.size(), kSample)))) {
+            if (t.k != tokens::K::Word)
+                continue;
+            const words::MonthWord* m = words::month(t.low);
+            if (!m || m->contested())
+                continue;
+            for (int bit = 0; bit < 32; ++bit) {
+                if (m->languages & (std::uint32_t{1} << bit))
+                    ++monthWords_[static_cast<std::size_t>(bit)];
+            }
+        }
+    }
+    const std::uint32_t bit = words::languageBit(language);
+    return bit ? monthWords_[static_cast<std::size_t>(std::countr_zero(bit))] : 0;
+}
+
 long TextLanguage::distance(const std::string& language)
 {
     if (const auto it = distances_.find(language); it != distances_.end())
@@ -200,6 +223,20 @@ int TextLanguage::choose(const std::vector<words::MonthWord::Reading>& readings)
     }
     if (fitting == 1)
         return static_cast<int>(std::find(fits.begin(), fits.end(), true) - fits.begin());
+    // Other month words of the text that only some of the readings' languages have.
+    {
+        std::vector<int> named(readings.size(), 0);
+        int naming = 0;
+        for (std::size_t r = 0; r < readings.size(); ++r) {
+            if (fitting > 0 && !fits[r])
+                continue;
+            for (const auto& l : readings[r].languages)
+                named[r] = std::max(named[r], monthWordsOf(l));
+            naming += named[r] > 0;
+        }
+        if (naming == 1)
+            return static_cast<int>(std::find_if(named.begin(), named.end(), [](int n) { return n > 0; }) - named.begin());
+    }
     if (total < kFewestLetters)
         return -1;
     // The n-gram profile closest to the text, among the readings still open.

@@ -2,6 +2,7 @@
 
 #include "dating/date_words.hpp"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,8 +11,8 @@
 
 // Which language a text is written in, as far as a month word's reading
 // needs it: the letters the text uses against each language's alphabet in
-// CLDR (through ICU), and its character n-grams against each language's
-// profile (libexttextcat).
+// CLDR (through ICU), the other month words it holds, and its character
+// n-grams against each language's profile (libexttextcat).
 namespace dw::engine::dating {
 
 class TextLanguage {
@@ -29,6 +30,9 @@ public:
 private:
     // Letters of the text outside a language's alphabet.
     int foreignLetters(const std::string& language);
+    // How many month words of the text that no languages read differently
+    // a language reads as months.
+    int monthWordsOf(const std::string& language);
     // Out-of-place distance of the text's n-grams from a language's profile,
     // or -1 when there is no profile for it.
     long distance(const std::string& language);
@@ -40,6 +44,8 @@ private:
     void* fingerprint_ = nullptr;
     bool fingerprinted_ = false;
     std::map<std::string, long> distances_;
+    bool monthsCounted_ = false;
+    std::array<int, 32> monthWords_{}; // by language bit
 };
 
 } // namespace dw::engine::dating

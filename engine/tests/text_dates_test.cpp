@@ -320,6 +320,11 @@ TEST(TextDates, ReadsAMonthWordThatLanguagesReadDifferentlyInItsTextsLanguage)
          {2015, 7, 3}, false},
         {"Ugovor je potpisan 3. lip 2015. u Zadru, u nazočnosti svjedoka i javnog bilježnika.\n", {2015, 6, 3},
          false},
+        // Other month words of the text that only one of the languages has.
+        {"Za lipanj:\n14 lip 2019", {2019, 6, 14}, false},
+        {"Za lipiec:\n14 lip 2019", {2019, 7, 14}, false},
+        {"Za srpen:\n14 srp 2019", {2019, 8, 14}, false},
+        {"Za srpanj:\n14 srp 2019", {2019, 7, 14}, false},
         // Nothing but the date: either reading may be meant.
         {"3. listopada 2019.", {2019, 11, 3}, true},
         {"14 lip 2019", {2019, 7, 14}, true},
