@@ -5,6 +5,8 @@
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
 #include <unicode/rbnf.h>
+#include <unicode/fmtable.h>
+#include <unicode/parsepos.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -14,6 +16,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -616,6 +619,94 @@ int YearFirstForm::inflectedMonth(std::string_view folded) const
 int inflectedMonth(std::string_view folded)
 {
     return inflectionOf(folded, lexicon().wideNames);
+}
+
+constexpr int32_t kFirstSpelledYear = 1600;
+
+std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long long& value)
+{
+    // Spell-out rules of each language, built on first use and shared.
+    struct Speller {
+        std::unique_ptr<icu::RuleBasedNumberFormat> rules;
+        std::set<std::string, std::less<>> firstWords; // of the days and years it writes
+    };
+    static std::mutex lock;
+    static std::map<int, Speller> spellers;
+    // Parsing is slow: only a text whose first word opens a day or a year is parsed.
+    std::size_t firstEnd = 0;
+    while (firstEnd < utf8.size() && utf8[firstEnd] != ' ' && utf8[firstEnd] != '-' && utf8[firstEnd] != ',')
+        ++firstEnd;
+    const std::string first = tokens::foldCase(utf8.substr(0, firstEnd));
+    icu::UnicodeString text;
+    std::size_t best = 0;
+    std::lock_guard guard(lock);
+    for (int bit = 0; bit < static_cast<int>(kKnown.size()); ++bit) {
+        if (!(languages & (std::uint32_t{1} << bit)))
+            continue;
+        auto [it, fresh] = spellers.try_emplace(bit);
+        Speller& speller = it->second;
+        if (fresh) {
+            UErrorCode status = U_ZERO_ERROR;
+            const std::string language(kKnown[static_cast<std::size_t>(bit)]);
+            speller.rules
+                = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icu::Locale(language.c_str()), status);
+            if (U_FAILURE(status)) {
+                speller.rules.reset();
+                continue;
+            }
+            speller.rules->setLenient(true); // "and", hyphens and compounds as people write them
+            auto addFirst = [&](int32_t n) {
+                icu::UnicodeString out;
+                icu::FieldPosition position;
+                status = U_ZERO_ERROR;
+                speller.rules->format(n, out, position);
+                out.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xAD)), icu::UnicodeString(u' '));
+                std::string written;
+                out.foldCase().toUTF8String(written);
+                speller.firstWords.insert(written.substr(0, written.find_first_of(" -")));
+            };
+            for (int32_t n = 1; n <= 31; ++n)
+                addFirst(n);
+            for (int32_t n = kFirstSpelledYear; n <= 2100; ++n)
+                addFirst(n);
+        }
+        if (!speller.rules)
+            continue;
+        // The first word, or the start of a compound ("zweitausendneunzehn").
+        bool opens = false;
+        for (std::size_t n = first.size(); n > 0 && !opens; --n) {
+            if (n == first.size() || (static_cast<unsigned char>(first[n]) & 0xC0) != 0x80)
+                opens = speller.firstWords.find(std::string_view(first).substr(0, n)) != speller.firstWords.end();
+        }
+        if (!opens)
+            continue;
+        if (text.isEmpty())
+            text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+        auto& r = speller.rules;
+        icu::Formattable result;
+        icu::ParsePosition position(0);
+        r->parse(text, result, position);
+        const int32_t end = position.getIndex();
+        if (end <= 0 || position.getErrorIndex() >= 0)
+            continue;
+        // Only whole words: back over a partly read one.
+        int32_t whole = end;
+        if (whole < text.length() && u_isalpha(text.char32At(whole)))
+            continue;
+        while (whole > 0 && u_isUWhiteSpace(text.charAt(whole - 1)))
+            --whole;
+        UErrorCode status = U_ZERO_ERROR;
+        const long long v = result.getInt64(status);
+        if (U_FAILURE(status) || whole == 0)
+            continue;
+        std::string read;
+        icu::UnicodeString(text, 0, whole).toUTF8String(read);
+        if (read.size() > best) {
+            best = read.size();
+            value = v;
+        }
+    }
+    return best;
 }
 
 std::uint32_t languageBit(std::string_view language)

@@ -77,6 +77,12 @@ int weekday(std::string_view folded);
 // 1…31 for an ordinal day word ("first", "twentieth", "premier", "primero"), else 0.
 int ordinalDay(std::string_view folded);
 
+// A number written out in words at the start of `utf8` ("dos mil diecinueve",
+// "one thousand seven hundred and eighty-six"), read with the spell-out rules
+// of the languages in `languages` (MonthWord::languages bits): the bytes it
+// takes, ending at the end of a word, and its value; 0 when none reads one.
+std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long long& value);
+
 // The bit of a language the finder knows in MonthWord::languages, else 0.
 std::uint32_t languageBit(std::string_view language);
 

@@ -48,7 +48,8 @@ public:
                       || tryRomanMonth(i, end)))
                     continue;
             } else {
-                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)))
+                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)
+                      || trySpelledDate(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -834,7 +835,7 @@ private:
             const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
             if (!mn)
                 return false;
-            return deedYear(i, m, true, day, mn->month, DateForm::Deed, end);
+            return deedYear(i, m, true, day, mn, DateForm::Deed, end);
         }
         // Separators between the day and the month.
         std::size_t m = j;
@@ -863,6 +864,8 @@ private:
         int year = 0;
         bool shortYear = false;
         std::size_t e = yearAt(n, year, shortYear, true);
+        if (e == n)
+            e = spelledYearAt(n, mn, year);
         if (e == n) {
             const std::size_t r = skipSpace(m + 1 + (punct(m + 1, '.') ? 1 : 0), false);
             const std::size_t d2 = skipSpace(r + 1, false);
@@ -1108,15 +1111,16 @@ private:
         const MonthWord* mn = in(k) ? monthWord(t_[k]) : nullptr;
         if (!mn)
             return false;
-        return deedYear(i, k, false, day, mn->month, deed ? DateForm::Deed : DateForm::Named, end);
+        return deedYear(i, k, false, day, mn, deed ? DateForm::Deed : DateForm::Named, end);
     }
 
     // The year that closes a deed date after its month word at `m`:
     // "April[.][,] [in [the]] [year] [era] 2019". Adds the date found from `i`
     // and sets `end`; false when no year follows.
-    bool deedYear(std::size_t i, std::size_t m, bool periodAfterMonth, int day, int month, DateForm form,
+    bool deedYear(std::size_t i, std::size_t m, bool periodAfterMonth, int day, const MonthWord* mn, DateForm form,
                   std::size_t& end)
     {
+        const int month = mn->month;
         std::size_t n = m + 1;
         if (periodAfterMonth && punct(n, '.'))
             ++n;
@@ -1130,16 +1134,115 @@ private:
         }
         if (word(n, "year"))
             n = skipSpace(n + 1);
+        // "in the year of our Lord"
+        if (word(n, "of") && word(skipSpace(n + 1), "our") && word(skipSpace(skipSpace(n + 1) + 1), "lord"))
+            n = skipSpace(skipSpace(skipSpace(n + 1) + 1) + 1);
         n = skipEra(n);
         int year = 0;
         bool shortYear = false;
-        const std::size_t e = yearAt(n, year, shortYear, false);
+        std::size_t e = yearAt(n, year, shortYear, false);
+        if (e == n)
+            e = spelledYearAt(n, mn, year);
         if (e == n)
             return false;
         end = e;
         const CivilDate d{year, month, day};
         if (acceptable(d))
             add(fixed(d, form), i, e);
+        return true;
+    }
+
+    // A year written out in words at `n` ("dos mil diecinueve"), read in the
+    // languages of the month word before it: the index past it, or `n`.
+    std::size_t spelledYearAt(std::size_t n, const MonthWord* mn, int& year) const
+    {
+        if (!in(n) || t_[n].k != K::Word || !mn || !mn->languages)
+            return n;
+        std::size_t stop = std::min(text_.find('\n', t_[n].b), text_.size());
+        stop = std::min(stop, t_[n].b + 80);
+        while (stop < text_.size() && stop > t_[n].b && (static_cast<unsigned char>(text_[stop]) & 0xC0) == 0x80)
+            --stop;
+        long long value = 0;
+        const std::size_t used = words::spelledNumber(text_.substr(t_[n].b, stop - t_[n].b), mn->languages, value);
+        if (used == 0 || value < limits_.earliestYear || value > limits_.latest.year)
+            return n;
+        std::size_t k = n;
+        while (in(k) && t_[k].e <= t_[n].b + used)
+            ++k;
+        // A round figure goes on only to the end of its clause: "two thousand people" is no year.
+        const std::size_t after = skipSpace(k, false);
+        if (value % 100 == 0 && in(after) && t_[after].k == K::Word && !(in(k) && t_[k].nl))
+            return n;
+        year = static_cast<int>(value);
+        return k;
+    }
+
+    // A day written out in words before the month word at `m`, maybe with a
+    // joining word between ("cuatro de marzo", "quatre mars"): the longest
+    // run of up to three words that reads as a number from 1 to 31.
+    bool spelledDayBefore(std::size_t m, const MonthWord* mn, int& day, std::size_t& first) const
+    {
+        std::size_t k = m;
+        auto back = [&] {
+            while (k > 0 && t_[k - 1].k == K::Space && !t_[k - 1].nl)
+                --k;
+        };
+        back();
+        // English writes a day in words as an ordinal ("the fourth of March"), read elsewhere.
+        while (k > 0 && t_[k - 1].k == K::Word && words::isDateJoiner(t_[k - 1].low) && t_[k - 1].low != "of") {
+            --k;
+            back();
+        }
+        if (k == 0 || t_[k - 1].k != K::Word)
+            return false;
+        const std::size_t last = k - 1;
+        std::size_t start = last;
+        bool found = false;
+        for (int count = 1; count <= 3; ++count) {
+            const std::string_view phrase = text_.substr(t_[start].b, t_[last].e - t_[start].b);
+            long long value = 0;
+            if (words::spelledNumber(phrase, mn->languages, value) == phrase.size() && value >= 1 && value <= 31) {
+                day = static_cast<int>(value);
+                first = start;
+                found = true;
+            }
+            const bool joined = start >= 2 && t_[start - 2].k == K::Word
+                && ((t_[start - 1].k == K::Space && !t_[start - 1].nl) || (t_[start - 1].k == K::Punct && t_[start - 1].p == '-'));
+            if (!joined)
+                break;
+            start -= 2;
+        }
+        return found;
+    }
+
+    // A date written out in words: "a cuatro de marzo de dos mil diecinueve",
+    // "le quatre mars deux mille dix-neuf", "el cuatro de marzo de 2019".
+    bool trySpelledDate(std::size_t i, std::size_t& end)
+    {
+        const MonthWord* mn = monthWord(t_[i]);
+        if (!mn || !mn->languages)
+            return false;
+        int day = 0;
+        std::size_t first = 0;
+        if (!spelledDayBefore(i, mn, day, first))
+            return false;
+        std::size_t n = i + 1;
+        if (punct(n, '.'))
+            ++n;
+        if (punct(n, ','))
+            ++n;
+        n = joinerAfter(skipSpace(n, false));
+        int year = 0;
+        bool shortYear = false;
+        std::size_t e = yearAt(n, year, shortYear, false);
+        if (e == n)
+            e = spelledYearAt(n, mn, year);
+        if (e == n)
+            return false;
+        end = e;
+        const CivilDate d{year, mn->month, day};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Deed), first, e);
         return true;
     }
 

@@ -406,6 +406,32 @@ TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksOrdinalEndingsAndCaseFor
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
+{
+    // Deeds and minutes write them out; a figure on the line (a number, a
+    // sum) has the line read.
+    const Fixed cases[] = {
+        {"made the fourth day of March in the year of our Lord one thousand seven hundred and eighty-six BETWEEN "
+         "John Smith of 12 High Street",
+         {1786, 3, 4}},
+        {"En Sevilla, a 4 de marzo de dos mil diecinueve, ante mí, notario n.º 12", {2019, 3, 4}},
+        {"Le 4 mars deux mille dix-neuf, acte n° 12", {2019, 3, 4}},
+        {"Addì 4 marzo duemiladiciannove, repertorio 12", {2019, 3, 4}},
+        {"am 4. März zweitausendneunzehn, Urkunde Nr. 5", {2019, 3, 4}},
+        {"el treinta y uno de marzo de 2019", {2019, 3, 31}},
+        {"Aos quatro de março de 2019", {2019, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // Numbers in words that are no part of a date.
+    for (const char* text : {"5 May two thousand people came, 12 of them late", "one of March 2019's best days",
+                             "in March of the following year, 12 days", "4 de marzo de la casa 12"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
