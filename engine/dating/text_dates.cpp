@@ -1139,10 +1139,7 @@ private:
             n = skipSpace(skipSpace(skipSpace(n + 1) + 1) + 1);
         n = skipEra(n);
         int year = 0;
-        bool shortYear = false;
-        std::size_t e = yearAt(n, year, shortYear, false);
-        if (e == n)
-            e = spelledYearAt(n, mn, year);
+        const std::size_t e = fullYearAt(n, mn, year);
         if (e == n)
             return false;
         end = e;
@@ -1175,6 +1172,14 @@ private:
             return n;
         year = static_cast<int>(value);
         return k;
+    }
+
+    // A year of four figures or written out in words: the index past it, or `n`.
+    std::size_t fullYearAt(std::size_t n, const MonthWord* mn, int& year) const
+    {
+        bool shortYear = false;
+        const std::size_t e = yearAt(n, year, shortYear, false);
+        return e != n ? e : spelledYearAt(n, mn, year);
     }
 
     // A day written out in words before the month word at `m`, maybe with a
@@ -1233,10 +1238,7 @@ private:
             ++n;
         n = joinerAfter(skipSpace(n, false));
         int year = 0;
-        bool shortYear = false;
-        std::size_t e = yearAt(n, year, shortYear, false);
-        if (e == n)
-            e = spelledYearAt(n, mn, year);
+        const std::size_t e = fullYearAt(n, mn, year);
         if (e == n)
             return false;
         end = e;
