@@ -1391,22 +1391,35 @@ std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& lim
     }
     TextLanguage language(text);
     std::vector<TextDate> out;
-    for (std::size_t i = 0; i < lines.size();) {
-        if (!keep[i]) {
-            ++i;
-            continue;
+    // Reads the runs of lines marked in `keep`.
+    auto readRuns = [&] {
+        for (std::size_t i = 0; i < lines.size();) {
+            if (!keep[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < lines.size() && keep[j])
+                ++j;
+            const std::size_t b = lines[i].b, e = lines[j - 1].e;
+            auto found = Finder(text.substr(b, e - b), limits, language).run();
+            for (auto& d : found) {
+                d.begin += b;
+                d.end += b;
+                out.push_back(std::move(d));
+            }
+            i = j;
         }
-        std::size_t j = i;
-        while (j < lines.size() && keep[j])
-            ++j;
-        const std::size_t b = lines[i].b, e = lines[j - 1].e;
-        auto found = Finder(text.substr(b, e - b), limits, language).run();
-        for (auto& d : found) {
-            d.begin += b;
-            d.end += b;
-            out.push_back(std::move(d));
-        }
-        i = j;
+    };
+    readRuns();
+    // In a text with no date in figures the lines of its first and last few
+    // kilobytes are read too, where deeds and minutes write their dates out
+    // in words.
+    if (out.empty()) {
+        constexpr std::size_t kEnds = 4096;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            keep[i] = lines[i].b < kEnds || lines[i].e + kEnds > text.size();
+        readRuns();
     }
     return out;
 }

@@ -426,6 +426,14 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
         ASSERT_EQ(found.size(), 1u) << c.text;
         EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
     }
+    // A text without a date in figures is read whole.
+    const auto deed = find("Escritura de compraventa\nEn Sevilla, a cuatro de marzo de dos mil diecinueve.\nAnte mí.");
+    ASSERT_EQ(deed.size(), 1u);
+    EXPECT_EQ(deed[0].dayFirst, (CivilDate{2019, 3, 4}));
+    const auto indenture = find("THIS INDENTURE made the fourth day of March in the year of our Lord one thousand seven "
+                                "hundred and eighty-six BETWEEN John Smith of the one part");
+    ASSERT_EQ(indenture.size(), 1u);
+    EXPECT_EQ(indenture[0].dayFirst, (CivilDate{1786, 3, 4}));
     // Numbers in words that are no part of a date.
     for (const char* text : {"5 May two thousand people came, 12 of them late", "one of March 2019's best days",
                              "in March of the following year, 12 days", "4 de marzo de la casa 12"})
