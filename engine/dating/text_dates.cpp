@@ -68,11 +68,24 @@ private:
     int nesting_ = 0; // a range's end is read by a nested call, one level deep
     // Month words several languages read differently, read in the text's language.
     mutable std::unordered_map<std::string, MonthWord> settled_;
+    static inline const MonthWord kNotLooked{};
+    mutable std::vector<const MonthWord*> looked_ = std::vector<const MonthWord*>(t_.size(), &kNotLooked);
 
     const MonthWord* monthWord(const Tok& t) const
     {
         if (t.k != K::Word)
             return nullptr;
+        // Each word is looked up once.
+        const auto at = static_cast<std::size_t>(&t - t_.data());
+        if (at < looked_.size() && looked_[at] != &kNotLooked)
+            return looked_[at];
+        const MonthWord* found = lookUp(t);
+        if (at < looked_.size())
+            looked_[at] = found;
+        return found;
+    }
+    const MonthWord* lookUp(const Tok& t) const
+    {
         const MonthWord* m = words::month(t.low);
         if (!m || !m->contested())
             return m;
