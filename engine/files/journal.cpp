@@ -127,6 +127,11 @@ void Journal::fail(std::int64_t changeId, const std::string& error)
     store_.exec("UPDATE changes SET state = 'failed', error = ? WHERE id = ?", error, changeId);
 }
 
+void Journal::withdraw(std::int64_t changeId)
+{
+    store_.exec("DELETE FROM changes WHERE id = ? AND state = 'pending'", changeId);
+}
+
 int Journal::recover()
 {
     struct Pending {

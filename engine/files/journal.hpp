@@ -53,7 +53,8 @@ struct UndoOutcome {
 };
 
 // The run journal. Every change is written (and committed) before the file is
-// touched and confirmed after, so a run killed half-way can be settled.
+// touched and confirmed after, so a run killed half-way can be settled. A run
+// journals a batch of changes in one transaction (see performRun).
 class Journal {
 public:
     explicit Journal(Store& store);
@@ -69,6 +70,8 @@ public:
     void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);
     void fail(std::int64_t changeId, const std::string& error);
+    // An intent whose file was never touched (the run stopped first).
+    void withdraw(std::int64_t changeId);
 
     // Settles changes left pending by a killed run against what is on disk,
     // removes its temporary copies and marks its run interrupted. Returns the

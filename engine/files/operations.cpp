@@ -8,7 +8,9 @@
 #include <fcntl.h>
 #include <random>
 #include <vector>
+#include <linux/fs.h>
 #include <sodium.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,7 +62,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
     (void)ready;
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, 32);
-    std::vector<unsigned char> buffer(1 << 17);
+    static thread_local std::vector<unsigned char> buffer(1 << 17);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n == 0)
@@ -84,6 +86,34 @@ std::string copyBytes(int in, int out, const fs::path& source)
     unsigned char digest[32];
     crypto_generichash_final(&state, digest, sizeof digest);
     return hexOf(digest, sizeof digest);
+}
+
+// Files from this size on are copied inside the kernel.
+constexpr off_t kLargeFile = 1 << 20;
+
+// Copies `in` to `out` without the bytes passing through here: a reflink
+// where the file system shares blocks, else copy_file_range up to the end
+// (also of a file that grows meanwhile). False when neither applies and
+// nothing was written.
+bool copyInKernel(int in, int out, const fs::path& source)
+{
+    if (::ioctl(out, FICLONE, in) == 0)
+        return true;
+    bool any = false;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+        if (n == 0)
+            return true;
+        if (n > 0) {
+            any = true;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (!any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            return false;
+        throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
+    }
 }
 
 } // namespace
@@ -183,7 +213,7 @@ bool renameNoReplace(const Folder& folder, const std::string& from, const std::s
     return renameNoReplaceAt(folder.fd(), from.c_str(), folder.fd(), to.c_str(), (folder.path() / from).string(), to);
 }
 
-fs::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name)
+fs::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name, bool flushFolder)
 {
     struct stat st {};
     if (::fstatat(folder.fd(), sourceName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -195,7 +225,8 @@ fs::path renameInto(const Folder& folder, const std::string& sourceName, const s
         if (target == sourceName)
             return folder.path() / target; // already so named
         if (renameNoReplace(folder, sourceName, target)) {
-            ::fsync(folder.fd());
+            if (flushFolder)
+                ::fsync(folder.fd());
             return folder.path() / target;
         }
     }
@@ -221,8 +252,32 @@ std::string contentHash(const fs::path& file)
     }
 }
 
-fs::path copyInto(const fs::path& source, const Folder& folder, const std::string& name,
-                  const BeforePublish& beforePublish)
+TemporaryCopy::~TemporaryCopy() { discard(); }
+
+TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
+    : folder_(other.folder_), source_(std::move(other.source_)), name_(std::move(other.name_)),
+      hash_(std::move(other.hash_)), fd_(other.fd_)
+{
+    other.name_.clear();
+    other.fd_ = -1;
+}
+
+TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        folder_ = other.folder_;
+        source_ = std::move(other.source_);
+        name_ = std::move(other.name_);
+        hash_ = std::move(other.hash_);
+        fd_ = other.fd_;
+        other.name_.clear();
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TemporaryCopy TemporaryCopy::write(const fs::path& source, const Folder& folder)
 {
     Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0)
@@ -231,33 +286,71 @@ fs::path copyInto(const fs::path& source, const Folder& folder, const std::strin
     if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
         throw FileError("Cannot copy " + source.string() + ": it is not a regular file.");
 
-    std::string temporary;
-    Fd out;
-    for (int attempt = 0; attempt < 20 && out.fd < 0; ++attempt) {
-        temporary = std::string(kTemporaryPrefix) + randomSuffix();
-        out.fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out.fd < 0 && errno != EEXIST)
+    TemporaryCopy copy;
+    copy.folder_ = &folder;
+    copy.source_ = source;
+    for (int attempt = 0; attempt < 20 && copy.fd_ < 0; ++attempt) {
+        const std::string name = std::string(kTemporaryPrefix) + randomSuffix();
+        copy.fd_ = ::openat(folder.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (copy.fd_ >= 0)
+            copy.name_ = name;
+        else if (errno != EEXIST)
             throw FileError("Cannot write into " + folder.path().string() + ": " + errnoText(errno) + ".");
     }
-    if (out.fd < 0)
+    if (copy.fd_ < 0)
         throw FileError("Cannot write into " + folder.path().string() + ".");
 
-    try {
-        const std::string hash = copyBytes(in.fd, out.fd, source);
-        ::fchmod(out.fd, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out.fd, times);
-        if (::fsync(out.fd) != 0)
-            throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
-        if (::close(out.release()) != 0)
-            throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
-        if (beforePublish)
-            beforePublish(folder.path() / temporary, hash);
-        return renameInto(folder, temporary, name);
-    } catch (...) {
-        ::unlinkat(folder.fd(), temporary.c_str(), 0);
-        throw;
+    // On a throw the destructor removes the temporary file.
+    if (st.st_size >= kLargeFile && copyInKernel(in.fd, copy.fd_, source)) {
+        // The write to disk runs while the copy is read back for its hash.
+        ::sync_file_range(copy.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (::lseek(copy.fd_, 0, SEEK_SET) != 0)
+            throw FileError("Cannot read the copy of " + source.string() + ": " + errnoText(errno) + ".");
+        copy.hash_ = copyBytes(copy.fd_, -1, source);
+    } else {
+        copy.hash_ = copyBytes(in.fd, copy.fd_, source);
+        ::sync_file_range(copy.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
+    ::fchmod(copy.fd_, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(copy.fd_, times);
+    return copy;
+}
+
+void TemporaryCopy::flush()
+{
+    if (fd_ < 0)
+        return;
+    const int fd = fd_;
+    fd_ = -1;
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    if (::close(fd) != 0 || !synced)
+        throw FileError("Cannot write the copy of " + source_.string() + ": " + errnoText(synced ? errno : err) + ".");
+}
+
+void TemporaryCopy::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (folder_ && !name_.empty())
+        ::unlinkat(folder_->fd(), name_.c_str(), 0);
+    name_.clear();
+}
+
+void TemporaryCopy::release() { name_.clear(); }
+
+fs::path copyInto(const fs::path& source, const Folder& folder, const std::string& name,
+                  const BeforePublish& beforePublish)
+{
+    TemporaryCopy copy = TemporaryCopy::write(source, folder);
+    copy.flush();
+    if (beforePublish)
+        beforePublish(folder.path() / copy.name(), copy.hash());
+    const fs::path final = renameInto(folder, copy.name(), name);
+    copy.release();
+    return final;
 }
 
 fs::path copyInto(const fs::path& source, const fs::path& folder, const std::string& name,

@@ -3,8 +3,12 @@
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +103,190 @@ void finish(RunState& state, const char* phase)
     state.phase = phase;
 }
 
+// A batch holds at most this many files and bytes (its copies stay open until
+// they are flushed), and never more files than the run has handled so far:
+// the first batches are small, so a failing journal or disk shows before many
+// files are touched.
+constexpr std::size_t kBatchFiles = 256;
+constexpr std::uintmax_t kBatchBytes = std::uintmax_t{2} << 30;
+
+// One file or sidecar of a batch, from its intent to its confirmation.
+struct Step {
+    const RunItem* item = nullptr;
+    const Folder* folder = nullptr;
+    fs::path source;
+    std::string name;
+    bool sidecar = false;
+    std::int64_t changeId = 0;
+    bool skipped = false; // the run stopped before it was touched
+    TemporaryCopy copy;
+    std::optional<fs::path> final;
+    std::string error;
+};
+
+// Runs `work(i)` for every i below `count` on a few threads.
+template <class Work> void inParallel(std::size_t count, const Work& work)
+{
+    const std::size_t threads =
+        std::min<std::size_t>({count, 8, std::max(1u, std::thread::hardware_concurrency())});
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;)
+                work(i);
+        });
+}
+
+// Carries out one batch of steps: their intents in one transaction, the
+// files touched (copies written and flushed on several threads, their hashes
+// journalled in one transaction before any gets its name), each folder
+// touched flushed once, then the outcomes confirmed in one transaction.
+// Throws StoreError when the journal fails; what is done by then is settled by
+// the recovery at the next start.
+class Batch {
+public:
+    Batch(Store& store, Journal& journal, RunState& state, std::int64_t runId, bool copying, int& seq)
+        : store_(store), journal_(journal), state_(state), runId_(runId), copying_(copying), seq_(seq)
+    {
+    }
+
+    void run(std::vector<Step>& steps)
+    {
+        if (steps.empty())
+            return;
+        {
+            Transaction tx(store_);
+            for (Step& s : steps)
+                s.changeId = journal_.intend(runId_, seq_++, s.source, s.folder->path() / s.name, s.item->facts);
+            tx.commit();
+        }
+        if (copying_)
+            copy(steps);
+        else
+            rename(steps);
+
+        std::set<const Folder*> touched;
+        for (const Step& s : steps)
+            if (s.final && *s.final != s.source)
+                touched.insert(s.folder);
+        for (const Folder* folder : touched)
+            ::fsync(folder->fd());
+
+        Transaction tx(store_);
+        for (Step& s : steps) {
+            if (s.skipped)
+                journal_.withdraw(s.changeId);
+            else if (s.final)
+                journal_.confirm(s.changeId, *s.final);
+            else
+                journal_.fail(s.changeId, s.error);
+        }
+        tx.commit();
+    }
+
+private:
+    // A file counts as done once it was handled, whatever the journal says
+    // afterwards.
+    void handled(Step& s)
+    {
+        if (!s.final)
+            addError(state_, s.source.filename().string() + ": " + s.error, s.sidecar);
+        if (!s.sidecar)
+            ++state_.done;
+    }
+
+    // A sidecar follows its file even when the run is stopping.
+    bool stopsBefore(Step& s)
+    {
+        s.skipped = !s.sidecar && state_.stop;
+        return s.skipped;
+    }
+
+    void copy(std::vector<Step>& steps)
+    {
+        inParallel(steps.size(), [&](std::size_t i) {
+            Step& s = steps[i];
+            if (stopsBefore(s))
+                return;
+            try {
+                s.copy = TemporaryCopy::write(s.source, *s.folder);
+            } catch (const FileError& e) {
+                s.error = e.what();
+            }
+        });
+        // Started above for every copy, so these waits mostly overlap.
+        inParallel(steps.size(), [&](std::size_t i) {
+            Step& s = steps[i];
+            try {
+                s.copy.flush();
+            } catch (const FileError& e) {
+                s.copy.discard();
+                s.error = e.what();
+            }
+        });
+        {
+            Transaction tx(store_);
+            for (const Step& s : steps)
+                if (!s.copy.empty())
+                    journal_.recordHash(s.changeId, s.copy.hash());
+            tx.commit();
+        }
+        // Named one after the other, so numbered names follow the order.
+        for (Step& s : steps) {
+            if (s.skipped)
+                continue;
+            if (!s.copy.empty()) {
+                try {
+                    s.final = renameInto(*s.folder, s.copy.name(), s.name, false);
+                    s.copy.release();
+                } catch (const FileError& e) {
+                    s.copy.discard();
+                    s.error = e.what();
+                }
+            }
+            handled(s);
+        }
+    }
+
+    void rename(std::vector<Step>& steps)
+    {
+        for (Step& s : steps) {
+            if (stopsBefore(s))
+                continue;
+            try {
+                const RunItem& item = *s.item;
+                if (s.source.parent_path() != item.source.parent_path())
+                    throw FileError("It is not in the folder of its file.");
+                if (!s.sidecar && item.ino != 0) {
+                    struct stat st {};
+                    if (::fstatat(s.folder->fd(), s.source.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        (major(st.st_dev) != item.dev >> 32 || minor(st.st_dev) != (item.dev & 0xffffffffu) ||
+                         st.st_ino != item.ino) &&
+                        !S_ISLNK(st.st_mode))
+                        throw FileError("It is not the file that was planned; it is left alone.");
+                }
+                s.final = renameInto(*s.folder, s.source.filename().string(), s.name, false);
+            } catch (const FileError& e) {
+                s.error = e.what();
+            }
+            handled(s);
+        }
+    }
+
+    Store& store_;
+    Journal& journal_;
+    RunState& state_;
+    std::int64_t runId_;
+    bool copying_;
+    int& seq_;
+};
+
 } // namespace
 
 void performRun(Store& store, const RunOrder& order, RunState& state)
@@ -154,71 +342,70 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
 
     int seq = 0;
     bool stopped = false;
+    Batch batch(store, journal, state, runId, copying, seq);
     try {
-    for (std::size_t index = 0; index < order.items.size(); ++index) {
-        const RunItem& item = order.items[index];
-        if (state.stop) {
-            stopped = true;
-            break;
-        }
-        if (state.beforeItem)
-            state.beforeItem(index);
-        const std::string shown = item.source.filename().string();
-        if (!isBareName(item.newName) || (copying && !staysBelow(item.relDir))) {
-            addError(state, shown + ": the new name is not a plain file name.");
-            ++state.done;
-            continue;
-        }
-        const Folder* folder = nullptr;
-        try {
-            folder = &folders.forItem(item);
-        } catch (const FileError& e) {
-            addError(state, shown + ": " + e.what());
-            ++state.done;
-            continue;
-        }
-        // Journalled before it happens; a failure is one line in errors. The
-        // file counts as done once it was handled, whatever the journal says
-        // afterwards.
-        const auto place = [&](const fs::path& source, const std::string& name,
-                               bool sidecar) -> std::optional<fs::path> {
-            const std::int64_t changeId = journal.intend(runId, seq++, source, folder->path() / name, item.facts);
-            std::optional<fs::path> final;
-            std::string error;
-            try {
-                if (!copying && source.parent_path() != item.source.parent_path())
-                    throw FileError("It is not in the folder of its file.");
-                if (!copying && !sidecar && item.ino != 0) {
-                    struct stat st {};
-                    if (::fstatat(folder->fd(), source.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        (major(st.st_dev) != item.dev >> 32 || minor(st.st_dev) != (item.dev & 0xffffffffu) ||
-                         st.st_ino != item.ino) &&
-                        !S_ISLNK(st.st_mode))
-                        throw FileError("It is not the file that was planned; it is left alone.");
+        std::size_t index = 0;
+        while (index < order.items.size()) {
+            if (state.stop) {
+                stopped = true;
+                break;
+            }
+            const std::size_t limit = std::clamp<std::size_t>(index, 1, kBatchFiles);
+            std::vector<Step> files;
+            std::uintmax_t bytes = 0;
+            for (; index < order.items.size() && files.size() < limit && bytes < kBatchBytes; ++index) {
+                const RunItem& item = order.items[index];
+                if (state.beforeItem)
+                    state.beforeItem(index);
+                const std::string shown = item.source.filename().string();
+                if (!isBareName(item.newName) || (copying && !staysBelow(item.relDir))) {
+                    addError(state, shown + ": the new name is not a plain file name.");
+                    ++state.done;
+                    continue;
                 }
-                final = copying ? copyInto(source, *folder, name,
-                                           [&](const fs::path&, const std::string& hash) {
-                                               journal.recordHash(changeId, hash);
-                                           })
-                                : renameInto(*folder, source.filename().string(), name);
-            } catch (const FileError& e) {
-                error = e.what();
+                const Folder* folder = nullptr;
+                try {
+                    folder = &folders.forItem(item);
+                } catch (const FileError& e) {
+                    addError(state, shown + ": " + e.what());
+                    ++state.done;
+                    continue;
+                }
+                if (copying) {
+                    std::error_code ec;
+                    const auto size = fs::file_size(item.source, ec);
+                    bytes += ec ? 0 : size;
+                }
+                Step step;
+                step.item = &item;
+                step.folder = folder;
+                step.source = item.source;
+                step.name = item.newName;
+                files.push_back(std::move(step));
             }
-            if (!sidecar)
-                ++state.done;
-            if (final) {
-                journal.confirm(changeId, *final);
-            } else {
-                addError(state, source.filename().string() + ": " + error, sidecar);
-                journal.fail(changeId, error);
+            batch.run(files);
+
+            // Sidecars follow their file to the name it ended up with.
+            std::vector<Step> sidecars;
+            for (const Step& file : files) {
+                if (!file.final)
+                    continue;
+                for (const fs::path& sidecar : file.item->sidecars) {
+                    Step step;
+                    step.item = file.item;
+                    step.folder = file.folder;
+                    step.source = sidecar;
+                    step.name = sidecarName(sidecar, file.item->source, *file.final);
+                    step.sidecar = true;
+                    sidecars.push_back(std::move(step));
+                }
             }
-            return final;
-        };
-        if (const auto final = place(item.source, item.newName, false)) {
-            for (const fs::path& sidecar : item.sidecars)
-                place(sidecar, sidecarName(sidecar, item.source, *final), true);
+            batch.run(sidecars);
+            if (std::any_of(files.begin(), files.end(), [](const Step& s) { return s.skipped; })) {
+                stopped = true;
+                break;
+            }
         }
-    }
     } catch (const StoreError& e) {
         // Without the journal no further file is touched; what was done is
         // settled by the recovery at the next start.
