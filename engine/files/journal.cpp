@@ -79,7 +79,33 @@ constexpr const char* kRunColumns = "id, started, finished, mode, task, output, 
 
 } // namespace
 
+struct Journal::Statements {
+    explicit Statements(Store& store)
+        : mode(store.prepare("SELECT mode FROM runs WHERE id = ?")),
+          intend(store.prepare(
+              "INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
+              " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
+              " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          hash(store.prepare("UPDATE changes SET content_hash = ? WHERE id = ?")),
+          confirm(store.prepare("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?")),
+          fail(store.prepare("UPDATE changes SET state = 'failed', error = ? WHERE id = ?"))
+    {
+    }
+    Statement mode, intend, hash, confirm, fail;
+    std::int64_t runId = 0;
+    std::string kind; // of the changes of `runId`
+};
+
 Journal::Journal(Store& store) : store_(store) {}
+
+Journal::~Journal() = default;
+
+Journal::Statements& Journal::statements()
+{
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(store_);
+    return *statements_;
+}
 
 std::int64_t Journal::beginRun(const std::string& mode, const std::string& task, const std::string& output,
                                bool createdOutput)
@@ -99,32 +125,35 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
                              const ChangeFacts& facts)
 {
     const auto id = identityOf(source);
-    const auto mode = store_.queryText("SELECT mode FROM runs WHERE id = ?", runId);
-    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
-                " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
-                " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
-                facts.docClass, facts.aiModel, mode.value_or("") == "copy" ? "copy" : "rename",
-                id ? std::optional(id->dev) : std::nullopt,
-                id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
-                id ? std::optional(id->mtimeNs) : std::nullopt);
+    Statements& st = statements();
+    if (st.runId != runId) {
+        st.mode.bind(runId);
+        st.kind = st.mode.step() && st.mode.getText(0) == "copy" ? "copy" : "rename";
+        st.mode.reset();
+        st.runId = runId;
+    }
+    st.intend
+        .bind(runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
+              facts.docClass, facts.aiModel, st.kind, id ? std::optional(id->dev) : std::nullopt,
+              id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
+              id ? std::optional(id->mtimeNs) : std::nullopt)
+        .run();
     return store_.lastInsertRowId();
 }
 
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
-    store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
+    statements().hash.bind(hash, changeId).run();
 }
 
 void Journal::confirm(std::int64_t changeId, const fs::path& finalTarget)
 {
-    store_.exec("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?", finalTarget.string(), nowText(),
-                changeId);
+    statements().confirm.bind(finalTarget.string(), nowText(), changeId).run();
 }
 
 void Journal::fail(std::int64_t changeId, const std::string& error)
 {
-    store_.exec("UPDATE changes SET state = 'failed', error = ? WHERE id = ?", error, changeId);
+    statements().fail.bind(error, changeId).run();
 }
 
 void Journal::withdraw(std::int64_t changeId)

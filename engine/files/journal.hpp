@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ struct UndoOutcome {
 class Journal {
 public:
     explicit Journal(Store& store);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
 
     std::int64_t beginRun(const std::string& mode, const std::string& task, const std::string& output,
                           bool createdOutput);
@@ -87,7 +91,11 @@ public:
     std::vector<ChangeRecord> changes(std::int64_t runId);
 
 private:
+    struct Statements; // prepared once for the changes of a run
+    Statements& statements();
+
     Store& store_;
+    std::unique_ptr<Statements> statements_;
 };
 
 } // namespace dw::engine::files

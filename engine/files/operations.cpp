@@ -256,10 +256,11 @@ TemporaryCopy::~TemporaryCopy() { discard(); }
 
 TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
     : folder_(other.folder_), source_(std::move(other.source_)), name_(std::move(other.name_)),
-      hash_(std::move(other.hash_)), fd_(other.fd_)
+      hash_(std::move(other.hash_)), fd_(other.fd_), sourceFd_(other.sourceFd_)
 {
     other.name_.clear();
     other.fd_ = -1;
+    other.sourceFd_ = -1;
 }
 
 TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
@@ -271,13 +272,15 @@ TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
         name_ = std::move(other.name_);
         hash_ = std::move(other.hash_);
         fd_ = other.fd_;
+        sourceFd_ = other.sourceFd_;
         other.name_.clear();
         other.fd_ = -1;
+        other.sourceFd_ = -1;
     }
     return *this;
 }
 
-TemporaryCopy TemporaryCopy::write(const fs::path& source, const Folder& folder)
+TemporaryCopy TemporaryCopy::create(const fs::path& source, const Folder& folder)
 {
     Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0)
@@ -299,21 +302,36 @@ TemporaryCopy TemporaryCopy::write(const fs::path& source, const Folder& folder)
     }
     if (copy.fd_ < 0)
         throw FileError("Cannot write into " + folder.path().string() + ".");
+    copy.sourceFd_ = in.release();
+    return copy;
+}
 
-    // On a throw the destructor removes the temporary file.
-    if (st.st_size >= kLargeFile && copyInKernel(in.fd, copy.fd_, source)) {
+void TemporaryCopy::fill()
+{
+    Fd in{sourceFd_};
+    sourceFd_ = -1;
+    struct stat st {};
+    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
+        throw FileError("Cannot read " + source_.string() + ".");
+    if (st.st_size >= kLargeFile && copyInKernel(in.fd, fd_, source_)) {
         // The write to disk runs while the copy is read back for its hash.
-        ::sync_file_range(copy.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (::lseek(copy.fd_, 0, SEEK_SET) != 0)
-            throw FileError("Cannot read the copy of " + source.string() + ": " + errnoText(errno) + ".");
-        copy.hash_ = copyBytes(copy.fd_, -1, source);
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        if (::lseek(fd_, 0, SEEK_SET) != 0)
+            throw FileError("Cannot read the copy of " + source_.string() + ": " + errnoText(errno) + ".");
+        hash_ = copyBytes(fd_, -1, source_);
     } else {
-        copy.hash_ = copyBytes(in.fd, copy.fd_, source);
-        ::sync_file_range(copy.fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        hash_ = copyBytes(in.fd, fd_, source_);
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
-    ::fchmod(copy.fd_, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+    ::fchmod(fd_, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::futimens(copy.fd_, times);
+    ::futimens(fd_, times);
+}
+
+TemporaryCopy TemporaryCopy::write(const fs::path& source, const Folder& folder)
+{
+    TemporaryCopy copy = create(source, folder);
+    copy.fill(); // on a throw the destructor removes the temporary file
     return copy;
 }
 
@@ -331,6 +349,9 @@ void TemporaryCopy::flush()
 
 void TemporaryCopy::discard()
 {
+    if (sourceFd_ >= 0)
+        ::close(sourceFd_);
+    sourceFd_ = -1;
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

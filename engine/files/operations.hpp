@@ -84,9 +84,14 @@ public:
     const std::string& hash() const { return hash_; }
     bool empty() const { return name_.empty(); }
 
-    // Writes `source` into `folder`: the bytes (a reflink or a copy inside the
-    // kernel for large files), the source's permissions and times; the write
-    // to disk is started, not awaited. Throws FileError, leaving nothing.
+    // Opens `source` and makes the temporary file in `folder` (one folder's
+    // entries are best made from one thread). Throws FileError, leaving nothing.
+    static TemporaryCopy create(const std::filesystem::path& source, const Folder& folder);
+    // Writes the bytes (a reflink or a copy inside the kernel for large files),
+    // the source's permissions and times; the write to disk is started, not
+    // awaited. Throws FileError.
+    void fill();
+    // create() and fill().
     static TemporaryCopy write(const std::filesystem::path& source, const Folder& folder);
     // Waits until the copy is on disk. Throws FileError.
     void flush();
@@ -101,6 +106,7 @@ private:
     std::string name_;
     std::string hash_;
     int fd_ = -1;
+    int sourceFd_ = -1;
 };
 
 // The content hash copyInto reports (BLAKE2b-256, hex); empty when the file

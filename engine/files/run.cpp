@@ -210,13 +210,25 @@ private:
 
     void copy(std::vector<Step>& steps)
     {
+        // The entries are made from here: threads making entries in one
+        // folder only wait for each other.
+        for (Step& s : steps) {
+            if (stopsBefore(s))
+                continue;
+            try {
+                s.copy = TemporaryCopy::create(s.source, *s.folder);
+            } catch (const FileError& e) {
+                s.error = e.what();
+            }
+        }
         inParallel(steps.size(), [&](std::size_t i) {
             Step& s = steps[i];
-            if (stopsBefore(s))
+            if (s.copy.empty())
                 return;
             try {
-                s.copy = TemporaryCopy::write(s.source, *s.folder);
+                s.copy.fill();
             } catch (const FileError& e) {
+                s.copy.discard();
                 s.error = e.what();
             }
         });
