@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <fcntl.h>
@@ -135,6 +136,36 @@ TEST(CopyInto, TheFinalNameAppearsOnlyWhenTheCopyIsComplete)
     });
     EXPECT_TRUE(looked);
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"b.txt"});
+}
+
+// Sizes on both sides of the copy made inside the kernel: every byte, the
+// times and the permissions arrive, and the reported hash is the bytes'.
+TEST(CopyInto, SmallAndLargeFilesArriveWhole)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    std::mt19937 rng(7);
+    std::vector<std::string> names;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{(1 << 20) - 1}, std::size_t{1 << 20},
+                                   std::size_t{(3 << 20) + 12345}}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(rng());
+        const fs::path source = dir / ("in " + std::to_string(size));
+        writeFile(source, bytes);
+        ::chmod(source.c_str(), 0604);
+        setMtime(source, 1200000000);
+        std::string reported;
+        const fs::path copy = files::copyInto(source, dir / "out", "copy " + std::to_string(size),
+                                              [&](const fs::path&, const std::string& hash) { reported = hash; });
+        names.push_back(copy.filename().string());
+        EXPECT_TRUE(readFile(copy) == bytes) << size;
+        EXPECT_EQ(reported, files::contentHash(source)) << size;
+        EXPECT_EQ(mtimeOf(copy), 1200000000) << size;
+        EXPECT_EQ(dw::engine::test::permissions(copy), 0604u) << size;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(namesIn(dir / "out"), names); // no temporary file left beside them
 }
 
 TEST(CopyInto, AFailureLeavesNothingBehind)
@@ -511,4 +542,165 @@ TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
     files::performRun(*store, files::RunOrder{"copy", {}, "", order.items}, noOutput);
     EXPECT_EQ(noOutput.phase, "error");
     ASSERT_EQ(noOutput.errors.size(), 1u);
+}
+
+namespace {
+
+// `count` files "f<i>.txt" in `folder`, each holding its own name, and an order
+// that names them "new f<i>.txt".
+files::RunOrder orderOf(const std::string& mode, const fs::path& folder, const fs::path& output, int count)
+{
+    files::RunOrder order{mode, output, "", {}};
+    for (int i = 0; i < count; ++i) {
+        const std::string n = "f" + std::to_string(i) + ".txt";
+        writeFile(folder / n, n);
+        order.items.push_back({folder / n, "", "new " + n, {}, {}});
+    }
+    return order;
+}
+
+} // namespace
+
+// Later batches hold many files. A journal that fails in one stops the run at
+// the end of that batch and no file after it is touched; the recovery settles
+// the batch from the disk, and undo then reverses exactly what was done.
+TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
+{
+    for (const std::string mode : {"in_place", "copy"}) {
+        SCOPED_TRACE(mode);
+        const fs::path in = dir / ("in " + mode), out = dir / ("out " + mode);
+        fs::create_directories(in);
+        const int count = 40;
+        files::RunOrder order = orderOf(mode, in, mode == "copy" ? out : fs::path(), count);
+        files::RunState state;
+        state.beforeItem = [&](std::size_t index) {
+            if (index == 20)
+                store->execScript("CREATE TRIGGER full BEFORE UPDATE ON changes WHEN NEW.state = 'done'"
+                                  " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+        };
+        files::performRun(*store, order, state);
+        store->execScript("DROP TRIGGER full");
+        EXPECT_EQ(state.phase, "error");
+
+        const fs::path written = mode == "copy" ? out : in;
+        int touched = 0;
+        while (touched < count && fs::exists(written / ("new f" + std::to_string(touched) + ".txt")))
+            ++touched;
+        EXPECT_GT(touched, 20); // the whole batch holding the 21st file
+        EXPECT_LT(touched, count);
+        for (int i = 0; i < count; ++i) {
+            const std::string n = "f" + std::to_string(i) + ".txt";
+            EXPECT_EQ(fs::exists(written / ("new " + n)), i < touched) << n;
+            EXPECT_EQ(readFile(in / n), mode == "copy" || i >= touched ? n : "") << n;
+        }
+        EXPECT_EQ(state.done, touched);
+
+        files::Journal reopened(*store);
+        EXPECT_GT(reopened.recover(), 0);
+        EXPECT_EQ(reopened.run(state.runId)->state, "interrupted");
+        int done = 0;
+        for (const auto& change : reopened.changes(state.runId)) {
+            ASSERT_EQ(change.state, "done") << change.source;
+            EXPECT_EQ(change.target, (written / ("new " + fs::path(change.source).filename().string())).string());
+            ++done;
+        }
+        EXPECT_EQ(done, touched);
+
+        const auto outcome = reopened.undo(state.runId);
+        EXPECT_TRUE(outcome.errors.empty());
+        EXPECT_EQ(mode == "copy" ? outcome.removed : outcome.restored, touched);
+        for (int i = 0; i < count; ++i) {
+            const std::string n = "f" + std::to_string(i) + ".txt";
+            EXPECT_EQ(readFile(in / n), n);
+            EXPECT_FALSE(fs::exists(written / ("new " + n)));
+        }
+    }
+}
+
+// A stop that comes while a batch is formed: none of that batch's files is
+// touched and none stays in the journal; the run is cancelled.
+TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
+{
+    for (const std::string mode : {"in_place", "copy"}) {
+        SCOPED_TRACE(mode);
+        const fs::path in = dir / ("in " + mode), out = dir / ("out " + mode);
+        fs::create_directories(in);
+        const int count = 40;
+        files::RunOrder order = orderOf(mode, in, mode == "copy" ? out : fs::path(), count);
+        files::RunState state;
+        state.beforeItem = [&](std::size_t index) {
+            if (index == 20)
+                state.stop = true;
+        };
+        files::performRun(*store, order, state);
+        EXPECT_EQ(state.phase, "cancelled");
+        EXPECT_LE(state.done, 20);
+        const fs::path written = mode == "copy" ? out : in;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(fs::exists(written / ("new f" + std::to_string(i) + ".txt")), i < state.done) << i;
+        const auto changes = journal.changes(state.runId);
+        EXPECT_EQ(static_cast<int>(changes.size()), state.done.load());
+        for (const auto& change : changes)
+            EXPECT_EQ(change.state, "done");
+        EXPECT_EQ(journal.run(state.runId)->state, "cancelled");
+        if (mode == "copy")
+            for (const auto& name : namesIn(out))
+                EXPECT_FALSE(name.starts_with(files::kTemporaryPrefix)) << name;
+    }
+}
+
+// Whenever the next file joins a batch, the status has counted every file
+// handled before it, failures included, and the sidecars apart; names taken
+// twice in one batch are numbered in the order of the files.
+TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
+{
+    fs::create_directories(dir / "in");
+    const int count = 40;
+    files::RunOrder order = orderOf("copy", dir / "in", dir / "out", count);
+    fs::remove(dir / "in/f5.txt"); // two files are gone
+    fs::remove(dir / "in/f31.txt");
+    for (int i : {3, 17, 30}) {
+        const fs::path sidecar = dir / "in" / ("f" + std::to_string(i) + ".xmp");
+        if (i != 17) // one sidecar is gone
+            writeFile(sidecar, sidecar.filename().string());
+        order.items[i].sidecars = {sidecar};
+    }
+    order.items[25].newName = order.items[24].newName = "same.txt";
+
+    files::RunState state;
+    const auto copiesIn = [&] {
+        int n = 0;
+        if (fs::exists(dir / "out"))
+            for (const auto& name : namesIn(dir / "out"))
+                n += !name.ends_with(".xmp") && !name.starts_with(files::kTemporaryPrefix);
+        return n;
+    };
+    int looked = 0;
+    state.beforeItem = [&](std::size_t index) {
+        const int done = state.done;
+        EXPECT_LE(done, static_cast<int>(index));
+        std::lock_guard lock(state.mutex);
+        EXPECT_EQ(done, copiesIn() + static_cast<int>(state.errors.size())) << index;
+        EXPECT_EQ(state.sidecarErrors.size(), index > 17 && done > 17 ? 1u : 0u) << index;
+        EXPECT_EQ(state.phase, "running");
+        ++looked;
+    };
+    files::performRun(*store, order, state);
+    EXPECT_EQ(looked, count);
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(state.done, count);
+    ASSERT_EQ(state.errors.size(), 2u);
+    EXPECT_TRUE(state.errors[0].starts_with("f5.txt: ")) << state.errors[0];
+    EXPECT_TRUE(state.errors[1].starts_with("f31.txt: ")) << state.errors[1];
+    ASSERT_EQ(state.sidecarErrors.size(), 1u);
+    EXPECT_TRUE(state.sidecarErrors[0].starts_with("f17.xmp: ")) << state.sidecarErrors[0];
+    EXPECT_EQ(readFile(dir / "out/same.txt"), "f24.txt");
+    EXPECT_EQ(readFile(dir / "out/same (2).txt"), "f25.txt");
+    EXPECT_EQ(readFile(dir / "out/new f3.xmp"), "f3.xmp");
+    EXPECT_EQ(copiesIn(), count - 2);
+
+    const auto outcome = journal.undo(state.runId);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_EQ(outcome.removed, count - 2 + 2); // the copies and the two sidecars that followed
+    EXPECT_FALSE(fs::exists(dir / "out"));
 }
