@@ -546,17 +546,27 @@ TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
 
 namespace {
 
-// `count` files "f<i>.txt" in `folder`, each holding its own name, and an order
-// that names them "new f<i>.txt".
-files::RunOrder orderOf(const std::string& mode, const fs::path& folder, const fs::path& output, int count)
+// `count` files "f<i>.txt" in "in <mode>", each holding its own name, and an
+// order that names them "new f<i>.txt" there or in "out <mode>" (`written`).
+struct Planned {
+    fs::path in, written;
+    files::RunOrder order;
+};
+
+Planned plannedRun(const std::string& mode, const fs::path& dir, int count)
 {
-    files::RunOrder order{mode, output, "", {}};
+    Planned p;
+    p.in = dir / ("in " + mode);
+    fs::create_directories(p.in);
+    const bool copying = mode == "copy";
+    p.written = copying ? dir / ("out " + mode) : p.in;
+    p.order = files::RunOrder{mode, copying ? p.written : fs::path(), "", {}};
     for (int i = 0; i < count; ++i) {
         const std::string n = "f" + std::to_string(i) + ".txt";
-        writeFile(folder / n, n);
-        order.items.push_back({folder / n, "", "new " + n, {}, {}});
+        writeFile(p.in / n, n);
+        p.order.items.push_back({p.in / n, "", "new " + n, {}, {}});
     }
-    return order;
+    return p;
 }
 
 } // namespace
@@ -568,10 +578,8 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
 {
     for (const std::string mode : {"in_place", "copy"}) {
         SCOPED_TRACE(mode);
-        const fs::path in = dir / ("in " + mode), out = dir / ("out " + mode);
-        fs::create_directories(in);
         const int count = 40;
-        files::RunOrder order = orderOf(mode, in, mode == "copy" ? out : fs::path(), count);
+        auto [in, written, order] = plannedRun(mode, dir.path(), count);
         files::RunState state;
         state.beforeItem = [&](std::size_t index) {
             if (index == 20)
@@ -582,7 +590,6 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
         store->execScript("DROP TRIGGER full");
         EXPECT_EQ(state.phase, "error");
 
-        const fs::path written = mode == "copy" ? out : in;
         int touched = 0;
         while (touched < count && fs::exists(written / ("new f" + std::to_string(touched) + ".txt")))
             ++touched;
@@ -623,10 +630,8 @@ TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
 {
     for (const std::string mode : {"in_place", "copy"}) {
         SCOPED_TRACE(mode);
-        const fs::path in = dir / ("in " + mode), out = dir / ("out " + mode);
-        fs::create_directories(in);
         const int count = 40;
-        files::RunOrder order = orderOf(mode, in, mode == "copy" ? out : fs::path(), count);
+        auto [in, written, order] = plannedRun(mode, dir.path(), count);
         files::RunState state;
         state.beforeItem = [&](std::size_t index) {
             if (index == 20)
@@ -635,7 +640,6 @@ TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
         files::performRun(*store, order, state);
         EXPECT_EQ(state.phase, "cancelled");
         EXPECT_LE(state.done, 20);
-        const fs::path written = mode == "copy" ? out : in;
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(fs::exists(written / ("new f" + std::to_string(i) + ".txt")), i < state.done) << i;
         const auto changes = journal.changes(state.runId);
@@ -644,7 +648,7 @@ TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
             EXPECT_EQ(change.state, "done");
         EXPECT_EQ(journal.run(state.runId)->state, "cancelled");
         if (mode == "copy")
-            for (const auto& name : namesIn(out))
+            for (const auto& name : namesIn(written))
                 EXPECT_FALSE(name.starts_with(files::kTemporaryPrefix)) << name;
     }
 }
@@ -654,13 +658,12 @@ TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
 // twice in one batch are numbered in the order of the files.
 TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
 {
-    fs::create_directories(dir / "in");
     const int count = 40;
-    files::RunOrder order = orderOf("copy", dir / "in", dir / "out", count);
-    fs::remove(dir / "in/f5.txt"); // two files are gone
-    fs::remove(dir / "in/f31.txt");
+    auto [in, out, order] = plannedRun("copy", dir.path(), count);
+    fs::remove(in / "f5.txt"); // two files are gone
+    fs::remove(in / "f31.txt");
     for (int i : {3, 17, 30}) {
-        const fs::path sidecar = dir / "in" / ("f" + std::to_string(i) + ".xmp");
+        const fs::path sidecar = in / ("f" + std::to_string(i) + ".xmp");
         if (i != 17) // one sidecar is gone
             writeFile(sidecar, sidecar.filename().string());
         order.items[i].sidecars = {sidecar};
@@ -670,8 +673,8 @@ TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
     files::RunState state;
     const auto copiesIn = [&] {
         int n = 0;
-        if (fs::exists(dir / "out"))
-            for (const auto& name : namesIn(dir / "out"))
+        if (fs::exists(out))
+            for (const auto& name : namesIn(out))
                 n += !name.ends_with(".xmp") && !name.starts_with(files::kTemporaryPrefix);
         return n;
     };
@@ -694,13 +697,13 @@ TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
     EXPECT_TRUE(state.errors[1].starts_with("f31.txt: ")) << state.errors[1];
     ASSERT_EQ(state.sidecarErrors.size(), 1u);
     EXPECT_TRUE(state.sidecarErrors[0].starts_with("f17.xmp: ")) << state.sidecarErrors[0];
-    EXPECT_EQ(readFile(dir / "out/same.txt"), "f24.txt");
-    EXPECT_EQ(readFile(dir / "out/same (2).txt"), "f25.txt");
-    EXPECT_EQ(readFile(dir / "out/new f3.xmp"), "f3.xmp");
+    EXPECT_EQ(readFile(out / "same.txt"), "f24.txt");
+    EXPECT_EQ(readFile(out / "same (2).txt"), "f25.txt");
+    EXPECT_EQ(readFile(out / "new f3.xmp"), "f3.xmp");
     EXPECT_EQ(copiesIn(), count - 2);
 
     const auto outcome = journal.undo(state.runId);
     EXPECT_TRUE(outcome.errors.empty());
     EXPECT_EQ(outcome.removed, count - 2 + 2); // the copies and the two sidecars that followed
-    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(out));
 }
