@@ -6,6 +6,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <vector>
 #include <linux/fs.h>
@@ -55,14 +56,41 @@ std::string hexOf(const unsigned char* bytes, size_t n)
     return out;
 }
 
+// BLAKE2b-256 of what is fed to it, in hex.
+class Hasher {
+public:
+    Hasher()
+    {
+        static const int ready = sodium_init();
+        (void)ready;
+        crypto_generichash_init(&state_, nullptr, 0, 32);
+    }
+    void add(const unsigned char* bytes, std::size_t n)
+    {
+        crypto_generichash_update(&state_, bytes, static_cast<unsigned long long>(n));
+    }
+    std::string hex()
+    {
+        unsigned char digest[32];
+        crypto_generichash_final(&state_, digest, sizeof digest);
+        return hexOf(digest, sizeof digest);
+    }
+
+private:
+    crypto_generichash_state state_;
+};
+
+std::vector<unsigned char>& ioBuffer()
+{
+    static thread_local std::vector<unsigned char> buffer(1 << 17);
+    return buffer;
+}
+
 // Copies every byte from `in` to `out` (when out >= 0) and returns their hash.
 std::string copyBytes(int in, int out, const fs::path& source)
 {
-    static const int ready = sodium_init();
-    (void)ready;
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, 32);
-    static thread_local std::vector<unsigned char> buffer(1 << 17);
+    Hasher hasher;
+    auto& buffer = ioBuffer();
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n == 0)
@@ -72,7 +100,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
                 continue;
             throw FileError("Cannot read " + source.string() + ": " + errnoText(errno) + ".");
         }
-        crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        hasher.add(buffer.data(), static_cast<std::size_t>(n));
         for (ssize_t off = 0; out >= 0 && off < n;) {
             const ssize_t w = ::write(out, buffer.data() + off, static_cast<size_t>(n - off));
             if (w < 0) {
@@ -83,35 +111,60 @@ std::string copyBytes(int in, int out, const fs::path& source)
             off += w;
         }
     }
-    unsigned char digest[32];
-    crypto_generichash_final(&state, digest, sizeof digest);
-    return hexOf(digest, sizeof digest);
+    return hasher.hex();
 }
 
-// Files from this size on are copied inside the kernel.
-constexpr off_t kLargeFile = 1 << 20;
-
-// Copies `in` to `out` without the bytes passing through here: a reflink
-// where the file system shares blocks, else copy_file_range up to the end
-// (also of a file that grows meanwhile). False when neither applies and
-// nothing was written.
-bool copyInKernel(int in, int out, const fs::path& source)
+// Feeds the bytes of `fd` from `from` up to `to` (its end when `to` < 0) to
+// `hasher`.
+void hashRange(int fd, off_t from, off_t to, Hasher& hasher, const fs::path& source)
 {
-    if (::ioctl(out, FICLONE, in) == 0)
-        return true;
-    bool any = false;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0);
+    auto& buffer = ioBuffer();
+    while (to < 0 || from < to) {
+        const std::size_t want = to < 0 ? buffer.size() : std::min<std::size_t>(buffer.size(), to - from);
+        const ssize_t n = ::pread(fd, buffer.data(), want, from);
         if (n == 0)
-            return true;
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read the copy of " + source.string() + ": " + errnoText(errno) + ".");
+        }
+        hasher.add(buffer.data(), static_cast<std::size_t>(n));
+        from += n;
+    }
+}
+
+// Files from this size on are copied inside the kernel, in pieces of this size.
+constexpr off_t kLargeFile = 1 << 20;
+constexpr std::size_t kKernelPiece = 16 << 20;
+
+// Copies `in` to `out` without the bytes passing through here, and returns
+// the copy's hash: a reflink where the file system shares blocks, else
+// copy_file_range up to the end (also of a file that grows meanwhile), each
+// piece sent on to the disk while it is read back for the hash. Nothing when
+// neither applies and nothing was written.
+std::optional<std::string> copyInKernel(int in, int out, const fs::path& source)
+{
+    Hasher hasher;
+    if (::ioctl(out, FICLONE, in) == 0) {
+        hashRange(out, 0, -1, hasher, source);
+        return hasher.hex();
+    }
+    off_t done = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelPiece, 0);
+        if (n == 0)
+            return hasher.hex();
         if (n > 0) {
-            any = true;
+            ::sync_file_range(out, done, n, SYNC_FILE_RANGE_WRITE);
+            hashRange(out, done, done + n, hasher, source);
+            done += n;
             continue;
         }
         if (errno == EINTR)
             continue;
-        if (!any && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
-            return false;
+        if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            return std::nullopt;
         throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
     }
 }
@@ -313,16 +366,14 @@ void TemporaryCopy::fill()
     struct stat st {};
     if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
         throw FileError("Cannot read " + source_.string() + ".");
-    if (st.st_size >= kLargeFile && copyInKernel(in.fd, fd_, source_)) {
-        // The write to disk runs while the copy is read back for its hash.
-        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-        if (::lseek(fd_, 0, SEEK_SET) != 0)
-            throw FileError("Cannot read the copy of " + source_.string() + ": " + errnoText(errno) + ".");
-        hash_ = copyBytes(fd_, -1, source_);
-    } else {
-        hash_ = copyBytes(in.fd, fd_, source_);
+    std::optional<std::string> hash;
+    if (st.st_size >= kLargeFile)
+        hash = copyInKernel(in.fd, fd_, source_);
+    if (!hash) {
+        hash = copyBytes(in.fd, fd_, source_);
         ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
+    hash_ = std::move(*hash);
     ::fchmod(fd_, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(fd_, times);
