@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
@@ -110,6 +111,11 @@ void finish(RunState& state, const char* phase)
 constexpr std::size_t kBatchFiles = 256;
 constexpr std::uintmax_t kBatchBytes = std::uintmax_t{2} << 30;
 
+// Threads that write the copies of a batch, and that wait for them to be on
+// disk (waiting costs no processor, and each wait lets the next one start).
+const std::size_t kFillers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+constexpr std::size_t kFlushers = 32;
+
 // One file or sidecar of a batch, from its intent to its confirmation.
 struct Step {
     const RunItem* item = nullptr;
@@ -124,11 +130,10 @@ struct Step {
     std::string error;
 };
 
-// Runs `work(i)` for every i below `count` on a few threads.
-template <class Work> void inParallel(std::size_t count, const Work& work)
+// Runs `work(i)` for every i below `count` on up to `most` threads.
+template <class Work> void inParallel(std::size_t count, std::size_t most, const Work& work)
 {
-    const std::size_t threads =
-        std::min<std::size_t>({count, 8, std::max(1u, std::thread::hardware_concurrency())});
+    const std::size_t threads = std::min(count, most);
     if (threads <= 1) {
         for (std::size_t i = 0; i < count; ++i)
             work(i);
@@ -143,8 +148,15 @@ template <class Work> void inParallel(std::size_t count, const Work& work)
         });
 }
 
-// Carries out one batch of steps: their intents in one transaction, the
-// files touched (copies written and flushed on several threads, their hashes
+// The steps of one batch; while its copies are being flushed the next batch
+// is prepared.
+struct Flight {
+    std::vector<Step> steps;
+    std::jthread flushing; // declared last: joined before the steps go
+};
+
+// Carries out batches of steps: their intents in one transaction, the files
+// touched (copies written on several threads and flushed, their hashes
 // journalled in one transaction before any gets its name), each folder
 // touched flushed once, then the outcomes confirmed in one transaction.
 // Throws StoreError when the journal fails; what is done by then is settled by
@@ -156,8 +168,10 @@ public:
     {
     }
 
-    void run(std::vector<Step>& steps)
+    // Journals the intents; copies are written and left flushing.
+    void start(Flight& flight)
     {
+        std::vector<Step>& steps = flight.steps;
         if (steps.empty())
             return;
         {
@@ -166,8 +180,55 @@ public:
                 s.changeId = journal_.intend(runId_, seq_++, s.source, s.folder->path() / s.name, s.item->facts);
             tx.commit();
         }
+        if (!copying_)
+            return;
+        // The entries are made from here: threads making entries in one
+        // folder only wait for each other.
+        for (Step& s : steps) {
+            if (stopsBefore(s))
+                continue;
+            try {
+                s.copy = TemporaryCopy::create(s.source, *s.folder);
+            } catch (const FileError& e) {
+                s.error = e.what();
+            }
+        }
+        inParallel(steps.size(), kFillers, [&](std::size_t i) {
+            Step& s = steps[i];
+            if (s.copy.empty())
+                return;
+            try {
+                s.copy.fill();
+            } catch (const FileError& e) {
+                s.copy.discard();
+                s.error = e.what();
+            }
+        });
+        // The writes were started above, so these waits mostly overlap.
+        flight.flushing = std::jthread([&steps] {
+            inParallel(steps.size(), kFlushers, [&](std::size_t i) {
+                Step& s = steps[i];
+                try {
+                    s.copy.flush();
+                } catch (const FileError& e) {
+                    s.copy.discard();
+                    s.error = e.what();
+                }
+            });
+        });
+    }
+
+    // Names the flushed copies (or renames the files), flushes the folders
+    // and confirms the outcomes.
+    void finish(Flight& flight)
+    {
+        std::vector<Step>& steps = flight.steps;
+        if (steps.empty())
+            return;
+        if (flight.flushing.joinable())
+            flight.flushing.join();
         if (copying_)
-            copy(steps);
+            publish(steps);
         else
             rename(steps);
 
@@ -190,6 +251,12 @@ public:
         tx.commit();
     }
 
+    void run(Flight& flight)
+    {
+        start(flight);
+        finish(flight);
+    }
+
 private:
     // A file counts as done once it was handled, whatever the journal says
     // afterwards.
@@ -208,40 +275,8 @@ private:
         return s.skipped;
     }
 
-    void copy(std::vector<Step>& steps)
+    void publish(std::vector<Step>& steps)
     {
-        // The entries are made from here: threads making entries in one
-        // folder only wait for each other.
-        for (Step& s : steps) {
-            if (stopsBefore(s))
-                continue;
-            try {
-                s.copy = TemporaryCopy::create(s.source, *s.folder);
-            } catch (const FileError& e) {
-                s.error = e.what();
-            }
-        }
-        inParallel(steps.size(), [&](std::size_t i) {
-            Step& s = steps[i];
-            if (s.copy.empty())
-                return;
-            try {
-                s.copy.fill();
-            } catch (const FileError& e) {
-                s.copy.discard();
-                s.error = e.what();
-            }
-        });
-        // Started above for every copy, so these waits mostly overlap.
-        inParallel(steps.size(), [&](std::size_t i) {
-            Step& s = steps[i];
-            try {
-                s.copy.flush();
-            } catch (const FileError& e) {
-                s.copy.discard();
-                s.error = e.what();
-            }
-        });
         {
             Transaction tx(store_);
             for (const Step& s : steps)
@@ -355,17 +390,40 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
     int seq = 0;
     bool stopped = false;
     Batch batch(store, journal, state, runId, copying, seq);
+    // Names its copies, then takes the sidecars to the names their files got.
+    const auto settle = [&](Flight& flight) {
+        batch.finish(flight);
+        Flight sidecars;
+        for (const Step& file : flight.steps) {
+            if (!file.final)
+                continue;
+            for (const fs::path& sidecar : file.item->sidecars) {
+                Step step;
+                step.item = file.item;
+                step.folder = file.folder;
+                step.source = sidecar;
+                step.name = sidecarName(sidecar, file.item->source, *file.final);
+                step.sidecar = true;
+                sidecars.steps.push_back(std::move(step));
+            }
+        }
+        batch.run(sidecars);
+        if (std::any_of(flight.steps.begin(), flight.steps.end(), [](const Step& s) { return s.skipped; }))
+            stopped = true;
+    };
     try {
+        // Copies: while one batch is flushed the next is written.
+        std::unique_ptr<Flight> inFlight;
         std::size_t index = 0;
-        while (index < order.items.size()) {
+        while (index < order.items.size() && !stopped) {
             if (state.stop) {
                 stopped = true;
                 break;
             }
             const std::size_t limit = std::clamp<std::size_t>(index, 1, kBatchFiles);
-            std::vector<Step> files;
+            auto next = std::make_unique<Flight>();
             std::uintmax_t bytes = 0;
-            for (; index < order.items.size() && files.size() < limit && bytes < kBatchBytes; ++index) {
+            for (; index < order.items.size() && next->steps.size() < limit && bytes < kBatchBytes; ++index) {
                 const RunItem& item = order.items[index];
                 if (state.beforeItem)
                     state.beforeItem(index);
@@ -393,31 +451,19 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
                 step.folder = folder;
                 step.source = item.source;
                 step.name = item.newName;
-                files.push_back(std::move(step));
+                next->steps.push_back(std::move(step));
             }
-            batch.run(files);
-
-            // Sidecars follow their file to the name it ended up with.
-            std::vector<Step> sidecars;
-            for (const Step& file : files) {
-                if (!file.final)
-                    continue;
-                for (const fs::path& sidecar : file.item->sidecars) {
-                    Step step;
-                    step.item = file.item;
-                    step.folder = file.folder;
-                    step.source = sidecar;
-                    step.name = sidecarName(sidecar, file.item->source, *file.final);
-                    step.sidecar = true;
-                    sidecars.push_back(std::move(step));
-                }
-            }
-            batch.run(sidecars);
-            if (std::any_of(files.begin(), files.end(), [](const Step& s) { return s.skipped; })) {
-                stopped = true;
-                break;
+            batch.start(*next);
+            if (inFlight)
+                settle(*inFlight);
+            inFlight = std::move(next);
+            if (!copying) {
+                settle(*inFlight);
+                inFlight.reset();
             }
         }
+        if (inFlight)
+            settle(*inFlight);
     } catch (const StoreError& e) {
         // Without the journal no further file is touched; what was done is
         // settled by the recovery at the next start.

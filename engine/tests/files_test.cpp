@@ -571,9 +571,10 @@ Planned plannedRun(const std::string& mode, const fs::path& dir, int count)
 
 } // namespace
 
-// Later batches hold many files. A journal that fails in one stops the run at
-// the end of that batch and no file after it is touched; the recovery settles
-// the batch from the disk, and undo then reverses exactly what was done.
+// Later batches hold many files. A journal that fails in one stops the run:
+// a rename stops at the end of that batch, a copy drops the batch it was
+// writing meanwhile, and no file after them is touched; the recovery settles
+// them from the disk, and undo then reverses exactly what was done.
 TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
 {
     for (const std::string mode : {"in_place", "copy"}) {
@@ -593,7 +594,9 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
         int touched = 0;
         while (touched < count && fs::exists(written / ("new f" + std::to_string(touched) + ".txt")))
             ++touched;
-        EXPECT_GT(touched, 20); // the whole batch holding the 21st file
+        if (mode == "in_place")
+            EXPECT_GT(touched, 20); // the whole batch holding the 21st file
+        EXPECT_GT(touched, 0);
         EXPECT_LT(touched, count);
         for (int i = 0; i < count; ++i) {
             const std::string n = "f" + std::to_string(i) + ".txt";
@@ -601,15 +604,19 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
             EXPECT_EQ(readFile(in / n), mode == "copy" || i >= touched ? n : "") << n;
         }
         EXPECT_EQ(state.done, touched);
+        for (const auto& name : namesIn(written))
+            EXPECT_FALSE(name.starts_with(files::kTemporaryPrefix)) << name;
 
         files::Journal reopened(*store);
         EXPECT_GT(reopened.recover(), 0);
         EXPECT_EQ(reopened.run(state.runId)->state, "interrupted");
         int done = 0;
         for (const auto& change : reopened.changes(state.runId)) {
-            ASSERT_EQ(change.state, "done") << change.source;
-            EXPECT_EQ(change.target, (written / ("new " + fs::path(change.source).filename().string())).string());
-            ++done;
+            const fs::path target = written / ("new " + fs::path(change.source).filename().string());
+            EXPECT_EQ(change.target, target.string());
+            // Done where the file was written, failed where it was dropped.
+            EXPECT_EQ(change.state, fs::exists(target) ? "done" : "failed") << change.source;
+            done += change.state == "done";
         }
         EXPECT_EQ(done, touched);
 
