@@ -309,7 +309,7 @@ TemporaryCopy::~TemporaryCopy() { discard(); }
 
 TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
     : folder_(other.folder_), source_(std::move(other.source_)), name_(std::move(other.name_)),
-      hash_(std::move(other.hash_)), fd_(other.fd_), sourceFd_(other.sourceFd_)
+      hash_(std::move(other.hash_)), size_(other.size_), fd_(other.fd_), sourceFd_(other.sourceFd_)
 {
     other.name_.clear();
     other.fd_ = -1;
@@ -324,6 +324,7 @@ TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
         source_ = std::move(other.source_);
         name_ = std::move(other.name_);
         hash_ = std::move(other.hash_);
+        size_ = other.size_;
         fd_ = other.fd_;
         sourceFd_ = other.sourceFd_;
         other.name_.clear();
@@ -374,6 +375,7 @@ void TemporaryCopy::fill()
         ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     hash_ = std::move(*hash);
+    size_ = static_cast<std::uintmax_t>(st.st_size);
     ::fchmod(fd_, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(fd_, times);
@@ -397,6 +399,18 @@ void TemporaryCopy::flush()
     if (::close(fd) != 0 || !synced)
         throw FileError("Cannot write the copy of " + source_.string() + ": " + errnoText(synced ? errno : err) + ".");
 }
+
+void TemporaryCopy::flushed()
+{
+    if (fd_ < 0)
+        return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        throw FileError("Cannot write the copy of " + source_.string() + ": " + errnoText(errno) + ".");
+}
+
+bool flushFileSystem(const Folder& folder) { return ::syncfs(folder.fd()) == 0; }
 
 void TemporaryCopy::discard()
 {

@@ -82,6 +82,7 @@ public:
 
     const std::string& name() const { return name_; }
     const std::string& hash() const { return hash_; }
+    std::uintmax_t size() const { return size_; }
     bool empty() const { return name_.empty(); }
 
     // Opens `source` and makes the temporary file in `folder` (one folder's
@@ -95,6 +96,9 @@ public:
     static TemporaryCopy write(const std::filesystem::path& source, const Folder& folder);
     // Waits until the copy is on disk. Throws FileError.
     void flush();
+    // flush() for a copy whose whole file system was flushed after it was
+    // written (flushFileSystem).
+    void flushed();
     // Removes the temporary file (a copy that will not be named).
     void discard();
     // The copy got its final name: nothing is removed any more.
@@ -105,9 +109,15 @@ private:
     std::filesystem::path source_;
     std::string name_;
     std::string hash_;
+    std::uintmax_t size_ = 0;
     int fd_ = -1;
     int sourceFd_ = -1;
 };
+
+// Waits until everything written to the file system holding `folder` is on
+// disk: one call for many small copies. False when the file system reports a
+// failed write (which copy it hit, only each copy's flush() tells).
+bool flushFileSystem(const Folder& folder);
 
 // The content hash copyInto reports (BLAKE2b-256, hex); empty when the file
 // cannot be read.

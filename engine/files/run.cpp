@@ -114,7 +114,11 @@ constexpr std::uintmax_t kBatchBytes = std::uintmax_t{2} << 30;
 // Threads that write the copies of a batch, and that wait for them to be on
 // disk (waiting costs no processor, and each wait lets the next one start).
 const std::size_t kFillers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-constexpr std::size_t kFlushers = 32;
+constexpr std::size_t kFlushers = 16;
+// From this many copies, and up to these bytes in all, a batch's copies are
+// flushed with their file system.
+constexpr std::size_t kFlushTogether = 16;
+constexpr std::uintmax_t kFlushTogetherBytes = std::uintmax_t{64} << 20;
 
 // One file or sidecar of a batch, from its intent to its confirmation.
 struct Step {
@@ -146,6 +150,48 @@ template <class Work> void inParallel(std::size_t count, std::size_t most, const
             for (std::size_t i; (i = next++) < count;)
                 work(i);
         });
+}
+
+// Waits until the copies of `steps` are on disk. Many small copies are
+// flushed with their file system, once for each; where that reports a failed
+// write, and for large copies, each copy is flushed by itself. The writes were
+// started as the copies were made, so these waits mostly overlap.
+void flush(std::vector<Step>& steps)
+{
+    std::map<dev_t, std::vector<Step*>> byDevice;
+    std::uintmax_t bytes = 0;
+    for (Step& s : steps) {
+        struct stat st {};
+        if (!s.copy.empty() && ::fstat(s.folder->fd(), &st) == 0) {
+            byDevice[st.st_dev].push_back(&s);
+            bytes += s.copy.size();
+        }
+    }
+    std::vector<Step*> each;
+    for (auto& [device, copies] : byDevice) {
+        if (copies.size() >= kFlushTogether && bytes < kFlushTogetherBytes &&
+            flushFileSystem(*copies.front()->folder)) {
+            for (Step* s : copies) {
+                try {
+                    s->copy.flushed();
+                } catch (const FileError& e) {
+                    s->copy.discard();
+                    s->error = e.what();
+                }
+            }
+        } else {
+            each.insert(each.end(), copies.begin(), copies.end());
+        }
+    }
+    inParallel(each.size(), kFlushers, [&](std::size_t i) {
+        Step& s = *each[i];
+        try {
+            s.copy.flush();
+        } catch (const FileError& e) {
+            s.copy.discard();
+            s.error = e.what();
+        }
+    });
 }
 
 // The steps of one batch; while its copies are being flushed the next batch
@@ -204,18 +250,7 @@ public:
                 s.error = e.what();
             }
         });
-        // The writes were started above, so these waits mostly overlap.
-        flight.flushing = std::jthread([&steps] {
-            inParallel(steps.size(), kFlushers, [&](std::size_t i) {
-                Step& s = steps[i];
-                try {
-                    s.copy.flush();
-                } catch (const FileError& e) {
-                    s.copy.discard();
-                    s.error = e.what();
-                }
-            });
-        });
+        flight.flushing = std::jthread([&steps] { flush(steps); });
     }
 
     // Names the flushed copies (or renames the files), flushes the folders
