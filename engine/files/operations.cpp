@@ -309,11 +309,10 @@ TemporaryCopy::~TemporaryCopy() { discard(); }
 
 TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
     : folder_(other.folder_), source_(std::move(other.source_)), name_(std::move(other.name_)),
-      hash_(std::move(other.hash_)), size_(other.size_), fd_(other.fd_), sourceFd_(other.sourceFd_)
+      hash_(std::move(other.hash_)), size_(other.size_), fd_(other.fd_)
 {
     other.name_.clear();
     other.fd_ = -1;
-    other.sourceFd_ = -1;
 }
 
 TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
@@ -326,21 +325,18 @@ TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
         hash_ = std::move(other.hash_);
         size_ = other.size_;
         fd_ = other.fd_;
-        sourceFd_ = other.sourceFd_;
         other.name_.clear();
         other.fd_ = -1;
-        other.sourceFd_ = -1;
     }
     return *this;
 }
 
 TemporaryCopy TemporaryCopy::create(const fs::path& source, const Folder& folder)
 {
-    Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0)
-        throw FileError("Cannot open " + source.string() + ": " + errnoText(errno) + ".");
     struct stat st {};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(source.c_str(), &st) != 0)
+        throw FileError("Cannot open " + source.string() + ": " + errnoText(errno) + ".");
+    if (!S_ISREG(st.st_mode))
         throw FileError("Cannot copy " + source.string() + ": it is not a regular file.");
 
     TemporaryCopy copy;
@@ -356,17 +352,18 @@ TemporaryCopy TemporaryCopy::create(const fs::path& source, const Folder& folder
     }
     if (copy.fd_ < 0)
         throw FileError("Cannot write into " + folder.path().string() + ".");
-    copy.sourceFd_ = in.release();
     return copy;
 }
 
 void TemporaryCopy::fill()
 {
-    Fd in{sourceFd_};
-    sourceFd_ = -1;
+    // Opened here, on the thread that copies, so a batch holds few open.
+    Fd in{::open(source_.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        throw FileError("Cannot open " + source_.string() + ": " + errnoText(errno) + ".");
     struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
-        throw FileError("Cannot read " + source_.string() + ".");
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw FileError("Cannot copy " + source_.string() + ": it is not a regular file.");
     std::optional<std::string> hash;
     if (st.st_size >= kLargeFile)
         hash = copyInKernel(in.fd, fd_, source_);
@@ -414,9 +411,6 @@ bool flushFileSystem(const Folder& folder) { return ::syncfs(folder.fd()) == 0; 
 
 void TemporaryCopy::discard()
 {
-    if (sourceFd_ >= 0)
-        ::close(sourceFd_);
-    sourceFd_ = -1;
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;

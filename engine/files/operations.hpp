@@ -72,7 +72,7 @@ std::filesystem::path copyInto(const std::filesystem::path& source, const std::f
                                const std::string& name, const BeforePublish& beforePublish = {});
 
 // A copy written to a hidden temporary file of its folder, not yet named.
-// The descriptor stays open until the copy is flushed.
+// Its descriptor stays open until the copy is flushed.
 class TemporaryCopy {
 public:
     TemporaryCopy() = default;
@@ -85,8 +85,8 @@ public:
     std::uintmax_t size() const { return size_; }
     bool empty() const { return name_.empty(); }
 
-    // Opens `source` and makes the temporary file in `folder` (one folder's
-    // entries are best made from one thread). Throws FileError, leaving nothing.
+    // Makes the temporary file for `source` in `folder` (one folder's entries
+    // are best made from one thread). Throws FileError, leaving nothing.
     static TemporaryCopy create(const std::filesystem::path& source, const Folder& folder);
     // Writes the bytes (a reflink or a copy inside the kernel for large files),
     // the source's permissions and times; the write to disk is started, not
@@ -111,7 +111,6 @@ private:
     std::string hash_;
     std::uintmax_t size_ = 0;
     int fd_ = -1;
-    int sourceFd_ = -1;
 };
 
 // Waits until everything written to the file system holding `folder` is on
