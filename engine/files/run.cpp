@@ -198,6 +198,9 @@ void flush(std::vector<Step>& steps)
 // is prepared.
 struct Flight {
     std::vector<Step> steps;
+    // The hashes of the copies written, journalled before any gets its name.
+    std::vector<std::pair<std::int64_t, std::string>> hashes;
+    bool hashesJournalled = false;
     std::jthread flushing; // declared last: joined before the steps go
 };
 
@@ -214,8 +217,9 @@ public:
     {
     }
 
-    // Journals the intents; copies are written and left flushing.
-    void start(Flight& flight)
+    // Journals the intents, together with the hashes of the `previous` batch
+    // still in flight; copies are written and left flushing.
+    void start(Flight& flight, Flight* previous = nullptr)
     {
         std::vector<Step>& steps = flight.steps;
         if (steps.empty())
@@ -224,6 +228,8 @@ public:
             Transaction tx(store_);
             for (Step& s : steps)
                 s.changeId = journal_.intend(runId_, seq_++, s.source, s.folder->path() / s.name, s.item->facts);
+            if (previous)
+                journalHashes(*previous);
             tx.commit();
         }
         if (!copying_)
@@ -250,6 +256,9 @@ public:
                 s.error = e.what();
             }
         });
+        for (const Step& s : steps)
+            if (!s.copy.empty())
+                flight.hashes.emplace_back(s.changeId, s.copy.hash());
         flight.flushing = std::jthread([&steps] { flush(steps); });
     }
 
@@ -263,7 +272,7 @@ public:
         if (flight.flushing.joinable())
             flight.flushing.join();
         if (copying_)
-            publish(steps);
+            publish(flight);
         else
             rename(steps);
 
@@ -310,15 +319,21 @@ private:
         return s.skipped;
     }
 
-    void publish(std::vector<Step>& steps)
+    void journalHashes(Flight& flight)
     {
-        {
+        for (const auto& [changeId, hash] : flight.hashes)
+            journal_.recordHash(changeId, hash);
+        flight.hashesJournalled = true;
+    }
+
+    void publish(Flight& flight)
+    {
+        if (!flight.hashesJournalled) {
             Transaction tx(store_);
-            for (const Step& s : steps)
-                if (!s.copy.empty())
-                    journal_.recordHash(s.changeId, s.copy.hash());
+            journalHashes(flight);
             tx.commit();
         }
+        std::vector<Step>& steps = flight.steps;
         // Named one after the other, so numbered names follow the order.
         for (Step& s : steps) {
             if (s.skipped)
@@ -488,7 +503,7 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
                 step.name = item.newName;
                 next->steps.push_back(std::move(step));
             }
-            batch.start(*next);
+            batch.start(*next, inFlight.get());
             if (inFlight)
                 settle(*inFlight);
             inFlight = std::move(next);
