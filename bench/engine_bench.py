@@ -12,8 +12,8 @@ Usage: bench/engine_bench.py ENGINE [SEED_DIR] [--files N] [--only SECTION,...]
   large   20 files of 200 MB copied, against `cp` + `sync`: the ratio
   rename  N small files renamed in place: files per second
   kills   the engine killed (SIGKILL) at random moments of copy and rename
-          runs; after each recovery no file may be lost, doubled or left as a
-          temporary file
+          runs until --kills of them landed inside a run; after each recovery
+          no file may be lost, doubled or left as a temporary file
 
 SEED_DIR (needed by mixed and pdfs) holds sample documents to multiply (any
 folder of .pdf .docx .eml .jpg .txt files). --scratch puts the files on another
@@ -191,12 +191,27 @@ def journal_of(settings):
     return state, changes, unsettled, running
 
 
+def run_length(a, tmp, mode, files):
+    """Seconds one unkilled run of `mode` over `files` small files takes."""
+    work = os.path.join(tmp, "kill-length")
+    small_tree(os.path.join(work, "in"), files)
+    e = Engine(a.engine, os.path.join(work, "settings"))
+    plan(e, os.path.join(work, "in"))
+    secs, _ = run(e, mode, os.path.join(work, "out") if mode == "copy" else "")
+    e.close()
+    shutil.rmtree(work)
+    return secs
+
+
 def bench_kills(a, tmp):
+    """Kills until `a.kills` of them landed inside a run (at most 4 times as
+    many rounds), each at a random moment of the time one run takes."""
     rng = random.Random(20261231)
     files = 600
-    failures, cut, landed = [], 0, 0
+    length = {mode: run_length(a, tmp, mode, files) for mode in ("copy", "in_place")}
+    failures, cut, landed, round = [], 0, 0, 0
     start = time.monotonic()
-    for round in range(a.kills):
+    while landed < a.kills and round < 4 * a.kills:
         work = os.path.join(tmp, f"kill{round}")
         src, out, settings = os.path.join(work, "in"), os.path.join(work, "out"), os.path.join(work, "settings")
         small_tree(src, files, size=1024 + rng.randrange(8192))
@@ -205,7 +220,7 @@ def bench_kills(a, tmp):
         e = Engine(a.engine, settings)
         plan(e, src)
         e.call("execute", {"mode": mode, "output": out if mode == "copy" else "", "exclude": []})
-        time.sleep(rng.random() * (0.25 if mode == "copy" else 0.15))
+        time.sleep(rng.random() * length[mode])
         e.kill()
         e = Engine(a.engine, settings)  # settles the journal as it opens the store
         e.call("settings_state")
@@ -235,11 +250,13 @@ def bench_kills(a, tmp):
         landed += state == "interrupted"
         cut += state == "interrupted" and 0 < len(done) < files
         shutil.rmtree(work)
-    print(f"kills: {a.kills} kills in {time.monotonic() - start:.1f} s, {landed} inside a run, "
+        round += 1
+    print(f"kills: {round} kills in {time.monotonic() - start:.1f} s (runs of {files} files take "
+          f"{length['copy']:.2f} s to copy, {length['in_place']:.2f} s to rename), {landed} inside a run, "
           f"{cut} half-way through its files; {len(failures)} rounds lost, doubled or left a file", flush=True)
     for f in failures:
         print("  " + f)
-    return not failures
+    return not failures and landed >= a.kills
 
 
 def main():
