@@ -3,6 +3,7 @@
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 #include <fcntl.h>
@@ -180,6 +181,15 @@ int Journal::recover()
                                s.getOptionalText(8)});
     }
 
+    // A file another copy is known to have become is not this copy, even with
+    // the same bytes (two identical originals given one name).
+    std::set<std::string> claimed;
+    if (std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.mode == "copy"; })) {
+        auto s = store_.query("SELECT target FROM changes WHERE state = 'done' AND kind = 'copy'");
+        while (s.step())
+            claimed.insert(s.getText(0));
+    }
+
     for (const Pending& p : pending) {
         const fs::path intended(p.target);
         const fs::path folder = intended.parent_path();
@@ -195,7 +205,8 @@ int Journal::recover()
             const bool same = p.mode == "in_place"
                                   ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
-                                     (!p.size || id->size == *p.size) && contentHash(candidate) == *p.hash);
+                                     !claimed.contains(candidate.string()) && (!p.size || id->size == *p.size) &&
+                                     contentHash(candidate) == *p.hash);
             if (same)
                 landed = candidate;
         }
@@ -207,9 +218,10 @@ int Journal::recover()
             if (old && old->dev == *p.dev && old->ino == *p.ino)
                 ::unlink(p.source.c_str());
         }
-        if (landed)
+        if (landed) {
             confirm(p.id, *landed);
-        else
+            claimed.insert(landed->string());
+        } else
             fail(p.id, "The run was interrupted before this file was written.");
     }
 

@@ -372,6 +372,41 @@ TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
     EXPECT_EQ(readFile(dir / "taken.txt"), "already there");
 }
 
+// Two originals with the same bytes given one name; the first copy was
+// confirmed, the second killed after its hash was journalled, before or after
+// it got its numbered name. The first copy is never taken for the second.
+TEST_F(JournalTest, RecoveryNeverTakesOneCopyForAnother)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        TempDir here;
+        writeFile(here / "a.pdf", "same bytes");
+        writeFile(here / "b.pdf", "same bytes");
+        const fs::path out = here / "out";
+        fs::create_directories(out);
+        const auto run = journal.beginRun("copy", "", out.string(), false);
+        const auto first = journal.intend(run, 0, here / "a.pdf", out / "2024 Letter.pdf", {});
+        journal.confirm(first, files::copyInto(here / "a.pdf", out, "2024 Letter.pdf"));
+        const auto second = journal.intend(run, 1, here / "b.pdf", out / "2024 Letter.pdf", {});
+        journal.recordHash(second, files::contentHash(here / "b.pdf"));
+        if (named)
+            files::copyInto(here / "b.pdf", out, "2024 Letter.pdf");
+
+        files::Journal reopened(*store);
+        EXPECT_EQ(reopened.recover(), 1);
+        const auto changes = reopened.changes(run);
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].state, "done");
+        EXPECT_EQ(changes[1].state, named ? "done" : "failed");
+        if (named)
+            EXPECT_EQ(changes[1].target, (out / "2024 Letter (2).pdf").string());
+        const auto outcome = reopened.undo(run);
+        EXPECT_TRUE(outcome.errors.empty());
+        EXPECT_EQ(outcome.removed, named ? 2 : 1);
+        EXPECT_TRUE(namesIn(out).empty());
+    }
+}
+
 // Where a rename falls back to a link and an unlink, a kill between them
 // leaves the file under both names: recovery keeps the new one only, and
 // never removes another file that took the old name.
