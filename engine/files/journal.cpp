@@ -190,12 +190,16 @@ int Journal::recover()
             claimed.insert(s.getText(0));
     }
 
+    // Settled in one transaction; a recovery cut short is simply done again.
+    Transaction settling(store_);
     for (const Pending& p : pending) {
         const fs::path intended(p.target);
         const fs::path folder = intended.parent_path();
         const std::string name = intended.filename().string();
         std::optional<fs::path> landed;
-        for (int n = 1; n <= kRecoverySearch && !landed; ++n) {
+        // A copy whose hash was never journalled never got a name.
+        const bool mayHaveLanded = p.mode == "in_place" || (p.hash && !p.hash->empty());
+        for (int n = 1; mayHaveLanded && n <= kRecoverySearch && !landed; ++n) {
             const fs::path candidate = folder / numberedName(name, n);
             const auto id = identityOf(candidate);
             if (!id)
@@ -224,6 +228,7 @@ int Journal::recover()
         } else
             fail(p.id, "The run was interrupted before this file was written.");
     }
+    settling.commit();
 
     // Temporary copies of interrupted runs: in their output folders and in
     // every folder a change of theirs was written to.

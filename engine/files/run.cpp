@@ -105,9 +105,10 @@ void finish(RunState& state, const char* phase)
 }
 
 // A batch holds at most this many files and bytes (its copies stay open until
-// they are flushed), and never more files than the run has handled so far:
-// the first batches are small, so a failing journal or disk shows before many
-// files are touched.
+// they are flushed). A batch of renames never holds more files than the run
+// has handled so far: the first are small, so a failing journal or disk shows
+// before many of the user's files are renamed. Copies leave the originals
+// alone and start at full size.
 constexpr std::size_t kBatchFiles = 256;
 constexpr std::uintmax_t kBatchBytes = std::uintmax_t{2} << 30;
 
@@ -470,7 +471,7 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
                 stopped = true;
                 break;
             }
-            const std::size_t limit = std::clamp<std::size_t>(index, 1, kBatchFiles);
+            const std::size_t limit = copying ? kBatchFiles : std::clamp<std::size_t>(index, 1, kBatchFiles);
             auto next = std::make_unique<Flight>();
             std::uintmax_t bytes = 0;
             for (; index < order.items.size() && next->steps.size() < limit && bytes < kBatchBytes; ++index) {

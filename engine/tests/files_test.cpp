@@ -612,13 +612,13 @@ Planned plannedRun(const std::string& mode, const fs::path& dir, int count)
 // them from the disk, and undo then reverses exactly what was done.
 TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
 {
-    for (const std::string mode : {"in_place", "copy"}) {
+    // Renames start with small batches, copies at full size.
+    for (const auto& [mode, count, failAt] : {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
         SCOPED_TRACE(mode);
-        const int count = 40;
         auto [in, written, order] = plannedRun(mode, dir.path(), count);
         files::RunState state;
         state.beforeItem = [&](std::size_t index) {
-            if (index == 20)
+            if (static_cast<int>(index) == failAt)
                 store->execScript("CREATE TRIGGER full BEFORE UPDATE ON changes WHEN NEW.state = 'done'"
                                   " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
         };
@@ -630,7 +630,7 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
         while (touched < count && fs::exists(written / ("new f" + std::to_string(touched) + ".txt")))
             ++touched;
         if (mode == "in_place")
-            EXPECT_GT(touched, 20); // the whole batch holding the 21st file
+            EXPECT_GT(touched, failAt); // the whole batch holding that file
         EXPECT_GT(touched, 0);
         EXPECT_LT(touched, count);
         for (int i = 0; i < count; ++i) {
@@ -670,18 +670,18 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
 // touched and none stays in the journal; the run is cancelled.
 TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
 {
-    for (const std::string mode : {"in_place", "copy"}) {
+    for (const auto& [mode, count, stopAt] : {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
         SCOPED_TRACE(mode);
-        const int count = 40;
         auto [in, written, order] = plannedRun(mode, dir.path(), count);
         files::RunState state;
         state.beforeItem = [&](std::size_t index) {
-            if (index == 20)
+            if (static_cast<int>(index) == stopAt)
                 state.stop = true;
         };
         files::performRun(*store, order, state);
         EXPECT_EQ(state.phase, "cancelled");
-        EXPECT_LE(state.done, 20);
+        EXPECT_GT(state.done, 0);
+        EXPECT_LE(state.done, stopAt);
         for (int i = 0; i < count; ++i)
             EXPECT_EQ(fs::exists(written / ("new f" + std::to_string(i) + ".txt")), i < state.done) << i;
         const auto changes = journal.changes(state.runId);
@@ -700,7 +700,7 @@ TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
 // twice in one batch are numbered in the order of the files.
 TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
 {
-    const int count = 40;
+    const int count = 300;
     auto [in, out, order] = plannedRun("copy", dir.path(), count);
     fs::remove(in / "f5.txt"); // two files are gone
     fs::remove(in / "f31.txt");
