@@ -3,6 +3,7 @@
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 #include <fcntl.h>
@@ -79,7 +80,33 @@ constexpr const char* kRunColumns = "id, started, finished, mode, task, output, 
 
 } // namespace
 
+struct Journal::Statements {
+    explicit Statements(Store& store)
+        : mode(store.prepare("SELECT mode FROM runs WHERE id = ?")),
+          intend(store.prepare(
+              "INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
+              " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
+              " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          hash(store.prepare("UPDATE changes SET content_hash = ? WHERE id = ?")),
+          confirm(store.prepare("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?")),
+          fail(store.prepare("UPDATE changes SET state = 'failed', error = ? WHERE id = ?"))
+    {
+    }
+    Statement mode, intend, hash, confirm, fail;
+    std::int64_t runId = 0;
+    std::string kind; // of the changes of `runId`
+};
+
 Journal::Journal(Store& store) : store_(store) {}
+
+Journal::~Journal() = default;
+
+Journal::Statements& Journal::statements()
+{
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(store_);
+    return *statements_;
+}
 
 std::int64_t Journal::beginRun(const std::string& mode, const std::string& task, const std::string& output,
                                bool createdOutput)
@@ -99,32 +126,40 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
                              const ChangeFacts& facts)
 {
     const auto id = identityOf(source);
-    const auto mode = store_.queryText("SELECT mode FROM runs WHERE id = ?", runId);
-    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
-                " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
-                " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
-                facts.docClass, facts.aiModel, mode.value_or("") == "copy" ? "copy" : "rename",
-                id ? std::optional(id->dev) : std::nullopt,
-                id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
-                id ? std::optional(id->mtimeNs) : std::nullopt);
+    Statements& st = statements();
+    if (st.runId != runId) {
+        st.mode.bind(runId);
+        st.kind = st.mode.step() && st.mode.getText(0) == "copy" ? "copy" : "rename";
+        st.mode.reset();
+        st.runId = runId;
+    }
+    st.intend
+        .bind(runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
+              facts.docClass, facts.aiModel, st.kind, id ? std::optional(id->dev) : std::nullopt,
+              id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
+              id ? std::optional(id->mtimeNs) : std::nullopt)
+        .run();
     return store_.lastInsertRowId();
 }
 
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
-    store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
+    statements().hash.bind(hash, changeId).run();
 }
 
 void Journal::confirm(std::int64_t changeId, const fs::path& finalTarget)
 {
-    store_.exec("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?", finalTarget.string(), nowText(),
-                changeId);
+    statements().confirm.bind(finalTarget.string(), nowText(), changeId).run();
 }
 
 void Journal::fail(std::int64_t changeId, const std::string& error)
 {
-    store_.exec("UPDATE changes SET state = 'failed', error = ? WHERE id = ?", error, changeId);
+    statements().fail.bind(error, changeId).run();
+}
+
+void Journal::withdraw(std::int64_t changeId)
+{
+    store_.exec("DELETE FROM changes WHERE id = ? AND state = 'pending'", changeId);
 }
 
 int Journal::recover()
@@ -146,12 +181,25 @@ int Journal::recover()
                                s.getOptionalText(8)});
     }
 
+    // A file another copy is known to have become is not this copy, even with
+    // the same bytes (two identical originals given one name).
+    std::set<std::string> claimed;
+    if (std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.mode == "copy"; })) {
+        auto s = store_.query("SELECT target FROM changes WHERE state = 'done' AND kind = 'copy'");
+        while (s.step())
+            claimed.insert(s.getText(0));
+    }
+
+    // Settled in one transaction; a recovery cut short is simply done again.
+    Transaction settling(store_);
     for (const Pending& p : pending) {
         const fs::path intended(p.target);
         const fs::path folder = intended.parent_path();
         const std::string name = intended.filename().string();
         std::optional<fs::path> landed;
-        for (int n = 1; n <= kRecoverySearch && !landed; ++n) {
+        // A copy whose hash was never journalled never got a name.
+        const bool mayHaveLanded = p.mode == "in_place" || (p.hash && !p.hash->empty());
+        for (int n = 1; mayHaveLanded && n <= kRecoverySearch && !landed; ++n) {
             const fs::path candidate = folder / numberedName(name, n);
             const auto id = identityOf(candidate);
             if (!id)
@@ -161,7 +209,8 @@ int Journal::recover()
             const bool same = p.mode == "in_place"
                                   ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
-                                     (!p.size || id->size == *p.size) && contentHash(candidate) == *p.hash);
+                                     !claimed.contains(candidate.string()) && (!p.size || id->size == *p.size) &&
+                                     contentHash(candidate) == *p.hash);
             if (same)
                 landed = candidate;
         }
@@ -173,11 +222,13 @@ int Journal::recover()
             if (old && old->dev == *p.dev && old->ino == *p.ino)
                 ::unlink(p.source.c_str());
         }
-        if (landed)
+        if (landed) {
             confirm(p.id, *landed);
-        else
+            claimed.insert(landed->string());
+        } else
             fail(p.id, "The run was interrupted before this file was written.");
     }
+    settling.commit();
 
     // Temporary copies of interrupted runs: in their output folders and in
     // every folder a change of theirs was written to.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,10 +54,14 @@ struct UndoOutcome {
 };
 
 // The run journal. Every change is written (and committed) before the file is
-// touched and confirmed after, so a run killed half-way can be settled.
+// touched and confirmed after, so a run killed half-way can be settled. A run
+// journals a batch of changes in one transaction (see performRun).
 class Journal {
 public:
     explicit Journal(Store& store);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
 
     std::int64_t beginRun(const std::string& mode, const std::string& task, const std::string& output,
                           bool createdOutput);
@@ -69,6 +74,8 @@ public:
     void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);
     void fail(std::int64_t changeId, const std::string& error);
+    // An intent whose file was never touched (the run stopped first).
+    void withdraw(std::int64_t changeId);
 
     // Settles changes left pending by a killed run against what is on disk,
     // removes its temporary copies and marks its run interrupted. Returns the
@@ -84,7 +91,11 @@ public:
     std::vector<ChangeRecord> changes(std::int64_t runId);
 
 private:
+    struct Statements; // prepared once for the changes of a run
+    Statements& statements();
+
     Store& store_;
+    std::unique_ptr<Statements> statements_;
 };
 
 } // namespace dw::engine::files

@@ -49,12 +49,17 @@ struct RunState {
     std::vector<std::string> sidecarErrors; // one line per sidecar that failed
     std::int64_t runId = 0;
 
-    // Runs before the item at `index` is placed (tests pause a run here).
+    // Runs as the item at `index` joins a batch, before anything of it is
+    // journalled or touched (tests pause a run here).
     std::function<void(std::size_t index)> beforeItem;
 };
 
 // Copies or renames every item, journalling each change before it happens.
-// Stops between files once `state.stop` is set. A file that fails is one line
+// Works in batches: the intents of a batch are journalled in one transaction,
+// its files copied on several threads (or renamed) and flushed, each folder it
+// touched flushed once, and the outcomes confirmed in one transaction; while
+// one batch of copies is flushed the next is written. `done` counts a file once
+// it was handled. Stops between files once `state.stop` is set. A file that fails is one line
 // in `errors`, a sidecar one in `sidecarErrors`; a run that cannot start at
 // all ends in "error". Every write goes through folders opened without
 // following links below the dropped folder (`source` less `relDir`) or the
