@@ -360,15 +360,20 @@ std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
             row.chosen = std::move(found.chosen);
             row.dateConcerns = std::move(found.concerns);
         }
-        if (auto fromName = dateFromFileName(stem, options.dayOrder)) {
+        // A check of names dates a file by what it holds alone.
+        auto fromName = options.contentDatesOnly ? std::nullopt : dateFromFileName(stem, options.dayOrder);
+        if (fromName) {
             fromName->strength += dating::priorityBonus(options.datePriorities, fromName->kind);
             if (!row.chosen || fromName->strength > row.chosen->strength) {
                 row.chosen = std::move(fromName);
                 row.dateConcerns.clear(); // they spoke of another reading
             }
         }
-        if (auto fromFolders = dating::dateFromFolders(datedFolders(row.facts.path.native(), row.relDir),
-                                                       options.dayOrder)) {
+        auto fromFolders = options.contentDatesOnly
+                               ? std::nullopt
+                               : dating::dateFromFolders(datedFolders(row.facts.path.native(), row.relDir),
+                                                         options.dayOrder);
+        if (fromFolders) {
             fromFolders->strength += dating::priorityBonus(options.datePriorities, fromFolders->kind);
             if (!row.chosen || fromFolders->strength > row.chosen->strength) {
                 row.chosen = std::move(fromFolders);

@@ -94,11 +94,11 @@ public:
         return reply["result"];
     }
 
-    // Polls status as the application does until the phase is final.
-    Json finalStatus()
+    // Polls a status method as the application does until the phase is final.
+    Json finalStatus(const std::string& method = "status")
     {
         for (int i = 0; i < 3000; ++i) {
-            Json s = result("status");
+            Json s = result(method);
             if (s["phase"] != "scanning")
                 return s;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
