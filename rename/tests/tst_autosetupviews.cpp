@@ -2,6 +2,7 @@
 // engine. Each picture is saved under AUTOSETUP_VIEWS_OUT; any QML warning
 // fails the test.
 #include "AutoSetupModel.h"
+#include "CannedReplies.h"
 #include "ScriptedTransport.h"
 #include "Settle.h"
 #include "TokenCatalog.h"
@@ -16,16 +17,13 @@
 #include <QtTest>
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
 
-QString line(const QJsonObject &result) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
-}
 
 QJsonObject option(const QString &key, const QString &label, const QString &tmpl, const QString &example,
                    const QString &needs = {}) {
@@ -111,7 +109,7 @@ struct Scene {
     bool ended = false;
 
     explicit Scene(const QJsonObject &setupState = state(), const QString &stateError = {}) {
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return line({}); };
+        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
         if (stateError.isEmpty())
             s.transport->onResult("auto_setup_state", setupState);
         else

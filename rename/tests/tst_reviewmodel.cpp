@@ -194,10 +194,10 @@ private slots:
     // The review screen's actions over a rename model's flagged files.
     void screenActions() {
         ScriptedEngine s;
-        const QString ready = line({{"phase", "ready"},
+        const QString ready = replyLine({{"phase", "ready"},
                                     {"items", rows({row("a", true), row("x"), row("b", true), row("c", true)})}});
         s.transport->fallback = [ready](const ScriptedTransport::Request &r) {
-            return r.method == QLatin1String("status") ? ready : line({});
+            return r.method == QLatin1String("status") ? ready : replyLine({});
         };
         RenameModel rename(s.engine, nullptr);
         rename.setPollInterval(1ms);

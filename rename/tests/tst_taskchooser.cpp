@@ -37,15 +37,14 @@ struct Rig {
     Rig() {
         model.setPollInterval(1ms);
         s.transport->fallback = [this](const ScriptedTransport::Request &r) {
-            if (r.method == QLatin1String("presets")) return line(library);
-            if (r.method == QLatin1String("status")) return line(status);
-            return line({});
+            if (r.method == QLatin1String("presets")) return replyLine(library);
+            if (r.method == QLatin1String("status")) return replyLine(status);
+            return replyLine({});
         };
         chooser.setModel(&model);
         chooser.setReview(&review);
         chooser.setScorer(nameScore);
     }
-    ~Rig() { QTest::qWait(10); }
 
     void load(const QJsonArray &tasks, const QJsonArray &recent = {}, const QJsonArray &suggestions = {}) {
         library = {{"presets", tasks}, {"recent_tasks", recent}};

@@ -18,7 +18,7 @@ private slots:
     void bindingsReachTheModel() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         replies.onResult("presets",
                          libraryReply(tasks({task("Letters", true, {{"category", "Post"}}), task("Mine")}), "Mine"));

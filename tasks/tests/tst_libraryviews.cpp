@@ -104,7 +104,7 @@ class TestLibraryViews : public QObject {
 
     struct Scene {
         ScriptedEngine s;
-        Replies replies{*s.transport};
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model{s.engine, nullptr, nullptr, nullptr};
         QQuickView view;
 

@@ -13,12 +13,12 @@ class TestPresetsModel : public QObject {
         AmericanSpelling spelling;
         FakeRename rename{s.engine};
         PresetsModel model{s.engine, &rename, &secrets, &spelling};
-        Replies replies{*s.transport};
+        ScriptedTransport &replies = *s.transport;
         ScriptedTransport &t() { return *s.transport; }
     };
 
     // Scripts every reply of a first load; `failing` answers with an error instead.
-    static void scriptLoad(Replies &t, const QJsonObject &settingValues = {},
+    static void scriptLoad(ScriptedTransport &t, const QJsonObject &settingValues = {},
                            const QString &failing = {}, bool withCopy = true) {
         if (!failing.isEmpty()) t.onError(failing, failing + QStringLiteral(" failed"));
         t.onResult("settings_state", {{"values", settingValues}});

@@ -3,6 +3,7 @@
 #include "AutoSetupGate.h"
 #include "AutoSetupModel.h"
 #include "RenameModel.h"
+#include "CannedReplies.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
 
@@ -15,15 +16,13 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
 
-QString line(const QJsonObject &result) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
-}
 
 QQuickItem *find(QQuickItem *root, const QString &name) {
     if (root->objectName() == name) return root;
@@ -48,11 +47,11 @@ private slots:
         ScriptedEngine s;
         s.transport->fallback = [](const ScriptedTransport::Request &r) {
             if (r.method == QLatin1String("auto_setup_state")) {
-                if (r.params.value("brief").toBool()) return line({{"needed", true}, {"task", "Auto"}});
-                return line({{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
+                if (r.params.value("brief").toBool()) return replyLine({{"needed", true}, {"task", "Auto"}});
+                return replyLine({{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
                              {"intro", QJsonObject{{"title", "Set up for " + r.params.value("paths").toArray().first().toString()}}}});
             }
-            return line({});
+            return replyLine({});
         };
         AutoSetupGate &gate = AutoSetupGate::shared();
         gate.setEngine(&s.engine);
