@@ -26,6 +26,24 @@ Preset::Preset(const QJsonObject &d)
 
 QString Preset::fileTemplate() const { return string(values, QStringLiteral("file_template")); }
 
+QVariantMap Preset::rowData(bool active) const {
+    const QString tmpl = fileTemplate();
+    QStringList shownChips = chips;
+    shownChips.removeAll(tmpl);
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("category"), category},
+            {QStringLiteral("description"), description},
+            {QStringLiteral("template"), tmpl},
+            {QStringLiteral("chips"), shownChips},
+            {QStringLiteral("favorite"), favorite},
+            {QStringLiteral("edited"), edited},
+            {QStringLiteral("active"), active},
+            {QStringLiteral("useCount"), useCountInt()},
+            {QStringLiteral("lastUsed"), QString()},
+            {QStringLiteral("blocked"), false},
+            {QStringLiteral("highlightQuery"), QString()}};
+}
+
 size_t qHash(const Preset &p, size_t seed) { return qHash(p.name, seed); }
 
 PresetEntry::PresetEntry(const QJsonObject &d)

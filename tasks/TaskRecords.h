@@ -44,6 +44,9 @@ public:
 
     // `file_template` of the values, or "" when it is missing or not text.
     QString fileTemplate() const;
+    // What a task row shows of this task: the chips without the one that spells
+    // the file template; `active` shows the row's switch on.
+    QVariantMap rowData(bool active) const;
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     QVariantMap valueMap() const { return values.toVariantMap(); }
     int useCountInt() const { return int(useCount); }

@@ -234,6 +234,20 @@ private slots:
         const QVariantList rows = r.chooser.allList();
         QVERIFY(!rows.at(0).toMap().value("active").toBool());
         QVERIFY(rows.at(1).toMap().value("active").toBool());
+        QVERIFY(!rows.at(0).toMap().value("rowData").toMap().value("active").toBool());
+        QVERIFY(rows.at(1).toMap().value("rowData").toMap().value("active").toBool());
+        // The chosen task's own row never shows the switch on.
+        QCOMPARE(r.model.chosenRowData().value("name").toString(), QStringLiteral("B"));
+        QVERIFY(!r.model.chosenRowData().value("active").toBool());
+    }
+
+    void chosenRowDataWithoutATask() {
+        Rig r;
+        QVERIFY(!r.model.hasChosen());
+        const QVariantMap none = r.model.chosenRowData();
+        QCOMPARE(none.value("name").toString(), QStringLiteral("None"));
+        QCOMPARE(none.value("chips").toStringList(), QStringList{});
+        QVERIFY(!none.value("active").toBool());
     }
 
     void pillsToggle() {

@@ -9,6 +9,9 @@
 #include "WrapLayout.h"
 
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QtTest>
@@ -56,6 +59,7 @@ signals:
 class KitLogic : public QObject {
     Q_OBJECT
 private slots:
+    void localPaths();
     void scoreRules_data();
     void scoreRules();
     void rankingOrder();
@@ -657,6 +661,27 @@ void KitLogic::installedCataloguesFeedTheKit()
     TokenTexts::setShared(nullptr);
     ChipTexts::setShared(nullptr);
     QCOMPARE(kit.mark("Adds a watermark").value("present").toBool(), false);
+}
+
+// Dropped and picked addresses become paths: escapes decoded, other schemes left out,
+// from C++ lists and from the QML values the drop areas and file panels hand over.
+void KitLogic::localPaths()
+{
+    FileKinds kinds;
+    const QVariantList urls{QUrl(QStringLiteral("file:///home/me/Scans/a%20b%23c.pdf")),
+                            QUrl(QStringLiteral("https://example.org/x.pdf")),
+                            QUrl(QStringLiteral("file:///home/me/%C3%89t%C3%A9")),
+                            QUrl(QStringLiteral("trash:/x")),
+                            QUrl(QStringLiteral("file:///"))};
+    QCOMPARE(kinds.localPaths(urls),
+             (QStringList{QStringLiteral("/home/me/Scans/a b#c.pdf"), QStringLiteral("/home/me/\u00c9t\u00e9"), "/"}));
+    QCOMPARE(kinds.localPaths({}), QStringList{});
+
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("kinds"), &kinds);
+    QQmlExpression fromArray(engine.rootContext(), nullptr,
+                             QStringLiteral("kinds.localPaths([Qt.url(\"file:///in/one%20two.pdf\"), Qt.url(\"http://h/p\")])"));
+    QCOMPARE(fromArray.evaluate().toStringList(), QStringList{"/in/one two.pdf"});
 }
 
 QTEST_MAIN(KitLogic)
