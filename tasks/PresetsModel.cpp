@@ -249,6 +249,25 @@ QString PresetsModel::copyText(const QString &key, const QString &field, const Q
     return fallback;
 }
 
+QVariantMap PresetsModel::copyTexts() const {
+    QVariantMap out;
+    for (const TaskCopyGroup &g : m_copyGroups)
+        for (const TaskCopyRow &r : g.rows)
+            if (!out.contains(r.key))
+                out.insert(r.key, QVariantMap{{QStringLiteral("label"), r.label},
+                                              {QStringLiteral("description"), r.description},
+                                              {QStringLiteral("button"), r.button},
+                                              {QStringLiteral("value"), r.value}});
+    return out;
+}
+
+QVariantMap PresetsModel::copyHeadings() const {
+    QVariantMap out;
+    for (const TaskCopyGroup &g : m_copyGroups)
+        if (!out.contains(g.key)) out.insert(g.key, g.heading);
+    return out;
+}
+
 QVariant PresetsModel::copyGroup(const QString &key) const {
     const auto group = findCopyGroup(key);
     return group ? QVariant::fromValue(*group) : QVariant();
