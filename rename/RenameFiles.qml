@@ -49,8 +49,8 @@ Rectangle {
         review: pane.review
     }
 
-    function text(key, fallback) { return review ? review.text(key, fallback) : fallback }
-    function badgeText() { return text("review_screen_badge_template", "{count} to review").replace(/\{count\}/g, String(model.reviewCount)) }
+    readonly property string badgeText: ((review ? review.copyTexts.review_screen_badge_template?.description : "") || "{count} to review")
+                                        .replace(/\{count\}/g, String(model.reviewCount))
     function fileName(path) { return path.substring(path.lastIndexOf("/") + 1) }
     function parentFolder(path) { const i = path.lastIndexOf("/"); return i <= 0 ? "/" : path.substring(0, i) }
     function pathOf(url) { return outputChooser.pathOf(url) }
@@ -331,9 +331,9 @@ Rectangle {
                         objectName: "reviewBadge"
                         visible: pane.model.reviewCount >= 1
                         onClicked: if (pane.openReview) pane.openReview()
-                        Accessible.name: pane.badgeText()
+                        Accessible.name: pane.badgeText
                         leftPadding: 9; rightPadding: 9; topPadding: 3; bottomPadding: 3
-                        contentItem: Text { objectName: "reviewBadgeText"; text: pane.badgeText(); font.pixelSize: 11; font.weight: Font.DemiBold; color: "white" }
+                        contentItem: Text { objectName: "reviewBadgeText"; text: pane.badgeText; font.pixelSize: 11; font.weight: Font.DemiBold; color: "white" }
                         background: Rectangle { radius: height / 2; color: Brand.coral }
                     }
                 }

@@ -249,17 +249,7 @@ QString PresetsModel::copyText(const QString &key, const QString &field, const Q
     return fallback;
 }
 
-QVariantMap PresetsModel::copyTexts() const {
-    QVariantMap out;
-    for (const TaskCopyGroup &g : m_copyGroups)
-        for (const TaskCopyRow &r : g.rows)
-            if (!out.contains(r.key))
-                out.insert(r.key, QVariantMap{{QStringLiteral("label"), r.label},
-                                              {QStringLiteral("description"), r.description},
-                                              {QStringLiteral("button"), r.button},
-                                              {QStringLiteral("value"), r.value}});
-    return out;
-}
+QVariantMap PresetsModel::copyTexts() const { return copyTextMap(m_copyGroups); }
 
 QVariantMap PresetsModel::copyHeadings() const {
     QVariantMap out;

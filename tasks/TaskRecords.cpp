@@ -155,3 +155,15 @@ bool plainTextLess(const QString &a, const QString &b) {
     const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
 }
+
+QVariantMap copyTextMap(const QList<TaskCopyGroup> &groups) {
+    QVariantMap out;
+    for (const TaskCopyGroup &g : groups)
+        for (const TaskCopyRow &r : g.rows)
+            if (!out.contains(r.key))
+                out.insert(r.key, QVariantMap{{QStringLiteral("label"), r.label},
+                                              {QStringLiteral("description"), r.description},
+                                              {QStringLiteral("button"), r.button},
+                                              {QStringLiteral("value"), r.value}});
+    return out;
+}

@@ -245,6 +245,10 @@ public:
     QList<TaskCopyRow> rows;
 };
 
+// Copy texts by row key, each {label, description, button, value}, for views to
+// bind to; the first row of a key wins.
+QVariantMap copyTextMap(const QList<TaskCopyGroup> &groups);
+
 // Reads every element of a list of dictionaries; empty unless the value is one.
 template <typename T, typename... Extra>
 QList<T> recordsFrom(const QJsonValue &value, const Extra &...extra);
