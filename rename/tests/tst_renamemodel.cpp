@@ -187,8 +187,7 @@ private slots:
         r.status = [&] { return replies.at(std::min<int>(next++, replies.size() - 1)); };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return next >= replies.size(); }, 3000));
-        QTest::qWait(10);
-        QCOMPARE(r.model.phaseName(), phase);
+        QTRY_COMPARE(r.model.phaseName(), phase);
         QCOMPARE(r.model.phaseMessage(), message);
         QCOMPARE(r.model.status(), status);
         QCOMPARE(r.model.itemCount(), rowCount);
@@ -373,8 +372,7 @@ private slots:
         QCOMPARE(r.model.total(), 2);
         QCOMPARE(r.model.done(), 0);
         QVERIFY(QTest::qWaitFor([&] { return next >= replies.size(); }, 3000));
-        QTest::qWait(10);
-        QCOMPARE(r.model.phaseName(), phase);
+        QTRY_COMPARE(r.model.phaseName(), phase);
         QCOMPARE(r.model.status(), status);
         QCOMPARE(r.model.done(), done);
         QCOMPARE(r.model.total(), total);
@@ -533,9 +531,8 @@ private slots:
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return cleared; }, 2000));
         QVERIFY(QTest::qWaitFor([&] { return r.sent("cancel") == 1; }, 2000));
-        QTest::qWait(20);
+        QTRY_COMPARE(r.model.phaseName(), QStringLiteral("idle"));
         QCOMPARE(r.model.itemCount(), 0);
-        QCOMPARE(r.model.phaseName(), QStringLiteral("idle"));
         QCOMPARE(r.model.status(), QStringLiteral("Drop a folder to begin."));
         QCOMPARE(r.sent("status"), 1);
     }
@@ -576,8 +573,7 @@ private slots:
         r.model.add({"/first"});
         QVERIFY(QTest::qWaitFor([&] { return calls >= 2; }, 2000));
         QVERIFY(r.settled());
-        QTest::qWait(10);
-        QCOMPARE(originals(r.model), QStringList{"new"});
+        QTRY_COMPARE(originals(r.model), QStringList{"new"});
         QVERIFY2(!applied.contains("old"), qPrintable(applied.join(" | ")));
         QCOMPARE(r.sent("plan"), 2);
     }
@@ -941,8 +937,7 @@ private slots:
         QCOMPARE(r.model.notice(),
                  QStringLiteral("1 item handed over during the run was not added. Add it again once the run has ended."));
         r.model.requestPlanHandedOver({"/late/a", "/late/b"}, QVariant());
-        QTest::qWait(10);
-        QCOMPARE(r.model.notice(),
+        QTRY_COMPARE(r.model.notice(),
                  QStringLiteral("2 items handed over during the run were not added. Add them again once the run has ended."));
         QCOMPARE(r.model.paths(), QStringList{"/in"});
         QCOMPARE(r.sent("plan"), plans);

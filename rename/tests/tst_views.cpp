@@ -6,6 +6,7 @@
 #include "ViewScene.h"
 
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
 
 Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
@@ -307,9 +308,9 @@ private slots:
         QQuickItem *root = view->rootObject();
         auto *list = qobject_cast<QQuickItem *>(find(root, "paneList"));
         QTRY_VERIFY(findAll(root, "renameRow").size() > 0);
-        QTest::qWait(100);
         // The drop zone's title is in view and several rows fit at the window's default height.
-        QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        QTRY_COMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         int above = 0;
         for (QQuickItem *r : findAll(root, "renameRow"))
             above += r->mapToScene({0, r->height()}).y() <= find(root, "actionBar")->mapToScene({0, 0}).y() ? 1 : 0;
@@ -318,7 +319,7 @@ private slots:
 
         // Row 1,500 in the middle of the view; a typed date set on it.
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 1500), Q_ARG(int, 1 /* ListView.Center */));
-        QTest::qWait(50);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         const double y = list->property("contentY").toDouble();
         QQuickItem *target = nullptr;
         for (QQuickItem *r : findAll(root, "renameRow"))
@@ -348,7 +349,7 @@ private slots:
 
         // The last row: the popover opens above its button, inside the window.
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTest::qWait(50);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         QQuickItem *last = nullptr;
         for (QQuickItem *r : findAll(root, "renameRow"))
             if (r->property("item").value<PlanItem>().original == "scan 1999.pdf") last = r;
@@ -356,7 +357,7 @@ private slots:
         click(*view, find(last, "dateButton"));
         popover = last->findChild<QObject *>("datePopover");
         QTRY_VERIFY(popover->property("opened").toBool());
-        QTest::qWait(50);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         auto *card = popover->property("background").value<QQuickItem *>();
         const QRectF box(card->mapToScene({0, 0}), card->size());
         QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(box), qPrintable(QString("%1,%2 %3x%4")
