@@ -117,7 +117,6 @@ private slots:
         QTRY_VERIFY(!overlayItem(root, "autoSetupOverlay"));
         QTRY_VERIFY(overlayItem(root, "dateifyOverlay"));
         QVERIFY(s.transport->methods().contains("auto_setup_skip"));
-        QTest::qWait(20);
     }
 };
 

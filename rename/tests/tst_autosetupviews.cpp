@@ -135,7 +135,6 @@ struct Scene {
         if (!QTest::qWaitForWindowExposed(view.get())) qWarning("the set-up view was never shown");
         settle(model->load({"/home/me/Inbox"}));
     }
-    ~Scene() { QTest::qWait(20); }
     QQuickItem *root() const { return view->rootObject(); }
     int count(const QString &method) const { return int(s.transport->methods().count(method)); }
 
@@ -175,25 +174,21 @@ private slots:
         QVERIFY(plainTile(find(scene.root(), "introPointTile")));
 
         scene.model->primary();
-        QTest::qWait(20);
-        QCOMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 1 of 3"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 1 of 3"));
         QVERIFY(shown(scene.root(), "autoSetupSkipAll"));
         QCOMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Naming these the everyday way"));
         scene.model->pick("pdf", "title");
-        QTest::qWait(20);
-        QCOMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Skip, name these the everyday way"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Skip, name these the everyday way"));
         scene.save("autosetup-2-question");
         QVERIFY(plainTile(find(scene.root(), "questionTile")));
 
         scene.model->chooseCustom("pdf");
         scene.model->setCustom("pdf", "{title} ({date}) {nope}");
-        QTest::qWait(20);
-        QVERIFY(shown(scene.root(), "autoSetupTemplateField"));
+        QTRY_VERIFY(shown(scene.root(), "autoSetupTemplateField"));
         scene.save("autosetup-3-custom");
 
         scene.model->primary();
-        QTest::qWait(20);
-        QCOMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 2 of 3"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 2 of 3"));
         scene.save("autosetup-4-requirement");
 
         scene.s.transport->onResult("warning_state", {{"needed", true}, {"title", "Look up place names online?"},
@@ -206,17 +201,15 @@ private slots:
         QVERIFY(!scene.model->answers().contains("photo"));
 
         scene.model->skipRest();
-        QTest::qWait(30);
         QVERIFY(QTest::qWaitFor([&] { return scene.model->planRows().size() == 3; }, 2000));
-        QCOMPARE(textOf(scene.root(), "autoSetupTitle"), QString("How your files will be named"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupTitle"), QString("How your files will be named"));
         QVERIFY(!shown(scene.root(), "autoSetupSkipAll"));
         scene.save("autosetup-6-summary");
 
         scene.s.transport->onError("auto_setup_apply", "A file name cannot hold \u201c/\u201d in the template for PDF documents.");
         scene.model->primary();
         QVERIFY(QTest::qWaitFor([&] { return !scene.model->failure().isEmpty(); }, 2000));
-        QTest::qWait(20);
-        QVERIFY(shown(scene.root(), "autoSetupFailure"));
+        QTRY_VERIFY(shown(scene.root(), "autoSetupFailure"));
         QVERIFY(!scene.ended);
         scene.save("autosetup-7-refused");
 
