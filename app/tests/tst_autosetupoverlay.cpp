@@ -2,10 +2,11 @@
 // scripted engine: which overlay shows, a fresh view per request, and the end.
 #include "AutoSetupGate.h"
 #include "AutoSetupModel.h"
-#include "RenameModel.h"
 #include "CannedReplies.h"
+#include "RenameModel.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
+#include "ViewItems.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,13 +24,6 @@ Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
 
-
-QQuickItem *find(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
 
 QObject *overlayItem(QQuickItem *root, const QString &name) {
     QQuickItem *loader = find(root, name);

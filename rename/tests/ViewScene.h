@@ -5,6 +5,7 @@
 #include "RenameModel.h"
 #include "ReviewModel.h"
 #include "ScriptedTransport.h"
+#include "ViewItems.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -94,31 +95,6 @@ struct Scene {
     }
 };
 
-QQuickItem *find(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
-
-QList<QQuickItem *> findAll(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> out;
-    if (root->objectName() == name && root->isVisible()) out.append(root);
-    for (QQuickItem *child : root->childItems()) out += findAll(child, name);
-    return out;
-}
-
-bool shown(QQuickItem *root, const QString &name) {
-    QQuickItem *item = find(root, name);
-    return item && item->isVisible();
-}
-
-void click(QQuickWindow &view, QQuickItem *item) {
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
-    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-}
-
 // A view over one file of the module, sized and shown.
 std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &properties, QSize size) {
     auto view = std::make_unique<QQuickView>();
@@ -141,12 +117,7 @@ std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &propert
 
 void save(QQuickWindow &view, const QString &name) {
     QTest::qWait(150); // file icons load off the main thread; fades settle
-    const QImage image = view.grabWindow();
-    QVERIFY(!image.isNull());
-    QDir().mkpath(QStringLiteral(VIEWS_OUT));
-    const QString file = QStringLiteral(VIEWS_OUT "/") + name + QStringLiteral(".png");
-    QVERIFY(image.save(file));
-    qInfo("saved %s", qPrintable(file));
+    saveShot(view, QStringLiteral(VIEWS_OUT), name);
 }
 
 } // namespace

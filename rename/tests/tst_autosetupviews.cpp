@@ -6,6 +6,7 @@
 #include "ScriptedTransport.h"
 #include "Settle.h"
 #include "TokenCatalog.h"
+#include "ViewItems.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -84,18 +85,6 @@ const QJsonObject kPlan{
                                                          {"inherited", true}}}},
                          {"file_rules", QJsonObject{{"pdf", QJsonObject{}}}}}}};
 
-QQuickItem *find(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
-
-bool shown(QQuickItem *root, const QString &name) {
-    QQuickItem *item = find(root, name);
-    return item && item->isVisible();
-}
-
 QString textOf(QQuickItem *root, const QString &name) {
     QQuickItem *item = find(root, name);
     return item ? item->property("text").toString() : QString();
@@ -140,12 +129,7 @@ struct Scene {
 
     void save(const QString &name) {
         QTest::qWait(200); // fades settle
-        const QImage image = view->grabWindow();
-        QVERIFY(!image.isNull());
-        QDir().mkpath(QStringLiteral(AUTOSETUP_VIEWS_OUT));
-        const QString file = QStringLiteral(AUTOSETUP_VIEWS_OUT "/") + name + QStringLiteral(".png");
-        QVERIFY(image.save(file));
-        qInfo("saved %s", qPrintable(file));
+        saveShot(*view, QStringLiteral(AUTOSETUP_VIEWS_OUT), name);
     }
 };
 

@@ -2,6 +2,7 @@
 // engine: pictures in light and dark, and the pane's main interactions.
 #include "LibraryFixtures.h"
 #include "PresetsModel.h"
+#include "ViewItems.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -55,13 +56,6 @@ QJsonObject library(const QJsonObject &change = {}) {
     QJsonObject reply = libraryReply(all, "Letters");
     reply.insert("recent_tasks", QJsonArray{QJsonObject{{"name", "My scans"}, {"applied", "2026-12-30T10:15:00"}}});
     return reply;
-}
-
-QQuickItem *find(QQuickItem *from, const QString &name) {
-    if (from->objectName() == name) return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
 }
 
 bool shown(QQuickItem *item) {
@@ -141,10 +135,7 @@ class TestLibraryViews : public QObject {
             click(card, {card->width() - 23, 17});
         }
         void save(const QString &file) {
-            QDir().mkpath(QStringLiteral(SHOTS_OUT));
-            const QImage image = view.grabWindow();
-            QVERIFY(!image.isNull());
-            QVERIFY(image.save(QStringLiteral(SHOTS_OUT "/") + file + QStringLiteral(".png")));
+            saveShot(view, QStringLiteral(SHOTS_OUT), file);
         }
     };
 
