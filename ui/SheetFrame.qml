@@ -17,8 +17,6 @@ Item {
     property bool confirmEnabled: true
     // Off while another sheet lies above this one.
     property bool keysEnabled: true
-    // Fades the sheet out (and in again) without removing it.
-    property bool shown: true
     property string cancelText: "Cancel"
     // A secondary button for Cancel instead of a flat one.
     property bool secondaryCancel: false
@@ -39,8 +37,9 @@ Item {
 
     anchors.fill: parent
     z: 100
+    // True once made: the sheet fades in, unless it starts true.
     property bool entered: false
-    opacity: entered && shown ? 1 : 0
+    opacity: entered ? 1 : 0
     Component.onCompleted: entered = true
     Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
 
