@@ -60,6 +60,7 @@ class KitLogic : public QObject {
     Q_OBJECT
 private slots:
     void localPaths();
+    void catalogEntryFollowsTheCatalogues();
     void scoreRules_data();
     void scoreRules();
     void rankingOrder();
@@ -661,6 +662,50 @@ void KitLogic::installedCataloguesFeedTheKit()
     TokenTexts::setShared(nullptr);
     ChipTexts::setShared(nullptr);
     QCOMPARE(kit.mark("Adds a watermark").value("present").toBool(), false);
+}
+
+// A lookup bound in a view answers like the kit and says when its answer may have
+// changed: on its own inputs, a catalogue installed, a library reloaded.
+void KitLogic::catalogEntryFollowsTheCatalogues()
+{
+    CatalogEntry chip, mark, example;
+    chip.setText("{date}");
+    chip.setMono(true);
+    mark.setKind(CatalogEntry::Mark);
+    mark.setText("Adds a watermark");
+    example.setKind(CatalogEntry::Example);
+    example.setText("{date}");
+    QCOMPARE(chip.value().toMap().value("present").toBool(), false);
+    QSignalSpy chipChanged(&chip, &CatalogEntry::valueChanged);
+    QSignalSpy markChanged(&mark, &CatalogEntry::valueChanged);
+
+    LibraryCatalog library;
+    library.labelsMap = {{"date", "Date"}};
+    library.bodiesMap = {{"date", "The date."}};
+    TokenTextsOf<LibraryCatalog> tokens(library);
+    ChipTextsOf<LibraryCatalog> chips(library);
+    TokenTexts::setShared(&tokens);
+    ChipTexts::setShared(&chips);
+    QVERIFY(chipChanged.count() >= 1);
+    QCOMPARE(chip.value().toMap().value("help").toString(), QString("The date."));
+    QCOMPARE(example.value().toString(), QString("{date}.pdf"));
+
+    const int marks = markChanged.count();
+    library.helpMap = {{"Adds a watermark", "Stamps pages."}};
+    emit library.changed();
+    QVERIFY(markChanged.count() > marks);
+    QCOMPARE(mark.value().toMap().value("help").toString(), QString("Stamps pages."));
+
+    const int chipsSeen = chipChanged.count();
+    chip.setText("{date}");  // unchanged: no signal
+    QCOMPARE(chipChanged.count(), chipsSeen);
+    chip.setMono(false);
+    QCOMPARE(chipChanged.count(), chipsSeen + 1);
+    QCOMPARE(chip.value(), QVariant(Catalogs().chip("{date}", false)));
+
+    TokenTexts::setShared(nullptr);
+    ChipTexts::setShared(nullptr);
+    QCOMPARE(mark.value().toMap().value("present").toBool(), false);
 }
 
 // Dropped and picked addresses become paths: escapes decoded, other schemes left out,
