@@ -81,11 +81,10 @@ struct Scene {
         review.setRename(&model);
     }
 
-    // Lets the polls end with a final phase, so no reply arrives after the engine is gone.
+    // Lets the polls end with a final phase before the models go.
     ~Scene() {
         status = [this] { return replyLine({{"phase", model.isRunning() ? "finished" : "ready"}}); };
         QTest::qWaitFor([&] { return model.phaseName() != "scanning" && model.phaseName() != "running"; }, 3000);
-        QTest::qWait(30);
     }
 
     void load(const QStringList &paths = {"/home/me/Documents/Inbox"}) {
