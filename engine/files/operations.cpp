@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <random>
 #include <vector>
-#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,25 +40,10 @@ std::string randomSuffix()
     return s;
 }
 
-std::string hexOf(const unsigned char* bytes, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(digits[bytes[i] >> 4]);
-        out.push_back(digits[bytes[i] & 15]);
-    }
-    return out;
-}
-
 // Copies every byte from `in` to `out` (when out >= 0) and returns their hash.
 std::string copyBytes(int in, int out, const fs::path& source)
 {
-    static const int ready = sodium_init();
-    (void)ready;
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, 32);
+    ContentHasher hasher;
     std::vector<unsigned char> buffer(1 << 17);
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
@@ -70,7 +54,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
                 continue;
             throw FileError("Cannot read " + source.string() + ": " + errnoText(errno) + ".");
         }
-        crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        hasher.update(buffer.data(), static_cast<size_t>(n));
         for (ssize_t off = 0; out >= 0 && off < n;) {
             const ssize_t w = ::write(out, buffer.data() + off, static_cast<size_t>(n - off));
             if (w < 0) {
@@ -81,9 +65,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
             off += w;
         }
     }
-    unsigned char digest[32];
-    crypto_generichash_final(&state, digest, sizeof digest);
-    return hexOf(digest, sizeof digest);
+    return hasher.hex();
 }
 
 } // namespace
@@ -207,18 +189,6 @@ fs::path renameInto(const fs::path& source, const fs::path& folder, const std::s
     if (source.parent_path() != folder)
         throw FileError("Cannot rename " + source.string() + " into another folder.");
     return renameInto(Folder::open(folder), source.filename().string(), name);
-}
-
-std::string contentHash(const fs::path& file)
-{
-    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0)
-        return {};
-    try {
-        return copyBytes(in.fd, -1, file);
-    } catch (const FileError&) {
-        return {};
-    }
 }
 
 fs::path copyInto(const fs::path& source, const Folder& folder, const std::string& name,
