@@ -1,77 +1,40 @@
-#include "store/store.hpp"
+#include "store/schema.hpp"
 
-#include "autosetup/auto_setup.hpp"
-#include "methods/warnings.hpp"
-#include "tasks/store.hpp"
+#include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace dw::engine {
 
+void SchemaSteps::add(int version, std::function<void(Store&)> apply)
+{
+    const auto at = std::lower_bound(steps_.begin(), steps_.end(), version,
+                                     [](const Migration& step, int v) { return step.version < v; });
+    if (at != steps_.end() && at->version == version)
+        throw std::logic_error("schema step " + std::to_string(version) + " is added twice");
+    steps_.insert(at, Migration{version, std::move(apply)});
+}
+
+SchemaSteps& schemaSteps()
+{
+    static SchemaSteps* steps = [] {
+        auto* s = new SchemaSteps;
+        s->add(1, [](Store& store) {
+            store.execScript("CREATE TABLE meta ("
+                             "  key   TEXT PRIMARY KEY NOT NULL,"
+                             "  value TEXT NOT NULL"
+                             ")");
+        });
+        // Once meant for the reading cache, which keeps no table.
+        s->add(5, [](Store&) {});
+        return s;
+    }();
+    return *steps;
+}
+
 const std::vector<Migration>& storeMigrations()
 {
-    static const std::vector<Migration> steps = {
-        {1,
-         [](Store& store) {
-             store.execScript("CREATE TABLE meta ("
-                              "  key   TEXT PRIMARY KEY NOT NULL,"
-                              "  value TEXT NOT NULL"
-                              ")");
-         }},
-        // Each feature area owns one step; replace the body of yours.
-        {2,
-         [](Store& store) {
-             store.execScript("CREATE TABLE settings ("
-                              "  key   TEXT PRIMARY KEY NOT NULL,"
-                              "  value TEXT NOT NULL"
-                              ");"
-                              "CREATE TABLE bookmarks ("
-                              "  position INTEGER PRIMARY KEY AUTOINCREMENT,"
-                              "  path     TEXT NOT NULL UNIQUE,"
-                              "  bookmark TEXT NOT NULL,"
-                              "  role     TEXT NOT NULL"
-                              ")");
-         }},
-        {3, [](Store& store) { warnings::createSchema(store); }},
-        {4, [](Store& store) { tasks::createSchema(store); }},
-        {5, [](Store&) { /* reading cache */ }},
-        {6,
-         [](Store& store) {
-             // The run journal: one row per run, one per file change, written
-             // before the file is touched.
-             store.execScript("CREATE TABLE runs ("
-                              "  id INTEGER PRIMARY KEY,"
-                              "  started TEXT NOT NULL,"
-                              "  finished TEXT NOT NULL DEFAULT '',"
-                              "  mode TEXT NOT NULL,"
-                              "  task TEXT NOT NULL DEFAULT '',"
-                              "  output TEXT NOT NULL DEFAULT '',"
-                              "  state TEXT NOT NULL,"
-                              "  undone INTEGER NOT NULL DEFAULT 0,"
-                              "  created_output INTEGER NOT NULL DEFAULT 0"
-                              ");"
-                              "CREATE TABLE changes ("
-                              "  id INTEGER PRIMARY KEY,"
-                              "  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,"
-                              "  seq INTEGER NOT NULL,"
-                              "  source TEXT NOT NULL,"
-                              "  target TEXT NOT NULL,"
-                              "  state TEXT NOT NULL,"
-                              "  error TEXT NOT NULL DEFAULT '',"
-                              "  date TEXT NOT NULL DEFAULT '',"
-                              "  date_source TEXT NOT NULL DEFAULT '',"
-                              "  confidence TEXT NOT NULL DEFAULT '',"
-                              "  doc_class TEXT NOT NULL DEFAULT '',"
-                              "  ts TEXT NOT NULL DEFAULT '',"
-                              "  kind TEXT NOT NULL DEFAULT '',"
-                              "  ai_model TEXT NOT NULL DEFAULT '',"
-                              "  content_hash TEXT,"
-                              "  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER"
-                              ");"
-                              "CREATE INDEX changes_by_run ON changes(run_id, seq);"
-                              "CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending';");
-         }},
-        {7, [](Store& store) { autosetup::createSchema(store); }},
-    };
-    return steps;
+    return schemaSteps().list();
 }
 
 } // namespace dw::engine

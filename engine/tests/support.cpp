@@ -1,5 +1,6 @@
 #include "support.hpp"
 
+#include "methods/methods.hpp"
 #include "protocol/loop.hpp"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,11 @@ extern char** environ;
 namespace dw::engine::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Every store a test opens has the engine's whole schema, as in the engine.
+const bool schemaRegistered = (registerSchemaSteps(), true);
+} // namespace
 
 TempDir::TempDir()
 {
