@@ -39,6 +39,27 @@ std::optional<Identity> identityOf(const fs::path& p)
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+enum class Removal { Removed, Gone, Changed };
+
+// Deletes the entry `name` of `folder` while it is still the regular file
+// journalled: the recorded size and modification time and, when given, the
+// same device and inode. Throws FileError when it cannot be deleted.
+Removal removeUnchanged(const Folder& folder, const std::string& name, std::int64_t size, std::int64_t mtimeNs,
+                        std::optional<std::pair<std::int64_t, std::int64_t>> devIno = std::nullopt)
+{
+    struct stat now {};
+    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return Removal::Gone;
+    if (!S_ISREG(now.st_mode) || now.st_size != size ||
+        now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != mtimeNs ||
+        (devIno && (static_cast<std::int64_t>(now.st_dev) != devIno->first ||
+                    static_cast<std::int64_t>(now.st_ino) != devIno->second)))
+        return Removal::Changed;
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
+    return Removal::Removed;
+}
+
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
 
 ChangeRecord readChange(Statement& s)
@@ -111,6 +132,17 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
     return store_.lastInsertRowId();
 }
 
+std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path& temporary, const fs::path& target)
+{
+    const auto id = identityOf(temporary);
+    if (!id)
+        throw FileError("Cannot find " + temporary.string() + " to record it.");
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino, src_size,"
+                " src_mtime_ns) VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?)",
+                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs);
+    return store_.lastInsertRowId();
+}
+
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
     store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
@@ -134,16 +166,17 @@ int Journal::recover()
         std::string mode, source, target;
         std::optional<std::int64_t> dev, ino, size, mtime;
         std::optional<std::string> hash;
+        std::string kind;
     };
     std::vector<Pending> pending;
     {
         auto s = store_.query("SELECT c.id, r.mode, c.source, c.target, c.src_dev, c.src_ino, c.src_size,"
-                              " c.src_mtime_ns, c.content_hash FROM changes c JOIN runs r ON r.id = c.run_id"
+                              " c.src_mtime_ns, c.content_hash, c.kind FROM changes c JOIN runs r ON r.id = c.run_id"
                               " WHERE c.state = 'pending' ORDER BY c.id");
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
                                s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
-                               s.getOptionalText(8)});
+                               s.getOptionalText(8), s.getText(9)});
     }
 
     for (const Pending& p : pending) {
@@ -158,14 +191,18 @@ int Journal::recover()
                 continue;
             // A rename keeps the file's identity; a copy is known by the hash
             // recorded before it was given its name (none: it never was).
-            const bool same = p.mode == "in_place"
+            const bool same = p.mode == "in_place" || p.kind == "created"
                                   ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
                                      (!p.size || id->size == *p.size) && contentHash(candidate) == *p.hash);
             if (same)
                 landed = candidate;
         }
-        if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
+        if (p.kind == "created") {
+            // A made file that never got its name is only a temporary.
+            if (!landed)
+                ::unlink(p.source.c_str());
+        } else if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
             // A kill between the link and the unlink of a rename without
             // the no-replace flag leaves the file under both names: the old
             // one goes. Another file under the old name is left alone.
@@ -210,20 +247,40 @@ UndoOutcome Journal::undo(std::int64_t runId)
         std::int64_t id;
         std::string source, target;
         std::optional<std::int64_t> size, mtime, dev, ino;
+        std::string kind;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino FROM changes"
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, kind FROM changes"
                               " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
             done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                            s.getOptionalInt(5), s.getOptionalInt(6)});
+                            s.getOptionalInt(5), s.getOptionalInt(6), s.getText(7)});
     }
 
     for (const Done& d : done) {
         const fs::path source(d.source), target(d.target);
-        if (r->mode == "in_place") {
+        if (d.kind == "created") {
+            // Deleted through its folder, only while it is the file the run made.
+            try {
+                const std::string name = target.filename().string();
+                const Removal removal =
+                    !d.dev || !d.ino || !d.size || !d.mtime
+                        ? Removal::Changed
+                        : removeUnchanged(Folder::open(target.parent_path()), name, *d.size, *d.mtime,
+                                          std::pair(*d.dev, *d.ino));
+                if (removal == Removal::Changed) {
+                    out.errors.push_back(name + " was changed after the run wrote it; it is kept.");
+                    continue;
+                }
+                if (removal == Removal::Removed)
+                    ++out.removed;
+            } catch (const FileError& e) {
+                out.errors.push_back(e.what());
+                continue;
+            }
+        } else if (r->mode == "in_place") {
             if (source == target) {
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue;
@@ -265,17 +322,12 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 if (rel.empty() || *rel.begin() == "..")
                     throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
                 const Folder folder = Folder::open(r->output, rel.string());
-                struct stat now {};
                 const std::string name = target.filename().string();
                 if (target == source || !d.size || !d.mtime ||
-                    ::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
-                    now.st_size != *d.size ||
-                    now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != *d.mtime) {
+                    removeUnchanged(folder, name, *d.size, *d.mtime) != Removal::Removed) {
                     out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
                     continue;
                 }
-                if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-                    throw FileError("Cannot remove " + target.string() + ".");
             } catch (const FileError& e) {
                 out.errors.push_back(e.what());
                 continue;

@@ -29,7 +29,7 @@ struct ChangeRecord {
     std::string target; // the intended path; the final one once done
     std::string state;  // "pending", "done", "failed", "undone"
     std::string ts;     // when it was done, "yyyy-MM-ddTHH:mm:ss" local time
-    std::string kind;   // "rename" or "copy"
+    std::string kind;   // "rename", "copy" or "created"
     std::string error;
     ChangeFacts facts;
 };
@@ -48,7 +48,7 @@ struct RunRecord {
 
 struct UndoOutcome {
     int restored = 0; // renamed files put back
-    int removed = 0;  // copies deleted
+    int removed = 0;  // copies and made files deleted
     std::vector<std::string> errors;
 };
 
@@ -65,6 +65,12 @@ public:
     // Before the operation. Records the source's identity for recovery.
     std::int64_t intend(std::int64_t runId, int seq, const std::filesystem::path& source,
                         const std::filesystem::path& target, const ChangeFacts& facts);
+    // A file the run makes itself (an extracted attachment, a report…), whose
+    // bytes are already written under `temporary` in the folder of `target`:
+    // it is known by the temporary's identity, which the rename to its final
+    // name keeps. Undo deletes it while it is unchanged, in either mode.
+    std::int64_t intendCreated(std::int64_t runId, int seq, const std::filesystem::path& temporary,
+                               const std::filesystem::path& target);
     // A copy's content hash, recorded before the copy gets its final name.
     void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);

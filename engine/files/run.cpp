@@ -217,6 +217,14 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         if (const auto final = place(item.source, item.newName, false)) {
             for (const fs::path& sidecar : item.sidecars)
                 place(sidecar, sidecarName(sidecar, item.source, *final), true);
+            if (order.afterPlaced)
+                try {
+                    order.afterPlaced(item, index, *final, journal, runId, seq);
+                } catch (const std::exception& e) {
+                    if (dynamic_cast<const StoreError*>(&e))
+                        throw;
+                    addError(state, final->filename().string() + ": " + e.what());
+                }
         }
     }
     } catch (const StoreError& e) {
@@ -225,6 +233,25 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         addError(state, std::string("Cannot record the run: ") + e.what());
         finish(state, "error");
         return;
+    }
+
+    if (order.afterRun) {
+        std::optional<fs::path> folder;
+        if (copying)
+            folder = order.output;
+        else if (!order.items.empty())
+            folder = rootOf(order.items.front().source.parent_path(), order.items.front().relDir);
+        std::vector<std::string> errors;
+        {
+            std::lock_guard lock(state.mutex);
+            errors = state.errors;
+        }
+        try {
+            if (folder)
+                order.afterRun(order, *folder, errors, journal, runId, seq);
+        } catch (const std::exception& e) {
+            addError(state, e.what());
+        }
     }
 
     const char* phase = stopped ? "cancelled" : "finished";
