@@ -7,6 +7,7 @@
 #include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -58,6 +59,29 @@ Removal removeUnchanged(const Folder& folder, const std::string& name, std::int6
     if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
         throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
     return Removal::Removed;
+}
+
+// Takes `tag` off a file's tags (a link is never followed); the attribute
+// goes when no tag is left.
+void removeTag(const fs::path& file, const std::string& tag)
+{
+    std::string tags(4096, '\0');
+    const ssize_t n = ::lgetxattr(file.c_str(), kTagAttribute, tags.data(), tags.size());
+    if (n <= 0)
+        return;
+    tags.resize(static_cast<std::size_t>(n));
+    std::string kept;
+    for (std::size_t at = 0; at <= tags.size();) {
+        const std::size_t comma = std::min(tags.find(',', at), tags.size());
+        const std::string one = tags.substr(at, comma - at);
+        if (!one.empty() && one != tag)
+            kept += (kept.empty() ? "" : ",") + one;
+        at = comma + 1;
+    }
+    if (kept.empty())
+        ::lremovexattr(file.c_str(), kTagAttribute);
+    else if (kept.size() != tags.size())
+        ::lsetxattr(file.c_str(), kTagAttribute, kept.data(), kept.size(), 0);
 }
 
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
@@ -143,6 +167,16 @@ std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path&
     return store_.lastInsertRowId();
 }
 
+std::int64_t Journal::intendTag(std::int64_t runId, int seq, const fs::path& file, const std::string& tag)
+{
+    const auto id = identityOf(file);
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino)"
+                " VALUES (?, ?, ?, ?, 'pending', 'tag', ?, ?)",
+                runId, seq, tag, file.string(), id ? std::optional(id->dev) : std::nullopt,
+                id ? std::optional(id->ino) : std::nullopt);
+    return store_.lastInsertRowId();
+}
+
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
     store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
@@ -180,6 +214,11 @@ int Journal::recover()
     }
 
     for (const Pending& p : pending) {
+        if (p.kind == "tag") {
+            // It may have been added: undo takes it off where it is.
+            confirm(p.id, fs::path(p.target));
+            continue;
+        }
         const fs::path intended(p.target);
         const fs::path folder = intended.parent_path();
         const std::string name = intended.filename().string();
@@ -261,7 +300,11 @@ UndoOutcome Journal::undo(std::int64_t runId)
 
     for (const Done& d : done) {
         const fs::path source(d.source), target(d.target);
-        if (d.kind == "created") {
+        if (d.kind == "tag") {
+            const auto now = identityOf(target);
+            if (now && d.dev && d.ino && now->dev == *d.dev && now->ino == *d.ino)
+                removeTag(target, d.source);
+        } else if (d.kind == "created") {
             // Deleted through its folder, only while it is the file the run made.
             try {
                 const std::string name = target.filename().string();
@@ -338,9 +381,17 @@ UndoOutcome Journal::undo(std::int64_t runId)
     }
 
     if (r->mode == "copy" && r->createdOutput && !r->output.empty()) {
+        // The run made the output folder and so every folder below it: the
+        // empty ones go, deepest first (rmdir leaves anything with content).
         std::error_code ec;
-        if (fs::is_directory(r->output, ec) && fs::is_empty(r->output, ec))
-            fs::remove(r->output, ec);
+        std::vector<fs::path> folders;
+        for (auto it = fs::recursive_directory_iterator(r->output, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                folders.push_back(it->path());
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+            ::rmdir(f->c_str());
+        ::rmdir(r->output.c_str());
     }
     if (out.errors.empty())
         store_.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);

@@ -25,6 +25,11 @@ public:
     // path; throws files::FileError.
     std::filesystem::path write(const std::filesystem::path& folder, const std::string& name, std::string_view bytes);
 
+    // For other changes the run's outputs journal.
+    files::Journal& journal() { return journal_; }
+    std::int64_t runId() const { return runId_; }
+    int nextSeq() { return seq_++; }
+
     // What was written, in order.
     const std::vector<std::filesystem::path>& written() const { return written_; }
 

@@ -142,7 +142,7 @@ public:
             n.date = around.date;
         if (n.name.empty())
             n.name = "Message";
-        out_.push_back({pieceName(o_, n, ".eml"), bytesOf(GMIME_OBJECT(m)), n.date, what});
+        out_.push_back({pieceName(o_, n, ".eml"), bytesOf(GMIME_OBJECT(m)), n.date, what, n.name});
     }
 
     void walk(GMimeObject* object, const Naming& n)
@@ -184,7 +184,7 @@ public:
         const auto [stem, ext] = naming::splitExtension(naming::safeText(filename ? filename : ""));
         Naming own = n;
         own.name = stem.empty() ? "Attachment" : stem;
-        out_.push_back({pieceName(o_, own, ext), contentOf(part), n.date, "attachment"});
+        out_.push_back({pieceName(o_, own, ext), contentOf(part), n.date, "attachment", own.name});
     }
 
 private:
@@ -308,7 +308,7 @@ void msgPieces(const fs::path& file, const MailOptions& o, std::vector<MailPiece
             filename = textProperty(attach, 0x3704);
         const auto [stem, ext] = naming::splitExtension(naming::safeText(filename));
         const Naming n{o.fallbackDate, stem.empty() ? "Attachment" : stem, subject, sender};
-        out.push_back({pieceName(o, n, ext), std::move(data), o.fallbackDate, "attachment"});
+        out.push_back({pieceName(o, n, ext), std::move(data), o.fallbackDate, "attachment", n.name});
     }
 }
 

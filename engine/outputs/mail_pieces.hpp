@@ -22,6 +22,7 @@ struct MailPiece {
     std::string bytes;
     std::string date;  // "yyyy-MM-dd" or empty
     std::string what;  // "attachment", "message" or "thread message"
+    std::string ownName; // the attachment's own name less its extension, or the message's subject
 };
 
 // The files an e-mail (.eml, .emlx, .mbox or Outlook .msg) yields under the

@@ -120,12 +120,19 @@ void RunOutputs::placed(const files::RunItem& item, std::size_t index, const fs:
             colours.push_back(colour);
         listed = listed && flag(*t, "catalogue"); // a flagged file is catalogued where its triggers say so
     }
-    for (const auto& colour : colours)
-        if (const auto note = addTag(final, colour)) {
+    for (const auto& colour : colours) {
+        const std::int64_t change = made.journal().intendTag(made.runId(), made.nextSeq(), final, colour);
+        const TagOutcome tagged = addTag(final, colour);
+        if (tagged.added)
+            made.journal().confirm(change, final);
+        else
+            made.journal().fail(change, tagged.note.value_or("It had the tag already."));
+        if (tagged.note) {
             std::lock_guard lock(mutex_);
-            notes_.push_back(*note);
-            std::cerr << *note << '\n';
+            notes_.push_back(*tagged.note);
+            std::cerr << *tagged.note << '\n';
         }
+    }
     if (listed)
         produced_.push_back({facts.tokens, final.filename().string()});
 
@@ -138,7 +145,7 @@ void RunOutputs::placed(const files::RunItem& item, std::size_t index, const fs:
         naming::TokenValues tokens;
         if (const auto d = dating::parseIso(piece.date))
             tokens["date"] = dating::format(*d, options_.mail.dateFormat.empty() ? "yyyy-MM-dd" : options_.mail.dateFormat);
-        tokens["name"] = naming::splitExtension(written.filename().string()).first;
+        tokens["name"] = piece.ownName;
         for (const char* key : {"sender", "subject", "title", "folder"})
             if (const auto it = facts.tokens.find(key); it != facts.tokens.end() && piece.what == "attachment")
                 tokens[key] = it->second;

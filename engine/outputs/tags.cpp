@@ -7,10 +7,10 @@
 
 namespace dw::engine::outputs {
 
-std::optional<std::string> addTag(const std::filesystem::path& file, const std::string& tag)
+TagOutcome addTag(const std::filesystem::path& file, const std::string& tag)
 {
     if (tag.empty())
-        return std::nullopt;
+        return {};
     std::string tags;
     const ssize_t size = ::lgetxattr(file.c_str(), kTagAttribute, nullptr, 0);
     if (size > 0) {
@@ -24,16 +24,16 @@ std::optional<std::string> addTag(const std::filesystem::path& file, const std::
     while (at <= tags.size()) {
         const std::size_t comma = std::min(tags.find(',', at), tags.size());
         if (tags.compare(at, comma - at, tag) == 0)
-            return std::nullopt;
+            return {};
         at = comma + 1;
     }
     const std::string value = tags.empty() ? tag : tags + "," + tag;
     if (::lsetxattr(file.c_str(), kTagAttribute, value.data(), value.size(), 0) == 0)
-        return std::nullopt;
+        return {true, std::nullopt};
     const int error = errno;
     if (error == ENOTSUP || error == EPERM) // EPERM: links and special files take no user attributes
-        return file.filename().string() + ": its file system keeps no tags, so it was not tagged " + tag + ".";
-    return file.filename().string() + ": it could not be tagged " + tag + " (" + std::strerror(error) + ").";
+        return {false, file.filename().string() + ": its file system keeps no tags, so it was not tagged " + tag + "."};
+    return {false, file.filename().string() + ": it could not be tagged " + tag + " (" + std::strerror(error) + ")."};
 }
 
 std::string confidenceColour(const std::string& confidence)

@@ -237,6 +237,8 @@ TEST(MailPieces, AttachmentsNestedMessagesAndThreads)
     EXPECT_EQ(pieces[1].bytes, "item,count\r\nchair,4");
     EXPECT_NE(pieces[2].bytes.find("Subject: Deposit receipt"), std::string::npos);
     EXPECT_NE(pieces[2].bytes.find("Received 1200."), std::string::npos);
+    EXPECT_EQ(pieces[0].ownName, "lease-signed");
+    EXPECT_EQ(pieces[2].ownName, "Deposit receipt");
     const auto fromMsg = outputs::mailPieces(dir / "survey.msg", msg);
     EXPECT_EQ(fromMsg[0].bytes, "%PDF-1.4 survey");
 }
@@ -289,13 +291,15 @@ TEST(RunTags, AddedToTheFreedesktopAttributeOrANote)
 {
     TempDir dir;
     writeFile(dir / "a.pdf", "a");
-    EXPECT_FALSE(outputs::addTag(dir / "a.pdf", "red"));
-    EXPECT_FALSE(outputs::addTag(dir / "a.pdf", "blue"));
-    EXPECT_FALSE(outputs::addTag(dir / "a.pdf", "red")); // there already
+    EXPECT_TRUE(outputs::addTag(dir / "a.pdf", "red").added);
+    EXPECT_TRUE(outputs::addTag(dir / "a.pdf", "blue").added);
+    const auto again = outputs::addTag(dir / "a.pdf", "red"); // there already
+    EXPECT_FALSE(again.added);
+    EXPECT_FALSE(again.note);
     EXPECT_EQ(tagsOf(dir / "a.pdf"), "red,blue");
     // A link takes no user attributes: a note, the link's target untouched.
     fs::create_symlink(dir / "a.pdf", dir / "link.pdf");
-    const auto note = outputs::addTag(dir / "link.pdf", "green");
+    const auto note = outputs::addTag(dir / "link.pdf", "green").note;
     ASSERT_TRUE(note);
     EXPECT_NE(note->find("link.pdf"), std::string::npos) << *note;
     EXPECT_EQ(tagsOf(dir / "a.pdf"), "red,blue");
@@ -323,11 +327,11 @@ protected:
                 {"sensitive", {{"enabled", true}, {"tag_color", "red"}}}};
     }
 
-    // Drops letter.eml, notes.txt (undated) and card.txt (sensitive) into in/.
+    // Drops mail/letter.eml, notes.txt (undated) and card.txt (sensitive) into in/.
     files::RunOrder order(const std::string& mode)
     {
-        fs::create_directories(dir / "in");
-        writeFile(dir / "in/letter.eml", kLetter);
+        fs::create_directories(dir / "in/mail");
+        writeFile(dir / "in/mail/letter.eml", kLetter);
         writeFile(dir / "in/notes.txt", "notes");
         writeFile(dir / "in/card.txt", "=card 4111 1111 1111 1111");
         files::RunOrder o;
@@ -336,12 +340,13 @@ protected:
         o.task = "Leases";
         const auto item = [](fs::path source, std::string name, files::ChangeFacts facts) {
             files::RunItem i;
+            i.relDir = source.parent_path().filename() == "mail" ? "mail" : "";
             i.source = std::move(source);
             i.newName = std::move(name);
             i.facts = std::move(facts);
             return i;
         };
-        o.items.push_back(item(dir / "in/letter.eml", "2023-03-14 Lease.eml", {"2023-03-14", "e-mail sent date", "high", "email", ""}));
+        o.items.push_back(item(dir / "in/mail/letter.eml", "2023-03-14 Lease.eml", {"2023-03-14", "e-mail sent date", "high", "email", ""}));
         o.items.push_back(item(dir / "in/notes.txt", "notes.txt", {}));
         o.items.push_back(item(dir / "in/card.txt", "=2023-01-01 card.txt", {"2023-01-01", "text", "medium", "text", ""}));
         std::vector<outputs::ItemFacts> facts(3);
@@ -375,18 +380,20 @@ TEST_F(RunOutputsTest, ACopyRunWritesEverythingAndUndoRemovesIt)
     }
     ASSERT_FALSE(report.empty());
     ASSERT_FALSE(csv.empty());
-    const std::vector<std::string> expected = {
-        "2023-02-03 - Deposit receipt.eml", "2023-02-03 - receipt.txt", "2023-03-14 - inventory.csv",
-        "2023-03-14 - lease-signed.pdf", "2023-03-14 Lease.eml", "=2023-01-01 card.txt", csv, report,
-        "Smith-Jones lease.docx", "notes.txt"};
-    auto sorted = expected;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(namesIn(dir / "out"), sorted);
+    std::vector<std::string> expected = {"=2023-01-01 card.txt", csv, report, "Smith-Jones lease.docx", "mail",
+                                         "notes.txt"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir / "out"), expected);
+    // The parts of an e-mail beside it.
+    EXPECT_EQ(namesIn(dir / "out/mail"),
+              (std::vector<std::string>{"2023-02-03 - Deposit receipt.eml", "2023-02-03 - receipt.txt",
+                                        "2023-03-14 - inventory.csv", "2023-03-14 - lease-signed.pdf",
+                                        "2023-03-14 Lease.eml"}));
 
     // Tags: the undated file by its confidence, the sensitive one by its colour.
     EXPECT_EQ(tagsOf(dir / "out/notes.txt"), "red");
     EXPECT_EQ(tagsOf(dir / "out/=2023-01-01 card.txt"), "red");
-    EXPECT_EQ(tagsOf(dir / "out/2023-03-14 Lease.eml"), "");
+    EXPECT_EQ(tagsOf(dir / "out/mail/2023-03-14 Lease.eml"), "");
     EXPECT_EQ(tagsOf(dir / "in/notes.txt"), ""); // the original is never touched
 
     // The report's CSV: every file, the formula-like name neutralised, the reasons.
@@ -401,7 +408,7 @@ TEST_F(RunOutputsTest, ACopyRunWritesEverythingAndUndoRemovesIt)
     // does not catalogue it left out.
     const std::string xml = zipPart(readFile(dir / "out/Smith-Jones lease.docx"), "word/document.xml");
     for (const char* cell : {">Smith/Jones lease</w:t>", ">2023-03-14</w:t>", ">letter</w:t>", ">notes</w:t>",
-                             ">2023-03-14 - lease-signed</w:t>", ">2023-02-03 - Deposit receipt</w:t>"})
+                             ">lease-signed</w:t>", ">Deposit receipt</w:t>", ">receipt</w:t>"})
         EXPECT_NE(xml.find(cell), std::string::npos) << cell;
     EXPECT_EQ(xml.find("card"), std::string::npos);
 
@@ -420,31 +427,39 @@ TEST_F(RunOutputsTest, ACopyRunWritesEverythingAndUndoRemovesIt)
     const auto outcome = journal.undo(state.runId);
     EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
     EXPECT_EQ(outcome.removed, 10);
-    EXPECT_FALSE(fs::exists(dir / "out")); // the run made the folder, and it is empty again
-    EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"card.txt", "letter.eml", "notes.txt"}));
+    EXPECT_FALSE(fs::exists(dir / "out")); // the run made it and the folder below, and both are empty again
+    EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"card.txt", "mail", "notes.txt"}));
+    EXPECT_EQ(namesIn(dir / "in/mail"), std::vector<std::string>{"letter.eml"});
 }
 
 TEST_F(RunOutputsTest, AnInPlaceRunIsUndoneToTheDroppedFilesAlone)
 {
     const files::RunOrder o = order("in_place");
+    ASSERT_EQ(::lsetxattr((dir / "in/notes.txt").c_str(), outputs::kTagAttribute, "work", 4, 0), 0);
     files::RunState state;
     files::performRun(*store, o, state);
     ASSERT_EQ(state.phase, "finished");
     EXPECT_TRUE(state.errors.empty()) << state.errors.front();
-    const auto after = namesIn(dir / "in");
-    EXPECT_EQ(after.size(), 10u);
-    EXPECT_TRUE(std::count(after.begin(), after.end(), "2023-03-14 - lease-signed.pdf"));
-    EXPECT_TRUE(std::count(after.begin(), after.end(), "Smith-Jones lease.docx"));
+    EXPECT_EQ(namesIn(dir / "in").size(), 6u); // two renamed, the mail folder, report (2) and catalogue
+    EXPECT_EQ(namesIn(dir / "in/mail").size(), 5u);
+    EXPECT_TRUE(fs::exists(dir / "in/mail/2023-03-14 - lease-signed.pdf"));
+    EXPECT_TRUE(fs::exists(dir / "in/Smith-Jones lease.docx"));
+
+    EXPECT_EQ(tagsOf(dir / "in/notes.txt"), "work,red");
+    EXPECT_EQ(tagsOf(dir / "in/=2023-01-01 card.txt"), "red");
 
     // A file the run made and the user changed since is kept.
-    writeFile(dir / "in/2023-03-14 - inventory.csv", "edited");
+    writeFile(dir / "in/mail/2023-03-14 - inventory.csv", "edited");
     files::Journal journal(*store);
     const auto outcome = journal.undo(state.runId);
     ASSERT_EQ(outcome.errors.size(), 1u);
     EXPECT_EQ(outcome.errors[0], "2023-03-14 - inventory.csv was changed after the run wrote it; it is kept.");
     EXPECT_EQ(outcome.restored, 2); // notes.txt kept its name
-    EXPECT_EQ(namesIn(dir / "in"),
-              (std::vector<std::string>{"2023-03-14 - inventory.csv", "card.txt", "letter.eml", "notes.txt"}));
+    EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"card.txt", "mail", "notes.txt"}));
+    EXPECT_EQ(namesIn(dir / "in/mail"), (std::vector<std::string>{"2023-03-14 - inventory.csv", "letter.eml"}));
+    // The run's tags are taken off again; the user's own stays.
+    EXPECT_EQ(tagsOf(dir / "in/notes.txt"), "work");
+    EXPECT_EQ(tagsOf(dir / "in/card.txt"), "");
 }
 
 TEST_F(RunOutputsTest, AMadeFileLeftPendingByAKilledRunIsSettled)
