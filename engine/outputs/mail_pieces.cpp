@@ -274,10 +274,131 @@ std::string textProperty(GsfInfile* storage, unsigned id)
     return g_utf8_validate(a.data(), static_cast<gssize>(a.size()), nullptr) ? a : std::string();
 }
 
+// The sent time of a message storage (PR_CLIENT_SUBMIT_TIME, else the
+// delivery time) from its fixed-size properties; `header` is the size of the
+// stream's header (32 at the top, 24 in an embedded message).
+std::string msgDate(GsfInfile* storage, std::size_t header)
+{
+    const std::string props = streamBytes(storage, "__properties_version1.0");
+    std::string delivered;
+    for (std::size_t at = header; at + 16 <= props.size(); at += 16) {
+        const auto u32 = [&](std::size_t k) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(props[k])) |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(props[k + 1])) << 8 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(props[k + 2])) << 16 |
+                   static_cast<std::uint32_t>(static_cast<unsigned char>(props[k + 3])) << 24;
+        };
+        const std::uint32_t tag = u32(at);
+        if ((tag & 0xFFFF) != 0x0040) // PT_SYSTIME
+            continue;
+        const std::uint64_t filetime = static_cast<std::uint64_t>(u32(at + 8)) | static_cast<std::uint64_t>(u32(at + 12)) << 32;
+        constexpr std::uint64_t kUnixEpoch = 116444736000000000ULL; // 1970 in 100 ns units since 1601
+        if (filetime <= kUnixEpoch)
+            continue;
+        GDateTime* t = g_date_time_new_from_unix_utc(static_cast<gint64>((filetime - kUnixEpoch) / 10000000ULL));
+        const std::string iso = isoOf(t);
+        if (t)
+            g_date_time_unref(t);
+        if (tag >> 16 == 0x0039)
+            return iso;
+        if (tag >> 16 == 0x0E06)
+            delivered = iso;
+    }
+    return delivered;
+}
+
+struct MsgAttachment {
+    std::string filename;
+    std::string data;
+};
+
+// An Outlook message storage written as a MIME message: sender, subject,
+// date, plain body and its attached files.
+std::string msgAsEml(GsfInfile* storage, const std::string& isoDate, const std::vector<MsgAttachment>& files)
+{
+    Ref<GMimeMessage> m(g_mime_message_new(TRUE));
+    const std::string subject = textProperty(storage, 0x0037);
+    if (!subject.empty())
+        g_mime_message_set_subject(m.ptr, subject.c_str(), "utf-8");
+    const std::string name = textProperty(storage, 0x0C1A), address = textProperty(storage, 0x0C1F);
+    if (!name.empty() || !address.empty())
+        g_mime_message_add_mailbox(m.ptr, GMIME_ADDRESS_TYPE_FROM, name.c_str(), address.c_str());
+    if (const auto d = dating::parseIso(isoDate)) {
+        GDateTime* t = g_date_time_new_utc(d->year, d->month, d->day, 0, 0, 0);
+        g_mime_message_set_date(m.ptr, t);
+        g_date_time_unref(t);
+    }
+    Ref<GMimeTextPart> body(g_mime_text_part_new_with_subtype("plain"));
+    g_mime_text_part_set_text(body.ptr, textProperty(storage, 0x1000).c_str());
+    if (files.empty()) {
+        g_mime_message_set_mime_part(m.ptr, GMIME_OBJECT(body.ptr));
+    } else {
+        Ref<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+        g_mime_multipart_add(mixed.ptr, GMIME_OBJECT(body.ptr));
+        for (const auto& f : files) {
+            Ref<GMimePart> part(g_mime_part_new_with_type("application", "octet-stream"));
+            g_mime_part_set_filename(part.ptr, f.filename.c_str());
+            Ref<GMimeStream> bytes(g_mime_stream_mem_new_with_buffer(f.data.data(), f.data.size()));
+            Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(bytes.ptr, GMIME_CONTENT_ENCODING_DEFAULT));
+            g_mime_part_set_content(part.ptr, content.ptr);
+            g_mime_part_set_content_encoding(part.ptr, GMIME_CONTENT_ENCODING_BASE64);
+            g_mime_multipart_add(mixed.ptr, GMIME_OBJECT(part.ptr));
+        }
+        g_mime_message_set_mime_part(m.ptr, GMIME_OBJECT(mixed.ptr));
+    }
+    return bytesOf(GMIME_OBJECT(m.ptr));
+}
+
+// The attachments of a message storage; messages nested in it are written as
+// .eml (with the option) and their own attachments come out as well.
+std::vector<MsgAttachment> msgStorage(GsfInfile* storage, const std::string& date, const MailOptions& o,
+                                      std::vector<MailPiece>& out, int depth)
+{
+    std::vector<MsgAttachment> files;
+    const std::string subject = textProperty(storage, 0x0037);
+    const std::string sender = textProperty(storage, 0x0C1A);
+    for (int i = 0; i < gsf_infile_num_children(storage); ++i) {
+        const char* child = gsf_infile_name_by_index(storage, i);
+        if (!child || std::strncmp(child, "__attach_version1.0_#", 21) != 0)
+            continue;
+        Ref<GsfInput> entry(gsf_infile_child_by_index(storage, i));
+        if (!entry || !GSF_IS_INFILE(entry.ptr))
+            continue;
+        GsfInfile* attach = GSF_INFILE(entry.ptr);
+        Ref<GsfInput> embedded(gsf_infile_child_by_name(attach, "__substg1.0_3701000D"));
+        if (embedded && GSF_IS_INFILE(embedded.ptr) && depth < 8) {
+            GsfInfile* inner = GSF_INFILE(embedded.ptr);
+            std::string innerDate = msgDate(inner, 24);
+            if (innerDate.empty())
+                innerDate = date;
+            const auto innerFiles = msgStorage(inner, innerDate, o, out, depth + 1);
+            if (o.nestedAsEml) {
+                const std::string innerSubject = textProperty(inner, 0x0037);
+                const std::string own = innerSubject.empty() ? "Message" : naming::withoutReplyPrefixes(innerSubject);
+                const Naming n{innerDate, own, innerSubject, textProperty(inner, 0x0C1A)};
+                out.push_back({pieceName(o, n, ".eml"), msgAsEml(inner, innerDate, innerFiles), innerDate, "message", own});
+            }
+            continue;
+        }
+        std::string data = streamBytes(attach, "__substg1.0_37010102");
+        if (data.empty())
+            continue; // an OLE object: not a file of its own
+        std::string filename = textProperty(attach, 0x3707);
+        if (filename.empty())
+            filename = textProperty(attach, 0x3704);
+        const auto [stem, ext] = naming::splitExtension(naming::safeText(filename));
+        const Naming n{date, stem.empty() ? "Attachment" : stem, subject, sender};
+        out.push_back({pieceName(o, n, ext), data, date, "attachment", n.name});
+        files.push_back({filename.empty() ? n.name + ext : filename, std::move(data)});
+    }
+    return files;
+}
+
 void msgPieces(const fs::path& file, const MailOptions& o, std::vector<MailPiece>& out)
 {
     static std::once_flag once;
     std::call_once(once, [] { gsf_init(); });
+    initMime();
     GError* error = nullptr;
     Ref<GsfInput> input(gsf_input_stdio_new(file.c_str(), &error));
     if (error)
@@ -290,26 +411,10 @@ void msgPieces(const fs::path& file, const MailOptions& o, std::vector<MailPiece
         g_error_free(error);
     if (!root)
         return;
-    const std::string subject = textProperty(root.ptr, 0x0037);
-    const std::string sender = textProperty(root.ptr, 0x0C1A);
-    for (int i = 0; i < gsf_infile_num_children(root.ptr); ++i) {
-        const char* child = gsf_infile_name_by_index(root.ptr, i);
-        if (!child || std::strncmp(child, "__attach_version1.0_#", 21) != 0)
-            continue;
-        Ref<GsfInput> storage(gsf_infile_child_by_index(root.ptr, i));
-        if (!storage || !GSF_IS_INFILE(storage.ptr))
-            continue;
-        GsfInfile* attach = GSF_INFILE(storage.ptr);
-        std::string data = streamBytes(attach, "__substg1.0_37010102");
-        if (data.empty())
-            continue; // an embedded message or an OLE object: not a file of its own
-        std::string filename = textProperty(attach, 0x3707);
-        if (filename.empty())
-            filename = textProperty(attach, 0x3704);
-        const auto [stem, ext] = naming::splitExtension(naming::safeText(filename));
-        const Naming n{o.fallbackDate, stem.empty() ? "Attachment" : stem, subject, sender};
-        out.push_back({pieceName(o, n, ext), std::move(data), o.fallbackDate, "attachment", n.name});
-    }
+    std::string date = msgDate(root.ptr, 32);
+    if (date.empty())
+        date = o.fallbackDate;
+    msgStorage(root.ptr, date, o, out, 0);
 }
 
 } // namespace

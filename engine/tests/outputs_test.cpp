@@ -153,6 +153,28 @@ void writeMsg(const fs::path& path)
         gsf_output_close(attach);
         g_object_unref(attach);
     }
+    // A message forwarded as an attachment, sent 2 May 2023 09:00 UTC, with a file of its own.
+    GsfOutput* attach = gsf_outfile_new_child(root, "__attach_version1.0_#00000002", TRUE);
+    GsfOutput* inner = gsf_outfile_new_child(GSF_OUTFILE(attach), "__substg1.0_3701000D", TRUE);
+    writeStream(GSF_OUTFILE(inner), "__substg1.0_0037001F", utf16("FW: Site visit"));
+    writeStream(GSF_OUTFILE(inner), "__substg1.0_0C1A001F", utf16("Surveyor"));
+    writeStream(GSF_OUTFILE(inner), "__substg1.0_1000001F", utf16("Minutes attached."));
+    std::string props(24, '\0');
+    const std::uint64_t sent = 116444736000000000ULL + 1683018000ULL * 10000000ULL;
+    std::string entry(16, '\0');
+    const std::uint32_t tag = 0x00390040;
+    for (int k = 0; k < 4; ++k)
+        entry[static_cast<std::size_t>(k)] = static_cast<char>(tag >> (8 * k));
+    for (int k = 0; k < 8; ++k)
+        entry[static_cast<std::size_t>(8 + k)] = static_cast<char>(sent >> (8 * k));
+    writeStream(GSF_OUTFILE(inner), "__properties_version1.0", props + entry);
+    GsfOutput* innerAttach = gsf_outfile_new_child(GSF_OUTFILE(inner), "__attach_version1.0_#00000000", TRUE);
+    writeStream(GSF_OUTFILE(innerAttach), "__substg1.0_3707001F", utf16("minutes.txt"));
+    writeStream(GSF_OUTFILE(innerAttach), "__substg1.0_37010102", "Met on site.");
+    for (GsfOutput* o : {innerAttach, inner, attach}) {
+        gsf_output_close(o);
+        g_object_unref(o);
+    }
     gsf_output_close(GSF_OUTPUT(root));
     g_object_unref(root);
     g_object_unref(sink);
@@ -187,8 +209,8 @@ TEST(MailPieces, AttachmentsNestedMessagesAndThreads)
     templated.fallbackDate = "2023-03-20";
     outputs::MailOptions threadsOnly;
     threadsOnly.splitThreads = true;
-    outputs::MailOptions msg = noNested;
-    msg.fallbackDate = "2023-05-02";
+    outputs::MailOptions msg = all;
+    msg.fallbackDate = "2023-05-01"; // the message's own date is not in the file
 
     struct Case {
         const char* file;
@@ -218,7 +240,10 @@ TEST(MailPieces, AttachmentsNestedMessagesAndThreads)
           {"2023-01-15 - Boundary wall.eml", "2023-01-15", "thread message"}}},
         {"letter.eml", threadsOnly, {}}, // one message is no thread
         {"survey.msg", msg,
-         {{"2023-05-02 - survey.pdf", "2023-05-02", "attachment"}, {"2023-05-02 - plan.png", "2023-05-02", "attachment"}}},
+         {{"2023-05-01 - survey.pdf", "2023-05-01", "attachment"},
+          {"2023-05-01 - plan.png", "2023-05-01", "attachment"},
+          {"2023-05-02 - minutes.txt", "2023-05-02", "attachment"},
+          {"2023-05-02 - Site visit.eml", "2023-05-02", "message"}}},
         {"survey.msg", outputs::MailOptions{}, {}},
     };
     for (const auto& c : cases) {
@@ -241,6 +266,11 @@ TEST(MailPieces, AttachmentsNestedMessagesAndThreads)
     EXPECT_EQ(pieces[2].ownName, "Deposit receipt");
     const auto fromMsg = outputs::mailPieces(dir / "survey.msg", msg);
     EXPECT_EQ(fromMsg[0].bytes, "%PDF-1.4 survey");
+    // The nested Outlook message as a MIME message, with its sender, date and file.
+    const std::string& eml = fromMsg[3].bytes;
+    for (const char* expected : {"Subject: FW: Site visit", "From: Surveyor", "Date: Tue, 02 May 2023",
+                                 "Minutes attached.", "filename=minutes.txt", "TWV0IG9uIHNpdGUu"})
+        EXPECT_NE(eml.find(expected), std::string::npos) << expected << "\n" << eml;
 }
 
 TEST(RunTables, CsvCellsAreNeutralised)
