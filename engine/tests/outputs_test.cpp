@@ -1,6 +1,7 @@
 #include "files/journal.hpp"
 #include "files/run.hpp"
 #include "outputs/made_files.hpp"
+#include "outputs/report_pdf.hpp"
 #include "outputs/mail_pieces.hpp"
 #include "outputs/run_outputs.hpp"
 #include "outputs/tables.hpp"
@@ -271,6 +272,49 @@ TEST(MailPieces, AttachmentsNestedMessagesAndThreads)
     for (const char* expected : {"Subject: FW: Site visit", "From: Surveyor", "Date: Tue, 02 May 2023",
                                  "Minutes attached.", "filename=minutes.txt", "TWV0IG9uIHNpdGUu"})
         EXPECT_NE(eml.find(expected), std::string::npos) << expected << "\n" << eml;
+}
+
+TEST(MailPieces, AttachmentNamesStayInTheirFolder)
+{
+    TempDir dir;
+    std::string mail = "From: x@example.org\r\nSubject: Names\r\nDate: Mon, 09 Jan 2023 10:00:00 +0000\r\n"
+                       "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
+    const std::vector<std::string> names = {"../../.bashrc", "..", ".hidden", "a\tb\x01" "c.txt",
+                                            std::string(300, 'n') + ".pdf"};
+    for (const std::string& name : names)
+        mail += "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name +
+                "\"\r\n\r\nx\r\n";
+    mail += "--b--\r\n";
+    writeFile(dir / "names.eml", mail);
+    outputs::MailOptions o;
+    o.attachments = true;
+    o.attTemplate = "{name}"; // nothing but the attachment's own name
+    const auto pieces = outputs::mailPieces(dir / "names.eml", o);
+    ASSERT_EQ(pieces.size(), 5u);
+    for (const auto& p : pieces) {
+        EXPECT_EQ(p.name.find('/'), std::string::npos) << p.name;
+        EXPECT_NE(p.name.front(), '.') << p.name;
+        EXPECT_NE(p.name, "..");
+        EXPECT_LE(p.name.size(), 255u) << p.name;
+        EXPECT_TRUE(std::none_of(p.name.begin(), p.name.end(), [](char c) { return c >= 0 && c < 0x20; })) << p.name;
+    }
+    EXPECT_TRUE(pieces[4].name.ends_with(".pdf")) << pieces[4].name;
+}
+
+TEST(RunTables, LongReportTablesGoOnOverPages)
+{
+    TempDir dir;
+    std::vector<outputs::Row> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.push_back({"scan " + std::to_string(i) + ".pdf", "2023-01-" + std::to_string(i % 28 + 1) + " Letter.pdf"});
+    writeFile(dir / "r.pdf", outputs::reportPdf("Report", {"120 files"}, {{"Files", {"Original", "New name"}, rows}}));
+    ASSERT_TRUE(runTool({"pdftotext", "-f", "3", "-l", "3", (dir / "r.pdf").string(), (dir / "p3.txt").string()}));
+    const std::string third = readFile(dir / "p3.txt");
+    EXPECT_NE(third.find("Original"), std::string::npos) << third; // the header again
+    ASSERT_TRUE(runTool({"pdftotext", (dir / "r.pdf").string(), (dir / "all.txt").string()}));
+    const std::string all = readFile(dir / "all.txt");
+    for (const char* row : {"scan 1.pdf", "scan 61.pdf", "scan 120.pdf"})
+        EXPECT_NE(all.find(row), std::string::npos) << row;
 }
 
 TEST(RunTables, CsvCellsAreNeutralised)
