@@ -18,8 +18,9 @@ namespace dw::engine::texts {
 
 namespace {
 
-// How much of a text is classified; n-grams of a few pages decide.
-constexpr std::size_t kSample = 8192;
+// How much of a text is classified: a page's n-grams tell a language as
+// well as many pages', at a fraction of the time.
+constexpr std::size_t kSample = 3072;
 // Fewer letters than this say too little.
 constexpr int kFewestLetters = 40;
 // The nearest profile must be this much nearer than the next of another
