@@ -249,6 +249,10 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         try {
             if (folder)
                 order.afterRun(order, *folder, errors, journal, runId, seq);
+        } catch (const StoreError& e) {
+            addError(state, std::string("Cannot record the run: ") + e.what());
+            finish(state, "error");
+            return;
         } catch (const std::exception& e) {
             addError(state, e.what());
         }
