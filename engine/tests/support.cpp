@@ -5,6 +5,7 @@
 #include "protocol/loop.hpp"
 #include "protocol/registry.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -121,6 +122,15 @@ bool runTool(const std::vector<std::string>& argv)
     if (!ok)
         ADD_FAILURE() << argv[0] << " failed making a fixture";
     return ok;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::vector<std::string> splitLines(const std::string& text)

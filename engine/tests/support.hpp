@@ -47,6 +47,9 @@ void writeFile(const std::filesystem::path& file, const std::string& content);
 std::string readFile(const std::filesystem::path& file); // "" when it cannot be read
 unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
+// The names of a folder's entries, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
 std::vector<std::string> splitLines(const std::string& text); // on '\n'; a trailing '\n' ends the last line
 
 // Runs a fixture-making tool found on PATH with its output silenced; true when
