@@ -14,6 +14,7 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerMaintenanceMethods(registry);
 }
 
 } // namespace dw::engine

@@ -219,11 +219,12 @@ Json choices()
     return all;
 }
 
-void update(Context& context, const Json& patch)
+namespace {
+
+std::vector<std::pair<std::string, Json>> checkedPatch(Store& store, const Json& patch)
 {
     if (!patch.is_object())
         throw MethodError("The settings patch must be a dictionary.");
-    Store& store = context.store();
     std::vector<std::pair<std::string, Json>> changes;
     for (const auto& [key, given] : patch.items()) {
         const Setting* s = find(key);
@@ -231,6 +232,20 @@ void update(Context& context, const Json& patch)
             throw MethodError("Unknown setting " + named(key) + ".");
         changes.emplace_back(key, checked(*s, given, current(store, *s)));
     }
+    return changes;
+}
+
+} // namespace
+
+void check(Context& context, const Json& patch)
+{
+    checkedPatch(context.store(), patch);
+}
+
+void update(Context& context, const Json& patch)
+{
+    Store& store = context.store();
+    const auto changes = checkedPatch(store, patch);
     Transaction tx(store);
     for (const auto& [key, v] : changes)
         store.exec("INSERT INTO settings (key, value) VALUES (?, ?) "

@@ -1,0 +1,182 @@
+// Settings and task files: export, import, the checks an import passes, and
+// the backups made before it.
+#include "method_engine.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+
+namespace dw::engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Engine : test::MethodEngine {
+    using MethodEngine::MethodEngine;
+    Json values() { return call("settings_state")["values"]; }
+};
+
+std::vector<fs::path> backups(const fs::path& settingsDir)
+{
+    std::vector<fs::path> files;
+    if (fs::is_directory(settingsDir / "Backups"))
+        for (const auto& entry : fs::directory_iterator(settingsDir / "Backups"))
+            files.push_back(entry.path());
+    return files;
+}
+
+TEST(SettingsFiles, ExportThenImportOnAnotherMachineGivesTheSameSettingsAndTasks)
+{
+    test::TempDir from, to;
+    Json payload;
+    {
+        Engine a(from.path());
+        a.call("settings_update", {{"patch",
+                                    {{"appearance", "dark"},
+                                     {"token_separator", "_"},
+                                     {"date_format", "yyyyMMdd"},
+                                     {"global_review_triggers", {{"locked", {{"enabled", true}}}}}}}});
+        a.call("preset_new");
+        a.call("preset_rename", {{"name", "New task"}, {"to", "Letters to the bank"}});
+        a.call("preset_update", {{"name", "Letters to the bank"},
+                                 {"patch", {{"file_template", "{date} {sender}"}, {"split_threads", true}}}});
+        payload = a.call("settings_export", {{"has_key", true}})["payload"];
+    }
+    // What the app writes and reads back: the JSON text.
+    const Json read = Json::parse(payload.dump(2));
+    Engine b(to.path());
+    EXPECT_EQ(b.call("settings_import", {{"payload", read}})["message"],
+              "Settings imported. The API key is not in the file; enter it again on this computer.");
+    const Json values = b.values();
+    EXPECT_EQ(values["appearance"], "dark");
+    EXPECT_EQ(values["token_separator"], "_");
+    EXPECT_EQ(values["date_format"], "yyyyMMdd");
+    EXPECT_EQ(values["global_review_triggers"]["locked"]["enabled"], true);
+    const Json detail = b.call("preset_detail", {{"name", "Letters to the bank"}});
+    EXPECT_EQ(detail.dump().find("{date} {sender}") != std::string::npos, true) << detail.dump();
+    // Exporting again gives the same settings and tasks.
+    const Json again = b.call("settings_export")["payload"];
+    EXPECT_EQ(again["settings"], payload["settings"]);
+    EXPECT_EQ(again["tasks"], payload["tasks"]);
+    EXPECT_EQ(payload.dump().find("ai_key"), std::string::npos);
+}
+
+TEST(SettingsFiles, NetworkFeaturesArriveOffAndTheirWarningsAreAskedAgain)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    e.call("acknowledge_warning", {{"key", "location"}});
+    e.call("acknowledge_warning", {{"key", "ai"}});
+    Json payload = e.call("settings_export")["payload"];
+    for (const char* key : {"place_lookup", "media_lookup", "ai_enabled", "report_automatic"})
+        payload["settings"][key] = true;
+    const std::string message = e.call("settings_import", {{"payload", payload}})["message"];
+    EXPECT_NE(message.find("stay off"), std::string::npos) << message;
+    const Json values = e.values();
+    for (const char* key : {"place_lookup", "media_lookup", "ai_enabled", "report_automatic"})
+        EXPECT_EQ(values[key], false) << key;
+    for (const char* key : {"location", "ai"})
+        EXPECT_EQ(e.call("warning_state", {{"key", key}})["needed"], true) << key;
+}
+
+TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    e.call("settings_update", {{"patch", {{"appearance", "light"}}}});
+    const Json good = e.call("settings_export")["payload"];
+    const Json before = e.values();
+    const Json tasksBefore = e.call("presets")["presets"];
+
+    auto with = [&](auto change) {
+        Json p = good;
+        change(p);
+        return p;
+    };
+    auto taskWith = [&](Json options) {
+        return with([&](Json& p) { p["tasks"] = Json::array({{{"name", "Evil"}, {"options", options}}}); });
+    };
+    struct Case {
+        const char* what;
+        Json payload;
+        const char* failure; // a part of the text
+    };
+    const std::string big(17u << 20, 'x');
+    const std::vector<Case> cases = {
+        {"another kind", with([](Json& p) { p["kind"] = "datewright-tasks"; }), "not a Datewright settings file"},
+        {"no kind", with([](Json& p) { p.erase("kind"); }), "not a Datewright settings file"},
+        {"newer version", with([](Json& p) { p["version"] = 99; }), "newer version"},
+        {"version as text", with([](Json& p) { p["version"] = "1"; }), "not a Datewright settings file"},
+        {"newer schema", with([](Json& p) { p["schema"] = 99; }), "newer version"},
+        {"unknown top key", with([](Json& p) { p["run_this"] = "rm -rf"; }), "does not know"},
+        {"unknown setting", with([](Json& p) { p["settings"]["ai_base_url"] = "http://evil.example"; }),
+         "Unknown setting"},
+        {"wrong type", with([](Json& p) { p["settings"]["appearance"] = 3; }), "takes one of"},
+        {"network flag as text", with([](Json& p) { p["settings"]["ai_enabled"] = "yes"; }), "true or false"},
+        {"template climbing out", taskWith({{"file_template", "../../{date}"}}), "slash"},
+        {"attachment template with a slash", taskWith({{"att_template", "/etc/{name}"}}), "slash"},
+        {"class rule template", taskWith({{"file_rules", {{"invoice", {{"template", "..{date}"}}}}}}), "slash"},
+        {"class rule given as text", taskWith({{"file_rules", {{"invoice", "a/b"}}}}), "slash"},
+        {"unknown task option", taskWith({{"output_folder", "/tmp"}}), "does not know"},
+        {"task option of the wrong type", taskWith({{"split_threads", "yes"}}), "wrong type"},
+        {"unknown sub-field", taskWith({{"pdf_watermark", {{"command", "x"}}}}), "wrong type"},
+        {"task with an unknown field", with([](Json& p) { p["tasks"] = Json::array({{{"name", "A"}, {"run", 1}}}); }),
+         "not a Datewright task"},
+        {"same task twice",
+         with([](Json& p) { p["tasks"] = Json::array({{{"name", "A"}}, {{"name", "A"}}}); }), "twice"},
+        {"over 16 MiB", with([&](Json& p) { p["tasks"] = Json::array({{{"name", "A"}, {"options", {{"name_find", big}}}}}); }),
+         "larger than 16 MB"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = e.failure("settings_import", {{"payload", c.payload}});
+        EXPECT_NE(text.find(c.failure), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("evil"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(e.values(), before);
+    EXPECT_EQ(e.call("presets")["presets"], tasksBefore);
+    EXPECT_TRUE(backups(dir.path()).empty()) << "a refused file made a backup";
+}
+
+TEST(SettingsFiles, AnImportIsBackedUpFirstAndTheBackupRestoresTheOldSettings)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    e.call("settings_update", {{"patch", {{"appearance", "light"}}}});
+    Json payload = e.call("settings_export")["payload"];
+    payload["settings"]["appearance"] = "dark";
+    e.call("settings_import", {{"payload", payload}});
+    EXPECT_EQ(e.values()["appearance"], "dark");
+
+    const auto files = backups(dir.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(test::permissions(files[0]) & 077, 0u);
+    const Json saved = Json::parse(test::readFile(files[0]));
+    e.call("settings_import", {{"payload", saved}});
+    EXPECT_EQ(e.values()["appearance"], "light");
+    EXPECT_EQ(backups(dir.path()).size(), 2u);
+    const Json folder = e.call("backup_folder");
+    EXPECT_EQ(fs::path(folder["path"].get<std::string>()), dir.path() / "Backups");
+}
+
+TEST(SettingsFiles, TaskFilesRoundTripAndRefuseSettingsFiles)
+{
+    test::TempDir from, to;
+    Json payload;
+    {
+        Engine a(from.path());
+        a.call("preset_new");
+        a.call("preset_rename", {{"name", "New task"}, {"to", "Deeds of the house"}});
+        a.call("preset_update", {{"name", "Deeds of the house"}, {"patch", {{"file_template", "{date} deed"}}}});
+        payload = a.call("presets_export")["payload"];
+        EXPECT_EQ(a.failure("presets_import", {{"payload", a.call("settings_export")["payload"]}}),
+                  "That file is not a Datewright task file.");
+    }
+    Engine b(to.path());
+    const std::string message = b.call("presets_import", {{"payload", payload}})["message"];
+    EXPECT_NE(message.find("Imported"), std::string::npos);
+    EXPECT_NE(b.call("preset_detail", {{"name", "Deeds of the house"}}).dump().find("{date} deed"), std::string::npos);
+    EXPECT_EQ(b.call("presets_export")["payload"]["tasks"], payload["tasks"]);
+}
+
+} // namespace
+} // namespace dw::engine
