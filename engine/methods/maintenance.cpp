@@ -1,6 +1,7 @@
 #include "methods/methods.hpp"
 
 #include "maintenance/backups.hpp"
+#include "maintenance/diagnostics.hpp"
 #include "maintenance/transfer.hpp"
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
@@ -12,13 +13,29 @@
 #include <system_error>
 
 namespace dw::engine {
+namespace {
+
+bool hasKey(const Json& params)
+{
+    const auto it = params.find("has_key");
+    return it != params.end() && it->is_boolean() && it->get<bool>();
+}
+
+maintenance::DiagnosticsFacts facts(const Registry& registry, const Json& params, Context& context)
+{
+    maintenance::DiagnosticsFacts f;
+    if (const Handler* version = registry.find("version"))
+        f.version = (*version)(Json::object(), context);
+    f.hasKey = hasKey(params);
+    return f;
+}
+
+} // namespace
 
 void registerMaintenanceMethods(Registry& registry)
 {
     registry.add("settings_export", [](const Json& params, Context& context) -> Json {
-        const auto hasKey = params.find("has_key");
-        const bool key = hasKey != params.end() && hasKey->is_boolean() && hasKey->get<bool>();
-        return {{"payload", maintenance::settingsPayload(context, key)}, {"message", "Settings exported."}};
+        return {{"payload", maintenance::settingsPayload(context, hasKey(params))}, {"message", "Settings exported."}};
     });
 
     registry.add("presets_export", [](const Json&, Context& context) -> Json {
@@ -41,6 +58,20 @@ void registerMaintenanceMethods(Registry& registry)
             throw MethodError("Unknown note.");
         context.store().setMeta("note:" + what, tasks::localTimestamp());
         return Json::object();
+    });
+
+    registry.add("diagnostics", [&registry](const Json& params, Context& context) -> Json {
+        return {{"text", maintenance::diagnosticsText(context, facts(registry, params, context))}};
+    });
+
+    registry.add("diagnostics_export", [&registry](const Json& params, Context& context) -> Json {
+        const std::string path = requireString(params, "path");
+        try {
+            maintenance::writeDiagnosticsArchive(context, path, facts(registry, params, context));
+        } catch (const MethodError& e) {
+            return {{"ok", false}, {"message", e.what()}};
+        }
+        return {{"ok", true}, {"message", "Diagnostics exported."}};
     });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {

@@ -1,9 +1,14 @@
 // Settings and task files: export, import, the checks an import passes, and
 // the backups made before it.
 #include "method_engine.hpp"
+#include "settings/settings.hpp"
+#include "store/store.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <map>
 
 
 namespace dw::engine {
@@ -176,6 +181,88 @@ TEST(SettingsFiles, TaskFilesRoundTripAndRefuseSettingsFiles)
     EXPECT_NE(message.find("Imported"), std::string::npos);
     EXPECT_NE(b.call("preset_detail", {{"name", "Deeds of the house"}}).dump().find("{date} deed"), std::string::npos);
     EXPECT_EQ(b.call("presets_export")["payload"]["tasks"], payload["tasks"]);
+}
+
+} // namespace
+} // namespace dw::engine
+
+namespace dw::engine {
+namespace {
+
+// Every file of a zip archive by name.
+std::map<std::string, std::string> unzipped(const fs::path& file)
+{
+    std::map<std::string, std::string> files;
+    int error = 0;
+    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        ADD_FAILURE() << "not a zip archive";
+        return files;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(archive, i, 0, &st);
+        std::string content(static_cast<std::size_t>(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(archive, i, 0);
+        EXPECT_EQ(zip_fread(f, content.data(), st.size), static_cast<zip_int64_t>(st.size));
+        zip_fclose(f);
+        files[st.name] = content;
+    }
+    zip_close(archive);
+    return files;
+}
+
+TEST(Diagnostics, HoldNoPathFileNameDocumentTextTaskNameOrKey)
+{
+    test::TempDir dir, out;
+    Engine e(dir.path());
+    const char* planted[] = {"sk-PLANTED-KEY", "/home/alice/Private", "divorce-letter", "Dear Mr Planted",
+                             "Alice's custody papers", "PLANTEDPW"};
+    settings::holdLegacyKey("ai_key", "sk-PLANTED-KEY");
+    e.call("preset_new");
+    e.call("preset_rename", {{"name", "New task"}, {"to", "Alice's custody papers"}});
+    e.call("preset_update", {{"name", "Alice's custody papers"},
+                             {"patch", {{"name_find", "Dear Mr Planted"},
+                                        {"pdf_password", {{"enabled", true}, {"user_password", "PLANTEDPW"}}}}}});
+    Store& store = e.context.store();
+    store.exec("INSERT INTO runs (id, started, mode, task, output, state) VALUES (1, '2026-01-01', 'rename', ?, ?, "
+               "'finished')",
+               "Alice's custody papers", "/home/alice/Private/out");
+    store.exec("INSERT INTO changes (run_id, seq, source, target, state, error) VALUES (1, 1, ?, ?, 'failed', ?)",
+               "/home/alice/Private/divorce-letter.pdf", "/home/alice/Private/2026-01-01 divorce-letter.pdf",
+               "Dear Mr Planted could not be read");
+
+    const fs::path zip = out / "diagnostics.zip";
+    const Json reply = e.call("diagnostics_export", {{"path", zip.string()}, {"has_key", true}});
+    EXPECT_EQ(reply["ok"], true) << reply.dump();
+    const auto files = unzipped(zip);
+    std::vector<std::string> names;
+    for (const auto& [name, content] : files)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"runs.json", "settings.json", "summary.txt"}));
+
+    const std::string text = e.call("diagnostics", {{"has_key", true}})["text"];
+    EXPECT_NE(text.find("API key stored: yes"), std::string::npos) << text;
+    EXPECT_NE(text.find("File changes: 1 (failed 1)"), std::string::npos) << text;
+    EXPECT_NE(files.at("runs.json").find("\"failed\": 1"), std::string::npos);
+    for (const char* secret : planted) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+        for (const auto& [name, content] : files)
+            EXPECT_EQ(content.find(secret), std::string::npos) << secret << " in " << name;
+    }
+    settings::takeLegacyKey("ai_key");
+}
+
+TEST(Diagnostics, AnExportToAFolderThatIsNotThereIsRefusedWithoutNamingIt)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    for (const fs::path& path : {dir / "missing" / "d.zip", fs::path("relative.zip"), dir.path() / ""}) {
+        const Json reply = e.call("diagnostics_export", {{"path", path.string()}});
+        EXPECT_EQ(reply["ok"], false) << path;
+        EXPECT_EQ(reply["message"].get<std::string>().find(dir.path().string()), std::string::npos);
+        EXPECT_FALSE(fs::exists(path) && fs::is_regular_file(path));
+    }
 }
 
 } // namespace
