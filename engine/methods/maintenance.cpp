@@ -2,6 +2,7 @@
 
 #include "maintenance/backups.hpp"
 #include "maintenance/diagnostics.hpp"
+#include "maintenance/reset.hpp"
 #include "maintenance/transfer.hpp"
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
@@ -72,6 +73,10 @@ void registerMaintenanceMethods(Registry& registry)
             return {{"ok", false}, {"message", e.what()}};
         }
         return {{"ok", true}, {"message", "Diagnostics exported."}};
+    });
+
+    registry.add("reset", [](const Json& params, Context& context) -> Json {
+        return {{"message", maintenance::reset(context, requireString(params, "what"))}};
     });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {

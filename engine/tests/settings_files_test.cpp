@@ -267,3 +267,77 @@ TEST(Diagnostics, AnExportToAFolderThatIsNotThereIsRefusedWithoutNamingIt)
 
 } // namespace
 } // namespace dw::engine
+
+namespace dw::engine {
+namespace {
+
+TEST(Reset, ForgetEverythingLeavesNoSettingTaskFolderWarningJournalOrBackup)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    e.call("settings_update", {{"patch", {{"appearance", "dark"}, {"menu_bar_icon", false}}}});
+    e.call("preset_new");
+    e.call("acknowledge_warning", {{"key", "location"}});
+    e.call("bookmark_store", {{"path", "/home/alice/Scans"}, {"bookmark", "AAAA"}});
+    e.context.store().exec("INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01', 'rename', 'finished')");
+    e.call("settings_import", {{"payload", e.call("settings_export")["payload"]}}); // makes a backup
+    ASSERT_FALSE(backups(dir.path()).empty());
+    const Json defaults = [] {
+        test::TempDir fresh;
+        return Engine(fresh.path()).values();
+    }();
+
+    e.call("reset", {{"what", "everything"}});
+    EXPECT_EQ(e.values(), defaults);
+    EXPECT_EQ(e.call("bookmarks")["folders"], Json::array());
+    EXPECT_EQ(e.call("warning_state", {{"key", "location"}})["needed"], true);
+    EXPECT_EQ(e.failure("preset_detail", {{"name", "New task"}}).empty(), false);
+    EXPECT_FALSE(e.call("presets")["presets"].empty()) << "the shipped tasks come back";
+    EXPECT_FALSE(e.context.store().queryInt("SELECT 1 FROM runs").has_value());
+    EXPECT_FALSE(fs::exists(dir / "Backups"));
+}
+
+TEST(Reset, ForgetEverythingWaitsForAChangeRecoveryMustSettle)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    e.call("settings_update", {{"patch", {{"appearance", "dark"}}}});
+    Store& store = e.context.store();
+    store.exec("INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01', 'rename', 'running')");
+    store.exec("INSERT INTO changes (run_id, seq, source, target, state) VALUES (1, 1, '/a/x.pdf', '/a/y.pdf', "
+               "'pending')");
+    EXPECT_NE(e.failure("reset", {{"what", "everything"}}).find("still being finished"), std::string::npos);
+    EXPECT_EQ(e.values()["appearance"], "dark");
+    EXPECT_TRUE(store.queryInt("SELECT 1 FROM changes WHERE state = 'pending'").has_value());
+}
+
+TEST(Reset, EachAreaClearsOnlyItsOwnAndSettingsAreBackedUpFirst)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    const std::string shipped = e.call("presets")["presets"][0]["name"];
+    e.call("preset_update", {{"name", shipped}, {"patch", {{"file_template", "{date} changed"}}}});
+    e.call("preset_new");
+    e.call("settings_update", {{"patch", {{"appearance", "dark"}, {"menu_bar_icon", true}}}});
+    e.call("acknowledge_warning", {{"key", "ai"}});
+
+    e.call("reset", {{"what", "warnings"}});
+    EXPECT_EQ(e.call("warning_state", {{"key", "ai"}})["needed"], true);
+    EXPECT_EQ(e.values()["appearance"], "dark");
+    EXPECT_TRUE(backups(dir.path()).empty());
+
+    e.call("reset", {{"what", "presets"}});
+    EXPECT_EQ(e.call("preset_detail", {{"name", shipped}}).dump().find("{date} changed"), std::string::npos);
+    EXPECT_NO_THROW(e.call("preset_detail", {{"name", "New task"}})) << "a task of the user's own is kept";
+    EXPECT_EQ(backups(dir.path()).size(), 1u);
+
+    e.call("reset", {{"what", "permissions"}});
+    EXPECT_EQ(e.values()["menu_bar_icon"], false);
+    EXPECT_EQ(e.values()["appearance"], "dark");
+    EXPECT_EQ(backups(dir.path()).size(), 2u);
+
+    EXPECT_EQ(e.failure("reset", {{"what", "the disk"}}), "There is nothing called that to reset.");
+}
+
+} // namespace
+} // namespace dw::engine
