@@ -254,6 +254,19 @@ void update(Context& context, const Json& patch)
     tx.commit();
 }
 
+bool changesPlans(const Json& patch)
+{
+    static const char* const planned[] = {"token_separator", "day_first", "date_format", "undated_mode",
+                                          "ocr",             "place_lookup", "media_lookup", "ai_enabled",
+                                          "global_review_triggers"};
+    if (!patch.is_object())
+        return false;
+    for (const auto& [key, v] : patch.items())
+        if (oneOf(key, planned))
+            return true;
+    return false;
+}
+
 std::string languageSpelling(Context& context)
 {
     return value(context, "language") == "en-US" ? "ize" : "ise";

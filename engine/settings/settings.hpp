@@ -30,6 +30,10 @@ void update(Context& context, const Json& patch);
 // The checks of update() alone: throws as it would, stores nothing.
 void check(Context& context, const Json& patch);
 
+// Whether a patch holds a setting that changes what a plan proposes (date
+// reading, name forms, review triggers), so an open batch is planned again.
+bool changesPlans(const Json& patch);
+
 // British -> American word pairs for the engine's own texts.
 const Json& spellingMap();
 

@@ -230,5 +230,21 @@ TEST(BookmarkStore, KeepsFoldersInOrderAndFollowsAMove)
     EXPECT_EQ(engine.call("bookmarks"), expected);
 }
 
+TEST(SettingsUpdate, SaysWhetherTheChangeAltersPlans)
+{
+    test::TempDir dir;
+    Engine engine(dir.path());
+    const std::vector<std::pair<Json, bool>> cases = {
+        {{{"date_format", "yyyyMMdd"}}, true},
+        {{{"global_review_triggers", {{"locked", {{"enabled", true}}}}}}, true},
+        {{{"token_separator", "_"}}, true},
+        {{{"appearance", "dark"}}, false},
+        {{{"task_density", "compact"}}, false},
+        {{{"menu_bar_icon", false}}, false},
+    };
+    for (const auto& [patch, replan] : cases)
+        EXPECT_EQ(engine.call("settings_update", {{"patch", patch}})["replan"], replan) << patch.dump();
+}
+
 } // namespace
 } // namespace dw::engine
