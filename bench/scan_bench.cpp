@@ -4,6 +4,7 @@
 //   2. status round trips while 50,000 files are scanned;
 //   3. the engine's peak memory with 100,000 rows.
 // Usage: datewright_scan_bench [engine-binary] [scratch-folder] [seed-jpeg]
+#include "engine_pipes.hpp"
 #include "scan_fixtures.hpp"
 
 #include <exiv2/exiv2.hpp>
@@ -21,13 +22,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -39,45 +36,14 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 class Engine {
 public:
-    Engine(const std::string& binary, const fs::path& settings)
-    {
-        int in[2], out[2];
-        if (::pipe(in) || ::pipe(out))
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t a;
-        posix_spawn_file_actions_init(&a);
-        posix_spawn_file_actions_adddup2(&a, in[0], 0);
-        posix_spawn_file_actions_adddup2(&a, out[1], 1);
-        posix_spawn_file_actions_addclose(&a, in[1]);
-        posix_spawn_file_actions_addclose(&a, out[0]);
-        ::setenv("DATEWRIGHT_SETTINGS_DIR", settings.c_str(), 1);
-        std::string program = binary;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &a, nullptr, argv, environ) != 0)
-            throw std::runtime_error("cannot start " + binary);
-        posix_spawn_file_actions_destroy(&a);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Engine()
-    {
-        std::fclose(to_);
-        ::waitpid(pid_, nullptr, 0);
-        std::fclose(from_);
-    }
+    Engine(const std::string& binary, const fs::path& settings) : pipes_(binary, settings) {}
 
     // The reply line as it arrives, not yet parsed.
     std::string send(const std::string& method, const Json& params = Json::object())
     {
-        std::fprintf(to_, "%s\n", Json{{"id", ++id_}, {"method", method}, {"params", params}}.dump().c_str());
-        std::fflush(to_);
-        char* buf = nullptr;
-        std::size_t cap = 0;
-        const ssize_t got = ::getline(&buf, &cap, from_);
-        std::string line = got > 0 ? std::string(buf, static_cast<std::size_t>(got) - (buf[got - 1] == '\n')) : "";
-        std::free(buf);
+        pipes_.send(Json{{"id", ++id_}, {"method", method}, {"params", params}}.dump());
+        std::string line;
+        pipes_.receive(line);
         return line;
     }
 
@@ -111,7 +77,7 @@ public:
 
     long peakKiB() const
     {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::ifstream in("/proc/" + std::to_string(pipes_.pid()) + "/status");
         std::string line;
         while (std::getline(in, line)) {
             if (line.rfind("VmHWM:", 0) == 0)
@@ -121,9 +87,7 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
+    dw::engine::test::EnginePipes pipes_;
     int id_ = 0;
 };
 
