@@ -1,7 +1,6 @@
 #include "maintenance/reset.hpp"
 
 #include "maintenance/backups.hpp"
-#include "methods/warnings.hpp"
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
 #include "settings/settings.hpp"
@@ -74,7 +73,7 @@ std::string forgetEverything(Context& context)
 
 } // namespace
 
-std::string reset(Context& context, const std::string& what)
+std::string reset(Context& context, const std::string& what, const ForgetWarnings& forgetWarnings)
 {
     Store& store = context.store();
     if (what == "presets")
@@ -82,7 +81,7 @@ std::string reset(Context& context, const std::string& what)
     if (what == "everything")
         return forgetEverything(context);
     if (what == "warnings") {
-        warnings::resetAcknowledgements(context);
+        forgetWarnings(context);
         return "The privacy warnings will be shown again.";
     }
     if (what == "onboarding") {
@@ -97,7 +96,7 @@ std::string reset(Context& context, const std::string& what)
         backUpFirst(context, "reset");
         Transaction tx(store);
         settings::update(context, {{"menu_bar_icon", false}});
-        warnings::resetAcknowledgements(context);
+        forgetWarnings(context);
         forgetOnboarding(store);
         tx.commit();
         return "The file manager action, the tray icon, the welcome and the privacy warnings are back to not set up.";

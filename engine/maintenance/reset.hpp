@@ -1,5 +1,7 @@
 #pragma once
 
+#include "maintenance/transfer.hpp"
+
 #include <string>
 
 namespace dw::engine {
@@ -13,6 +15,6 @@ namespace dw::engine::maintenance {
 // for an unknown area, and refuses "everything" while the journal still holds
 // a change that recovery must settle. Settings and tasks are backed up before
 // a reset changes them, apart from "everything", which forgets the backups too.
-std::string reset(Context& context, const std::string& what);
+std::string reset(Context& context, const std::string& what, const ForgetWarnings& forgetWarnings);
 
 } // namespace dw::engine::maintenance

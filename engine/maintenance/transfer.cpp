@@ -1,7 +1,6 @@
 #include "maintenance/transfer.hpp"
 
 #include "maintenance/backups.hpp"
-#include "methods/warnings.hpp"
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
 #include "settings/settings.hpp"
@@ -207,7 +206,7 @@ Json presetsPayload(Context& context)
     return {{"kind", kTasksKind}, {"version", kFileVersion}, {"tasks", taskList(context)}};
 }
 
-std::string importSettings(Context& context, const Json& payload)
+std::string importSettings(Context& context, const Json& payload, const ForgetWarnings& forgetWarnings)
 {
     const std::string wrongKind = "That file is not a Datewright settings file.";
     checkHeader(payload, kSettingsKind, wrongKind);
@@ -244,7 +243,7 @@ std::string importSettings(Context& context, const Json& payload)
     Transaction tx(context.store());
     settings::update(context, patch);
     applyTasks(context, imported);
-    warnings::resetAcknowledgements(context);
+    forgetWarnings(context);
     tx.commit();
 
     std::string message = "Settings imported.";

@@ -3,6 +3,7 @@
 #include "protocol/json.hpp"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace dw::engine {
@@ -24,10 +25,13 @@ Json settingsPayload(Context& context, bool hasKey);
 // The task library alone.
 Json presetsPayload(Context& context);
 
+// Forgets every acknowledged privacy warning, inside the caller's transaction.
+using ForgetWarnings = std::function<void(Context&)>;
+
 // Each returns the text to show, or throws MethodError and changes nothing.
 // Network features always arrive switched off, and their warnings must be
 // acknowledged again.
-std::string importSettings(Context& context, const Json& payload);
+std::string importSettings(Context& context, const Json& payload, const ForgetWarnings& forgetWarnings);
 std::string importPresets(Context& context, const Json& payload);
 
 } // namespace dw::engine::maintenance

@@ -1,4 +1,5 @@
 #include "methods/methods.hpp"
+#include "methods/warnings.hpp"
 
 #include "maintenance/backups.hpp"
 #include "maintenance/diagnostics.hpp"
@@ -44,7 +45,7 @@ void registerMaintenanceMethods(Registry& registry)
     });
 
     registry.add("settings_import", [](const Json& params, Context& context) -> Json {
-        return {{"message", maintenance::importSettings(context, requireObject(params, "payload"))}};
+        return {{"message", maintenance::importSettings(context, requireObject(params, "payload"), warnings::resetAcknowledgements)}};
     });
 
     registry.add("presets_import", [](const Json& params, Context& context) -> Json {
@@ -76,7 +77,7 @@ void registerMaintenanceMethods(Registry& registry)
     });
 
     registry.add("reset", [](const Json& params, Context& context) -> Json {
-        return {{"message", maintenance::reset(context, requireString(params, "what"))}};
+        return {{"message", maintenance::reset(context, requireString(params, "what"), warnings::resetAcknowledgements)}};
     });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {
