@@ -121,7 +121,73 @@ std::string archiveBytes(const std::vector<std::pair<std::string, std::string>>&
     return bytes;
 }
 
+std::string systemVersion()
+{
+    utsname u{};
+    return uname(&u) == 0 ? std::string("Linux ") + u.release : "Linux";
+}
+
+Json lastRun(Store& store)
+{
+    Json out = Json::object();
+    Statement run = store.query("SELECT id, mode FROM runs ORDER BY id DESC LIMIT 1");
+    if (!run.step())
+        return out;
+    const std::int64_t id = run.getInt(0);
+    const std::string mode = run.getText(1);
+    out["operation"] = mode == "copy" ? "copy" : "rename";
+    std::int64_t planned = 0, done = 0, errors = 0;
+    Statement changes = store.query("SELECT state, COUNT(*) FROM changes WHERE run_id = ? GROUP BY state", id);
+    while (changes.step()) {
+        const std::string state = changes.getText(0);
+        const std::int64_t n = changes.getInt(1);
+        planned += n;
+        done += state == "done" ? n : 0;
+        errors += state == "failed" ? n : 0;
+    }
+    out["counts"] = {{"planned", planned}, {"done", done}, {"errors", errors}};
+    if (errors > 0)
+        out["error_class"] = "file_change_failed";
+    return out;
+}
+
+Json activeTask(Context& context)
+{
+    tasks::Library library(context.store());
+    const auto task = library.find(library.active());
+    if (!task)
+        return nullptr;
+    Json switches = Json::object();
+    const Json& defaults = tasks::defaults();
+    const Json options = tasks::withoutSecrets(task->options);
+    for (const auto& [key, value] : options.items()) {
+        const auto d = defaults.find(key);
+        if (d != defaults.end() && *d != value)
+            switches[key] = true; // which option, never its value
+    }
+    return {{"category", task->category.empty() ? "custom" : task->category}, {"switches", switches}};
+}
+
 } // namespace
+
+Json reportDraft(Context& context, const DiagnosticsFacts& facts, const std::string& pane)
+{
+    static const char* const panes[] = {"rename",  "presets", "history", "insights",
+                                        "dashboard", "ai_model", "privacy", "settings"};
+    bool known = false;
+    for (const char* p : panes)
+        known = known || pane == p;
+    if (!known)
+        throw MethodError("There is no such pane to report on.");
+    Json payload = {{"app_version", facts.version.value("display_version", std::string("?"))},
+                    {"macos_version", systemVersion()},
+                    {"pane", pane}};
+    payload.update(lastRun(context.store()));
+    const Json task = activeTask(context);
+    if (!task.is_null())
+        payload["task"] = task;
+    return payload;
+}
 
 std::string diagnosticsText(Context& context, const DiagnosticsFacts& facts)
 {

@@ -26,6 +26,13 @@ std::string diagnosticsText(Context& context, const DiagnosticsFacts& facts);
 // The archive's files by name: the summary, the settings, the run counts.
 std::vector<std::pair<std::string, std::string>> diagnosticsFiles(Context& context, const DiagnosticsFacts& facts);
 
+// The facts of a problem report for one pane ("rename", "presets", "history",
+// "insights", "dashboard", "ai_model", "privacy", "settings"): versions, the
+// last run's operation, failure class and counts, the active task's category
+// and which of its options differ from the defaults (names only). Throws
+// MethodError for any other pane.
+Json reportDraft(Context& context, const DiagnosticsFacts& facts, const std::string& pane);
+
 // Writes the archive to `path` with an atomic save. Throws MethodError with a
 // text that names no path when the folder does not exist or the write fails.
 void writeDiagnosticsArchive(Context& context, const std::filesystem::path& path, const DiagnosticsFacts& facts);

@@ -80,6 +80,11 @@ void registerMaintenanceMethods(Registry& registry)
         return {{"message", maintenance::reset(context, requireString(params, "what"), warnings::resetAcknowledgements)}};
     });
 
+    registry.add("report_draft", [&registry](const Json& params, Context& context) -> Json {
+        return {{"payload", maintenance::reportDraft(context, facts(registry, params, context),
+                                                     requireString(params, "pane"))}};
+    });
+
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {
         try {
             return {{"path", maintenance::backupFolder(context).string()}};

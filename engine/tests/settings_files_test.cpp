@@ -253,6 +253,36 @@ TEST(Diagnostics, HoldNoPathFileNameDocumentTextTaskNameOrKey)
     settings::takeLegacyKey("ai_key");
 }
 
+TEST(Diagnostics, AProblemReportHoldsOnlyCountsCategoriesAndOptionNames)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    e.call("preset_new");
+    e.call("preset_rename", {{"name", "New task"}, {"to", "Alice's custody papers"}});
+    e.call("preset_update", {{"name", "Alice's custody papers"},
+                             {"patch", {{"name_find", "Dear Mr Planted"}, {"split_threads", true}}}});
+    e.call("preset_apply", {{"name", "Alice's custody papers"}});
+    Store& store = e.context.store();
+    store.exec("INSERT INTO runs (id, started, mode, output, state) VALUES (1, '2026-01-01', 'copy', ?, 'finished')",
+               "/home/alice/Private/out");
+    for (const char* state : {"done", "done", "failed"})
+        store.exec("INSERT INTO changes (run_id, seq, source, target, state, error) VALUES (1, 1, ?, ?, ?, ?)",
+                   "/home/alice/Private/divorce-letter.pdf", "/home/alice/Private/x.pdf", state,
+                   "Dear Mr Planted could not be read");
+
+    const Json payload = e.call("report_draft", {{"pane", "rename"}})["payload"];
+    EXPECT_EQ(payload["pane"], "rename");
+    EXPECT_EQ(payload["operation"], "copy");
+    EXPECT_EQ(payload["error_class"], "file_change_failed");
+    EXPECT_EQ(payload["counts"], (Json{{"planned", 3}, {"done", 2}, {"errors", 1}}));
+    EXPECT_EQ(payload["task"]["switches"], (Json{{"name_find", true}, {"split_threads", true}}));
+    for (const char* secret : {"/home/alice", "divorce-letter", "Dear Mr Planted", "custody"})
+        EXPECT_EQ(payload.dump().find(secret), std::string::npos) << secret;
+
+    const std::string refused = e.failure("report_draft", {{"pane", "/home/alice/Private"}});
+    EXPECT_EQ(refused.find("alice"), std::string::npos);
+}
+
 TEST(Diagnostics, AnExportToAFolderThatIsNotThereIsRefusedWithoutNamingIt)
 {
     test::TempDir dir;
