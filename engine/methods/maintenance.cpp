@@ -3,6 +3,7 @@
 
 #include "maintenance/backups.hpp"
 #include "maintenance/diagnostics.hpp"
+#include "maintenance/pages.hpp"
 #include "maintenance/reset.hpp"
 #include "maintenance/transfer.hpp"
 #include "protocol/context.hpp"
@@ -83,6 +84,14 @@ void registerMaintenanceMethods(Registry& registry)
     registry.add("report_draft", [&registry](const Json& params, Context& context) -> Json {
         return {{"payload", maintenance::reportDraft(context, facts(registry, params, context),
                                                      requireString(params, "pane"))}};
+    });
+
+    registry.add("privacy_page", [](const Json&, Context& context) -> Json {
+        return maintenance::privacyPage(context);
+    });
+
+    registry.add("acknowledgements_page", [](const Json&, Context&) -> Json {
+        return maintenance::acknowledgementsPage();
     });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {

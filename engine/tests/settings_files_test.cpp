@@ -371,3 +371,34 @@ TEST(Reset, EachAreaClearsOnlyItsOwnAndSettingsAreBackedUpFirst)
 
 } // namespace
 } // namespace dw::engine
+
+namespace dw::engine {
+namespace {
+
+TEST(Pages, PrivacyNamesThisUsersFoldersAndBothPagesHaveTheirShape)
+{
+    test::TempDir dir;
+    Engine e(dir.path());
+    for (const char* method : {"privacy_page", "acknowledgements_page"}) {
+        const Json page = e.call(method);
+        EXPECT_FALSE(page["title"].get<std::string>().empty()) << method;
+        ASSERT_FALSE(page["sections"].empty()) << method;
+        for (const Json& section : page["sections"]) {
+            EXPECT_TRUE(section["heading"].is_string());
+            EXPECT_TRUE(section["body"].is_array());
+            for (const Json& item : section["items"]) {
+                EXPECT_TRUE(item["title"].is_string() && item["body"].is_string());
+                EXPECT_EQ(item["mono"], item["reveal"]);
+                if (item["reveal"] == true)
+                    EXPECT_TRUE(fs::path(item["body"].get<std::string>()).string().starts_with(dir.path().string()))
+                        << item.dump();
+            }
+        }
+    }
+    const std::string text = e.call("privacy_page").dump();
+    for (const char* other : {"Finder", "Mac", "iCloud", "Keychain"})
+        EXPECT_EQ(text.find(other), std::string::npos) << other;
+}
+
+} // namespace
+} // namespace dw::engine
