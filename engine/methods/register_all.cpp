@@ -23,6 +23,7 @@ void registerAllMethods(Registry& registry)
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
     registerVerifyMethods(registry);
+    registerMaintenanceMethods(registry);
 }
 
 void registerSchemaSteps()

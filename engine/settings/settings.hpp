@@ -32,6 +32,12 @@ Json choices();
 // unknown key or a value of the wrong type or outside the choices throws
 // MethodError and changes nothing.
 void update(Context& context, const Json& patch);
+// The checks of update() alone: throws as it would, stores nothing.
+void check(Context& context, const Json& patch);
+
+// Whether a patch holds a setting that changes what a plan proposes (date
+// reading, name forms, review triggers), so an open batch is planned again.
+bool changesPlans(const Json& patch);
 
 // British -> American word pairs for the engine's own texts.
 const Json& spellingMap();
