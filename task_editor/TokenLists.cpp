@@ -1,10 +1,10 @@
 #include "TokenLists.h"
 
+#include "OptionAccessors.h"
+
 namespace tokenlists {
 
 namespace {
-
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
 bool passes(const TokenInfo &token, const QString &q) {
     return token.name.toLower().contains(q) || token.label.toLower().contains(q) ||
@@ -13,12 +13,7 @@ bool passes(const TokenInfo &token, const QString &q) {
 
 } // namespace
 
-QString normalisedFilter(const QString &filter) {
-    qsizetype from = 0, to = filter.size();
-    while (from < to && isBlank(filter[from])) ++from;
-    while (to > from && isBlank(filter[to - 1])) --to;
-    return filter.mid(from, to - from).toLower();
-}
+QString normalisedFilter(const QString &filter) { return options::trimmed(filter).toLower(); }
 
 QList<TokenInfo> matching(const QList<TokenInfo> &tokens, const QString &filter) {
     const QString q = normalisedFilter(filter);

@@ -1,5 +1,6 @@
 #include "TokenTools.h"
 
+#include "ConditionEdits.h"
 #include "PresetsModel.h"
 #include "TokenInsertion.h"
 #include "TokenLists.h"
@@ -69,4 +70,25 @@ QString TokenTools::firstToken(PresetsModel *model, const QString &classKey) con
 
 bool TokenTools::isCatalogueToken(PresetsModel *model, const QString &name) const {
     return tokenlists::isCatalogueToken(groupsOf(model), name);
+}
+
+QVariantMap TokenTools::conditionView(const QVariantMap &row) const {
+    const QJsonObject r = QJsonObject::fromVariantMap(row);
+    const QString op = conditionedits::op(r);
+    return {{QStringLiteral("ext"), conditionedits::isExtensionTest(r)},
+            {QStringLiteral("token"), conditionedits::token(r)},
+            {QStringLiteral("op"), op},
+            {QStringLiteral("value"), conditionedits::valueText(r)},
+            {QStringLiteral("takesValue"), conditionedits::opTakesValue(op)}};
+}
+
+QVariantMap TokenTools::editCondition(const QVariantMap &row, const QString &what, const QString &arg,
+                                      const QString &firstToken) const {
+    const QJsonObject r = QJsonObject::fromVariantMap(row);
+    QJsonObject out = r;
+    if (what == QLatin1String("value")) out = conditionedits::withValue(r, arg);
+    else if (what == QLatin1String("subject")) out = conditionedits::withSubject(r, arg, firstToken);
+    else if (what == QLatin1String("token")) out = conditionedits::withToken(r, arg);
+    else if (what == QLatin1String("op")) out = conditionedits::withOp(r, arg);
+    return out.toVariantMap();
 }

@@ -11,8 +11,12 @@ class TokenTools : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The private drag type of token chips; template fields take nothing else.
+    Q_PROPERTY(QString tokenDragType READ tokenDragType CONSTANT)
 public:
     using QObject::QObject;
+
+    static QString tokenDragType() { return QStringLiteral("application/x-datewright-token"); }
 
     Q_INVOKABLE int snapOutsideToken(const QString &text, int caret) const;
     Q_INVOKABLE QString insertToken(const QString &text, const QString &token, int at, const QString &separator) const;
@@ -28,5 +32,10 @@ public:
     // The tokens that fill in for the class, in palette order.
     Q_INVOKABLE QVariantList fittingTokens(PresetsModel *model, const QString &classKey) const;
     Q_INVOKABLE QString firstToken(PresetsModel *model, const QString &classKey) const;
+    // What a condition row shows: {ext, token, op, value, takesValue}.
+    Q_INVOKABLE QVariantMap conditionView(const QVariantMap &row) const;
+    // The condition after one edit: `what` is "value", "subject", "token" or "op".
+    Q_INVOKABLE QVariantMap editCondition(const QVariantMap &row, const QString &what, const QString &arg,
+                                          const QString &firstToken) const;
     Q_INVOKABLE bool isCatalogueToken(PresetsModel *model, const QString &name) const;
 };

@@ -220,6 +220,12 @@ QStringList PresetsModel::defaultNestedStrings(const QString &key, const QString
     return options::nestedStrings(m_taskDefaults, key, sub);
 }
 
+void PresetsModel::setString(const QString &key, const QString &value) {
+    QJsonObject v = m_values;
+    v.insert(key, value);
+    storeValues(v);
+}
+
 void PresetsModel::setNestedInt(const QString &key, const QString &sub, qint64 value) {
     QJsonObject v = m_values;
     options::setNestedInt(v, key, sub, value);

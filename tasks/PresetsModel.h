@@ -127,6 +127,8 @@ public:
     Q_INVOKABLE QString nestedString(const QString &key, const QString &sub) const;
     Q_INVOKABLE QStringList nestedStrings(const QString &key, const QString &sub) const;
     Q_INVOKABLE QStringList defaultNestedStrings(const QString &key, const QString &sub) const;
+    // Stores a top-level option.
+    Q_INVOKABLE void setString(const QString &key, const QString &value);
     Q_INVOKABLE void setNestedInt(const QString &key, const QString &sub, qint64 value);
     Q_INVOKABLE void setNestedString(const QString &key, const QString &sub, const QString &value);
     Q_INVOKABLE void setNested(const QString &key, const QString &sub, bool value);

@@ -1,3 +1,4 @@
+#include "ConditionEdits.h"
 #include "TokenInsertion.h"
 #include "TokenLists.h"
 
@@ -220,6 +221,50 @@ private slots:
     void neverReasonPrefersTheRefusal() {
         QCOMPARE(tokenlists::neverReason(token("hash", {"email"}, true, "Not per class")), QStringLiteral("Not per class"));
         QCOMPARE(tokenlists::neverReason(token("camera", {"photo"})), QStringLiteral("for photo"));
+    }
+
+    // Each edit of a condition, from a stored sub-rule to the one written back.
+    void conditionEdits_data() {
+        QTest::addColumn<QJsonObject>("when");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("arg");
+        QTest::addColumn<QJsonObject>("after");
+        QTest::addColumn<QString>("shown");
+        const QJsonObject ext{{"ext", QJsonArray{"pdf"}}};
+        const QJsonObject test{{"token", "sender"}, {"op", "contains"}, {"value", "Bank"}};
+        QTest::newRow("extensions split, trimmed, kept as typed")
+            << ext << "value" << " .PDF,docx ,\tjpg" << QJsonObject{{"ext", QJsonArray{".PDF", "docx", "jpg"}}}
+            << ".PDF, docx, jpg";
+        QTest::newRow("trailing comma keeps an empty item")
+            << ext << "value" << "pdf," << QJsonObject{{"ext", QJsonArray{"pdf", ""}}} << "pdf, ";
+        QTest::newRow("value typed as is") << test << "value" << " Bank " << QJsonObject{{"token", "sender"}, {"op", "contains"}, {"value", " Bank "}} << " Bank ";
+        QTest::newRow("to extension drops the test") << test << "subject" << "ext" << QJsonObject{{"ext", QJsonArray()}} << "";
+        QTest::newRow("back to a token: a fresh test")
+            << ext << "subject" << "token" << QJsonObject{{"token", "first"}, {"op", "not_empty"}, {"value", ""}} << "";
+        QTest::newRow("new token keeps the value") << test << "token" << "title" << QJsonObject{{"token", "title"}, {"op", "contains"}, {"value", "Bank"}} << "Bank";
+        QTest::newRow("new operator keeps a hidden value")
+            << QJsonObject{{"token", "sender"}, {"op", "empty"}, {"value", "Bank"}} << "op" << "is"
+            << QJsonObject{{"token", "sender"}, {"op", "is"}, {"value", "Bank"}} << "Bank";
+        QTest::newRow("missing test reads as not_empty") << QJsonObject() << "op" << "contains"
+            << QJsonObject{{"token", ""}, {"op", "contains"}, {"value", ""}} << "";
+    }
+    void conditionEdits() {
+        QFETCH(QJsonObject, when);
+        QFETCH(QString, what);
+        QFETCH(QString, arg);
+        QFETCH(QJsonObject, after);
+        QFETCH(QString, shown);
+        QJsonObject row{{"enabled", false}, {"template", "{date} x"}};
+        if (!when.isEmpty()) row.insert("when", when);
+        QJsonObject out;
+        if (what == "value") out = conditionedits::withValue(row, arg);
+        else if (what == "subject") out = conditionedits::withSubject(row, arg, QStringLiteral("first"));
+        else if (what == "token") out = conditionedits::withToken(row, arg);
+        else out = conditionedits::withOp(row, arg);
+        QCOMPARE(out.value("when").toObject(), after);
+        QCOMPARE(out.value("enabled"), QJsonValue(false));             // the rest of the row stays
+        QCOMPARE(out.value("template").toString(), QStringLiteral("{date} x"));
+        QCOMPARE(conditionedits::valueText(out), shown);
     }
 
     // Only a catalogue token's bare name is a token; any other dropped text is refused.
