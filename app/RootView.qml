@@ -6,6 +6,7 @@ import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Task_editor
 import Datewright.Rename
+import Datewright.Verify
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -116,6 +117,7 @@ Item {
                     case "presets": return presetsPane
                     case "rename": return renamePane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
+                    case "verify": return verifyPane
                     default: return notBuiltYet
                     }
                 }
@@ -157,6 +159,17 @@ Item {
             cameFromLabel: root.shell.renameBackLabel
             cameFromAction: function () { root.shell.followRenameBackLink() }
             keysEnabled: !root.shell.hasPendingDateify
+        }
+    }
+
+    // A fresh check with a fresh model for each path handed over.
+    Component {
+        id: verifyPane
+        Loader {
+            objectName: "verifyLoader"
+            property string identity: root.shell.verifyPath
+            onIdentityChanged: { active = false; active = true }
+            sourceComponent: VerifyArchive { initialPath: root.shell.verifyPath }
         }
     }
 
