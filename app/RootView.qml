@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Datewright.App
 import Datewright.Ui
 import Datewright.Tasks
+import Datewright.Task_editor
 import Datewright.Rename
 import Datewright.Verify
 
@@ -126,6 +127,7 @@ Item {
             TaskEditorDrawer {
                 anchors.fill: parent
                 tasks: root.tasksModel
+                editor: Component { TaskEditor { model: root.tasksModel } }
                 opacity: present ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 240; easing.type: Easing.OutCubic } }

@@ -49,11 +49,6 @@ QSet<QString> PresetsModel::entryNames() const {
     return names;
 }
 
-std::optional<QString> PresetsModel::newLastEntry(const QSet<QString> &before) const {
-    if (m_entries.isEmpty() || before.contains(m_entries.last().name)) return std::nullopt;
-    return m_entries.last().name;
-}
-
 QCoro::Task<> PresetsModel::edit(QString name) {
     QPointer<PresetsModel> self(this);
     try {
@@ -74,6 +69,13 @@ QCoro::Task<> PresetsModel::edit(QString name) {
     } catch (const std::exception &e) {
         if (self) setFailure(messageOf(e));
     }
+}
+
+void PresetsModel::setEditingDescription(const QString &text) {
+    if (m_editing.isEmpty() || text == m_editingDescription) return;
+    m_editingDescription = text;
+    emit editingChanged();
+    setDirty(true);
 }
 
 void PresetsModel::stopEditing() {
@@ -101,13 +103,49 @@ QCoro::Task<std::optional<QString>> PresetsModel::duplicateEdited(QString name) 
     QPointer<PresetsModel> self(this);
     const QSet<QString> before = entryNames();
     QJsonObject params{{QStringLiteral("name"), name}};
-    co_await send(QStringLiteral("preset_duplicate"), params);
-    if (!self || !m_failure.isEmpty()) co_return std::nullopt;
-    // Only a task that was not listed before is the copy: anything else must not be
+    const std::optional<QJsonObject> reply = co_await request(QStringLiteral("preset_duplicate"), params);
+    if (!self || !reply) co_return std::nullopt;
+    // Only the task the engine says it made is the copy: anything else must not be
     // renamed, updated or deleted in its place.
-    const std::optional<QString> copy = newLastEntry(before);
+    const std::optional<QString> copy = createdTask(*reply, before);
     if (!copy) setFailure(copyMissingText(name));
     co_return copy;
+}
+
+QCoro::Task<bool> PresetsModel::nameCopy(QString copy, QString target) {
+    QPointer<PresetsModel> self(this);
+    if (copy == target) co_return true;
+    QJsonObject renameParams{{QStringLiteral("name"), copy}, {QStringLiteral("to"), target}};
+    co_await send(QStringLiteral("preset_rename"), renameParams);
+    if (!self) co_return false;
+    if (m_failure.isEmpty()) co_return true;
+    // No stray copy stays behind; the refusal is what the user sees.
+    const QString refusal = m_failure;
+    QJsonObject deleteParams{{QStringLiteral("name"), copy}};
+    co_await send(QStringLiteral("preset_delete"), deleteParams);
+    if (!self) co_return false;
+    setFailure(refusal);
+    co_return false;
+}
+
+QCoro::Task<bool> PresetsModel::saveCopyAs(QString target) {
+    QPointer<PresetsModel> self(this);
+    const std::optional<QString> copy = co_await duplicateEdited(m_editing);
+    if (!self || !copy) co_return false;
+    const bool named = co_await nameCopy(*copy, target);
+    if (!self || !named) co_return false;
+    co_await send(QStringLiteral("preset_update"), updateParams(target));
+    if (!self || !m_failure.isEmpty()) co_return false;
+    m_editing = target;
+    m_editingSupplied = false;
+    emit editingChanged();
+    co_return true;
+}
+
+QJsonObject PresetsModel::updateParams(const QString &name) const {
+    return QJsonObject{{QStringLiteral("name"), name},
+                       {QStringLiteral("patch"), m_values},
+                       {QStringLiteral("description"), m_editingDescription}};
 }
 
 QCoro::Task<> PresetsModel::followSavedTask() {
@@ -125,32 +163,13 @@ QCoro::Task<> PresetsModel::saveEdit(bool close) {
     setSaving(true);
     const QString original = m_editing;
     if (!m_editingSupplied) {
-        QJsonObject params{{QStringLiteral("name"), original}, {QStringLiteral("patch"), m_values}};
-        co_await send(QStringLiteral("preset_update"), params);
+        co_await send(QStringLiteral("preset_update"), updateParams(original));
         if (!self) co_return;
     } else {
-        const std::optional<QString> copy = co_await duplicateEdited(original);
+        const QString target = original + QStringLiteral(" - edited on ") +
+                               QLocale().toString(m_today(), QStringLiteral("yyyy.MM.dd"));
+        co_await saveCopyAs(target);
         if (!self) co_return;
-        if (copy) {
-            const QString target = original + QStringLiteral(" - edited on ") +
-                                   QLocale().toString(m_today(), QStringLiteral("yyyy.MM.dd"));
-            QString saved = target;
-            if (*copy != target) {
-                QJsonObject renameParams{{QStringLiteral("name"), *copy}, {QStringLiteral("to"), target}};
-                co_await send(QStringLiteral("preset_rename"), renameParams);
-                if (!self) co_return;
-                // A refused name still saves the values into the copy under its own name.
-                if (!m_failure.isEmpty()) saved = *copy;
-            }
-            QJsonObject params{{QStringLiteral("name"), saved}, {QStringLiteral("patch"), m_values}};
-            co_await send(QStringLiteral("preset_update"), params);
-            if (!self) co_return;
-            if (m_failure.isEmpty()) {
-                m_editing = saved;
-                m_editingSupplied = false;
-                emit editingChanged();
-            }
-        }
     }
     if (m_failure.isEmpty()) {
         co_await followSavedTask();
@@ -167,36 +186,11 @@ QCoro::Task<> PresetsModel::saveAs(QString newName) {
     if (m_editing.isEmpty() || target.isEmpty() || m_saving) co_return;
     QPointer<PresetsModel> self(this);
     setSaving(true);
-    const std::optional<QString> copy = co_await duplicateEdited(m_editing);
+    const bool saved = co_await saveCopyAs(target);
     if (!self) co_return;
-    if (copy) {
-        bool renamed = true;
-        if (*copy != target) {
-            QJsonObject renameParams{{QStringLiteral("name"), *copy}, {QStringLiteral("to"), target}};
-            co_await send(QStringLiteral("preset_rename"), renameParams);
-            if (!self) co_return;
-            if (!m_failure.isEmpty()) {
-                // No stray copy stays behind; the refusal is what the user sees.
-                renamed = false;
-                const QString refusal = m_failure;
-                QJsonObject deleteParams{{QStringLiteral("name"), *copy}};
-                co_await send(QStringLiteral("preset_delete"), deleteParams);
-                if (!self) co_return;
-                setFailure(refusal);
-            }
-        }
-        if (renamed) {
-            QJsonObject params{{QStringLiteral("name"), target}, {QStringLiteral("patch"), m_values}};
-            co_await send(QStringLiteral("preset_update"), params);
-            if (!self) co_return;
-            if (m_failure.isEmpty()) {
-                m_editing = target;
-                m_editingSupplied = false;
-                m_editingIsNew = false;
-                emit editingChanged();
-                setDirty(false);
-            }
-        }
+    if (saved) {
+        setEditingIsNew(false);
+        setDirty(false);
     }
     setSaving(false);
 }
@@ -224,6 +218,12 @@ QStringList PresetsModel::nestedStrings(const QString &key, const QString &sub) 
 }
 QStringList PresetsModel::defaultNestedStrings(const QString &key, const QString &sub) const {
     return options::nestedStrings(m_taskDefaults, key, sub);
+}
+
+void PresetsModel::setString(const QString &key, const QString &value) {
+    QJsonObject v = m_values;
+    v.insert(key, value);
+    storeValues(v);
 }
 
 void PresetsModel::setNestedInt(const QString &key, const QString &sub, qint64 value) {

@@ -148,26 +148,44 @@ QCoro::Task<> PresetsModel::load() {
 }
 
 QCoro::Task<> PresetsModel::send(QString method, QJsonObject params) {
+    co_await request(std::move(method), std::move(params));
+}
+
+QCoro::Task<std::optional<QJsonObject>> PresetsModel::request(QString method, QJsonObject params) {
     QPointer<PresetsModel> self(this);
     setJustDeleted(method == QLatin1String("preset_delete"));
     try {
         const QJsonObject reply = co_await m_engine.call(method, params);
-        if (!self) co_return;
+        if (!self) co_return std::nullopt;
         apply(reply);
         setFailure(QString());
+        co_return reply;
     } catch (const std::exception &e) {
-        if (!self) co_return;
+        if (!self) co_return std::nullopt;
         setFailure(messageOf(e));
         setJustDeleted(false);
     }
+    co_return std::nullopt;
+}
+
+std::optional<QString> PresetsModel::createdTask(const QJsonObject &reply, const QSet<QString> &before) const {
+    const QString name = jsonread::string(reply, QStringLiteral("created"));
+    if (name.isEmpty() || before.contains(name) || !entryNames().contains(name)) return std::nullopt;
+    return name;
 }
 
 QCoro::Task<> PresetsModel::newTask() {
     QPointer<PresetsModel> self(this);
-    co_await send(QStringLiteral("preset_new"), {});
+    const QSet<QString> before = entryNames();
+    const std::optional<QJsonObject> reply = co_await request(QStringLiteral("preset_new"), {});
     // A failed creation opens nothing: the failure stays on show.
-    if (!self || !m_failure.isEmpty() || m_entries.isEmpty()) co_return;
-    co_await edit(m_entries.last().name);
+    if (!self || !reply) co_return;
+    const std::optional<QString> created = createdTask(*reply, before);
+    if (!created) {
+        setFailure(QStringLiteral("The new task did not show up in the library."));
+        co_return;
+    }
+    co_await edit(*created);
     if (!self) co_return;
     setEditingIsNew(true);
 }
@@ -199,7 +217,8 @@ QCoro::Task<> PresetsModel::reset(QString name) {
 QCoro::Task<> PresetsModel::rename(QString name, QString to) {
     QPointer<PresetsModel> self(this);
     const QString target = to.trimmed();
-    if (target.isEmpty() || target == name) co_return;
+    // A name committed once the editor has closed (or for no task) renames nothing.
+    if (name.isEmpty() || target.isEmpty() || target == name) co_return;
     QJsonObject params{{QStringLiteral("name"), name}, {QStringLiteral("to"), target}};
     co_await send(QStringLiteral("preset_rename"), params);
     if (!self || !m_failure.isEmpty()) co_return;

@@ -103,6 +103,8 @@ public:
     // Editing session.
     QCoro::Task<> edit(QString name);
     Q_INVOKABLE void stopEditing();
+    // The description typed in the editor; saved with the task.
+    Q_INVOKABLE void setEditingDescription(const QString &text);
     QCoro::Task<> saveEdit(bool close);
     QCoro::Task<> saveAs(QString newName);
     // Loads the library first when it never was, then opens the task.
@@ -125,6 +127,8 @@ public:
     Q_INVOKABLE QString nestedString(const QString &key, const QString &sub) const;
     Q_INVOKABLE QStringList nestedStrings(const QString &key, const QString &sub) const;
     Q_INVOKABLE QStringList defaultNestedStrings(const QString &key, const QString &sub) const;
+    // Stores a top-level option.
+    Q_INVOKABLE void setString(const QString &key, const QString &value);
     Q_INVOKABLE void setNestedInt(const QString &key, const QString &sub, qint64 value);
     Q_INVOKABLE void setNestedString(const QString &key, const QString &sub, const QString &value);
     Q_INVOKABLE void setNested(const QString &key, const QString &sub, bool value);
@@ -196,10 +200,20 @@ private:
     // Stores a rewritten option dictionary and marks it as changed.
     void storeValues(const QJsonObject &values);
     QSet<QString> entryNames() const;
-    // The name of the last entry when it was not among `before`.
-    std::optional<QString> newLastEntry(const QSet<QString> &before) const;
+    // Sends one library write; its reply, or nothing when it failed (`failure` set).
+    QCoro::Task<std::optional<QJsonObject>> request(QString method, QJsonObject params);
+    // The task a reply says it created, when it is listed now and was not among `before`.
+    std::optional<QString> createdTask(const QJsonObject &reply, const QSet<QString> &before) const;
     // Duplicates the edited task; the copy's name, or nothing (with `failure` set).
     QCoro::Task<std::optional<QString>> duplicateEdited(QString name);
+    // Gives the copy the name `target`; a refused name removes the copy again and
+    // leaves the refusal in `failure`. False when it stopped.
+    QCoro::Task<bool> nameCopy(QString copy, QString target);
+    // Saves the edited task as a copy named `target`, stopping at the first failed
+    // call; on success the copy is the task open in the editor.
+    QCoro::Task<bool> saveCopyAs(QString target);
+    // The update of a save: the values and the description.
+    QJsonObject updateParams(const QString &name) const;
     QCoro::Task<> followSavedTask();
 
     Engine &m_engine;

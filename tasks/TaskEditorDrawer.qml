@@ -11,6 +11,8 @@ Item {
     objectName: "taskEditorDrawer"
 
     property PresetsModel tasks: null
+    // The editor shown in the panel; without one the panel shows the task read-only.
+    property Component editor: null
     readonly property bool present: tasks !== null && tasks.editing !== ""
 
     // What the panel shows; kept while the drawer fades out after closing.
@@ -54,7 +56,15 @@ Item {
         // Clicks on the panel do not reach the backdrop.
         MouseArea { anchors.fill: parent; acceptedButtons: Qt.AllButtons }
 
+        Loader {
+            objectName: "editorLoader"
+            anchors.fill: parent
+            active: drawer.editor !== null && drawer.present
+            sourceComponent: drawer.editor
+        }
+
         ColumnLayout {
+            visible: drawer.editor === null
             anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
             anchors.margins: 26
             spacing: 12

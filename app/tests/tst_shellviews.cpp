@@ -11,6 +11,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_Task_editorPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 class TestShellViews : public QObject {

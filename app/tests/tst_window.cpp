@@ -19,6 +19,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_Task_editorPlugin)
 
 // The main window over a scripted engine, its QML warnings collected.
 struct Scene {

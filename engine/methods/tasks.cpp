@@ -24,6 +24,20 @@ template <class Change> Handler libraryWrite(Change change)
     };
 }
 
+// A write that makes a task also answers its name under `created`, so the caller
+// never has to guess it from the order of the list.
+template <class Make> Handler libraryCreate(Make make)
+{
+    return [make](const Json& params, Context& context) -> Json {
+        tasks::Library library(context.store());
+        std::string created;
+        const std::string message = make(params, library, created);
+        Json reply = library.reply(message);
+        reply["created"] = created;
+        return reply;
+    };
+}
+
 } // namespace
 
 void registerTaskMethods(Registry& registry)
@@ -38,8 +52,9 @@ void registerTaskMethods(Registry& registry)
         return library.detail(requireString(params, "name"));
     });
 
-    registry.add("preset_new", libraryWrite([](const Json&, tasks::Library& library) {
-                     return "Made " + inQuotes(library.create()) + ".";
+    registry.add("preset_new", libraryCreate([](const Json&, tasks::Library& library, std::string& created) {
+                     created = library.create();
+                     return "Made " + inQuotes(created) + ".";
                  }));
 
     registry.add("preset_apply", libraryWrite([](const Json& params, tasks::Library& library) {
@@ -70,14 +85,18 @@ void registerTaskMethods(Registry& registry)
                      return "Renamed " + inQuotes(name) + " to " + inQuotes(to) + ".";
                  }));
 
-    registry.add("preset_duplicate", libraryWrite([](const Json& params, tasks::Library& library) {
+    registry.add("preset_duplicate",
+                 libraryCreate([](const Json& params, tasks::Library& library, std::string& created) {
                      const std::string name = requireString(params, "name");
-                     return "Made " + inQuotes(library.duplicate(name)) + ", a copy of " + inQuotes(name) + ".";
+                     created = library.duplicate(name);
+                     return "Made " + inQuotes(created) + ", a copy of " + inQuotes(name) + ".";
                  }));
 
     registry.add("preset_update", libraryWrite([](const Json& params, tasks::Library& library) {
                      const std::string name = requireString(params, "name");
                      library.update(name, requireObject(params, "patch"));
+                     if (const auto it = params.find("description"); it != params.end() && it->is_string())
+                         library.setDescription(name, it->get<std::string>());
                      return "Saved " + inQuotes(name) + ".";
                  }));
 

@@ -369,6 +369,16 @@ void Library::update(const std::string& name, const Json& edited)
     tx.commit();
 }
 
+void Library::setDescription(const std::string& name, const std::string& description)
+{
+    Transaction tx(store_);
+    TaskRecord task = require(name);
+    if (task.supplied() || task.description == description)
+        return;
+    store_.exec("UPDATE tasks SET description = ?, modified = ? WHERE id = ?", description, localTimestamp(), task.id);
+    tx.commit();
+}
+
 void Library::remove(const std::string& name)
 {
     Transaction tx(store_);

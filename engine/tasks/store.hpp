@@ -64,6 +64,8 @@ public:
     // The task's options become `options` as they stand (the editor sends the
     // whole dictionary): a key left out is gone.
     void update(const std::string& name, const Json& options);
+    // A built-in task keeps the description it comes with.
+    void setDescription(const std::string& name, const std::string& description);
     void remove(const std::string& name);
 
 private:

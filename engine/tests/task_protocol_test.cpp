@@ -89,8 +89,10 @@ TEST(TaskProtocol, LibraryLifecycleAndRestart)
         .call("preset_update", {{"name", "Post copy"},
                                 {"patch", {{"file_template", "{date} - {sender}"},
                                            {"file_rules", {{"photo", "{date}"}}},
-                                           {"ai_key", "sk-secret"}}}})     // 7
-        .call("preset_update", {{"name", "Letters"}, {"patch", {{"file_template", "{date}"}}}}) // 8
+                                           {"ai_key", "sk-secret"}}},
+                                {"description", "Post, dated by its letterhead"}}) // 7
+        .call("preset_update", {{"name", "Letters"}, {"patch", {{"file_template", "{date}"}}},
+                                {"description", "not kept: built in"}})          // 8
         .call("preset_reset", {{"name", "Letters"}})                       // 9
         .call("preset_detail", {{"name", "Post copy"}})                    // 10
         .call("preset_delete", {{"name", "Post"}})                         // 11 the active task
@@ -112,6 +114,7 @@ TEST(TaskProtocol, LibraryLifecycleAndRestart)
     const Json& created = result(replies[1]);
     EXPECT_EQ(names(created).back(), "New task");
     EXPECT_EQ(created["presets"].size(), shipped + 1);
+    EXPECT_EQ(created["created"], "New task");
 
     EXPECT_EQ(result(replies[2])["active"], "New task");
     EXPECT_EQ(result(replies[2])["recent_tasks"][0]["name"], "New task");
@@ -129,6 +132,7 @@ TEST(TaskProtocol, LibraryLifecycleAndRestart)
     const Json& duplicated = result(replies[6]);
     EXPECT_EQ(names(duplicated).back(), "Post copy");
     EXPECT_EQ((*entry(duplicated, "Post copy"))["favorite"], false);
+    EXPECT_EQ(duplicated["created"], "Post copy");
 
     const Json& updated = result(replies[7]);
     const Json& copy = *entry(updated, "Post copy");
@@ -137,12 +141,14 @@ TEST(TaskProtocol, LibraryLifecycleAndRestart)
     EXPECT_EQ(copy["chips"], Json::array({"Has its own rules for some file types"}));
 
     EXPECT_EQ((*entry(result(replies[8]), "Letters"))["edited"], true);
+    EXPECT_NE((*entry(result(replies[8]), "Letters"))["description"], "not kept: built in");
     EXPECT_EQ((*entry(result(replies[9]), "Letters"))["edited"], false);
     EXPECT_NE((*entry(result(replies[9]), "Letters"))["values"]["file_template"], "{date}");
 
     const Json& detail = result(replies[10]);
     EXPECT_EQ(detail["name"], "Post copy");
     EXPECT_EQ(detail["supplied"], false);
+    EXPECT_EQ(detail["description"], "Post, dated by its letterhead");
     EXPECT_TRUE(detail["priority_labels"].is_array());
     EXPECT_EQ(detail["values"]["file_rules"]["photo"], "{date}");
 

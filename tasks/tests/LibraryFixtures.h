@@ -86,6 +86,13 @@ inline QJsonObject libraryReply(const QJsonArray &presets, const QString &active
     return r;
 }
 
+// A library reply that names the task it made.
+inline QJsonObject createdReply(const QJsonArray &presets, const QString &created) {
+    QJsonObject r = libraryReply(presets);
+    r.insert("created", created);
+    return r;
+}
+
 inline QJsonObject detailReply(const QString &name, bool supplied, const QJsonObject &values = {}) {
     return QJsonObject{{"name", name},
                        {"description", name + QStringLiteral(" described")},

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+// What the user typed as the description of the open task.
+static const QString description = QStringLiteral("Typed note");
+
 class TestEditingSession : public QObject {
     Q_OBJECT
 
@@ -22,6 +25,7 @@ class TestEditingSession : public QObject {
             replies.onResult("preset_detail", detailReply(name, supplied, {{"file_template", "{date}"}}));
             QVERIFY(!settle(model.edit(name)).failed);
             model.setNestedString("find_replace", "find", "Invoice");
+            model.setEditingDescription(description);
             QVERIFY(model.isDirty());
             t().requests.clear();
         }
@@ -74,7 +78,7 @@ private slots:
         QCOMPARE(f.model.editing(), QString());
         QVERIFY(f.model.optionValues().isEmpty());
         QVERIFY(!f.model.isDirty());
-        QCOMPARE(f.model.editingDescription(), QStringLiteral("Mine described"));
+        QCOMPARE(f.model.editingDescription(), description);
     }
 
     void savingAnOwnTask_data() {
@@ -89,7 +93,7 @@ private slots:
         f.replies.onResult("preset_update", libraryReply(tasks({task("Mine")}), {}, "Saved."));
         QVERIFY(!settle(f.model.saveEdit(close)).failed);
         QCOMPARE(f.t().methods(), QStringList{"preset_update"});
-        QCOMPARE(f.t().requests.first().params, (QJsonObject{{"name", "Mine"}, {"patch", changedValues()}}));
+        QCOMPARE(f.t().requests.first().params, (QJsonObject{{"name", "Mine"}, {"patch", changedValues()}, {"description", description}}));
         QVERIFY(!f.model.isDirty());
         QCOMPARE(f.model.editing(), close ? QString() : QStringLiteral("Mine"));
         QVERIFY(!f.model.saving());
@@ -112,14 +116,14 @@ private slots:
         const QString dated = QStringLiteral("Letters - edited on 2025.03.05");
         f.open("Letters", true, tasks({task("Letters", true), task("Mine")}));
         f.replies.onResult("preset_duplicate",
-                           libraryReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")})));
+                           createdReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")}), "Letters copy"));
         f.replies.onResult("preset_rename", libraryReply(tasks({task("Letters", true), task("Mine"), task(dated)})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task("Mine"), task(dated)})));
         QVERIFY(!settle(f.model.saveEdit(false)).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_rename", "preset_update"}));
         QCOMPARE(f.t().requests.at(0).params, (QJsonObject{{"name", "Letters"}}));
         QCOMPARE(f.t().requests.at(1).params, (QJsonObject{{"name", "Letters copy"}, {"to", dated}}));
-        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", dated}, {"patch", changedValues()}}));
+        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", dated}, {"patch", changedValues()}, {"description", description}}));
         QCOMPARE(f.model.editing(), dated);
         QVERIFY(!f.model.editingSupplied());
         QVERIFY(!f.model.isDirty());
@@ -136,7 +140,7 @@ private slots:
         Fixture f;
         const QString dated = QStringLiteral("Letters - edited on 2025.03.05");
         f.open("Letters", true, tasks({task("Letters", true)}));
-        f.replies.onResult("preset_duplicate", libraryReply(tasks({task("Letters", true), task(dated)})));
+        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task(dated)}), dated));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task(dated)})));
         QVERIFY(!settle(f.model.saveEdit(false)).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_update"}));
@@ -144,35 +148,48 @@ private slots:
         QCOMPARE(f.model.editing(), dated);
     }
 
-    void aRefusedDatedNameSavesIntoTheCopy() {
+    // The save stops at the refused name: the copy is removed again and nothing is updated.
+    void aRefusedDatedNameStopsTheSave() {
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true)}));
-        f.replies.onResult("preset_duplicate", libraryReply(tasks({task("Letters", true), task("Letters copy")})));
+        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
         f.replies.onError("preset_rename", "Names cannot hold dots.");
+        f.replies.onResult("preset_delete", libraryReply(tasks({task("Letters", true)})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task("Letters copy")})));
-        QVERIFY(!settle(f.model.saveEdit(false)).failed);
-        QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_rename", "preset_update"}));
-        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", "Letters copy"}, {"patch", changedValues()}}));
-        QCOMPARE(f.model.editing(), QStringLiteral("Letters copy"));
-        QVERIFY(!f.model.editingSupplied());
-        QVERIFY(!f.model.isDirty());
+        QVERIFY(!settle(f.model.saveEdit(true)).failed);
+        QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_rename", "preset_delete"}));
+        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", "Letters copy"}}));
+        QCOMPARE(f.model.failure(), QStringLiteral("Names cannot hold dots."));
+        QCOMPARE(f.model.editing(), QStringLiteral("Letters"));
+        QVERIFY(f.model.editingSupplied());
+        QVERIFY(f.model.isDirty());
+        QVERIFY(!f.model.saving());
     }
 
     // The copy must be a task that was not listed before; otherwise nothing else is sent.
     void aDuplicateWithoutANewEntryIsAFailure_data() {
         QTest::addColumn<QJsonArray>("afterDuplicate");
+        QTest::addColumn<QString>("created");
         QTest::addColumn<bool>("saveAs");
-        QTest::newRow("save: empty library") << QJsonArray() << false;
-        QTest::newRow("save: last entry is old") << tasks({task("Mine"), task("Letters", true)}) << false;
-        QTest::newRow("save as: empty library") << QJsonArray() << true;
-        QTest::newRow("save as: last entry is old") << tasks({task("Letters", true), task("Mine")}) << true;
+        const QJsonArray withNewLast = tasks({task("Letters", true), task("Mine"), task("Letters copy")});
+        for (bool saveAs : {false, true}) {
+            const char *mode = saveAs ? "save as: " : "save: ";
+            QTest::addRow("%sempty library", mode) << QJsonArray() << QString() << saveAs;
+            QTest::addRow("%slast entry is old", mode) << tasks({task("Mine"), task("Letters", true)}) << QString() << saveAs;
+            // The list's order says nothing: only the name the engine answers counts.
+            QTest::addRow("%sno name answered, new last entry", mode) << withNewLast << QString() << saveAs;
+            QTest::addRow("%sanswers a task listed before", mode) << withNewLast << "Mine" << saveAs;
+            QTest::addRow("%sanswers an unlisted task", mode) << withNewLast << "Ghost" << saveAs;
+        }
     }
     void aDuplicateWithoutANewEntryIsAFailure() {
         QFETCH(QJsonArray, afterDuplicate);
+        QFETCH(QString, created);
         QFETCH(bool, saveAs);
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true), task("Mine")}));
-        f.replies.onResult("preset_duplicate", libraryReply(afterDuplicate));
+        f.replies.onResult("preset_duplicate",
+                           created.isEmpty() ? libraryReply(afterDuplicate) : createdReply(afterDuplicate, created));
         f.replies.onResult("preset_rename", libraryReply(afterDuplicate));
         f.replies.onResult("preset_update", libraryReply(afterDuplicate));
         f.replies.onResult("preset_delete", libraryReply(afterDuplicate));
@@ -212,7 +229,7 @@ private slots:
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true)}));
         const QString dated = QStringLiteral("Letters - edited on 2025.03.05");
-        f.replies.onResult("preset_duplicate", libraryReply(tasks({task("Letters", true), task("Letters copy")})));
+        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
         f.replies.onResult("preset_rename", libraryReply(tasks({task("Letters", true), task(dated)})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task(dated)})));
         QSignalSpy saving(&f.model, &PresetsModel::savingChanged);
@@ -230,13 +247,13 @@ private slots:
     void saveAsUnderATypedName() {
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true)}));
-        f.replies.onResult("preset_duplicate", libraryReply(tasks({task("Letters", true), task("Letters copy")})));
+        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
         f.replies.onResult("preset_rename", libraryReply(tasks({task("Letters", true), task("Ours")})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task("Ours")})));
         QVERIFY(!settle(f.model.saveAs("  Ours\n")).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_rename", "preset_update"}));
         QCOMPARE(f.t().requests.at(1).params, (QJsonObject{{"name", "Letters copy"}, {"to", "Ours"}}));
-        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", "Ours"}, {"patch", changedValues()}}));
+        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", "Ours"}, {"patch", changedValues()}, {"description", description}}));
         QCOMPARE(f.model.editing(), QStringLiteral("Ours"));
         QVERIFY(!f.model.editingSupplied());
         QVERIFY(!f.model.isDirty());
@@ -245,7 +262,7 @@ private slots:
     void saveAsWhenTheCopyBearsTheName() {
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
-        f.replies.onResult("preset_duplicate", libraryReply(tasks({task("Mine"), task("Mine 2")})));
+        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Mine"), task("Mine 2")}), "Mine 2"));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Mine"), task("Mine 2")})));
         QVERIFY(!settle(f.model.saveAs("Mine 2")).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_update"}));
@@ -264,7 +281,7 @@ private slots:
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true), task("Mine")}));
         f.replies.onResult("preset_duplicate",
-                           libraryReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")})));
+                           createdReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")}), "Letters copy"));
         f.replies.onError("preset_rename", "A task named \u201cMine\u201d already exists.");
         f.replies.onResult("preset_delete", libraryReply(tasks({task("Letters", true), task("Mine")}), {}, "Deleted."));
         QVERIFY(!settle(f.model.saveAs("Mine")).failed);

@@ -206,14 +206,18 @@ private slots:
     }
 
     void renameTrims_data() {
+        QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("same name padded") << "  Mine \n" << "";
-        QTest::newRow("blank") << " \t\n" << "";
-        QTest::newRow("new name padded") << "\n Ours \t" << "Ours";
-        QTest::newRow("inner blanks kept") << "Our  own" << "Our  own";
+        QTest::newRow("same name padded") << "Mine" << "  Mine \n" << "";
+        QTest::newRow("blank") << "Mine" << " \t\n" << "";
+        QTest::newRow("new name padded") << "Mine" << "\n Ours \t" << "Ours";
+        QTest::newRow("inner blanks kept") << "Mine" << "Our  own" << "Our  own";
+        // The name field commits as the editor closes: by then no task is open.
+        QTest::newRow("committed after closing") << "" << "Ours" << "";
     }
     void renameTrims() {
+        QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, sent);
         Fixture f;
@@ -221,7 +225,7 @@ private slots:
         QVERIFY(!settle(f.model.edit("Mine")).failed);
         f.t().requests.clear();
         f.replies.onResult("preset_rename", libraryReply(tasks({task(sent)})));
-        QVERIFY(!settle(f.model.rename("Mine", to)).failed);
+        QVERIFY(!settle(f.model.rename(from, to)).failed);
         if (sent.isEmpty()) {
             QVERIFY(f.t().requests.isEmpty());
             QCOMPARE(f.model.editing(), QStringLiteral("Mine"));
@@ -242,15 +246,25 @@ private slots:
         QCOMPARE(f.model.failure(), QStringLiteral("A task with that name exists."));
     }
 
-    void newTaskOpensTheLastEntry() {
+    // The task the engine names is opened, wherever the list puts it.
+    void newTaskOpensTheCreatedTask() {
         Fixture f;
-        f.replies.onResult("preset_new", libraryReply(tasks({task("A"), task("New task")})));
+        f.replies.onResult("preset_new", createdReply(tasks({task("New task"), task("Zed")}), "New task"));
         f.replies.onResult("preset_detail", detailReply("New task", false, {{"file_template", "{date}"}}));
         QVERIFY(!settle(f.model.newTask()).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_new", "preset_detail"}));
         QCOMPARE(f.t().requests.last().params, (QJsonObject{{"name", "New task"}}));
         QCOMPARE(f.model.editing(), QStringLiteral("New task"));
         QVERIFY(f.model.editingIsNew());
+    }
+
+    void newTaskWithoutItsNameOpensNothing() {
+        Fixture f;
+        f.replies.onResult("preset_new", libraryReply(tasks({task("A"), task("New task")})));
+        QVERIFY(!settle(f.model.newTask()).failed);
+        QCOMPARE(f.t().methods(), QStringList{"preset_new"});
+        QCOMPARE(f.model.editing(), QString());
+        QVERIFY(!f.model.failure().isEmpty());
     }
 
     void failedNewTaskOpensNothing() {
