@@ -14,6 +14,7 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerHistoryMethods(registry);
 }
 
 } // namespace dw::engine

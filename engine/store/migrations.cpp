@@ -70,6 +70,13 @@ const std::vector<Migration>& storeMigrations()
                               "CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending';");
          }},
         {7, [](Store& store) { autosetup::createSchema(store); }},
+        {8,
+         [](Store& store) {
+             // History lists runs by when they started; an undo cut short is
+             // found by its changes left "undoing".
+             store.execScript("CREATE INDEX runs_by_started ON runs(started);"
+                              "CREATE INDEX changes_undoing ON changes(state) WHERE state = 'undoing';");
+         }},
     };
     return steps;
 }
