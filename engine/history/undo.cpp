@@ -161,13 +161,11 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
                     continue;
                 }
                 if (mode != "copy" && c.source.parent_path() != c.target.parent_path()) {
-                    ++out.skipped;
                     out.errors.push_back(name + " was moved to another folder; it is left there.");
                     continue;
                 }
                 ready.push_back(&c);
             } catch (const files::FileError& e) {
-                ++out.skipped;
                 out.errors.push_back(name + ": " + e.what());
             }
         }
@@ -187,14 +185,12 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
                     if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
                         throw files::FileError("it could not be removed.");
                 } else if (!files::renameNoReplace(folder, name, c->source.filename().string())) {
-                    ++out.skipped;
                     out.errors.push_back(c->source.filename().string() + " is taken by another file; " + name +
                                          " keeps its new name.");
                     back.push_back(c->id);
                     continue;
                 }
             } catch (const files::FileError& e) {
-                ++out.skipped;
                 out.errors.push_back(name + ": " + e.what());
                 back.push_back(c->id);
                 continue;

@@ -13,7 +13,9 @@ namespace dw::engine::history {
 
 struct UndoResult {
     int undone = 0;  // files put back, or copies removed
-    int skipped = 0; // files left as they are (the kept ones among them)
+    // Files left as they are because they changed (the kept ones) or were
+    // gone already; a file that met an error is in `errors` only.
+    int skipped = 0;
     std::vector<std::string> kept;   // names of files changed since the run wrote them
     std::vector<std::string> errors; // one text per file that could not be undone
 };

@@ -130,7 +130,7 @@ TEST_F(HistoryTest, ChangedFilesAreKeptAndTakenNamesNeverOverwritten)
 
     const auto result = history::undoRun(*store, id, false);
     EXPECT_EQ(result.undone, 0);
-    EXPECT_EQ(result.skipped, 3);
+    EXPECT_EQ(result.skipped, 2); // the edited one and the deleted one; the blocked one is an error
     EXPECT_EQ(result.kept, std::vector<std::string>{fs::path(changes[0].target).filename().string()});
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_NE(result.errors[0].find(fs::path(changes[1].source).filename().string()), std::string::npos);

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+
+class Engine;
+
+// One run of the journal, read from an engine run dictionary.
+struct RunRow {
+    QString run, when, kind, summary, where;
+    int count = 0, renames = 0, copies = 0;
+    bool undoable = false, removable = false;
+
+    static RunRow fromJson(const QJsonObject &o);
+    // "2 renamed, 3 copied", or "<count> files".
+    QString what() const;
+    QVariantMap toMap() const;
+};
+
+// One file change, read from an engine change dictionary. `id` is fresh for
+// every row built, so each reload gives each change a new identity.
+struct ChangeRow {
+    QString id, when, kind, old, new_, aiModel;
+
+    static ChangeRow fromJson(const QJsonObject &o);
+    QVariantMap toMap() const;
+};
+
+// The History pane's view of the engine's run journal for one period.
+class HistoryModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the History pane")
+    Q_PROPERTY(QString period READ period NOTIFY periodChanged)
+    Q_PROPERTY(QVariantList periods READ periods NOTIFY listChanged)
+    Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY listChanged)
+    Q_PROPERTY(QVariantList runs READ runList NOTIFY listChanged)
+    Q_PROPERTY(QVariantList recent READ recentList NOTIFY listChanged)
+    Q_PROPERTY(int changes READ changes NOTIFY listChanged)
+    Q_PROPERTY(int runsTotal READ runsTotal NOTIFY listChanged)
+    Q_PROPERTY(int rerunnable READ rerunnable NOTIFY listChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QString failure READ failure NOTIFY failureChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(int totalFiles READ totalFiles NOTIFY totalsChanged)
+    Q_PROPERTY(int totalRuns READ totalRuns NOTIFY totalsChanged)
+    Q_PROPERTY(int totalDated READ totalDated NOTIFY totalsChanged)
+    Q_PROPERTY(QString timeSaved READ timeSaved NOTIFY totalsChanged)
+    Q_PROPERTY(QString timeBasis READ timeBasis NOTIFY totalsChanged)
+    Q_PROPERTY(bool hasData READ hasData NOTIFY totalsChanged)
+
+public:
+    explicit HistoryModel(Engine &engine, QObject *parent = nullptr);
+
+    QString period() const { return m_period; }
+    QVariantList periods() const { return m_periods; }
+    QString periodLabel() const { return m_periodLabel; }
+    const QList<RunRow> &runs() const { return m_runs; }
+    const QList<ChangeRow> &recent() const { return m_recent; }
+    QVariantList runList() const;
+    QVariantList recentList() const;
+    int changes() const { return m_changes; }
+    int runsTotal() const { return m_runsTotal; }
+    int rerunnable() const { return m_rerunnable; }
+    QString message() const { return m_message; }
+    QString failure() const { return m_failure; }
+    bool loaded() const { return m_loaded; }
+    bool busy() const { return m_busy; }
+    int totalFiles() const { return m_totalFiles; }
+    int totalRuns() const { return m_totalRuns; }
+    int totalDated() const { return m_totalDated; }
+    QString timeSaved() const { return m_timeSaved; }
+    QString timeBasis() const { return m_timeBasis; }
+    bool hasData() const { return m_hasData; }
+
+    QCoro::Task<> load();
+    QCoro::Task<> choose(QString period);
+    QCoro::Task<> undo(QString run, bool allowDelete);
+    QCoro::Task<> clearHistory();
+    QCoro::Task<QStringList> rerunPaths();
+    QCoro::Task<QList<QJsonObject>> changeRows();
+
+    // QML entry points: start the work and return at once.
+    Q_INVOKABLE void startLoad();
+    Q_INVOKABLE void startChoose(const QString &period);
+    Q_INVOKABLE void startUndo(const QString &run, bool allowDelete);
+    Q_INVOKABLE void startClear();
+
+    // The outcome sentence of an `undo` reply.
+    static QString undoMessage(const QJsonObject &reply, bool allowDelete);
+    // The outcome sentence of a `clear_history` reply.
+    static QString clearMessage(const QJsonObject &reply);
+
+signals:
+    void periodChanged();
+    void listChanged();
+    void messageChanged();
+    void failureChanged();
+    void loadedChanged();
+    void busyChanged();
+    void totalsChanged();
+
+private:
+    void apply(const QJsonObject &reply);
+    void setMessage(const QString &text);
+    void setFailure(const QString &text);
+    void setBusy(bool busy);
+    void setLoaded();
+
+    Engine &m_engine;
+    QString m_period = QStringLiteral("week");
+    QVariantList m_periods;
+    QString m_periodLabel;
+    QList<RunRow> m_runs;
+    QList<ChangeRow> m_recent;
+    int m_changes = 0, m_runsTotal = 0, m_rerunnable = 0;
+    QString m_message, m_failure;
+    bool m_loaded = false, m_busy = false;
+    int m_totalFiles = 0, m_totalRuns = 0, m_totalDated = 0;
+    QString m_timeSaved, m_timeBasis;
+    bool m_hasData = false;
+    bool m_totalsLoaded = false;
+};
