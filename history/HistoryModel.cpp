@@ -2,49 +2,29 @@
 
 #include "Engine.h"
 #include "EngineError.h"
+#include "JsonRead.h"
 
 #include <QJsonArray>
 #include <QPointer>
 #include <QUuid>
-#include <cmath>
+#include <climits>
 
 namespace {
 
-QString text(const QJsonObject &o, const QString &key) {
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : QString();
-}
+using jsonread::strings;
 
-// A whole JSON number; anything else reads as 0.
+QString text(const QJsonObject &o, const QString &key) { return jsonread::string(o, key); }
+
+bool flag(const QJsonObject &o, const QString &key) { return jsonread::boolean(o, key); }
+
+// A whole JSON number within an int; anything else reads as 0.
 int whole(const QJsonObject &o, const QString &key) {
-    const QJsonValue v = o.value(key);
-    if (!v.isDouble()) return 0;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 2147483647.0) return 0;
-    return int(d);
-}
-
-bool flag(const QJsonObject &o, const QString &key) {
-    const QJsonValue v = o.value(key);
-    return v.isBool() && v.toBool();
+    const auto n = jsonread::optInteger(o, key);
+    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
 }
 
 QList<QJsonObject> objects(const QJsonObject &o, const QString &key) {
-    QList<QJsonObject> out;
-    const QJsonValue v = o.value(key);
-    if (!v.isArray()) return out;
-    for (const QJsonValue &e : v.toArray())
-        if (e.isObject()) out.append(e.toObject());
-    return out;
-}
-
-QStringList strings(const QJsonObject &o, const QString &key) {
-    QStringList out;
-    const QJsonValue v = o.value(key);
-    if (!v.isArray()) return out;
-    for (const QJsonValue &e : v.toArray())
-        if (e.isString()) out.append(e.toString());
-    return out;
+    return jsonread::objects(o, key).value_or(QList<QJsonObject>());
 }
 
 // "2024-03-01T10:00:00" reads as "2024-03-01  10:00:00".
@@ -106,6 +86,8 @@ QVariantMap ChangeRow::toMap() const {
     return {{QStringLiteral("id"), id},   {QStringLiteral("when"), when},   {QStringLiteral("kind"), kind},
             {QStringLiteral("old"), old}, {QStringLiteral("new"), new_},    {QStringLiteral("aiModel"), aiModel}};
 }
+
+HistoryModel::HistoryModel(QObject *parent) : HistoryModel(Engine::shared(), parent) {}
 
 HistoryModel::HistoryModel(Engine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
 
@@ -305,3 +287,41 @@ void HistoryModel::startLoad() { load(); }
 void HistoryModel::startChoose(const QString &period) { choose(period); }
 void HistoryModel::startUndo(const QString &run, bool allowDelete) { undo(run, allowDelete); }
 void HistoryModel::startClear() { clearHistory(); }
+
+RunDetailModel::RunDetailModel(QObject *parent) : RunDetailModel(Engine::shared(), parent) {}
+
+RunDetailModel::RunDetailModel(Engine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
+
+void RunDetailModel::setRun(const QString &run) {
+    if (m_run == run) return;
+    m_run = run;
+    emit runChanged();
+}
+
+QVariantList RunDetailModel::changeList() const {
+    QVariantList out;
+    for (const ChangeRow &c : m_changes) out.append(c.toMap());
+    return out;
+}
+
+QCoro::Task<> RunDetailModel::load() {
+    QPointer<RunDetailModel> self(this);
+    Engine &engine = m_engine;
+    try {
+        engine.startBundled();
+        const QJsonObject params{{QStringLiteral("run"), m_run}};
+        const QJsonObject reply = co_await engine.call(QStringLiteral("run_detail"), params);
+        if (!self) co_return;
+        m_changes.clear();
+        for (const QJsonObject &c : objects(reply, QStringLiteral("changes"))) m_changes.append(ChangeRow::fromJson(c));
+        m_message = text(reply, QStringLiteral("message"));
+    } catch (const EngineError &) {
+        if (!self) co_return;
+        // The link's own wording is not shown here; the earlier list is kept.
+        m_message = QStringLiteral("Could not read what this run did just now.");
+    }
+    m_loading = false;
+    emit changed();
+}
+
+void RunDetailModel::startLoad() { load(); }

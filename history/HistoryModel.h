@@ -35,7 +35,6 @@ struct ChangeRow {
 class HistoryModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Owned by the History pane")
     Q_PROPERTY(QString period READ period NOTIFY periodChanged)
     Q_PROPERTY(QVariantList periods READ periods NOTIFY listChanged)
     Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY listChanged)
@@ -56,6 +55,8 @@ class HistoryModel : public QObject {
     Q_PROPERTY(bool hasData READ hasData NOTIFY totalsChanged)
 
 public:
+    // On the process-wide engine link; each History pane makes its own.
+    explicit HistoryModel(QObject *parent = nullptr);
     explicit HistoryModel(Engine &engine, QObject *parent = nullptr);
 
     QString period() const { return m_period; }
@@ -126,4 +127,39 @@ private:
     QString m_timeSaved, m_timeBasis;
     bool m_hasData = false;
     bool m_totalsLoaded = false;
+};
+
+// What one run did, file by file, for the run card's detail.
+class RunDetailModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString run READ run WRITE setRun NOTIFY runChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QVariantList changes READ changeList NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+
+public:
+    explicit RunDetailModel(QObject *parent = nullptr);
+    explicit RunDetailModel(Engine &engine, QObject *parent = nullptr);
+
+    QString run() const { return m_run; }
+    void setRun(const QString &run);
+    bool loading() const { return m_loading; }
+    const QList<ChangeRow> &changes() const { return m_changes; }
+    QVariantList changeList() const;
+    QString message() const { return m_message; }
+
+    QCoro::Task<> load();
+    Q_INVOKABLE void startLoad();
+
+signals:
+    void runChanged();
+    void changed();
+
+private:
+    Engine &m_engine;
+    QString m_run;
+    bool m_loading = true;
+    QList<ChangeRow> m_changes;
+    QString m_message;
 };

@@ -68,6 +68,14 @@ QString RenameModel::errorsHeading() const {
                                                    : QStringLiteral("Failed to copy");
 }
 
+QVariantMap RenameModel::chosenRowData() const {
+    if (m_chosen) return m_chosen->rowData(false);
+    return {{QStringLiteral("name"), QStringLiteral("None")}, {QStringLiteral("category"), QString()},
+            {QStringLiteral("description"), QString()}, {QStringLiteral("template"), QString()},
+            {QStringLiteral("chips"), QStringList()}, {QStringLiteral("favorite"), false},
+            {QStringLiteral("edited"), false}, {QStringLiteral("active"), false}, {QStringLiteral("useCount"), 0}};
+}
+
 QVariantList RenameModel::presetList() const {
     QVariantList out;
     for (const Preset &p : m_presets) out.append(QVariant::fromValue(p));

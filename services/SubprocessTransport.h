@@ -22,9 +22,9 @@ public:
 
     QCoro::Task<QString> send(QString line) override;
 
-    // The engine executable shipped beside this application (installed or in the
+    // The engine executable beside this application (installed or in the
     // build tree); never looked up on PATH.
-    static QString bundledEngine();
+    static QString enginePath();
     // The application's environment plus the configured settings-folder override.
     static QProcessEnvironment childEnvironment(const QString &settingsOverride);
     static QProcessEnvironment childEnvironment();

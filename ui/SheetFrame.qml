@@ -17,6 +17,19 @@ Item {
     property bool confirmEnabled: true
     // Off while another sheet lies above this one.
     property bool keysEnabled: true
+    property string cancelText: "Cancel"
+    // A secondary button for Cancel instead of a flat one.
+    property bool secondaryCancel: false
+    property string confirmName: "sheetConfirm"
+    property string cancelName: "sheetCancel"
+    property int cardWidth: 420
+    property color cardBorder: Brand.hairline
+    // The border drawn beside the card's fill rather than over it, so a
+    // translucent border shows what lies under the card.
+    property bool borderBesideFill: false
+    property int symbolSize: 15
+    // Text.PlainText where the title and subtitle come from outside.
+    property int textFormat: Text.AutoText
     default property alias body: bodyHolder.data
 
     signal confirmed()
@@ -24,8 +37,10 @@ Item {
 
     anchors.fill: parent
     z: 100
-    opacity: 0
-    Component.onCompleted: opacity = 1
+    // True once made: the sheet fades in, unless it starts true.
+    property bool entered: false
+    opacity: entered ? 1 : 0
+    Component.onCompleted: entered = true
     Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 160; easing.type: Easing.OutQuad } }
 
     function confirm() { if (confirmEnabled) confirmed() }
@@ -40,12 +55,20 @@ Item {
     Item {
         id: card
         objectName: "sheetCard"
-        width: 420
+        width: sheet.cardWidth
         height: column.implicitHeight
         anchors.centerIn: parent
+        Accessible.role: Accessible.Dialog
+        Accessible.name: sheet.title
 
         SoftShadow { radius: 16; blur: 24; offsetY: 8; strength: 0.28 }
-        Rectangle { anchors.fill: parent; radius: 16; color: Brand.surface }
+        Rectangle {
+            anchors.fill: parent
+            radius: 16
+            color: Brand.surface
+            border.width: sheet.borderBesideFill ? 1 : 0
+            border.color: sheet.cardBorder
+        }
 
         ColumnLayout {
             id: column
@@ -61,7 +84,7 @@ Item {
                     implicitWidth: 34; implicitHeight: 34; radius: 8
                     color: sheet.tint
                     Accessible.ignored: true
-                    Symbol { anchors.centerIn: parent; symbol: sheet.symbol; size: 15; color: "white" }
+                    Symbol { anchors.centerIn: parent; symbol: sheet.symbol; size: sheet.symbolSize; color: "white" }
                 }
                 ColumnLayout {
                     Layout.alignment: Qt.AlignTop
@@ -71,6 +94,7 @@ Item {
                         objectName: "sheetTitle"
                         Layout.fillWidth: true
                         text: sheet.title
+                        textFormat: sheet.textFormat
                         font.family: Brand.serifFamily
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
@@ -80,6 +104,7 @@ Item {
                     Text {
                         Layout.fillWidth: true
                         text: sheet.subtitle
+                        textFormat: sheet.textFormat
                         font.pixelSize: 12
                         color: Brand.secondaryText
                         wrapMode: Text.Wrap
@@ -97,11 +122,8 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 14; Layout.bottomMargin: 14
-                Button {
-                    objectName: "sheetCancel"
-                    text: "Cancel"
-                    flat: true
-                    onClicked: sheet.cancelled()
+                Loader {
+                    sourceComponent: sheet.secondaryCancel ? secondaryCancel : flatCancel
                 }
                 Item { Layout.fillWidth: true }
                 Loader {
@@ -111,18 +133,36 @@ Item {
             }
         }
         Rectangle {
+            visible: !sheet.borderBesideFill
             anchors.fill: parent
             radius: 16
             color: "transparent"
             border.width: 1
-            border.color: Brand.hairline
+            border.color: sheet.cardBorder
         }
     }
 
     Component {
+        id: flatCancel
+        Button {
+            objectName: sheet.cancelName
+            text: sheet.cancelText
+            flat: true
+            onClicked: sheet.cancelled()
+        }
+    }
+    Component {
+        id: secondaryCancel
+        SecondaryButton {
+            objectName: sheet.cancelName
+            text: sheet.cancelText
+            onClicked: sheet.cancelled()
+        }
+    }
+    Component {
         id: brandConfirm
         BrandButton {
-            objectName: "sheetConfirm"
+            objectName: sheet.confirmName
             text: sheet.confirmText
             enabled: sheet.confirmEnabled
             onClicked: sheet.confirm()
@@ -131,7 +171,7 @@ Item {
     Component {
         id: destructiveConfirm
         DestructiveButton {
-            objectName: "sheetConfirm"
+            objectName: sheet.confirmName
             text: sheet.confirmText
             enabled: sheet.confirmEnabled
             onClicked: sheet.confirm()

@@ -2,9 +2,11 @@
 // scripted engine: which overlay shows, a fresh view per request, and the end.
 #include "AutoSetupGate.h"
 #include "AutoSetupModel.h"
+#include "CannedReplies.h"
 #include "RenameModel.h"
 #include "ScriptedTransport.h"
 #include "ShellState.h"
+#include "ViewItems.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,22 +17,13 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
 
-QString line(const QJsonObject &result) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
-}
-
-QQuickItem *find(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
 
 QObject *overlayItem(QQuickItem *root, const QString &name) {
     QQuickItem *loader = find(root, name);
@@ -48,11 +41,11 @@ private slots:
         ScriptedEngine s;
         s.transport->fallback = [](const ScriptedTransport::Request &r) {
             if (r.method == QLatin1String("auto_setup_state")) {
-                if (r.params.value("brief").toBool()) return line({{"needed", true}, {"task", "Auto"}});
-                return line({{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
+                if (r.params.value("brief").toBool()) return replyLine({{"needed", true}, {"task", "Auto"}});
+                return replyLine({{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
                              {"intro", QJsonObject{{"title", "Set up for " + r.params.value("paths").toArray().first().toString()}}}});
             }
-            return line({});
+            return replyLine({});
         };
         AutoSetupGate &gate = AutoSetupGate::shared();
         gate.setEngine(&s.engine);
@@ -118,7 +111,6 @@ private slots:
         QTRY_VERIFY(!overlayItem(root, "autoSetupOverlay"));
         QTRY_VERIFY(overlayItem(root, "dateifyOverlay"));
         QVERIFY(s.transport->methods().contains("auto_setup_skip"));
-        QTest::qWait(20);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Engine.h"
 #include "EngineError.h"
+#include "EngineSession.h"
 #include "Settle.h"
 #include "SubprocessTransport.h"
 
@@ -117,13 +118,9 @@ private slots:
     }
 
     void realEngineAnswersVersion() {
-        const QString program = qEnvironmentVariable("DATEWRIGHT_ENGINE");
-        if (program.isEmpty()) QSKIP("DATEWRIGHT_ENGINE not set");
-        QTemporaryDir settings;
-        Engine engine([&] {
-            return std::make_unique<SubprocessTransport>(program, QStringList{},
-                                                         SubprocessTransport::childEnvironment(settings.path()));
-        });
+        if (!EngineSession::available()) QSKIP("DATEWRIGHT_ENGINE not set");
+        EngineSession session;
+        Engine &engine = session.engine();
         const auto out = settle(engine.call(QStringLiteral("version")));
         QVERIFY2(!out.failed, qPrintable(out.error));
         QVERIFY(!out.value->value("display_version").toString().isEmpty());

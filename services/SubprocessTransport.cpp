@@ -53,7 +53,7 @@ SubprocessTransport::~SubprocessTransport() {
     }
 }
 
-QString SubprocessTransport::bundledEngine() {
+QString SubprocessTransport::enginePath() {
     const QDir here(QCoreApplication::applicationDirPath());
     const QString candidates[] = {
         here.filePath(QStringLiteral(DATEWRIGHT_ENGINE_INSTALLED_RELPATH)),

@@ -1,5 +1,6 @@
 // The library model, the editing session and the rename model against the real engine.
 #include "Engine.h"
+#include "EngineSession.h"
 #include "PresetsModel.h"
 #include "RenameLink.h"
 #include "RenameModel.h"
@@ -29,13 +30,9 @@ class TestLibraryEngine : public QObject {
 
 private slots:
     void libraryThroughTheModel() {
-        const QString program = qEnvironmentVariable("DATEWRIGHT_ENGINE");
-        if (program.isEmpty()) QSKIP("DATEWRIGHT_ENGINE not set");
-        QTemporaryDir settings;
-        Engine engine([&] {
-            return std::make_unique<SubprocessTransport>(program, QStringList{},
-                                                         SubprocessTransport::childEnvironment(settings.path()));
-        });
+        if (!EngineSession::available()) QSKIP("DATEWRIGHT_ENGINE not set");
+        EngineSession session;
+        Engine &engine = session.engine();
         RenameModel rename(engine, nullptr);
         RenameModelLink<RenameModel> link(rename);
         PresetsModel model(engine, &link, nullptr, nullptr);

@@ -111,6 +111,24 @@ private slots:
         QCOMPARE(got, (QList<int>{1, 2}));
         QCOMPARE(s.transport->methods(), (QStringList{"a", "b"}));
     }
+
+    // A reply due after the scripted transport is gone answers as a gone engine
+    // and leaves the transport and the test's own fallback alone.
+    void scriptedReplyAfterItsTransportGoes() {
+        int asked = 0;
+        auto s = std::make_unique<ScriptedEngine>();
+        s->transport->fallback = [&asked](const ScriptedTransport::Request &) {
+            ++asked;
+            return replyLine({});
+        };
+        QCoro::Task<QJsonObject> pending = s->engine.call(QStringLiteral("status"));
+        QCOMPARE(s->transport->methods(), QStringList{"status"});
+        s.reset();
+        const auto out = settle(std::move(pending));
+        QVERIFY(out.failed);
+        QVERIFY2(out.error.contains("gone"), qPrintable(out.error));
+        QCOMPARE(asked, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestEngineLink)

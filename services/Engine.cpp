@@ -8,7 +8,7 @@
 
 Engine &Engine::shared() {
     static Engine *instance = new Engine([]() -> std::unique_ptr<Transport> {
-        return std::make_unique<SubprocessTransport>(SubprocessTransport::bundledEngine());
+        return std::make_unique<SubprocessTransport>(SubprocessTransport::enginePath());
     });
     return *instance;
 }

@@ -14,7 +14,7 @@ class Engine : public QObject {
 public:
     using TransportFactory = std::function<std::unique_ptr<Transport>()>;
 
-    // The process-wide link; its transport runs the bundled engine.
+    // The process-wide link; its transport runs the engine installed beside the application.
     static Engine &shared();
 
     explicit Engine(TransportFactory factory, QObject *parent = nullptr);
