@@ -246,4 +246,39 @@ int clearHistory(Store& store)
     return static_cast<int>(count);
 }
 
+// The time one file takes by hand: open it, find its date, type a name.
+constexpr std::int64_t kSecondsPerFile = 30;
+
+std::string timeSavedText(std::int64_t files)
+{
+    const std::int64_t seconds = files * kSecondsPerFile;
+    auto unit = [](std::int64_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (seconds < 60)
+        return unit(seconds, "second", "seconds");
+    if (seconds < 3600)
+        return unit((seconds + 30) / 60, "minute", "minutes");
+    if (seconds < 86400 * 2)
+        return unit((seconds + 1800) / 3600, "hour", "hours");
+    return unit((seconds + 43200) / 86400, "day", "days");
+}
+
+Json journalTotals(Store& store)
+{
+    const std::int64_t files =
+        store.queryInt(std::string("SELECT COUNT(*) FROM changes c WHERE ") + kHandled).value_or(0);
+    const std::int64_t runs = store.queryInt("SELECT COUNT(*) FROM runs").value_or(0);
+    const std::int64_t dated =
+        store.queryInt(std::string("SELECT COUNT(*) FROM changes c WHERE c.date <> '' AND ") + kHandled).value_or(0);
+    return {{"has_data", runs > 0},
+            {"dated", dated},
+            {"totals",
+             {{"files", files},
+              {"runs", runs},
+              {"time_saved", timeSavedText(files)},
+              {"time_basis", "Counted at " + std::to_string(kSecondsPerFile) +
+                                 " seconds a file: opening it, finding its date and typing its name by hand."}}}};
+}
+
 } // namespace dw::engine::history

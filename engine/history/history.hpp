@@ -41,6 +41,12 @@ std::vector<std::string> rerunPaths(Store& store, const std::string& periodKey);
 // Forgets every run that is over; returns how many.
 int clearHistory(Store& store);
 
+// The journal's all-time totals of `dashboard`: has_data, dated and totals
+// (files, runs, time_saved, time_basis).
+Json journalTotals(Store& store);
+// "about 3 hours": the time `files` renamed by hand would have taken.
+std::string timeSavedText(std::int64_t files);
+
 // Reads "run" as the journal's run id; 0 when it is not one.
 std::int64_t runIdOf(const std::string& text);
 

@@ -232,7 +232,23 @@ TEST_F(HistoryTest, PeriodsCountsAndRerunAgree)
     // Copies and their originals are both on disk; rerun offers the copies.
     EXPECT_EQ(week["rerunnable"], 2);
 
+    const Json totals = history::journalTotals(*store);
+    EXPECT_EQ(totals["has_data"], true);
+    EXPECT_EQ(totals["totals"]["runs"], 2);
+    EXPECT_EQ(totals["totals"]["files"], 5);
+    EXPECT_EQ(totals["dated"], 5);
+
     EXPECT_EQ(history::clearHistory(*store), 2);
+    EXPECT_EQ(history::journalTotals(*store)["has_data"], false);
     EXPECT_EQ(history::historyReply(*store, "all")["runs_total"], 0);
     EXPECT_EQ(contentsOf(out).size(), 2u); // no file is touched
+}
+
+TEST(TimeSaved, Wording)
+{
+    const std::vector<std::pair<std::int64_t, std::string>> cases = {
+        {0, "0 seconds"}, {1, "30 seconds"}, {2, "1 minute"}, {100, "50 minutes"},
+        {120, "1 hour"}, {3000, "25 hours"}, {6000, "2 days"}};
+    for (const auto& [files, text] : cases)
+        EXPECT_EQ(history::timeSavedText(files), text) << files;
 }
