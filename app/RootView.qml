@@ -5,6 +5,7 @@ import Datewright.App
 import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Rename
+import Datewright.History
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -114,6 +115,7 @@ Item {
                     switch (root.shell.pane) {
                     case "presets": return presetsPane
                     case "rename": return renamePane
+                    case "history": return historyPane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     default: return notBuiltYet
                     }
@@ -218,6 +220,13 @@ Item {
     Connections {
         target: root.shell
         function onDateifyStarted(paths, task) { root.renameModel.requestPlanHandedOver(paths, task) }
+    }
+
+    Component {
+        id: historyPane
+        History {
+            openInsights: () => root.shell.selectSidebar("insights")
+        }
     }
 
     Component {

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QUuid>
 #include <climits>
 
@@ -287,6 +288,13 @@ void HistoryModel::startLoad() { load(); }
 void HistoryModel::startChoose(const QString &period) { choose(period); }
 void HistoryModel::startUndo(const QString &run, bool allowDelete) { undo(run, allowDelete); }
 void HistoryModel::startClear() { clearHistory(); }
+
+RunDetailModel *HistoryModel::makeDetail(const QString &run) {
+    auto *detail = new RunDetailModel(m_engine);
+    detail->setRun(run);
+    QQmlEngine::setObjectOwnership(detail, QQmlEngine::JavaScriptOwnership);
+    return detail;
+}
 
 RunDetailModel::RunDetailModel(QObject *parent) : RunDetailModel(Engine::shared(), parent) {}
 

@@ -9,6 +9,7 @@
 #include <qcoro/qcorotask.h>
 
 class Engine;
+class RunDetailModel;
 
 // One run of the journal, read from an engine run dictionary.
 struct RunRow {
@@ -92,6 +93,8 @@ public:
     Q_INVOKABLE void startChoose(const QString &period);
     Q_INVOKABLE void startUndo(const QString &run, bool allowDelete);
     Q_INVOKABLE void startClear();
+    // A detail of one run on this model's engine link, owned by the caller.
+    Q_INVOKABLE RunDetailModel *makeDetail(const QString &run);
 
     // The outcome sentence of an `undo` reply.
     static QString undoMessage(const QJsonObject &reply, bool allowDelete);
