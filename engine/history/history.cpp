@@ -114,8 +114,7 @@ Json historyReply(Store& store, const std::string& periodKey)
     {
         auto s = store.query(
             "SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
-            " (SELECT COUNT(*) FROM changes c WHERE c.run_id = r.id AND " + std::string(kHandled) + "),"
-            " (SELECT COUNT(*) FROM changes c WHERE c.run_id = r.id AND c.state = 'done'),"
+            " r.handled, r.live,"
             " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1)"
             " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
             p.since, kRunsListed);
@@ -138,20 +137,24 @@ Json historyReply(Store& store, const std::string& periodKey)
     }
     reply["runs"] = runs;
 
-    reply["changes"] = store.queryInt(std::string("SELECT COUNT(*) FROM runs r JOIN changes c ON c.run_id = r.id"
-                                                  " WHERE r.started >= ? AND ") + kHandled,
-                                      p.since)
-                           .value_or(0);
+    reply["changes"] =
+        store.queryInt("SELECT COALESCE(SUM(handled), 0) FROM runs WHERE started >= ?", p.since).value_or(0);
 
+    // The newest changes, run by run from the newest run.
     Json recent = Json::array();
     {
-        auto s = store.query(std::string("SELECT c.ts, r.mode, c.source, c.target, c.ai_model FROM runs r"
-                                         " JOIN changes c ON c.run_id = r.id WHERE r.started >= ? AND ") +
-                                 kHandled + " ORDER BY r.started DESC, r.id DESC, c.seq DESC LIMIT ?",
-                             p.since, kRecentListed);
-        while (s.step())
-            recent.push_back(changeObject(s.getText(0), runKind(s.getText(1)), s.getText(2), s.getText(3),
-                                          s.getText(4)));
+        auto runsNewest = store.query("SELECT id, mode FROM runs WHERE started >= ? AND handled > 0"
+                                      " ORDER BY started DESC, id DESC",
+                                      p.since);
+        auto s = store.prepare(std::string("SELECT c.ts, c.source, c.target, c.ai_model FROM changes c"
+                                           " WHERE c.run_id = ? AND ") +
+                               kHandled + " ORDER BY c.seq DESC LIMIT ?");
+        while (recent.size() < static_cast<std::size_t>(kRecentListed) && runsNewest.step()) {
+            const std::string kind = runKind(runsNewest.getText(1));
+            s.bind(runsNewest.getInt(0), static_cast<std::int64_t>(kRecentListed - recent.size()));
+            while (s.step())
+                recent.push_back(changeObject(s.getText(0), kind, s.getText(1), s.getText(2), s.getText(3)));
+        }
     }
     reply["recent"] = recent;
     reply["rerunnable"] = static_cast<std::int64_t>(rerunPaths(store, periodKey).size());
@@ -221,17 +224,23 @@ std::vector<std::string> rerunPaths(Store& store, const std::string& periodKey)
     const Period p = period(periodKey);
     std::vector<std::string> out;
     std::set<std::string> seen;
-    auto s = store.query(std::string("SELECT r.mode, c.state, c.source, c.target FROM runs r"
-                                     " JOIN changes c ON c.run_id = r.id WHERE r.started >= ? AND ") +
-                             kHandled + " ORDER BY r.started DESC, r.id DESC, c.seq LIMIT ?",
-                         p.since, kRerunLimit);
-    while (s.step()) {
-        // Where the file is now: a renamed file put back is under its old
-        // name; a removed copy leaves its original.
-        const bool undone = s.getText(1) == "undone";
-        const std::string path = undone ? s.getText(2) : s.getText(3);
-        if (seen.insert(path).second && exists(path))
-            out.push_back(path);
+    // The newest runs first, until the limit of changes looked at.
+    auto runsNewest = store.query("SELECT id FROM runs WHERE started >= ? AND handled > 0"
+                                  " ORDER BY started DESC, id DESC",
+                                  p.since);
+    auto s = store.prepare(std::string("SELECT c.state, c.source, c.target FROM changes c WHERE c.run_id = ? AND ") +
+                           kHandled + " ORDER BY c.seq LIMIT ?");
+    std::int64_t left = kRerunLimit;
+    while (left > 0 && runsNewest.step()) {
+        s.bind(runsNewest.getInt(0), left);
+        while (s.step()) {
+            --left;
+            // Where the file is now: a renamed file put back is under its
+            // old name; a removed copy leaves its original.
+            const std::string path = s.getText(0) == "undone" ? s.getText(1) : s.getText(2);
+            if (seen.insert(path).second && exists(path))
+                out.push_back(path);
+        }
     }
     return out;
 }
@@ -266,11 +275,9 @@ std::string timeSavedText(std::int64_t files)
 
 Json journalTotals(Store& store)
 {
-    const std::int64_t files =
-        store.queryInt(std::string("SELECT COUNT(*) FROM changes c WHERE ") + kHandled).value_or(0);
-    const std::int64_t runs = store.queryInt("SELECT COUNT(*) FROM runs").value_or(0);
-    const std::int64_t dated =
-        store.queryInt(std::string("SELECT COUNT(*) FROM changes c WHERE c.date <> '' AND ") + kHandled).value_or(0);
+    auto s = store.query("SELECT COUNT(*), COALESCE(SUM(handled), 0), COALESCE(SUM(dated), 0) FROM runs");
+    s.step();
+    const std::int64_t runs = s.getInt(0), files = s.getInt(1), dated = s.getInt(2);
     return {{"has_data", runs > 0},
             {"dated", dated},
             {"totals",
