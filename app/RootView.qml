@@ -6,6 +6,7 @@ import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Rename
 import Datewright.History
+import Datewright.Verify
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -117,6 +118,7 @@ Item {
                     case "rename": return renamePane
                     case "history": return historyPane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
+                    case "verify": return verifyPane
                     default: return notBuiltYet
                     }
                 }
@@ -157,6 +159,17 @@ Item {
             cameFromLabel: root.shell.renameBackLabel
             cameFromAction: function () { root.shell.followRenameBackLink() }
             keysEnabled: !root.shell.hasPendingDateify
+        }
+    }
+
+    // A fresh check with a fresh model for each path handed over.
+    Component {
+        id: verifyPane
+        Loader {
+            objectName: "verifyLoader"
+            property string identity: root.shell.verifyPath
+            onIdentityChanged: { active = false; active = true }
+            sourceComponent: VerifyArchive { initialPath: root.shell.verifyPath }
         }
     }
 
@@ -226,6 +239,7 @@ Item {
         id: historyPane
         History {
             openInsights: () => root.shell.selectSidebar("insights")
+            openVerify: (path) => root.shell.openVerify(path)
         }
     }
 

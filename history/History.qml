@@ -11,6 +11,8 @@ Item {
     objectName: "historyPane"
 
     property var openInsights: null
+    // Opens the archive check, on a folder when one is given.
+    property var openVerify: null
     // The pane's own model; each visit builds a new pane and a new model.
     property HistoryModel model: HistoryModel {}
     // The run whose copies the user asked to remove, or null.
@@ -125,6 +127,14 @@ Item {
                 Figure { value: pane.model.changes; caption: pane.plural(pane.model.changes, "change", "changes") }
                 Figure { value: pane.model.rerunnable; caption: "still on disk" }
                 Item { Layout.fillWidth: true }
+                SecondaryButton {
+                    objectName: "verifyArchiveButton"
+                    text: "Verify Archive…"
+                    fontSize: 12
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Re-check an already-filed folder for wrong or missing dates. Read-only."
+                    onClicked: if (pane.openVerify) pane.openVerify("")
+                }
                 DestructiveButton {
                     objectName: "clearButton"
                     enabled: pane.model.runsTotal !== 0 && !pane.model.busy
@@ -182,6 +192,7 @@ Item {
                             history: pane.model
                             onUndo: pane.model.startUndo(modelData.run, false)
                             onAskToRemove: { pane.confirming = modelData; removeDialog.open() }
+                            onVerify: if (pane.openVerify) pane.openVerify(modelData.where)
                         }
                     }
                 }

@@ -14,6 +14,7 @@ Item {
     property bool expanded: false
     signal undo()
     signal askToRemove()
+    signal verify()
     implicitHeight: column.implicitHeight
 
     function title(kind) { return kind ? kind.charAt(0).toUpperCase() + kind.slice(1) : "Run" }
@@ -73,6 +74,15 @@ Item {
                     ToolTip.text: Accessible.name
                     contentItem: Symbol { symbol: card.expanded ? "chevron.up" : "chevron.down"; color: Brand.secondaryText }
                     onClicked: card.expanded = !card.expanded
+                }
+                SecondaryButton {
+                    objectName: "verifyButton"
+                    visible: !!card.run.where
+                    text: "Verify"
+                    fontSize: 12
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Re-check this run's own files for wrong or missing dates. Read-only."
+                    onClicked: card.verify()
                 }
                 SecondaryButton {
                     objectName: "undoButton"

@@ -32,18 +32,6 @@ QString messageOf(const std::exception &e) {
 
 } // namespace
 
-// One poll's cancellation: set once, checked after every suspension; a running
-// pause is cut short.
-struct RenameModel::PollToken {
-    bool cancelled = false;
-    QTimer *sleeper = nullptr;
-
-    void cancel() {
-        cancelled = true;
-        if (sleeper) sleeper->start(0);
-    }
-};
-
 RenameModel::RenameModel(QObject *parent)
     : RenameModel(Engine::shared(), &KeychainSecrets::shared(), parent) {}
 
@@ -512,16 +500,6 @@ void RenameModel::startRunPoll() {
     runPoll(m_polling);
 }
 
-QCoro::Task<> RenameModel::pause(std::shared_ptr<PollToken> token) {
-    if (token->cancelled) co_return;
-    QTimer timer;
-    timer.setSingleShot(true);
-    token->sleeper = &timer;
-    timer.start(m_pollInterval);
-    co_await timer;
-    token->sleeper = nullptr;
-}
-
 QCoro::Task<> RenameModel::scanPoll(std::shared_ptr<PollToken> token) {
     QPointer<RenameModel> self(this);
     while (!token->cancelled) {
@@ -541,7 +519,7 @@ QCoro::Task<> RenameModel::scanPoll(std::shared_ptr<PollToken> token) {
             QString line = stage.isEmpty() ? QStringLiteral("Reading documents and scoring dates") : stage;
             line += detail.isEmpty() ? QStringLiteral("\u2026") : QStringLiteral(": ") + detail;
             setStatus(line);
-            co_await pause(token);
+            co_await pollPause(token, m_pollInterval);
             if (!self) co_return;
             continue;
         }
@@ -582,7 +560,7 @@ QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
             setPhase(Phase{Phase::Running, {}});
             setStatus((stage.isEmpty() ? QStringLiteral("Working") : stage) + QStringLiteral(": ") +
                       QString::number(m_done) + QStringLiteral(" of ") + QString::number(m_total));
-            co_await pause(token);
+            co_await pollPause(token, m_pollInterval);
             if (!self) co_return;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlanItemList.h"
+#include "PollToken.h"
 #include "ProposalRecords.h"
 #include "RenameWorkflow.h"
 #include "TaskRecords.h"
@@ -182,7 +183,6 @@ signals:
     void noticeChanged();
 
 private:
-    struct PollToken;
 
     void setPhase(const Phase &phase);
     void setNotice(const QString &notice);
@@ -207,7 +207,6 @@ private:
     void startRunPoll();
     QCoro::Task<> scanPoll(std::shared_ptr<PollToken> token);
     QCoro::Task<> runPoll(std::shared_ptr<PollToken> token);
-    QCoro::Task<> pause(std::shared_ptr<PollToken> token);
 
     Engine &m_engine;
     SecretSource *m_secrets = nullptr;

@@ -8,6 +8,7 @@
 #include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,6 +39,50 @@ std::optional<Identity> identityOf(const fs::path& p)
     return Identity{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
                     static_cast<std::int64_t>(st.st_size),
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+enum class Removal { Removed, Gone, Changed };
+
+// Deletes the entry `name` of `folder` while it is still the regular file
+// journalled: the recorded size and modification time and, when given, the
+// same device and inode. Throws FileError when it cannot be deleted.
+Removal removeUnchanged(const Folder& folder, const std::string& name, std::int64_t size, std::int64_t mtimeNs,
+                        std::optional<std::pair<std::int64_t, std::int64_t>> devIno = std::nullopt)
+{
+    struct stat now {};
+    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return Removal::Gone;
+    if (!S_ISREG(now.st_mode) || now.st_size != size ||
+        now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != mtimeNs ||
+        (devIno && (static_cast<std::int64_t>(now.st_dev) != devIno->first ||
+                    static_cast<std::int64_t>(now.st_ino) != devIno->second)))
+        return Removal::Changed;
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
+    return Removal::Removed;
+}
+
+// Takes `tag` off a file's tags (a link is never followed); the attribute
+// goes when no tag is left.
+void removeTag(const fs::path& file, const std::string& tag)
+{
+    std::string tags(4096, '\0');
+    const ssize_t n = ::lgetxattr(file.c_str(), kTagAttribute, tags.data(), tags.size());
+    if (n <= 0)
+        return;
+    tags.resize(static_cast<std::size_t>(n));
+    std::string kept;
+    for (std::size_t at = 0; at <= tags.size();) {
+        const std::size_t comma = std::min(tags.find(',', at), tags.size());
+        const std::string one = tags.substr(at, comma - at);
+        if (!one.empty() && one != tag)
+            kept += (kept.empty() ? "" : ",") + one;
+        at = comma + 1;
+    }
+    if (kept.empty())
+        ::lremovexattr(file.c_str(), kTagAttribute);
+    else if (kept.size() != tags.size())
+        ::lsetxattr(file.c_str(), kTagAttribute, kept.data(), kept.size(), 0);
 }
 
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
@@ -142,6 +187,27 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
     return store_.lastInsertRowId();
 }
 
+std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path& temporary, const fs::path& target)
+{
+    const auto id = identityOf(temporary);
+    if (!id)
+        throw FileError("Cannot find " + temporary.string() + " to record it.");
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino, src_size,"
+                " src_mtime_ns) VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?)",
+                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs);
+    return store_.lastInsertRowId();
+}
+
+std::int64_t Journal::intendTag(std::int64_t runId, int seq, const fs::path& file, const std::string& tag)
+{
+    const auto id = identityOf(file);
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino)"
+                " VALUES (?, ?, ?, ?, 'pending', 'tag', ?, ?)",
+                runId, seq, tag, file.string(), id ? std::optional(id->dev) : std::nullopt,
+                id ? std::optional(id->ino) : std::nullopt);
+    return store_.lastInsertRowId();
+}
+
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
     statements().hash.bind(hash, changeId).run();
@@ -169,16 +235,17 @@ int Journal::recover()
         std::string mode, source, target;
         std::optional<std::int64_t> dev, ino, size, mtime;
         std::optional<std::string> hash;
+        std::string kind;
     };
     std::vector<Pending> pending;
     {
         auto s = store_.query("SELECT c.id, r.mode, c.source, c.target, c.src_dev, c.src_ino, c.src_size,"
-                              " c.src_mtime_ns, c.content_hash FROM changes c JOIN runs r ON r.id = c.run_id"
+                              " c.src_mtime_ns, c.content_hash, c.kind FROM changes c JOIN runs r ON r.id = c.run_id"
                               " WHERE c.state = 'pending' ORDER BY c.id");
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
                                s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
-                               s.getOptionalText(8)});
+                               s.getOptionalText(8), s.getText(9)});
     }
 
     // A file another copy is known to have become is not this copy, even with
@@ -193,6 +260,11 @@ int Journal::recover()
     // Settled in one transaction; a recovery cut short is simply done again.
     Transaction settling(store_);
     for (const Pending& p : pending) {
+        if (p.kind == "tag") {
+            // It may have been added: undo takes it off where it is.
+            confirm(p.id, fs::path(p.target));
+            continue;
+        }
         const fs::path intended(p.target);
         const fs::path folder = intended.parent_path();
         const std::string name = intended.filename().string();
@@ -206,7 +278,7 @@ int Journal::recover()
                 continue;
             // A rename keeps the file's identity; a copy is known by the hash
             // recorded before it was given its name (none: it never was).
-            const bool same = p.mode == "in_place"
+            const bool same = p.mode == "in_place" || p.kind == "created"
                                   ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
                                      !claimed.contains(candidate.string()) && (!p.size || id->size == *p.size) &&
@@ -214,7 +286,11 @@ int Journal::recover()
             if (same)
                 landed = candidate;
         }
-        if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
+        if (p.kind == "created") {
+            // A made file that never got its name is only a temporary.
+            if (!landed)
+                ::unlink(p.source.c_str());
+        } else if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
             // A kill between the link and the unlink of a rename without
             // the no-replace flag leaves the file under both names: the old
             // one goes. Another file under the old name is left alone.
@@ -261,20 +337,44 @@ UndoOutcome Journal::undo(std::int64_t runId)
         std::int64_t id;
         std::string source, target;
         std::optional<std::int64_t> size, mtime, dev, ino;
+        std::string kind;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino FROM changes"
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, kind FROM changes"
                               " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
             done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                            s.getOptionalInt(5), s.getOptionalInt(6)});
+                            s.getOptionalInt(5), s.getOptionalInt(6), s.getText(7)});
     }
 
     for (const Done& d : done) {
         const fs::path source(d.source), target(d.target);
-        if (r->mode == "in_place") {
+        if (d.kind == "tag") {
+            const auto now = identityOf(target);
+            if (now && d.dev && d.ino && now->dev == *d.dev && now->ino == *d.ino)
+                removeTag(target, d.source);
+        } else if (d.kind == "created") {
+            // Deleted through its folder, only while it is the file the run made.
+            try {
+                const std::string name = target.filename().string();
+                const Removal removal =
+                    !d.dev || !d.ino || !d.size || !d.mtime
+                        ? Removal::Changed
+                        : removeUnchanged(Folder::open(target.parent_path()), name, *d.size, *d.mtime,
+                                          std::pair(*d.dev, *d.ino));
+                if (removal == Removal::Changed) {
+                    out.errors.push_back(name + " was changed after the run wrote it; it is kept.");
+                    continue;
+                }
+                if (removal == Removal::Removed)
+                    ++out.removed;
+            } catch (const FileError& e) {
+                out.errors.push_back(e.what());
+                continue;
+            }
+        } else if (r->mode == "in_place") {
             if (source == target) {
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue;
@@ -316,17 +416,12 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 if (rel.empty() || *rel.begin() == "..")
                     throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
                 const Folder folder = Folder::open(r->output, rel.string());
-                struct stat now {};
                 const std::string name = target.filename().string();
                 if (target == source || !d.size || !d.mtime ||
-                    ::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
-                    now.st_size != *d.size ||
-                    now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != *d.mtime) {
+                    removeUnchanged(folder, name, *d.size, *d.mtime) != Removal::Removed) {
                     out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
                     continue;
                 }
-                if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-                    throw FileError("Cannot remove " + target.string() + ".");
             } catch (const FileError& e) {
                 out.errors.push_back(e.what());
                 continue;
@@ -337,9 +432,17 @@ UndoOutcome Journal::undo(std::int64_t runId)
     }
 
     if (r->mode == "copy" && r->createdOutput && !r->output.empty()) {
+        // The run made the output folder and so every folder below it: the
+        // empty ones go, deepest first (rmdir leaves anything with content).
         std::error_code ec;
-        if (fs::is_directory(r->output, ec) && fs::is_empty(r->output, ec))
-            fs::remove(r->output, ec);
+        std::vector<fs::path> folders;
+        for (auto it = fs::recursive_directory_iterator(r->output, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                folders.push_back(it->path());
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+            ::rmdir(f->c_str());
+        ::rmdir(r->output.c_str());
     }
     if (out.errors.empty())
         store_.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);

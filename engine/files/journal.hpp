@@ -13,6 +13,9 @@ class Store;
 
 namespace dw::engine::files {
 
+// The freedesktop tag attribute that file managers show: tags separated by commas.
+inline constexpr const char* kTagAttribute = "user.xdg.tags";
+
 // What a journalled change records beside the paths.
 struct ChangeFacts {
     std::string date;
@@ -30,7 +33,7 @@ struct ChangeRecord {
     std::string target; // the intended path; the final one once done
     std::string state;  // "pending", "done", "failed", "undone"
     std::string ts;     // when it was done, "yyyy-MM-ddTHH:mm:ss" local time
-    std::string kind;   // "rename" or "copy"
+    std::string kind;   // "rename", "copy", "created" or "tag" (source: the tag added)
     std::string error;
     ChangeFacts facts;
 };
@@ -49,7 +52,7 @@ struct RunRecord {
 
 struct UndoOutcome {
     int restored = 0; // renamed files put back
-    int removed = 0;  // copies deleted
+    int removed = 0;  // copies and made files deleted
     std::vector<std::string> errors;
 };
 
@@ -70,6 +73,16 @@ public:
     // Before the operation. Records the source's identity for recovery.
     std::int64_t intend(std::int64_t runId, int seq, const std::filesystem::path& source,
                         const std::filesystem::path& target, const ChangeFacts& facts);
+    // A file the run makes itself (an extracted attachment, a report…), whose
+    // bytes are already written under `temporary` in the folder of `target`:
+    // it is known by the temporary's identity, which the rename to its final
+    // name keeps. Undo deletes it while it is unchanged, in either mode.
+    std::int64_t intendCreated(std::int64_t runId, int seq, const std::filesystem::path& temporary,
+                               const std::filesystem::path& target);
+    // A tag about to be added to a file's freedesktop tags (kTagAttribute);
+    // confirm it once added. Undo takes the tag off again while the file is
+    // the one tagged.
+    std::int64_t intendTag(std::int64_t runId, int seq, const std::filesystem::path& file, const std::string& tag);
     // A copy's content hash, recorded before the copy gets its final name.
     void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);

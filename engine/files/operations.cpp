@@ -10,7 +10,6 @@
 #include <random>
 #include <vector>
 #include <linux/fs.h>
-#include <sodium.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,42 +43,6 @@ std::string randomSuffix()
     return s;
 }
 
-std::string hexOf(const unsigned char* bytes, size_t n)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(digits[bytes[i] >> 4]);
-        out.push_back(digits[bytes[i] & 15]);
-    }
-    return out;
-}
-
-// BLAKE2b-256 of what is fed to it, in hex.
-class Hasher {
-public:
-    Hasher()
-    {
-        static const int ready = sodium_init();
-        (void)ready;
-        crypto_generichash_init(&state_, nullptr, 0, 32);
-    }
-    void add(const unsigned char* bytes, std::size_t n)
-    {
-        crypto_generichash_update(&state_, bytes, static_cast<unsigned long long>(n));
-    }
-    std::string hex()
-    {
-        unsigned char digest[32];
-        crypto_generichash_final(&state_, digest, sizeof digest);
-        return hexOf(digest, sizeof digest);
-    }
-
-private:
-    crypto_generichash_state state_;
-};
-
 std::vector<unsigned char>& ioBuffer()
 {
     static thread_local std::vector<unsigned char> buffer(1 << 17);
@@ -89,7 +52,7 @@ std::vector<unsigned char>& ioBuffer()
 // Copies every byte from `in` to `out` (when out >= 0) and returns their hash.
 std::string copyBytes(int in, int out, const fs::path& source)
 {
-    Hasher hasher;
+    ContentHasher hasher;
     auto& buffer = ioBuffer();
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
@@ -100,7 +63,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
                 continue;
             throw FileError("Cannot read " + source.string() + ": " + errnoText(errno) + ".");
         }
-        hasher.add(buffer.data(), static_cast<std::size_t>(n));
+        hasher.update(buffer.data(), static_cast<std::size_t>(n));
         for (ssize_t off = 0; out >= 0 && off < n;) {
             const ssize_t w = ::write(out, buffer.data() + off, static_cast<size_t>(n - off));
             if (w < 0) {
@@ -116,7 +79,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
 
 // Feeds the bytes of `fd` from `from` up to `to` (its end when `to` < 0) to
 // `hasher`.
-void hashRange(int fd, off_t from, off_t to, Hasher& hasher, const fs::path& source)
+void hashRange(int fd, off_t from, off_t to, ContentHasher& hasher, const fs::path& source)
 {
     auto& buffer = ioBuffer();
     while (to < 0 || from < to) {
@@ -129,7 +92,7 @@ void hashRange(int fd, off_t from, off_t to, Hasher& hasher, const fs::path& sou
                 continue;
             throw FileError("Cannot read the copy of " + source.string() + ": " + errnoText(errno) + ".");
         }
-        hasher.add(buffer.data(), static_cast<std::size_t>(n));
+        hasher.update(buffer.data(), static_cast<std::size_t>(n));
         from += n;
     }
 }
@@ -145,7 +108,7 @@ constexpr std::size_t kKernelPiece = 16 << 20;
 // neither applies and nothing was written.
 std::optional<std::string> copyInKernel(int in, int out, const fs::path& source)
 {
-    Hasher hasher;
+    ContentHasher hasher;
     if (::ioctl(out, FICLONE, in) == 0) {
         hashRange(out, 0, -1, hasher, source);
         return hasher.hex();
@@ -291,18 +254,6 @@ fs::path renameInto(const fs::path& source, const fs::path& folder, const std::s
     if (source.parent_path() != folder)
         throw FileError("Cannot rename " + source.string() + " into another folder.");
     return renameInto(Folder::open(folder), source.filename().string(), name);
-}
-
-std::string contentHash(const fs::path& file)
-{
-    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0)
-        return {};
-    try {
-        return copyBytes(in.fd, -1, file);
-    } catch (const FileError&) {
-        return {};
-    }
 }
 
 TemporaryCopy::~TemporaryCopy() { discard(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/content_hash.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -118,9 +120,8 @@ private:
 // failed write (which copy it hit, only each copy's flush() tells).
 bool flushFileSystem(const Folder& folder);
 
-// The content hash copyInto reports (BLAKE2b-256, hex); empty when the file
-// cannot be read.
-std::string contentHash(const std::filesystem::path& file);
+// copyInto reports the same content hash.
+using dw::engine::contentHash;
 
 // The prefix of the temporary files copyInto leaves only if it is killed.
 inline constexpr const char* kTemporaryPrefix = ".datewright-partial-";

@@ -459,6 +459,20 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
             }
         }
         batch.run(sidecars);
+        if (order.afterPlaced) {
+            for (const Step& file : flight.steps) {
+                if (!file.final)
+                    continue;
+                try {
+                    order.afterPlaced(*file.item, static_cast<std::size_t>(file.item - order.items.data()), *file.final,
+                                      journal, runId, seq);
+                } catch (const StoreError&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    addError(state, file.final->filename().string() + ": " + e.what());
+                }
+            }
+        }
         if (std::any_of(flight.steps.begin(), flight.steps.end(), [](const Step& s) { return s.skipped; }))
             stopped = true;
     };
@@ -521,6 +535,29 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         addError(state, std::string("Cannot record the run: ") + e.what());
         finish(state, "error");
         return;
+    }
+
+    if (order.afterRun) {
+        std::optional<fs::path> folder;
+        if (copying)
+            folder = order.output;
+        else if (!order.items.empty())
+            folder = rootOf(order.items.front().source.parent_path(), order.items.front().relDir);
+        std::vector<std::string> errors;
+        {
+            std::lock_guard lock(state.mutex);
+            errors = state.errors;
+        }
+        try {
+            if (folder)
+                order.afterRun(order, *folder, errors, journal, runId, seq);
+        } catch (const StoreError& e) {
+            addError(state, std::string("Cannot record the run: ") + e.what());
+            finish(state, "error");
+            return;
+        } catch (const std::exception& e) {
+            addError(state, e.what());
+        }
     }
 
     const char* phase = stopped ? "cancelled" : "finished";

@@ -34,6 +34,17 @@ struct RunOrder {
     std::filesystem::path output;
     std::string task;
     std::vector<RunItem> items;
+
+    // What the run writes besides the files: called once a file's placement
+    // is confirmed, and once after the last file with the folder the run's
+    // own files go in (the output folder, or the dropped one). They journal
+    // what they write through `journal`; one that throws is one line in errors.
+    std::function<void(const RunItem& item, std::size_t index, const std::filesystem::path& final, Journal& journal,
+                       std::int64_t runId, int& seq)>
+        afterPlaced = {};
+    std::function<void(const RunOrder& order, const std::filesystem::path& folder,
+                       const std::vector<std::string>& errors, Journal& journal, std::int64_t runId, int& seq)>
+        afterRun = {};
 };
 
 // Shared between the worker that runs and the request thread that reports.

@@ -1,5 +1,14 @@
 #include "methods/methods.hpp"
 
+#include "autosetup/auto_setup.hpp"
+#include "files/journal_schema.hpp"
+#include "history/history_schema.hpp"
+#include "settings/settings.hpp"
+#include "store/schema.hpp"
+#include "tasks/store.hpp"
+
+#include <mutex>
+
 namespace dw::engine {
 
 void registerAllMethods(Registry& registry)
@@ -15,6 +24,20 @@ void registerAllMethods(Registry& registry)
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
     registerHistoryMethods(registry);
+    registerVerifyMethods(registry);
+}
+
+void registerSchemaSteps()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SchemaSteps& steps = schemaSteps();
+        settings::addSchemaSteps(steps);
+        tasks::addSchemaSteps(steps);
+        files::addSchemaSteps(steps);
+        history::addSchemaSteps(steps);
+        autosetup::addSchemaSteps(steps);
+    });
 }
 
 } // namespace dw::engine

@@ -9,8 +9,13 @@
 namespace dw::engine {
 
 class Context;
+class SchemaSteps;
 
 namespace settings {
+
+// The steps of the tables this layer owns: settings, bookmarks and
+// acknowledged warnings.
+void addSchemaSteps(SchemaSteps& steps);
 
 // The current value of a setting: the stored value, else its default (also
 // when there is no store); null for a key the store does not know. Throws

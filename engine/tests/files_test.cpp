@@ -18,21 +18,13 @@
 
 namespace fs = std::filesystem;
 using namespace dw::engine;
+using dw::engine::test::namesIn;
 using dw::engine::test::TempDir;
 using dw::engine::test::writeFile;
 
 namespace {
 
 using test::readFile;
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 void setMtime(const fs::path& p, std::time_t when)
 {
