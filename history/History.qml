@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Dialogs
 import Datewright.Ui
 import Datewright.History
 
@@ -126,21 +127,37 @@ Item {
                 Figure { value: pane.model.runsTotal; caption: pane.plural(pane.model.runsTotal, "run", "runs") }
                 Figure { value: pane.model.changes; caption: pane.plural(pane.model.changes, "change", "changes") }
                 Figure { value: pane.model.rerunnable; caption: "still on disk" }
-                Item { Layout.fillWidth: true }
-                SecondaryButton {
-                    objectName: "verifyArchiveButton"
-                    text: "Verify Archive…"
-                    fontSize: 12
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Re-check an already-filed folder for wrong or missing dates. Read-only."
-                    onClicked: if (pane.openVerify) pane.openVerify("")
-                }
-                DestructiveButton {
-                    objectName: "clearButton"
-                    enabled: pane.model.runsTotal !== 0 && !pane.model.busy
-                    text: "Clear History…"
-                    fontSize: 12
-                    onClicked: clearDialog.open()
+                // The buttons keep to the right and wrap under each other when narrow.
+                Flow {
+                    Layout.fillWidth: true
+                    layoutDirection: Qt.RightToLeft
+                    spacing: 8
+                    DestructiveButton {
+                        objectName: "clearButton"
+                        enabled: pane.model.runsTotal !== 0 && !pane.model.busy
+                        text: "Clear History…"
+                        fontSize: 12
+                        onClicked: clearDialog.open()
+                    }
+                    SecondaryButton {
+                        objectName: "verifyArchiveButton"
+                        text: "Verify Archive…"
+                        fontSize: 12
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Re-check an already-filed folder for wrong or missing dates. Read-only."
+                        onClicked: if (pane.openVerify) pane.openVerify("")
+                    }
+                    SecondaryButton {
+                        objectName: "exportButton"
+                        text: "Export CSV…"
+                        fontSize: 12
+                        enabled: pane.model.changes !== 0
+                        onClicked: {
+                            exportDialog.title = "Every change in " + pane.model.periodLabel.toLowerCase() + ", as a spreadsheet."
+                            exportDialog.selectedFile = "file:///" + encodeURIComponent(pane.model.csvFileName())
+                            exportDialog.open()
+                        }
+                    }
                 }
             }
 
@@ -227,6 +244,14 @@ Item {
             }
             Item { Layout.preferredHeight: 26 }
         }
+    }
+
+    FileDialog {
+        id: exportDialog
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Comma-separated values (*.csv)"]
+        defaultSuffix: "csv"
+        onAccepted: pane.model.startExportCSV(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
 
     Dialog {

@@ -6,7 +6,10 @@
 
 #include <QJsonArray>
 #include <QPointer>
+#include <QDate>
+#include <QDateTime>
 #include <QQmlEngine>
+#include <QSaveFile>
 #include <QUuid>
 #include <climits>
 
@@ -283,6 +286,59 @@ QCoro::Task<QList<QJsonObject>> HistoryModel::changeRows() {
     }
     co_return QList<QJsonObject>();
 }
+
+QString HistoryModel::csvCell(const QJsonValue &value) {
+    QString text;
+    if (value.isBool()) text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    else if (value.isDouble()) text = QString::number(value.toDouble(), 'g', 17);
+    else if (value.isString()) text = value.toString();
+    else return QString();
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!text.isEmpty() && !value.isDouble() && formulaStarts.contains(text.front()))
+        text.prepend(QLatin1Char('\''));
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r')))
+        text = QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+QString HistoryModel::csvText(const QList<QJsonObject> &rows) {
+    static const QStringList columns = {
+        QStringLiteral("when"),          QStringLiteral("action"),     QStringLiteral("kind"),
+        QStringLiteral("original_name"), QStringLiteral("new_name"),   QStringLiteral("original_path"),
+        QStringLiteral("new_path"),      QStringLiteral("still_present"), QStringLiteral("content_sha256"),
+        QStringLiteral("ai_model"),      QStringLiteral("run"),        QStringLiteral("summary")};
+    QString out = columns.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (const QJsonObject &row : rows) {
+        QStringList cells;
+        for (const QString &column : columns) cells << csvCell(row.value(column));
+        out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString HistoryModel::csvFileName() const {
+    QString label;
+    for (const QChar c : m_periodLabel) label += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
+    return QStringLiteral("Datewright changes. ") + label + QStringLiteral(". ") +
+           QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate) + QStringLiteral(".csv");
+}
+
+QCoro::Task<> HistoryModel::exportCSV(QString path) {
+    QPointer<HistoryModel> self(this);
+    const QList<QJsonObject> rows = co_await changeRows();
+    if (!self || rows.isEmpty()) co_return;
+    QSaveFile file(path);
+    const QByteArray bytes = csvText(rows).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        setFailure(QStringLiteral("Could not write that file: ") + file.errorString());
+        co_return;
+    }
+    setFailure(QString());
+    setMessage(QString::number(rows.size()) + QStringLiteral(" changes exported."));
+}
+
+void HistoryModel::startExportCSV(const QString &path) { exportCSV(path); }
 
 void HistoryModel::startLoad() { load(); }
 void HistoryModel::startChoose(const QString &period) { choose(period); }

@@ -88,11 +88,24 @@ public:
     QCoro::Task<QStringList> rerunPaths();
     QCoro::Task<QList<QJsonObject>> changeRows();
 
+    // Writes the period's changes to `path` as a spreadsheet, in one atomic
+    // write; the outcome goes to `message` or `failure`.
+    QCoro::Task<> exportCSV(QString path);
+    // The default name of that file for today's UTC date.
+    Q_INVOKABLE QString csvFileName() const;
+    // The text of the changes file: a header line and one line per row.
+    static QString csvText(const QList<QJsonObject> &rows);
+    // One cell: quoted where it holds a comma, a quote, a line feed or a
+    // carriage return; a text a spreadsheet would run as a formula is
+    // neutralised with a leading apostrophe.
+    static QString csvCell(const QJsonValue &value);
+
     // QML entry points: start the work and return at once.
     Q_INVOKABLE void startLoad();
     Q_INVOKABLE void startChoose(const QString &period);
     Q_INVOKABLE void startUndo(const QString &run, bool allowDelete);
     Q_INVOKABLE void startClear();
+    Q_INVOKABLE void startExportCSV(const QString &path);
     // A detail of one run on this model's engine link, owned by the caller.
     Q_INVOKABLE RunDetailModel *makeDetail(const QString &run);
 

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -177,6 +178,59 @@ private slots:
         QCOMPARE(f.t().methods(), (QStringList{"clear_history", "history", "dashboard"}));
         QCOMPARE(f.model.message(), QStringLiteral("2 runs forgotten."));
         QVERIFY(!f.model.busy());
+    }
+
+    void csvCells_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << QJsonValue("scan.pdf") << "scan.pdf";
+        QTest::newRow("quote") << QJsonValue("say \"hi\"") << "\"say \"\"hi\"\"\"";
+        QTest::newRow("comma") << QJsonValue("a,b") << "\"a,b\"";
+        QTest::newRow("line feed") << QJsonValue("a\nb") << "\"a\nb\"";
+        QTest::newRow("carriage return") << QJsonValue("a\rb") << "\"a\rb\"";
+        QTest::newRow("formula") << QJsonValue("=HYPERLINK(\"x\")") << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << QJsonValue("+1") << "'+1";
+        QTest::newRow("minus") << QJsonValue("-2+3") << "'-2+3";
+        QTest::newRow("at") << QJsonValue("@SUM(A1)") << "'@SUM(A1)";
+        QTest::newRow("tab") << QJsonValue("\tx") << "'\tx";
+        QTest::newRow("leading return") << QJsonValue("\rx") << "\"'\rx\"";
+        QTest::newRow("true") << QJsonValue(true) << "true";
+        QTest::newRow("false") << QJsonValue(false) << "false";
+        QTest::newRow("number") << QJsonValue(1) << "1";
+        QTest::newRow("negative number") << QJsonValue(-3) << "-3";
+        QTest::newRow("list") << QJsonValue(QJsonArray{1}) << "";
+        QTest::newRow("null") << QJsonValue() << "";
+    }
+
+    void csvCells() {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, cell);
+        QCOMPARE(HistoryModel::csvCell(value), cell);
+    }
+
+    void csvExportWritesEveryRow() {
+        Fixture f;
+        f.t().onResult("history", QJsonObject{{"period_label", "This/week\x01"}});
+        f.t().onResult("dashboard", QJsonObject{});
+        QVERIFY(!settle(f.model.load()).failed);
+        QVERIFY(f.model.csvFileName().startsWith(QStringLiteral("Datewright changes. This-week-. ")));
+        QVERIFY(f.model.csvFileName().endsWith(QStringLiteral(".csv")));
+
+        f.t().onResult("changes", {{"rows", QJsonArray{QJsonObject{{"when", "2026-12-01T10:00:00"}, {"new_name", "a,b.pdf"},
+                                                                  {"still_present", true}}}}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("changes.csv");
+        QVERIFY(!settle(f.model.exportCSV(path)).failed);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("when,action,kind,original_name,new_name,original_path,new_path,still_present,"
+                                "content_sha256,ai_model,run,summary\n2026-12-01T10:00:00,,,,\"a,b.pdf\",,,true,,,,\n"));
+        QCOMPARE(f.model.message(), QStringLiteral("1 changes exported."));
+
+        // A folder that cannot be written names the failure.
+        QVERIFY(!settle(f.model.exportCSV(dir.filePath("missing/changes.csv"))).failed);
+        QVERIFY(f.model.failure().startsWith(QStringLiteral("Could not write that file: ")));
     }
 
     void runRowWhat() {
