@@ -252,3 +252,34 @@ TEST(TimeSaved, Wording)
     for (const auto& [files, text] : cases)
         EXPECT_EQ(history::timeSavedText(files), text) << files;
 }
+
+// A journal written before runs kept their counts gets them from its changes.
+TEST(HistorySchema, CountsOfAnEarlierJournalAreTakenFromItsChanges)
+{
+    TempDir dir;
+    const auto& all = storeMigrations();
+    const std::vector<Migration> before(all.begin(), all.begin() + 7);
+    {
+        StoreOptions options;
+        options.migrations = &before;
+        auto old = Store::open(dir.path(), options);
+        ASSERT_EQ(old->schemaVersion(), 7);
+        old->exec("INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01T00:00:00', 'in_place', 'finished')");
+        for (const auto& [seq, state, date] : std::vector<std::tuple<int, std::string, std::string>>{
+                 {0, "done", "2020-01-01"}, {1, "undone", ""}, {2, "failed", "2020-01-02"}, {3, "done", ""}})
+            old->exec("INSERT INTO changes (run_id, seq, source, target, state, date) VALUES (1, ?, 'a', 'b', ?, ?)", seq,
+                      state, date);
+    }
+    auto store = Store::open(dir.path());
+    auto s = store->query("SELECT handled, live, dated FROM runs WHERE id = 1");
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.getInt(0), 3); // done, undone, done: the failed one never touched a file
+    EXPECT_EQ(s.getInt(1), 2);
+    EXPECT_EQ(s.getInt(2), 1);
+    // The triggers keep them from then on.
+    store->exec("UPDATE changes SET state = 'undone' WHERE run_id = 1 AND seq = 0");
+    store->exec("DELETE FROM changes WHERE run_id = 1 AND seq = 3");
+    EXPECT_EQ(store->queryInt("SELECT live FROM runs WHERE id = 1"), 0);
+    EXPECT_EQ(store->queryInt("SELECT handled FROM runs WHERE id = 1"), 2);
+    EXPECT_EQ(store->queryInt("SELECT dated FROM runs WHERE id = 1"), 1);
+}
