@@ -6,6 +6,7 @@ import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Task_editor
 import Datewright.Rename
+import Datewright.History
 import Datewright.Verify
 
 // The window's content: the sidebar of panes and the current pane.
@@ -116,6 +117,7 @@ Item {
                     switch (root.shell.pane) {
                     case "presets": return presetsPane
                     case "rename": return renamePane
+                    case "history": return historyPane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     default: return notBuiltYet
@@ -233,6 +235,14 @@ Item {
     Connections {
         target: root.shell
         function onDateifyStarted(paths, task) { root.renameModel.requestPlanHandedOver(paths, task) }
+    }
+
+    Component {
+        id: historyPane
+        History {
+            openInsights: () => root.shell.selectSidebar("insights")
+            openVerify: (path) => root.shell.openVerify(path)
+        }
     }
 
     Component {

@@ -1,5 +1,6 @@
 #include "documents/reader_pool.hpp"
 #include "files/journal.hpp"
+#include "history/undo.hpp"
 #include "methods/methods.hpp"
 #include "methods/run.hpp"
 #include "protocol/context.hpp"
@@ -33,7 +34,10 @@ int main(int argc, char** argv)
     // A run the last engine did not finish is settled before anything reads
     // the journal.
     dw::engine::ContextOptions options;
-    options.onStoreOpened = [](dw::engine::Store& store) { dw::engine::files::Journal(store).recover(); };
+    options.onStoreOpened = [](dw::engine::Store& store) {
+        dw::engine::files::Journal(store).recover();
+        dw::engine::history::finishUndo(store);
+    };
     dw::engine::Context context(std::move(options));
     dw::engine::runLoop(std::cin, std::cout, registry, context);
     dw::engine::endRunAtExit(); // before the store and its lock go

@@ -107,7 +107,9 @@ private slots:
         QTRY_COMPARE(shell.pane(), QStringLiteral("history"));
         QVERIFY(shell.settingsPath().isEmpty());
         QCOMPARE(window->title(), QStringLiteral("History \u2014 Datewright"));
-        QCOMPARE(placeholderName(window), QStringLiteral("History"));
+        // The History pane replaces its placeholder.
+        QVERIFY(item(window, "historyPane"));
+        QCOMPARE(placeholderName(window), QStringLiteral("(none)"));
 
         shell.setPane(QStringLiteral("insights"));
         QCOMPARE(placeholderName(window), QStringLiteral("Insights"));

@@ -15,6 +15,7 @@ void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
 void registerAutoSetupMethods(Registry& registry);
+void registerHistoryMethods(Registry& registry);
 void registerVerifyMethods(Registry& registry);
 void registerMaintenanceMethods(Registry& registry);
 

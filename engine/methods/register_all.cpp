@@ -2,6 +2,7 @@
 
 #include "autosetup/auto_setup.hpp"
 #include "files/journal_schema.hpp"
+#include "history/history_schema.hpp"
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
 #include "tasks/store.hpp"
@@ -22,6 +23,7 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerHistoryMethods(registry);
     registerVerifyMethods(registry);
     registerMaintenanceMethods(registry);
 }
@@ -34,6 +36,7 @@ void registerSchemaSteps()
         settings::addSchemaSteps(steps);
         tasks::addSchemaSteps(steps);
         files::addSchemaSteps(steps);
+        history::addSchemaSteps(steps);
         autosetup::addSchemaSteps(steps);
     });
 }

@@ -1,0 +1,253 @@
+#include "HistoryModel.h"
+#include "ScriptedTransport.h"
+#include "Settle.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QJsonObject runObject(const QString &id, bool undoable, bool removable) {
+    return {{"run", id},          {"ts", "2026-12-01T09:30:00"}, {"kind", "rename"}, {"summary", "3 files renamed."},
+            {"count", 3},         {"renames", 3},                {"copies", 0},      {"undoable", undoable},
+            {"removable", removable}, {"where", "/home/me/docs"}};
+}
+
+QJsonObject historyReply(const QJsonArray &runs) {
+    return {{"period_label", "This week"},
+            {"periods", QJsonArray{QJsonObject{{"key", "week"}, {"label", "This week"}},
+                                   QJsonObject{{"key", "all"}, {"label", "All time"}}}},
+            {"runs", runs},
+            {"recent", QJsonArray{QJsonObject{{"ts", "2026-12-01T09:30:01"}, {"kind", "rename"},
+                                              {"src", "scan.pdf"}, {"dest", "2020-01-01 Letter.pdf"}}}},
+            {"changes", 3},
+            {"runs_total", 7},
+            {"rerunnable", 2}};
+}
+
+const ScriptedTransport::Request &lastOf(const ScriptedTransport &t, const QString &method) {
+    for (auto it = t.requests.rbegin(); it != t.requests.rend(); ++it)
+        if (it->method == method) return *it;
+    qFatal("no such request");
+}
+
+} // namespace
+
+class TestHistoryModel : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        ScriptedEngine s;
+        HistoryModel model{s.engine};
+        ScriptedTransport &t() { return *s.transport; }
+    };
+
+private slots:
+    void firstLoadAsksForTotalsOnce() {
+        Fixture f;
+        // Lines queued for one method answer in turn; the last keeps answering.
+        f.t().onResult("history", historyReply({runObject("4", true, false)}));
+        f.t().onResult("history", QJsonObject{});
+        f.t().onResult("dashboard", {{"has_data", true}, {"dated", 9},
+                                     {"totals", QJsonObject{{"files", 12}, {"runs", 4}, {"time_saved", "about 5 minutes"},
+                                                            {"time_basis", "at 20 seconds a file"}}}});
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(f.t().methods(), (QStringList{"history", "dashboard"}));
+        QCOMPARE(f.t().requests[0].params.value("period").toString(), QStringLiteral("week"));
+        QCOMPARE(f.model.runs().size(), 1);
+        QCOMPARE(f.model.runs()[0].when, QStringLiteral("2026-12-01  09:30:00"));
+        QCOMPARE(f.model.recent()[0].new_, QStringLiteral("2020-01-01 Letter.pdf"));
+        QCOMPARE(f.model.runsTotal(), 7);
+        QCOMPARE(f.model.rerunnable(), 2);
+        QCOMPARE(f.model.periodLabel(), QStringLiteral("This week"));
+        QCOMPARE(f.model.totalFiles(), 12);
+        QCOMPARE(f.model.totalDated(), 9);
+        QCOMPARE(f.model.timeBasis(), QStringLiteral("at 20 seconds a file"));
+        QVERIFY(f.model.hasData());
+        QVERIFY(f.model.loaded());
+
+        QVERIFY(!settle(f.model.choose("all")).failed);
+        QCOMPARE(f.t().methods(), (QStringList{"history", "dashboard", "history"}));
+        QCOMPARE(f.t().requests[2].params.value("period").toString(), QStringLiteral("all"));
+        // An empty reply empties the lists and counts but keeps the period.
+        QVERIFY(f.model.runs().isEmpty());
+        QVERIFY(f.model.periods().isEmpty());
+        QCOMPARE(f.model.runsTotal(), 0);
+        QCOMPARE(f.model.period(), QStringLiteral("all"));
+    }
+
+    void failedHistoryAsksForTotalsNextTime() {
+        Fixture f;
+        f.t().onError("history", "The journal cannot be read.");
+        f.t().onResult("history", historyReply({}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(f.model.failure(), QStringLiteral("The journal cannot be read."));
+        QVERIFY(f.model.loaded());
+        QCOMPARE(f.t().methods(), QStringList{"history"});
+        f.t().onResult("dashboard", QJsonObject{});
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(f.t().methods(), (QStringList{"history", "history", "dashboard"}));
+        QVERIFY(f.model.failure().isEmpty());
+    }
+
+    void undoSendsRunReloadsAndClearsAnEarlierFailure() {
+        Fixture f;
+        f.t().onResult("history", historyReply({runObject("4", true, true)}));
+        f.t().onResult("dashboard", QJsonObject{});
+        QVERIFY(!settle(f.model.load()).failed);
+        f.t().onError("rerun_paths", "Earlier failure.");
+        QVERIFY(settle(f.model.rerunPaths()).value->isEmpty());
+        QCOMPARE(f.model.failure(), QStringLiteral("Earlier failure."));
+
+        f.t().onResult("undo", {{"undone", 2}, {"skipped", 0}});
+        f.t().onResult("undo", {{"undone", 2}, {"skipped", 0}});
+        f.t().onError("undo", "There is no such run in the journal.");
+        for (const bool allowDelete : {false, true}) {
+            QSignalSpy busy(&f.model, &HistoryModel::busyChanged);
+            QVERIFY(!settle(f.model.undo("4", allowDelete)).failed);
+            const auto &sent = lastOf(f.t(), "undo");
+            QCOMPARE(sent.params.value("run").toString(), QStringLiteral("4"));
+            QCOMPARE(sent.params.value("allow_delete").toBool(), allowDelete);
+            QCOMPARE(f.t().requests.last().method, QStringLiteral("history"));
+            QCOMPARE(busy.count(), 2);
+            QVERIFY(!f.model.busy());
+            QCOMPARE(f.model.message(),
+                     allowDelete ? QStringLiteral("2 copies removed.") : QStringLiteral("2 files put back."));
+            QVERIFY(f.model.failure().isEmpty());
+        }
+
+        // A failed undo keeps the message and does not reload.
+        const int before = f.t().requests.size();
+        QVERIFY(!settle(f.model.undo("99", false)).failed);
+        QCOMPARE(f.t().requests.size(), before + 1);
+        QCOMPARE(f.model.failure(), QStringLiteral("There is no such run in the journal."));
+        QCOMPARE(f.model.message(), QStringLiteral("2 copies removed."));
+        QVERIFY(!f.model.busy());
+    }
+
+    void outcomeTexts_data() {
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<bool>("allowDelete");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one error alone") << QJsonObject{{"errors", QJsonArray{"this run is still going on."}}} << false
+                                         << "This run is still going on.";
+        QTest::newRow("all gone") << QJsonObject{{"undone", 0}, {"skipped", 3}} << false
+                                  << "0 files put back. 3 were already gone.";
+        QTest::newRow("removed nothing") << QJsonObject{{"undone", 0}, {"skipped", 0}} << true
+                                         << "0 copies removed.";
+        QTest::newRow("one gone") << QJsonObject{{"undone", 4}, {"skipped", 1}} << false
+                                  << "4 files put back. 1 was already gone.";
+        QTest::newRow("one copy") << QJsonObject{{"undone", 1}} << true << "1 copy removed.";
+        QTest::newRow("one file") << QJsonObject{{"undone", 1}} << false << "1 file put back.";
+        QTest::newRow("kept and gone")
+            << QJsonObject{{"undone", 3}, {"skipped", 2}, {"kept", QJsonArray{"N.pdf"}}} << false
+            << "3 files put back. N.pdf has changed since it was written, so it was kept. 1 was already gone.";
+        QTest::newRow("two kept")
+            << QJsonObject{{"undone", 0}, {"skipped", 2}, {"kept", QJsonArray{"a.pdf", "b.pdf"}}} << true
+            << "0 copies removed. a.pdf, b.pdf have changed since they were written, so they were kept.";
+        QTest::newRow("first error only")
+            << QJsonObject{{"undone", 2}, {"errors", QJsonArray{"x.pdf is taken.", "y.pdf is taken."}}} << false
+            << "2 files put back. x.pdf is taken.";
+        QTest::newRow("malformed") << QJsonObject{{"undone", "3"}, {"skipped", 1.5}, {"kept", "a"}} << false
+                                   << "0 files put back.";
+    }
+
+    void outcomeTexts() {
+        QFETCH(QJsonObject, reply);
+        QFETCH(bool, allowDelete);
+        QFETCH(QString, message);
+        QCOMPARE(HistoryModel::undoMessage(reply, allowDelete), message);
+    }
+
+    void clearTexts() {
+        const QList<std::pair<QJsonObject, QString>> cases = {
+            {QJsonObject{}, "There was nothing to clear."},
+            {QJsonObject{{"forgotten", 0}}, "There was nothing to clear."},
+            {QJsonObject{{"forgotten", 1}}, "1 run forgotten."},
+            {QJsonObject{{"forgotten", 12}}, "12 runs forgotten."},
+        };
+        for (const auto &[reply, text] : cases) QCOMPARE(HistoryModel::clearMessage(reply), text);
+
+        Fixture f;
+        f.t().onResult("clear_history", {{"forgotten", 2}});
+        f.t().onResult("history", historyReply({}));
+        f.t().onResult("dashboard", QJsonObject{});
+        QVERIFY(!settle(f.model.clearHistory()).failed);
+        QCOMPARE(f.t().methods(), (QStringList{"clear_history", "history", "dashboard"}));
+        QCOMPARE(f.model.message(), QStringLiteral("2 runs forgotten."));
+        QVERIFY(!f.model.busy());
+    }
+
+    void csvCells_data() {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain") << QJsonValue("scan.pdf") << "scan.pdf";
+        QTest::newRow("quote") << QJsonValue("say \"hi\"") << "\"say \"\"hi\"\"\"";
+        QTest::newRow("comma") << QJsonValue("a,b") << "\"a,b\"";
+        QTest::newRow("line feed") << QJsonValue("a\nb") << "\"a\nb\"";
+        QTest::newRow("carriage return") << QJsonValue("a\rb") << "\"a\rb\"";
+        QTest::newRow("formula") << QJsonValue("=HYPERLINK(\"x\")") << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << QJsonValue("+1") << "'+1";
+        QTest::newRow("minus") << QJsonValue("-2+3") << "'-2+3";
+        QTest::newRow("at") << QJsonValue("@SUM(A1)") << "'@SUM(A1)";
+        QTest::newRow("tab") << QJsonValue("\tx") << "'\tx";
+        QTest::newRow("leading return") << QJsonValue("\rx") << "\"'\rx\"";
+        QTest::newRow("true") << QJsonValue(true) << "true";
+        QTest::newRow("false") << QJsonValue(false) << "false";
+        QTest::newRow("number") << QJsonValue(1) << "1";
+        QTest::newRow("negative number") << QJsonValue(-3) << "-3";
+        QTest::newRow("list") << QJsonValue(QJsonArray{1}) << "";
+        QTest::newRow("null") << QJsonValue() << "";
+    }
+
+    void csvCells() {
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, cell);
+        QCOMPARE(HistoryModel::csvCell(value), cell);
+    }
+
+    void csvExportWritesEveryRow() {
+        Fixture f;
+        f.t().onResult("history", QJsonObject{{"period_label", "This/week\x01"}});
+        f.t().onResult("dashboard", QJsonObject{});
+        QVERIFY(!settle(f.model.load()).failed);
+        QVERIFY(f.model.csvFileName().startsWith(QStringLiteral("Datewright changes. This-week-. ")));
+        QVERIFY(f.model.csvFileName().endsWith(QStringLiteral(".csv")));
+
+        f.t().onResult("changes", {{"rows", QJsonArray{QJsonObject{{"when", "2026-12-01T10:00:00"}, {"new_name", "a,b.pdf"},
+                                                                  {"still_present", true}}}}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("changes.csv");
+        QVERIFY(!settle(f.model.exportCSV(path)).failed);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 QStringLiteral("when,action,kind,original_name,new_name,original_path,new_path,still_present,"
+                                "content_sha256,ai_model,run,summary\n2026-12-01T10:00:00,,,,\"a,b.pdf\",,,true,,,,\n"));
+        QCOMPARE(f.model.message(), QStringLiteral("1 changes exported."));
+
+        // A folder that cannot be written names the failure.
+        QVERIFY(!settle(f.model.exportCSV(dir.filePath("missing/changes.csv"))).failed);
+        QVERIFY(f.model.failure().startsWith(QStringLiteral("Could not write that file: ")));
+    }
+
+    void runRowWhat() {
+        const QList<std::tuple<int, int, int, QString>> cases = {
+            {0, 0, 1, "1 files"}, {4, 0, 4, "4 renamed"}, {2, 2, 4, "2 renamed, 2 copied"}, {0, 3, 3, "3 copied"}};
+        for (const auto &[renames, copies, count, text] : cases) {
+            RunRow r;
+            r.renames = renames;
+            r.copies = copies;
+            r.count = count;
+            QCOMPARE(r.what(), text);
+        }
+        QCOMPARE(RunRow::fromJson({{"ts", "2026T1T2"}}).when, QStringLiteral("2026  1  2"));
+        QCOMPARE(RunRow::fromJson({{"ts", "no time"}}).when, QStringLiteral("no time"));
+        QVERIFY(ChangeRow::fromJson({}).id != ChangeRow::fromJson({}).id);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryModel)
+#include "tst_historymodel.moc"

@@ -1,0 +1,125 @@
+// The History pane rendered offscreen against a scripted engine: pictures in
+// light and dark at the default and the minimum size, undo, removal and the
+// run detail.
+#include "HistoryModel.h"
+#include "ScriptedTransport.h"
+#include "ViewItems.h"
+
+#include <QJsonArray>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QtTest>
+
+namespace {
+
+QJsonObject runObject(const QString &id, const QString &kind, bool undoable, bool removable) {
+    const bool copy = kind == QLatin1String("copy");
+    return {{"run", id},
+            {"ts", "2026-12-29T14:05:12"},
+            {"kind", kind},
+            {"summary", copy ? "3 files copied into /home/me/Filed." : "3 files renamed in /home/me/Scans."},
+            {"count", 3},
+            {"renames", copy ? 0 : 3},
+            {"copies", copy ? 3 : 0},
+            {"undoable", undoable},
+            {"removable", removable},
+            {"where", copy ? "/home/me/Filed" : "/home/me/Scans"}};
+}
+
+QJsonObject change(const QString &src, const QString &dest) {
+    return {{"ts", "2026-12-29T14:05:13"}, {"kind", "rename"}, {"src", src}, {"dest", dest}, {"ai_model", ""}};
+}
+
+QJsonObject historyReply() {
+    return {{"period_label", "This week"},
+            {"periods", QJsonArray{QJsonObject{{"key", "week"}, {"label", "This week"}},
+                                   QJsonObject{{"key", "all"}, {"label", "All time"}}}},
+            {"runs", QJsonArray{runObject("7", "rename", true, false), runObject("6", "copy", false, true)}},
+            {"recent", QJsonArray{change("scan0001.pdf", "2019-04-12 Deed of sale.pdf"),
+                                  change("IMG_2231.jpg", "2024-07-01 Harbour at dusk.jpg")}},
+            {"changes", 6},
+            {"runs_total", 9},
+            {"rerunnable", 6}};
+}
+
+} // namespace
+
+class TestHistoryViews : public QObject {
+    Q_OBJECT
+
+    struct Scene {
+        ScriptedEngine s;
+        ScriptedTransport &replies = *s.transport;
+        HistoryModel model{s.engine};
+        QQuickView view;
+
+        explicit Scene(bool dark, QSize size = {900, 760}) {
+            replies.onResult("history", historyReply());
+            replies.onResult("dashboard", {{"has_data", true}, {"dated", 1180},
+                                           {"totals", QJsonObject{{"files", 12345}, {"runs", 9},
+                                                                  {"time_saved", "4 days"},
+                                                                  {"time_basis", "Counted at 30 seconds a file."}}}});
+            view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+            view.setInitialProperties({{"historyModel", QVariant::fromValue(&model)}, {"dark", dark}});
+            view.setSource(QUrl::fromLocalFile(QStringLiteral(HISTORY_SCENE)));
+            view.setResizeMode(QQuickView::SizeRootObjectToView);
+            view.resize(size);
+        }
+        QQuickItem *item(const QString &name) const { return find(view.rootObject(), name); }
+        bool show() {
+            if (view.status() != QQuickView::Ready) return false;
+            view.show();
+            if (!QTest::qWaitForWindowExposed(&view)) return false;
+            return QTest::qWaitFor([this] { return model.loaded() && !findAll(view.rootObject(), "undoButton").isEmpty(); });
+        }
+    };
+
+private slots:
+    void render_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("light") << false << QSize(900, 760);
+        QTest::newRow("dark") << true << QSize(900, 760);
+        QTest::newRow("light-minimum") << false << QSize(660, 560);
+        QTest::newRow("dark-minimum") << true << QSize(660, 560);
+    }
+
+    void render() {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        Scene scene(dark, size);
+        QVERIFY(scene.show());
+        QVERIFY(shown(scene.view.rootObject(), "insightsHero"));
+        // One Undo for the rename run, one removal for the copy run.
+        QCOMPARE(findAll(scene.view.rootObject(), "undoButton").size(), 1);
+        QCOMPARE(findAll(scene.view.rootObject(), "removeButton").size(), 1);
+        const QColor corner = scene.view.grabWindow().pixelColor(3, 3);
+        QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 230, qPrintable(corner.name()));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    void undoAndDetail() {
+        Scene scene(false);
+        QVERIFY(scene.show());
+        scene.replies.onResult("run_detail", {{"changes", QJsonArray{change("scan0001.pdf", "2019-04-12 Deed of sale.pdf"),
+                                                                     change("scan0002.pdf", "2019-04-12 Deed of sale (2).pdf")}},
+                                              {"message", ""}});
+        click(scene.view, findAll(scene.view.rootObject(), "disclosure").first());
+        QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().contains("run_detail"); }));
+        QCOMPARE(scene.replies.requests.last().params.value("run").toString(), QStringLiteral("7"));
+        QTRY_COMPARE(findAll(scene.view.rootObject(), "detailNote").size(), 0);
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-detail"));
+
+        scene.replies.onResult("undo", {{"undone", 3}, {"skipped", 0}});
+        click(scene.view, findAll(scene.view.rootObject(), "undoButton").first());
+        QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().contains("undo") && !scene.model.busy(); }));
+        const auto &undo = *std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                                         [](const auto &r) { return r.method == QLatin1String("undo"); });
+        QCOMPARE(undo.params.value("run").toString(), QStringLiteral("7"));
+        QCOMPARE(undo.params.value("allow_delete").toBool(), false);
+        QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files put back."));
+    }
+};
+
+QTEST_MAIN(TestHistoryViews)
+#include "tst_historyviews.moc"
