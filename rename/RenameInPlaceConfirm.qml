@@ -64,7 +64,7 @@ SheetFrame {
         }
         Text {
             Layout.fillWidth: true
-            text: "This version cannot undo a rename in place. Copy Files\u2026 leaves the originals as they are."
+            text: "History can undo this run; nothing else can."
             font.pixelSize: 12
             color: Brand.secondaryText
             wrapMode: Text.Wrap

@@ -584,9 +584,7 @@ QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
         } else if (phase == QStringLiteral("cancelled")) {
             setPhase(Phase{Phase::Cancelled, {}});
             setStatus(QStringLiteral("Stopped after ") + QString::number(m_done) + QStringLiteral(" of ") +
-                      QString::number(m_total) + (m_runMode == QStringLiteral("in_place")
-                                   ? QStringLiteral(". Files renamed so far keep their new names.")
-                                   : QStringLiteral(". Copies made so far stay in the output folder.")) +
+                      QString::number(m_total) + QStringLiteral(". Undo from History.") +
                       failedPart);
         } else if (phase == QStringLiteral("error")) {
             setPhase(Phase::failed(m_errors.isEmpty() ? QStringLiteral("unknown") : m_errors.first()));

@@ -316,11 +316,11 @@ private slots:
             << "Failed to rename";
         QTest::newRow("cancelled")
             << "copy" << QStringList{replyLine({{"phase", "cancelled"}, {"done", 4}, {"total", 9}})} << "cancelled"
-            << "Stopped after 4 of 9. Copies made so far stay in the output folder." << 4 << 9 << ""
+            << "Stopped after 4 of 9. Undo from History." << 4 << 9 << ""
             << "Could not be read";
         QTest::newRow("rename in place cancelled")
             << "in_place" << QStringList{replyLine({{"phase", "cancelled"}, {"done", 1}, {"total", 2}})} << "cancelled"
-            << "Stopped after 1 of 2. Files renamed so far keep their new names." << 1 << 2 << ""
+            << "Stopped after 1 of 2. Undo from History." << 1 << 2 << ""
             << "Could not be read";
         // Failed sidecars have lines of their own and are not failed files.
         QTest::newRow("a failed sidecar counted apart")
@@ -649,7 +649,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return calls >= 1; }, 2000));
         settle(r.model.cancel());
         QVERIFY(r.settled());
-        QCOMPARE(r.model.status(), QStringLiteral("Stopped after 1 of 2. Copies made so far stay in the output folder."));
+        QCOMPARE(r.model.status(), QStringLiteral("Stopped after 1 of 2. Undo from History."));
     }
 
     void refreshPresetsChoosesActive_data() {
