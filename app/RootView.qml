@@ -5,6 +5,7 @@ import Datewright.App
 import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Rename
+import Datewright.Dashboard
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -112,6 +113,7 @@ Item {
                 anchors.fill: parent
                 sourceComponent: {
                     switch (root.shell.pane) {
+                    case "dashboard": return dashboardPane
                     case "presets": return presetsPane
                     case "rename": return renamePane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
@@ -133,6 +135,13 @@ Item {
             HoverCardLayer {
                 anchors.fill: parent
             }
+        }
+    }
+
+    Component {
+        id: dashboardPane
+        Dashboard {
+            openNetwork: function () { root.shell.pane = "settings" }
         }
     }
 

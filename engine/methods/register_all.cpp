@@ -22,6 +22,7 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerDashboardMethods(registry);
 }
 
 void registerSchemaSteps()

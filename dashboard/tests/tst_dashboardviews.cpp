@@ -1,0 +1,147 @@
+// The home pane rendered offscreen against a scripted engine: pictures in
+// light and dark at the window's default and minimum size, and its switches.
+#include "DashboardModel.h"
+#include "Motion.h"
+#include "ScriptedTransport.h"
+#include "ViewItems.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Datewright_DashboardPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
+
+namespace {
+
+QJsonObject afterRuns() {
+    return {{"greeting", QJsonObject{{"text", "Good evening"}, {"emoji", "🌙"}}},
+            {"name", "Ada"}, {"has_data", true}, {"dated", 2480},
+            {"totals", QJsonObject{{"files", 2514}, {"runs", 12}, {"time_saved", "21 hours"}}},
+            {"week", QJsonObject{{"files", 36}}},
+            {"recent", QJsonArray{QJsonObject{{"when", "2026-12-31 18:02"}, {"old", "scan1.pdf"},
+                                              {"new", "2024-05-31 Letter.pdf"}, {"kind", "rename"}}}}};
+}
+
+struct Scene {
+    ScriptedEngine s;
+    ScriptedTransport &replies = *s.transport;
+    DashboardModel model{s.engine};
+    QQuickView view;
+
+    Scene(bool dark, QSize size, const QJsonObject &dashboard, const QString &settingsError = {}) {
+        replies.onResult("dashboard", dashboard);
+        replies.onResult("presets", QJsonObject{});
+        if (settingsError.isEmpty())
+            replies.onResult("settings_state", QJsonObject{{"values", QJsonObject{{"appearance", dark ? "dark" : "light"}}}});
+        else
+            replies.onError("settings_state", settingsError);
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view.setInitialProperties({{"dashboardModel", QVariant::fromValue(&model)}, {"dark", dark}});
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(size);
+        view.setSource(QUrl::fromLocalFile(QStringLiteral(DASHBOARD_SCENE)));
+    }
+    QQuickItem *item(const QString &name) const { return find(view.rootObject(), name); }
+    bool show() {
+        if (view.status() != QQuickView::Ready) return false;
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view)) return false;
+        return QTest::qWaitFor([this] { return model.loaded(); });
+    }
+    // Pictures show the greeting whole, without its reveal; the desktop's
+    // setting is read first so that it does not turn the reveal back on.
+    bool stillMotion() {
+        auto *motion = view.engine()->singletonInstance<MotionSettings *>(qmlTypeId("Datewright.Ui", 1, 0, "Motion"));
+        if (!motion || !QTest::qWaitFor([motion] { return !motion->findChild<QProcess *>(); }, 5000)) return false;
+        motion->setReduceMotion(true);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestDashboardViews : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
+
+    void render_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("runs");
+        for (bool dark : {false, true})
+            for (bool runs : {false, true})
+                for (const auto &[label, size] : {std::pair{"default", QSize(901, 760)}, std::pair{"minimum", QSize(661, 560)}})
+                    QTest::newRow(qPrintable(QStringLiteral("%1-%2-%3").arg(runs ? "runs" : "empty", dark ? "dark" : "light", label)))
+                        << dark << size << runs;
+    }
+    void render() {
+        QFETCH(bool, dark);
+        QFETCH(QSize, size);
+        QFETCH(bool, runs);
+        Scene scene(dark, size, runs ? afterRuns() : QJsonObject{});
+        QVERIFY(scene.show());
+        QCOMPARE(scene.item("headline")->property("text").toString(), runs ? QString("Good evening, Ada") : QString("Hello"));
+        QCOMPARE(scene.item("summary")->property("text").toString(),
+                 runs ? QString("36 files this week, and 2,480 documents dated so far.")
+                      : QString("Nothing renamed yet. Drop a folder into Rename Files to begin."));
+        QVERIFY(!shown(scene.item("problemStrip"), "problemStrip"));
+        QCOMPARE(scene.item("themeSwitch")->property("symbol").toString(), dark ? QString("moon.fill") : QString("sun.max.fill"));
+        QVERIFY(scene.stillMotion());
+        QVERIFY(!scene.item("headline")->property("animating").toBool());
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // A failed load shows the summary with the problem strip under it.
+    void failureShowsTheStrip() {
+        Scene scene(false, {901, 760}, afterRuns(), "The store is busy.");
+        QVERIFY(scene.show());
+        QVERIFY(scene.stillMotion());
+        QVERIFY(shown(scene.item("problemStrip"), "problemStrip"));
+        QCOMPARE(scene.item("problemStrip")->property("text").toString(), QString("The store is busy."));
+        QCOMPARE(scene.item("summary")->property("text").toString(),
+                 QString("36 files this week, and 2,480 documents dated so far."));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "failure-light");
+    }
+
+    // Off: a click turns all three on at once; on (any one): a click turns all off.
+    void networkSwitch() {
+        Scene scene(false, {901, 760}, afterRuns());
+        scene.replies.onResult("settings_update", {});
+        QVERIFY(scene.show());
+        QQuickItem *sw = scene.item("networkSwitch");
+        QVERIFY(scene.stillMotion());
+        QCOMPARE(sw->property("symbol").toString(), QString("wifi.slash"));
+        click(scene.view, sw);
+        QCOMPARE(sw->property("symbol").toString(), QString("wifi"));
+        QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().endsWith("settings_update"); }));
+        QCOMPARE(scene.replies.requests.last().params.value("patch").toObject(),
+                 QJsonObject({{"ai_enabled", true}, {"place_lookup", true}, {"media_lookup", true}}));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "network-on-light");
+        click(scene.view, sw);
+        QCOMPARE(sw->property("symbol").toString(), QString("wifi.slash"));
+        QVERIFY(QTest::qWaitFor([&] {
+            return scene.replies.requests.last().params.value("patch").toObject().value("ai_enabled") == false;
+        }));
+    }
+
+    void themeSwitchStoresTheOtherLook() {
+        Scene scene(false, {901, 760}, afterRuns());
+        scene.replies.onResult("settings_update", {});
+        QVERIFY(scene.show());
+        QQuickItem *sw = scene.item("themeSwitch");
+        click(scene.view, sw);
+        QCOMPARE(sw->property("symbol").toString(), QString("moon.fill"));
+        QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().endsWith("settings_update"); }));
+        QCOMPARE(scene.replies.requests.last().params, QJsonObject({{"patch", QJsonObject{{"appearance", "dark"}}}}));
+    }
+};
+
+QTEST_MAIN(TestDashboardViews)
+#include "tst_dashboardviews.moc"
