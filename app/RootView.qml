@@ -141,6 +141,8 @@ Item {
     Component {
         id: dashboardPane
         Dashboard {
+            rename: root.renameModel
+            openRename: function () { root.shell.openRenameFrom("dashboard") }
             openNetwork: function () { root.shell.pane = "settings" }
         }
     }

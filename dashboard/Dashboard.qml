@@ -13,6 +13,25 @@ Item {
     // A fresh model for each showing of the pane.
     property DashboardModel model: DashboardModel {}
     property var openNetwork: function () {}
+    // The rename workflow's model and the shell's switch to Rename Files.
+    property QtObject rename: null
+    property var openRename: function () {}
+    property string query: ""
+    readonly property var suggestions: model.tasks, model.activeTask, model.suggestionRows(query)
+    readonly property var prompts: [
+        "What are you renaming?", "What are we working on today?",
+        "Ready for a fresh batch of chronologically dated files?", "What files can we order for you today?",
+        "Which folder needs sorting out?", "What's in the pile today?", "Point me at a folder.",
+        "What should this batch be called?", "Which matter are we filing for?", "What are we dating today?",
+        "Drop a folder, or tell me the task.", "What needs a proper date on it?", "Where should we start?",
+        "What's landed since last time?", "Which task fits this batch?", "What are we chasing down today?",
+        "Tell me what this folder is.", "What's the job today?", "Which task should do the work?",
+        "What are we bundling up?", "What's next on the pile?", "Which folder's turn is it?",
+        "What are we naming today?", "What kind of documents are these?", "What should I look for?",
+        "Where's today's work coming from?", "What's this batch about?", "Which task matches this job?",
+        "What are we putting in order?", "What's on the desk today?"]
+    // Drawn once for the life of the pane.
+    property string searchPlaceholder: ""
     readonly property real columnWidth: 560
     property bool networkToggleHovering: false
     property bool themeSwitchHovering: false
@@ -22,7 +41,23 @@ Item {
 
     function tint(c, a) { return Qt.rgba(c.r, c.g, c.b, c.a * a) }
 
-    Component.onCompleted: model.requestLoad()
+    Component.onCompleted: {
+        searchPlaceholder = prompts[Math.floor(Math.random() * prompts.length)]
+        model.requestLoad()
+    }
+
+    // Every way of picking a task on the home pane ends here.
+    function choose(name) {
+        if (name === "")
+            return
+        query = ""
+        handOff.choose(model, rename, name)
+    }
+
+    TaskHandOff {
+        id: handOff
+        onOpenRename: pane.openRename()
+    }
 
     Rectangle { anchors.fill: parent; color: Brand.windowBackground }
 
@@ -37,7 +72,10 @@ Item {
             Column {
                 id: content
                 objectName: "contentColumn"
-                y: 96
+                y: handOff.leaving ? 86 : 96
+                opacity: handOff.leaving ? 0 : 1
+                Behavior on y { enabled: !Motion.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.InQuad } }
+                Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.InQuad } }
                 width: Math.min(pane.columnWidth, parent.width - 48)
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 0
@@ -75,6 +113,41 @@ Item {
                     }
                 }
 
+                Item { width: 1; height: 22 }
+                SearchField {
+                    id: search
+                    width: parent.width
+                    placeholder: pane.searchPlaceholder
+                    text: pane.query
+                    onTextChanged: pane.query = text
+                    onSubmitted: pane.choose(pane.model.firstMatch(pane.query))
+                }
+                Column {
+                    objectName: "suggestions"
+                    width: parent.width
+                    topPadding: 6
+                    spacing: 4
+                    visible: pane.suggestions.length > 0
+                    Repeater {
+                        model: pane.suggestions
+                        TaskRow {
+                            required property var modelData
+                            objectName: "suggestion_" + modelData.name
+                            width: parent.width
+                            rowData: modelData
+                            form: "line"
+                            activeLabel: "IN USE"
+                            editLabel: "Edit"
+                            duplicateLabel: "Duplicate"
+                            restoreLabel: "Restore original"
+                            deleteLabel: "Delete"
+                            density: "roomy"
+                            selectable: true
+                            boxed: true
+                            activateAction: function () { pane.choose(modelData.name) }
+                        }
+                    }
+                }
                 Item { width: 1; height: 22; visible: problem.visible }
                 ProblemStrip {
                     id: problem

@@ -162,14 +162,51 @@ QCoro::Task<> DashboardModel::toggleAppearance(bool systemDark) {
     co_await send(QStringLiteral("settings_update"), params);
 }
 
-QCoro::Task<> DashboardModel::apply(QString name) {
+QCoro::Task<bool> DashboardModel::apply(QString name) {
     QPointer<DashboardModel> self(this);
     QJsonObject params;
     params.insert(QStringLiteral("name"), name);
     const bool ok = co_await send(QStringLiteral("preset_apply"), params);
-    if (!self || !ok) co_return;
+    if (!self || !ok) co_return false;
     m_activeTask = name;
     emit tasksChanged();
+    co_return true;
+}
+
+QList<PresetEntry> DashboardModel::matches(const QString &query) const {
+    // A blank query lists nothing here (the library lists everything for it).
+    if (TaskSearch::trimmedQuery(query).isEmpty()) return {};
+    QList<TaskSearch::Candidate> candidates;
+    for (const PresetEntry &t : m_tasks)
+        candidates.append({t.name, t.category, t.description, t.fileTemplate, t.chips});
+    QList<PresetEntry> out;
+    for (int i : TaskSearch::rank(candidates, query, false)) out.append(m_tasks[i]);
+    return out;
+}
+
+QVariantList DashboardModel::suggestionRows(const QString &query) const {
+    QVariantList out;
+    for (const PresetEntry &t : matches(query).mid(0, 6)) {
+        TaskRowData row;
+        row.name = t.name;
+        row.category = t.category;
+        row.description = t.description;
+        row.templateText = t.fileTemplate;
+        for (const QString &chip : t.chips)
+            if (chip != t.fileTemplate) row.chips.append(chip);
+        row.favorite = t.favorite;
+        row.edited = t.edited;
+        row.useCount = int(t.useCount);
+        row.active = t.name == m_activeTask;
+        row.highlightQuery = query;
+        out.append(QVariant::fromValue(row));
+    }
+    return out;
+}
+
+QString DashboardModel::firstMatch(const QString &query) const {
+    const QList<PresetEntry> found = matches(query);
+    return found.isEmpty() ? QString() : found.first().name;
 }
 
 void DashboardModel::requestLoad() { load(); }

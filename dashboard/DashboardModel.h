@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TaskRecords.h"
+#include "TaskSearch.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -89,7 +90,14 @@ public:
     QCoro::Task<> setNetworkFeatures(bool on);
     // `systemDark`: what the desktop shows while the appearance follows it.
     QCoro::Task<> toggleAppearance(bool systemDark);
-    QCoro::Task<> apply(QString name);
+    // Makes the task active; false when the engine refused it.
+    QCoro::Task<bool> apply(QString name);
+
+    // The tasks matching `query`, best first; equal scores keep the engine's order.
+    QList<PresetEntry> matches(const QString &query) const;
+    // What the suggestion rows show: the first six matches.
+    Q_INVOKABLE QVariantList suggestionRows(const QString &query) const;
+    Q_INVOKABLE QString firstMatch(const QString &query) const;
 
     Q_INVOKABLE void requestLoad();
     Q_INVOKABLE void requestNetworkFeatures(bool on);

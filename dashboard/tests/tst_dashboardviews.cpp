@@ -34,9 +34,10 @@ struct Scene {
     DashboardModel model{s.engine};
     QQuickView view;
 
-    Scene(bool dark, QSize size, const QJsonObject &dashboard, const QString &settingsError = {}) {
+    Scene(bool dark, QSize size, const QJsonObject &dashboard, const QString &settingsError = {},
+          const QJsonObject &presets = {}) {
         replies.onResult("dashboard", dashboard);
-        replies.onResult("presets", QJsonObject{});
+        replies.onResult("presets", presets);
         if (settingsError.isEmpty())
             replies.onResult("settings_state", QJsonObject{{"values", QJsonObject{{"appearance", dark ? "dark" : "light"}}}});
         else
@@ -129,6 +130,37 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             return scene.replies.requests.last().params.value("patch").toObject().value("ai_enabled") == false;
         }));
+    }
+
+    // Typing shows the matching tasks under the field, best first.
+    void searchShowsSuggestions_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void searchShowsSuggestions() {
+        QFETCH(bool, dark);
+        auto entry = [](const char *name, const char *category, const char *description, const char *tmpl) {
+            return QJsonObject{{"name", name}, {"category", category}, {"description", description},
+                               {"values", QJsonObject{{"file_template", tmpl}}}};
+        };
+        const QJsonObject presets{
+            {"presets", QJsonArray{entry("Letters", "Post", "Letters by their date of writing.", "{date} {sender}"),
+                                   entry("Invoices", "Money", "Invoices by their issue date.", "{date} Invoice {amount}"),
+                                   entry("Bank statements", "Money", "Statements by the end of their period.", "{date} Statement")}},
+            {"active", "Letters"}};
+        Scene scene(dark, {901, 760}, afterRuns(), {}, presets);
+        QVERIFY(scene.show());
+        QVERIFY(scene.stillMotion());
+        QVERIFY(!shown(scene.item("suggestions"), "suggestions"));
+        QVERIFY(!scene.item("searchField")->property("placeholderText").toString().isEmpty());
+        click(scene.view, scene.item("searchField"));
+        for (const char c : QByteArray("mon")) QTest::keyClick(&scene.view, c);
+        QTRY_VERIFY(shown(scene.item("suggestions"), "suggestions"));
+        QVERIFY(shown(scene.item("suggestion_Invoices"), "suggestion_Invoices"));
+        QVERIFY(shown(scene.item("suggestion_Bank statements"), "suggestion_Bank statements"));
+        QVERIFY(!scene.item("suggestion_Letters"));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("search-") + (dark ? "dark" : "light"));
     }
 
     void themeSwitchStoresTheOtherLook() {
