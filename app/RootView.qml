@@ -143,6 +143,7 @@ Item {
         Dashboard {
             rename: root.renameModel
             openRename: function () { root.shell.openRenameFrom("dashboard") }
+            openHistory: function () { root.shell.pane = "history" }
             openNetwork: function () { root.shell.pane = "settings" }
         }
     }

@@ -16,6 +16,7 @@ Item {
     // The rename workflow's model and the shell's switch to Rename Files.
     property QtObject rename: null
     property var openRename: function () {}
+    property var openHistory: function () {}
     property string query: ""
     readonly property var suggestions: model.tasks, model.activeTask, model.suggestionRows(query)
     readonly property var prompts: [
@@ -51,8 +52,46 @@ Item {
         if (name === "")
             return
         query = ""
+        panels.close()
         handOff.choose(model, rename, name)
     }
+
+    PanelState {
+        id: panels
+        onActivate: (panel, row) => {
+            const rows = pane.panelRows(panel)
+            if (panel === PanelState.RecentActivity) {
+                if (row < Math.min(6, pane.model.recent.length)) pane.model.revealActivity(row)
+                else { panels.close(); pane.openHistory() }
+            } else if (row < rows.length) {
+                pane.choose(rows[row].name)
+            }
+        }
+    }
+    // The task rows of a panel; the activity panel's rows are its activities.
+    function panelRows(panel) {
+        switch (panel) {
+        case PanelState.Auto: return model.autoRows()
+        case PanelState.RecentTasks: return model.recentTaskRows()
+        case PanelState.AiTools: return model.aiRows()
+        default: return []
+        }
+    }
+    function panelRowCount() {
+        if (panels.openPanel === PanelState.RecentActivity)
+            return model.recent.length === 0 ? 0 : Math.min(6, model.recent.length) + 1
+        return panelRows(panels.openPanel).length
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape && panels.openPanel !== PanelState.None) {
+            panels.close()
+            event.accepted = true
+            return
+        }
+        event.accepted = panels.key(event.key, panelRowCount())
+    }
+    // Whether the Auto task's row is shown opened, for the life of the pane.
+    property bool autoOpen: true
 
     TaskHandOff {
         id: handOff
@@ -145,6 +184,97 @@ Item {
                             selectable: true
                             boxed: true
                             activateAction: function () { pane.choose(modelData.name) }
+                        }
+                    }
+                }
+                // The pills and the panel card; leaving the block closes the panel.
+                Column {
+                    id: pillsBlock
+                    width: parent.width
+                    topPadding: 22
+                    HoverHandler {
+                        onHoveredChanged: hovered ? panels.cancelClose() : panels.scheduleClose()
+                    }
+                    Row {
+                        objectName: "pills"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 10
+                        Repeater {
+                            model: [
+                                { panel: PanelState.Auto, icon: "bolt.fill", text: "Auto", shown: pane.model.hasAutoTask },
+                                { panel: PanelState.RecentTasks, icon: "list.bullet", text: "Recent", shown: pane.model.hasRecentTasks },
+                                { panel: PanelState.AiTools, icon: "sparkles", text: "AI", shown: pane.model.hasAiTasks },
+                                { panel: PanelState.RecentActivity, icon: "clock.arrow.circlepath", text: "Activity", shown: pane.model.hasData }
+                            ]
+                            Pill {
+                                required property var modelData
+                                objectName: "pill_" + modelData.text
+                                visible: modelData.shown
+                                icon: modelData.icon
+                                text: modelData.text
+                                selected: panels.openPanel === modelData.panel
+                                dimmed: panels.openPanel !== PanelState.None && !selected
+                                onClicked: panels.toggle(modelData.panel)
+                                onEntered: panels.enterPill(modelData.panel)
+                                onExited: panels.leavePill()
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 8; visible: card.visible }
+                    Rectangle {
+                        id: card
+                        objectName: "panelCard"
+                        visible: panels.openPanel !== PanelState.None
+                        width: parent.width
+                        height: cardContent.height + 12
+                        radius: 10
+                        color: Brand.controlBackground
+                        border.width: 1
+                        border.color: Brand.hairline
+                        SoftShadow { anchors.fill: parent; z: -1; radius: 10; blur: 12; offsetY: 4; strength: 0.18 }
+                        Column {
+                            id: cardContent
+                            y: 6
+                            width: parent.width
+                            Column {
+                                visible: panels.openPanel !== PanelState.RecentActivity
+                                width: parent.width
+                                leftPadding: 6; rightPadding: 6; topPadding: 4; bottomPadding: 4
+                                spacing: 4
+                                Repeater {
+                                    model: pane.model.tasks, pane.model.activeTask, pane.panelRows(panels.openPanel)
+                                    TaskRow {
+                                        required property var modelData
+                                        required property int index
+                                        objectName: "panelRow_" + modelData.name
+                                        width: cardContent.width - 12
+                                        rowData: modelData
+                                        form: "line"
+                                        activeLabel: "IN USE"
+                                        editLabel: "Edit"
+                                        duplicateLabel: "Duplicate"
+                                        restoreLabel: "Restore original"
+                                        deleteLabel: "Delete"
+                                        exampleLabel: panels.openPanel === PanelState.Auto ? "Example output" : ""
+                                        density: "roomy"
+                                        selectable: true
+                                        boxed: false
+                                        isOpen: panels.openPanel === PanelState.Auto ? pane.autoOpen : undefined
+                                        onOpenToggled: (open) => pane.autoOpen = open
+                                        forceHighlight: panels.highlighted === index
+                                        activateAction: function () { pane.choose(modelData.name) }
+                                    }
+                                }
+                            }
+                            RecentActivity {
+                                objectName: "recentActivity"
+                                visible: panels.openPanel === PanelState.RecentActivity
+                                width: parent.width
+                                activities: pane.model.recent
+                                highlighted: panels.highlighted
+                                reveal: function (i) { pane.model.revealActivity(i) }
+                                openHistory: function () { panels.close(); pane.openHistory() }
+                            }
                         }
                     }
                 }

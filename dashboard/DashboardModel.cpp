@@ -3,6 +3,7 @@
 #include "Appearance.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "FileActions.h"
 #include "JsonRead.h"
 
 #include <QJsonArray>
@@ -184,24 +185,60 @@ QList<PresetEntry> DashboardModel::matches(const QString &query) const {
     return out;
 }
 
+TaskRowData DashboardModel::rowFor(const PresetEntry &t, const QString &query, const QString &lastUsed) const {
+    TaskRowData row;
+    row.name = t.name;
+    row.category = t.category;
+    row.description = t.description;
+    row.templateText = t.fileTemplate;
+    for (const QString &chip : t.chips)
+        if (chip != t.fileTemplate) row.chips.append(chip);
+    row.favorite = t.favorite;
+    row.edited = t.edited;
+    row.useCount = int(t.useCount);
+    row.active = t.name == m_activeTask;
+    row.lastUsed = lastUsed;
+    row.highlightQuery = query;
+    return row;
+}
+
+const PresetEntry *DashboardModel::taskNamed(const QString &name) const {
+    for (const PresetEntry &t : m_tasks)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
 QVariantList DashboardModel::suggestionRows(const QString &query) const {
     QVariantList out;
-    for (const PresetEntry &t : matches(query).mid(0, 6)) {
-        TaskRowData row;
-        row.name = t.name;
-        row.category = t.category;
-        row.description = t.description;
-        row.templateText = t.fileTemplate;
-        for (const QString &chip : t.chips)
-            if (chip != t.fileTemplate) row.chips.append(chip);
-        row.favorite = t.favorite;
-        row.edited = t.edited;
-        row.useCount = int(t.useCount);
-        row.active = t.name == m_activeTask;
-        row.highlightQuery = query;
-        out.append(QVariant::fromValue(row));
-    }
+    for (const PresetEntry &t : matches(query).mid(0, 6)) out.append(QVariant::fromValue(rowFor(t, query, {})));
     return out;
+}
+
+QVariantList DashboardModel::autoRows() const {
+    const PresetEntry *t = taskNamed(QStringLiteral("Auto"));
+    if (!t) return {};
+    return {QVariant::fromValue(rowFor(*t, {}, {}))};
+}
+
+QVariantList DashboardModel::recentTaskRows() const {
+    QVariantList out;
+    for (const RecentTask &r : m_recentTasks.mid(0, 5))
+        if (const PresetEntry *t = taskNamed(r.name))
+            out.append(QVariant::fromValue(rowFor(*t, {}, RecentTask::lastUsedLabel(m_recentTasks, t->name))));
+    return out;
+}
+
+QVariantList DashboardModel::aiRows() const {
+    QVariantList out;
+    for (const PresetEntry &t : m_tasks)
+        if (t.category == QLatin1String("AI"))
+            out.append(QVariant::fromValue(rowFor(t, {}, RecentTask::lastUsedLabel(m_recentTasks, t.name))));
+    return out;
+}
+
+void DashboardModel::revealActivity(int index) const {
+    if (index < 0 || index >= m_recent.size() || m_recent[index].path.isEmpty()) return;
+    FileActions::reveal(m_recent[index].path);
 }
 
 QString DashboardModel::firstMatch(const QString &query) const {

@@ -53,6 +53,10 @@ class DashboardModel : public QObject {
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(QVariantList tasks READ taskList NOTIFY tasksChanged)
     Q_PROPERTY(QString activeTask READ activeTask NOTIFY tasksChanged)
+    // Which pills show.
+    Q_PROPERTY(bool hasAutoTask READ hasAutoTask NOTIFY tasksChanged)
+    Q_PROPERTY(bool hasRecentTasks READ hasRecentTasks NOTIFY tasksChanged)
+    Q_PROPERTY(bool hasAiTasks READ hasAiTasks NOTIFY tasksChanged)
     Q_PROPERTY(bool aiEnabled READ aiEnabled NOTIFY switchesChanged)
     Q_PROPERTY(bool placeLookupEnabled READ placeLookupEnabled NOTIFY switchesChanged)
     Q_PROPERTY(bool mediaLookupEnabled READ mediaLookupEnabled NOTIFY switchesChanged)
@@ -80,6 +84,9 @@ public:
     QVariantList taskList() const;
     const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
     QString activeTask() const { return m_activeTask; }
+    bool hasAutoTask() const { return taskNamed(QStringLiteral("Auto")) != nullptr; }
+    bool hasRecentTasks() const { return !m_recentTasks.isEmpty(); }
+    bool hasAiTasks() const { return !aiRows().isEmpty(); }
     bool aiEnabled() const { return m_aiEnabled; }
     bool placeLookupEnabled() const { return m_placeLookupEnabled; }
     bool mediaLookupEnabled() const { return m_mediaLookupEnabled; }
@@ -99,6 +106,15 @@ public:
     Q_INVOKABLE QVariantList suggestionRows(const QString &query) const;
     Q_INVOKABLE QString firstMatch(const QString &query) const;
 
+    // The pills' panels: the task named exactly "Auto" (one row or none),
+    // the first five recent tasks that still exist, and the
+    // tasks of category "AI".
+    Q_INVOKABLE QVariantList autoRows() const;
+    Q_INVOKABLE QVariantList recentTaskRows() const;
+    Q_INVOKABLE QVariantList aiRows() const;
+    // Shows the file of a latest rename in the file manager; nothing without a path.
+    Q_INVOKABLE void revealActivity(int index) const;
+
     Q_INVOKABLE void requestLoad();
     Q_INVOKABLE void requestNetworkFeatures(bool on);
     Q_INVOKABLE void requestToggleAppearance();
@@ -114,6 +130,8 @@ private:
     // One engine call whose reply is not read; a failure goes to `failure`.
     QCoro::Task<bool> send(QString method, QJsonObject params);
     void setFailure(const QString &text);
+    TaskRowData rowFor(const PresetEntry &t, const QString &query, const QString &lastUsed) const;
+    const PresetEntry *taskNamed(const QString &name) const;
     void setSwitches(bool on);
 
     Engine &m_engine;

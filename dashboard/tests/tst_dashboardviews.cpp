@@ -28,6 +28,18 @@ QJsonObject afterRuns() {
                                               {"new", "2024-05-31 Letter.pdf"}, {"kind", "rename"}}}}};
 }
 
+// A task as the engine's `presets` reply gives it.
+QJsonObject entry(const char *name, const char *category, const char *description, const char *tmpl) {
+    return QJsonObject{{"name", name}, {"category", category}, {"description", description},
+                       {"values", QJsonObject{{"file_template", tmpl}}}};
+}
+
+void schemes() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
 struct Scene {
     ScriptedEngine s;
     ScriptedTransport &replies = *s.transport;
@@ -134,16 +146,10 @@ private slots:
 
     // Typing shows the matching tasks under the field, best first.
     void searchShowsSuggestions_data() {
-        QTest::addColumn<bool>("dark");
-        QTest::newRow("light") << false;
-        QTest::newRow("dark") << true;
+        schemes();
     }
     void searchShowsSuggestions() {
         QFETCH(bool, dark);
-        auto entry = [](const char *name, const char *category, const char *description, const char *tmpl) {
-            return QJsonObject{{"name", name}, {"category", category}, {"description", description},
-                               {"values", QJsonObject{{"file_template", tmpl}}}};
-        };
         const QJsonObject presets{
             {"presets", QJsonArray{entry("Letters", "Post", "Letters by their date of writing.", "{date} {sender}"),
                                    entry("Invoices", "Money", "Invoices by their issue date.", "{date} Invoice {amount}"),
@@ -161,6 +167,42 @@ private slots:
         QVERIFY(shown(scene.item("suggestion_Bank statements"), "suggestion_Bank statements"));
         QVERIFY(!scene.item("suggestion_Letters"));
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("search-") + (dark ? "dark" : "light"));
+    }
+
+    // Each pill shows only with something to open, and a click opens its panel.
+    void pillPanels_data() {
+        schemes();
+    }
+    void pillPanels() {
+        QFETCH(bool, dark);
+        const QJsonObject presets{
+            {"presets", QJsonArray{entry("Auto", "", "Works out what each document is.", "{date} {title}"),
+                                   entry("Letters", "Post", "Letters by their date of writing.", "{date} {sender}"),
+                                   entry("Summaries", "AI", "Names documents by what they are about.", "{date} {ai_title}"),
+                                   entry("Sorting", "ai", "Not an AI task: the category is not exactly AI.", "{date}")}},
+            {"recent_tasks", QJsonArray{QJsonObject{{"name", "Letters"}, {"applied", "2026-12-30T10:15:00"}},
+                                        QJsonObject{{"name", "Gone"}, {"applied", "2026-12-29T10:15:00"}}}},
+            {"active", "Letters"}};
+        Scene scene(dark, {901, 760}, afterRuns(), {}, presets);
+        QVERIFY(scene.show());
+        QVERIFY(scene.stillMotion());
+        for (const char *pill : {"pill_Auto", "pill_Recent", "pill_AI", "pill_Activity"})
+            QVERIFY2(shown(scene.item(pill), pill), pill);
+        QVERIFY(!shown(scene.item("panelCard"), "panelCard"));
+        const QList<std::pair<QString, QStringList>> panels = {
+            {"Auto", {"panelRow_Auto"}},
+            {"Recent", {"panelRow_Letters"}},   // "Gone" names no task
+            {"AI", {"panelRow_Summaries"}},     // only the exact category
+            {"Activity", {"activity_0", "activityHistory"}}};
+        for (const auto &[pill, rows] : panels) {
+            click(scene.view, scene.item("pill_" + pill));
+            QTRY_VERIFY(shown(scene.item("panelCard"), "panelCard"));
+            for (const QString &row : rows) QVERIFY2(shown(scene.item(row), row), qPrintable(row));
+            QCOMPARE(findAll(scene.view.rootObject(), QStringLiteral("panelRow_Sorting")).size(), 0);
+            saveShot(scene.view, QStringLiteral(SHOTS_OUT), "panel-" + pill.toLower() + (dark ? "-dark" : "-light"));
+            click(scene.view, scene.item("pill_" + pill)); // a second click closes it
+            QTRY_VERIFY(!shown(scene.item("panelCard"), "panelCard"));
+        }
     }
 
     void themeSwitchStoresTheOtherLook() {
