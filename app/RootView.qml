@@ -8,6 +8,7 @@ import Datewright.Task_editor
 import Datewright.Rename
 import Datewright.History
 import Datewright.Verify
+import Datewright.Dashboard
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -115,6 +116,7 @@ Item {
                 anchors.fill: parent
                 sourceComponent: {
                     switch (root.shell.pane) {
+                    case "dashboard": return dashboardPane
                     case "presets": return presetsPane
                     case "rename": return renamePane
                     case "history": return historyPane
@@ -139,6 +141,16 @@ Item {
             HoverCardLayer {
                 anchors.fill: parent
             }
+        }
+    }
+
+    Component {
+        id: dashboardPane
+        Dashboard {
+            rename: root.renameModel
+            openRename: function () { root.shell.openRenameFrom("dashboard") }
+            openHistory: function () { root.shell.pane = "history" }
+            openNetwork: function () { root.shell.pane = "settings" }
         }
     }
 

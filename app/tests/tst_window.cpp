@@ -90,7 +90,9 @@ private slots:
             QVERIFY2(rowItem, qPrintable(row.id));
             QCOMPARE(rowItem->property("label").toString(), row.label);
         }
-        QCOMPARE(placeholderName(window), QStringLiteral("Dashboard"));
+        // The window opens on the home pane itself.
+        QVERIFY(item(window, QStringLiteral("dashboardPane")));
+        QCOMPARE(placeholderName(window), QStringLiteral("(none)"));
 
         // Bottom rows sit at the foot of the sidebar, below the others.
         auto *tasks = item(window, "sidebarRow_presets");

@@ -26,9 +26,6 @@ void registerHistoryMethods(Registry& registry)
     registry.add("history", [](const Json& params, Context& context) -> Json {
         return history::historyReply(context.store(), optString(params, "period", "week"));
     });
-    registry.add("dashboard", [](const Json&, Context& context) -> Json {
-        return history::journalTotals(context.store());
-    });
     registry.add("run_detail", [](const Json& params, Context& context) -> Json {
         const std::int64_t id = history::runIdOf(optString(params, "run"));
         if (id == 0)

@@ -18,6 +18,7 @@ void registerAutoSetupMethods(Registry& registry);
 void registerHistoryMethods(Registry& registry);
 void registerVerifyMethods(Registry& registry);
 void registerMaintenanceMethods(Registry& registry);
+void registerDashboardMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

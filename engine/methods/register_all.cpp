@@ -26,6 +26,7 @@ void registerAllMethods(Registry& registry)
     registerHistoryMethods(registry);
     registerVerifyMethods(registry);
     registerMaintenanceMethods(registry);
+    registerDashboardMethods(registry);
 }
 
 void registerSchemaSteps()

@@ -1,0 +1,251 @@
+#include "DashboardModel.h"
+
+#include "Appearance.h"
+#include "Engine.h"
+#include "EngineError.h"
+#include "FileActions.h"
+#include "JsonRead.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QPointer>
+
+Activity::Activity(const QJsonObject &dict)
+    : when(jsonread::string(dict, QStringLiteral("when"))),
+      oldName(jsonread::string(dict, QStringLiteral("old"))),
+      newName(jsonread::string(dict, QStringLiteral("new"))),
+      kind(jsonread::string(dict, QStringLiteral("kind"))),
+      path(jsonread::string(dict, QStringLiteral("path"))) {}
+
+QList<Activity> Activity::listFrom(const QJsonValue &value) {
+    QList<Activity> out;
+    for (const QJsonObject &dict : jsonread::objects(value).value_or(QList<QJsonObject>())) out.append(Activity(dict));
+    return out;
+}
+
+namespace {
+
+QJsonObject objectAt(const QJsonObject &o, const QString &key) {
+    const QJsonValue v = o.value(key);
+    return v.isObject() ? v.toObject() : QJsonObject();
+}
+
+QString failureText(const std::exception &e) {
+    if (auto *engineError = dynamic_cast<const EngineError *>(&e)) return engineError->text();
+    return QString::fromUtf8(e.what());
+}
+
+QList<PresetEntry> entriesFrom(const QJsonValue &value) {
+    QList<PresetEntry> out;
+    for (const QJsonObject &dict : jsonread::objects(value).value_or(QList<QJsonObject>())) out.append(PresetEntry(dict));
+    return out;
+}
+
+} // namespace
+
+DashboardModel::DashboardModel(QObject *parent) : DashboardModel(Engine::shared(), parent) {}
+
+DashboardModel::DashboardModel(Engine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
+
+QVariantList DashboardModel::recentList() const {
+    QVariantList out;
+    for (const Activity &a : m_recent) out.append(QVariant::fromValue(a));
+    return out;
+}
+
+QVariantList DashboardModel::taskList() const {
+    QVariantList out;
+    for (const PresetEntry &t : m_tasks) out.append(QVariant::fromValue(t));
+    return out;
+}
+
+QString DashboardModel::summary() const {
+    if (!m_hasData) return QStringLiteral("Nothing renamed yet. Drop a folder into Rename Files to begin.");
+    const QLocale locale;
+    const QString week = m_weekFiles == 1 ? QStringLiteral("1 file")
+                                          : locale.toString(m_weekFiles) + QStringLiteral(" files");
+    return week + QStringLiteral(" this week, and ") + locale.toString(m_dated) +
+           QStringLiteral(" documents dated so far.");
+}
+
+void DashboardModel::setFailure(const QString &text) {
+    if (m_failure == text) return;
+    m_failure = text;
+    emit failureChanged();
+}
+
+void DashboardModel::setSwitches(bool on) {
+    m_aiEnabled = m_placeLookupEnabled = m_mediaLookupEnabled = on;
+    emit switchesChanged();
+}
+
+QCoro::Task<> DashboardModel::load() {
+    QPointer<DashboardModel> self(this);
+    try {
+        m_engine.startBundled();
+        const QJsonObject d = co_await m_engine.call(QStringLiteral("dashboard"));
+        if (!self) co_return;
+        const QJsonObject greeting = objectAt(d, QStringLiteral("greeting"));
+        const QJsonObject totals = objectAt(d, QStringLiteral("totals"));
+        m_greeting = jsonread::string(greeting, QStringLiteral("text"), QStringLiteral("Hello"));
+        m_emoji = jsonread::string(greeting, QStringLiteral("emoji"), QStringLiteral("\u2600\ufe0f"));
+        m_name = jsonread::string(d, QStringLiteral("name"));
+        m_dated = jsonread::integer(d, QStringLiteral("dated"));
+        m_hasData = jsonread::boolean(d, QStringLiteral("has_data"));
+        m_files = jsonread::integer(totals, QStringLiteral("files"));
+        m_runs = jsonread::integer(totals, QStringLiteral("runs"));
+        m_timeSaved = jsonread::string(totals, QStringLiteral("time_saved"));
+        m_timeBasis = jsonread::string(totals, QStringLiteral("time_basis"));
+        m_weekFiles = jsonread::integer(objectAt(d, QStringLiteral("week")), QStringLiteral("files"));
+        m_recent = Activity::listFrom(d.value(QStringLiteral("recent")));
+        emit changed();
+
+        const QJsonObject p = co_await m_engine.call(QStringLiteral("presets"));
+        if (!self) co_return;
+        m_tasks = entriesFrom(p.value(QStringLiteral("presets")));
+        m_recentTasks = RecentTask::listFrom(p.value(QStringLiteral("recent_tasks")));
+        m_activeTask = jsonread::string(p, QStringLiteral("active"));
+        emit tasksChanged();
+
+        const QJsonObject s = co_await m_engine.call(QStringLiteral("settings_state"));
+        if (!self) co_return;
+        const QJsonObject values = objectAt(s, QStringLiteral("values"));
+        m_aiEnabled = jsonread::boolean(values, QStringLiteral("ai_enabled"));
+        m_placeLookupEnabled = jsonread::boolean(values, QStringLiteral("place_lookup"));
+        m_mediaLookupEnabled = jsonread::boolean(values, QStringLiteral("media_lookup"));
+        m_appearance = jsonread::string(values, QStringLiteral("appearance"), QStringLiteral("system"));
+        emit switchesChanged();
+        setFailure(QString());
+    } catch (const std::exception &e) {
+        if (!self) co_return;
+        setFailure(failureText(e));
+    }
+    m_loaded = true;
+    emit loadedChanged();
+}
+
+QCoro::Task<bool> DashboardModel::send(QString method, QJsonObject params) {
+    QPointer<DashboardModel> self(this);
+    try {
+        co_await m_engine.call(method, params);
+        co_return true;
+    } catch (const std::exception &e) {
+        if (self) setFailure(failureText(e));
+        co_return false;
+    }
+}
+
+QCoro::Task<> DashboardModel::setNetworkFeatures(bool on) {
+    QPointer<DashboardModel> self(this);
+    const bool before = m_aiEnabled;
+    const int generation = ++m_switchGeneration;
+    setSwitches(on);
+    QJsonObject patch;
+    patch.insert(QStringLiteral("ai_enabled"), on);
+    patch.insert(QStringLiteral("place_lookup"), on);
+    patch.insert(QStringLiteral("media_lookup"), on);
+    QJsonObject params;
+    params.insert(QStringLiteral("patch"), patch);
+    const bool ok = co_await send(QStringLiteral("settings_update"), params);
+    // The switch shows what the engine holds: a refused change goes back.
+    if (self && !ok && generation == m_switchGeneration) setSwitches(before);
+}
+
+QCoro::Task<> DashboardModel::toggleAppearance(bool systemDark) {
+    const bool dark = m_appearance == QLatin1String("system") ? systemDark : m_appearance == QLatin1String("dark");
+    m_appearance = dark ? QStringLiteral("light") : QStringLiteral("dark");
+    emit switchesChanged();
+    Appearance::shared().apply(m_appearance);
+    QJsonObject patch;
+    patch.insert(QStringLiteral("appearance"), m_appearance);
+    QJsonObject params;
+    params.insert(QStringLiteral("patch"), patch);
+    co_await send(QStringLiteral("settings_update"), params);
+}
+
+QCoro::Task<bool> DashboardModel::apply(QString name) {
+    QPointer<DashboardModel> self(this);
+    QJsonObject params;
+    params.insert(QStringLiteral("name"), name);
+    const bool ok = co_await send(QStringLiteral("preset_apply"), params);
+    if (!self || !ok) co_return false;
+    m_activeTask = name;
+    emit tasksChanged();
+    co_return true;
+}
+
+QList<PresetEntry> DashboardModel::matches(const QString &query) const {
+    // A blank query lists nothing here (the library lists everything for it).
+    if (TaskSearch::trimmedQuery(query).isEmpty()) return {};
+    QList<TaskSearch::Candidate> candidates;
+    for (const PresetEntry &t : m_tasks)
+        candidates.append({t.name, t.category, t.description, t.fileTemplate, t.chips});
+    QList<PresetEntry> out;
+    for (int i : TaskSearch::rank(candidates, query, false)) out.append(m_tasks[i]);
+    return out;
+}
+
+TaskRowData DashboardModel::rowFor(const PresetEntry &t, const QString &query, const QString &lastUsed) const {
+    TaskRowData row;
+    row.name = t.name;
+    row.category = t.category;
+    row.description = t.description;
+    row.templateText = t.fileTemplate;
+    for (const QString &chip : t.chips)
+        if (chip != t.fileTemplate) row.chips.append(chip);
+    row.favorite = t.favorite;
+    row.edited = t.edited;
+    row.useCount = int(t.useCount);
+    row.active = t.name == m_activeTask;
+    row.lastUsed = lastUsed;
+    row.highlightQuery = query;
+    return row;
+}
+
+const PresetEntry *DashboardModel::taskNamed(const QString &name) const {
+    for (const PresetEntry &t : m_tasks)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+QVariantList DashboardModel::suggestionRows(const QString &query) const {
+    QVariantList out;
+    for (const PresetEntry &t : matches(query).mid(0, 6)) out.append(QVariant::fromValue(rowFor(t, query, {})));
+    return out;
+}
+
+QVariantList DashboardModel::autoRows() const {
+    const PresetEntry *t = taskNamed(QStringLiteral("Auto"));
+    if (!t) return {};
+    return {QVariant::fromValue(rowFor(*t, {}, {}))};
+}
+
+QVariantList DashboardModel::recentTaskRows() const {
+    QVariantList out;
+    for (const RecentTask &r : m_recentTasks.mid(0, 5))
+        if (const PresetEntry *t = taskNamed(r.name))
+            out.append(QVariant::fromValue(rowFor(*t, {}, RecentTask::lastUsedLabel(m_recentTasks, t->name))));
+    return out;
+}
+
+QVariantList DashboardModel::aiRows() const {
+    QVariantList out;
+    for (const PresetEntry &t : m_tasks)
+        if (t.category == QLatin1String("AI"))
+            out.append(QVariant::fromValue(rowFor(t, {}, RecentTask::lastUsedLabel(m_recentTasks, t.name))));
+    return out;
+}
+
+void DashboardModel::revealActivity(int index) const {
+    if (index < 0 || index >= m_recent.size() || m_recent[index].path.isEmpty()) return;
+    FileActions::reveal(m_recent[index].path);
+}
+
+QString DashboardModel::firstMatch(const QString &query) const {
+    const QList<PresetEntry> found = matches(query);
+    return found.isEmpty() ? QString() : found.first().name;
+}
+
+void DashboardModel::requestLoad() { load(); }
+void DashboardModel::requestNetworkFeatures(bool on) { setNetworkFeatures(on); }
+void DashboardModel::requestToggleAppearance() { toggleAppearance(Appearance::shared().dark()); }

@@ -1,0 +1,21 @@
+import QtQuick
+import Datewright.Ui
+import Datewright.Dashboard
+
+// The home pane as the window's detail column holds it.
+Rectangle {
+    id: scene
+    property DashboardModel dashboardModel: null
+    property bool dark: false
+    property int networkOpened: 0
+
+    color: Brand.windowBackground
+    Binding { target: Brand; property: "dark"; value: scene.dark }
+
+    Dashboard {
+        anchors.fill: parent
+        model: scene.dashboardModel
+        openNetwork: function () { scene.networkOpened++ }
+    }
+    HoverCardLayer { anchors.fill: parent }
+}
