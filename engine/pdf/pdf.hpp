@@ -1,0 +1,128 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Making and changing PDF files: generated pages (cairo and pango), structure,
+// overlays, merging and encryption (libqpdf), Office conversion (LibreOffice
+// headless) and PDF/A or downsampling (Ghostscript, a separate program). Every
+// function writes a new file and never changes its input.
+namespace dw::engine::pdf {
+
+// A failure; the text is for the user and never holds a password.
+class PdfError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// --- generated pages ------------------------------------------------------
+
+// Plain UTF-8 text typeset on A4 pages.
+void typesetText(const std::string& text, const std::filesystem::path& out);
+// One page per image (every frame of a TIFF), each at the image's own
+// resolution; a JPEG is embedded as it stands.
+void imageToPdf(const std::filesystem::path& image, const std::filesystem::path& out);
+
+struct DocumentFacts {
+    std::string title;
+    std::string date;     // the found date, "yyyy-MM-dd"; may be empty
+    std::string source;   // where the date was found
+    std::string originalName;
+    std::vector<std::string> keywords;
+};
+// A one-page A4 description of a document.
+void metadataPage(const DocumentFacts& facts, const std::filesystem::path& out);
+
+// --- structure --------------------------------------------------------------
+
+int pageCount(const std::filesystem::path& file);
+
+// `inputs` one after another.
+void merge(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& out);
+
+enum class NumberPosition { BottomCenter, BottomLeft, BottomRight };
+// "bottom-left", "bottom-right"; anything else is the centre.
+NumberPosition numberPositionFrom(const std::string& value);
+// Page numbers from `first` (values below 1 start at 1).
+void numberPages(const std::filesystem::path& in, const std::filesystem::path& out, int first,
+                 NumberPosition position);
+
+// A diagonal text across every page, under nothing and over the content.
+void watermark(const std::filesystem::path& in, const std::filesystem::path& out, const std::string& text);
+
+enum class CertifyPages { Every, Last };
+struct Certification {
+    std::string statement, name, title;
+    CertifyPages pages = CertifyPages::Every;
+    bool resize = false; // grow the pages at the bottom to make room instead of covering them
+};
+void certify(const std::filesystem::path& in, const std::filesystem::path& out, const Certification& cert);
+
+// Form fields and annotations drawn into the page content, the form removed.
+void flatten(const std::filesystem::path& in, const std::filesystem::path& out);
+
+// Info dictionary and XMP: title, the document's date, keywords.
+void writeMetadata(const std::filesystem::path& in, const std::filesystem::path& out, const DocumentFacts& facts);
+
+struct Protection {
+    std::string userPassword; // empty: opens without one
+    bool allowPrinting = true;
+    bool lock = false;        // no changes, copying or form filling
+};
+// AES-256 with a random owner password made for this file alone.
+void encrypt(const std::filesystem::path& in, const std::filesystem::path& out, const Protection& protection);
+
+// --- Ghostscript --------------------------------------------------------------
+
+// A PDF/A-2b copy.
+void toPdfA(const std::filesystem::path& in, const std::filesystem::path& out);
+// Images downsampled step by step until the file is at most `maxBytes`.
+// Returns false (and writes the smallest try) when it cannot get there.
+bool fitSize(const std::filesystem::path& in, const std::filesystem::path& out, std::uintmax_t maxBytes);
+
+// --- LibreOffice ------------------------------------------------------------
+
+struct OfficeOptions {
+    std::filesystem::path program = "/usr/bin/soffice";
+    int workers = 2;
+    std::chrono::milliseconds timeout{std::chrono::seconds(120)};
+    std::filesystem::path profiles; // empty: a private temporary folder
+};
+
+// A few LibreOffice workers, each with a profile of its own that is made once
+// and kept, so that only the first conversion of a worker pays for it. A
+// conversion that crashes or outlives the time-out is killed and costs only
+// its own file. Thread-safe.
+class OfficePool {
+public:
+    explicit OfficePool(OfficeOptions options = {});
+    ~OfficePool();
+    OfficePool(const OfficePool&) = delete;
+    OfficePool& operator=(const OfficePool&) = delete;
+
+    void convert(const std::filesystem::path& in, const std::filesystem::path& out);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// --- what converts ------------------------------------------------------------
+
+enum class Route { None, Pdf, Office, Image, Text };
+// By extension (case-insensitive).
+Route routeFor(const std::filesystem::path& file);
+
+struct TypeGroup {
+    std::string label;
+    std::vector<std::string> extensions;
+};
+// Exactly the types routeFor converts, grouped.
+const std::vector<TypeGroup>& convertibleTypes();
+
+} // namespace dw::engine::pdf
