@@ -1,5 +1,7 @@
 #include "files/journal.hpp"
 
+#include <functional>
+
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
@@ -111,6 +113,16 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
     return store_.lastInsertRowId();
 }
 
+std::int64_t Journal::intendOutput(std::int64_t runId, int seq, const fs::path& madeFrom, const fs::path& target,
+                                   const ChangeFacts& facts)
+{
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
+                " ai_model, kind) VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, 'output')",
+                runId, seq, madeFrom.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
+                facts.docClass, facts.aiModel);
+    return store_.lastInsertRowId();
+}
+
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
     store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
@@ -134,16 +146,17 @@ int Journal::recover()
         std::string mode, source, target;
         std::optional<std::int64_t> dev, ino, size, mtime;
         std::optional<std::string> hash;
+        bool output = false;
     };
     std::vector<Pending> pending;
     {
         auto s = store_.query("SELECT c.id, r.mode, c.source, c.target, c.src_dev, c.src_ino, c.src_size,"
-                              " c.src_mtime_ns, c.content_hash FROM changes c JOIN runs r ON r.id = c.run_id"
+                              " c.src_mtime_ns, c.content_hash, c.kind FROM changes c JOIN runs r ON r.id = c.run_id"
                               " WHERE c.state = 'pending' ORDER BY c.id");
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
                                s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
-                               s.getOptionalText(8)});
+                               s.getOptionalText(8), s.getText(9) == "output"});
     }
 
     for (const Pending& p : pending) {
@@ -158,14 +171,14 @@ int Journal::recover()
                 continue;
             // A rename keeps the file's identity; a copy is known by the hash
             // recorded before it was given its name (none: it never was).
-            const bool same = p.mode == "in_place"
+            const bool same = p.mode == "in_place" && !p.output
                                   ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
                                      (!p.size || id->size == *p.size) && contentHash(candidate) == *p.hash);
             if (same)
                 landed = candidate;
         }
-        if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
+        if (p.mode == "in_place" && !p.output && landed && *landed != fs::path(p.source)) {
             // A kill between the link and the unlink of a rename without
             // the no-replace flag leaves the file under both names: the old
             // one goes. Another file under the old name is left alone.
@@ -184,7 +197,7 @@ int Journal::recover()
     {
         std::set<std::string> folders;
         auto s = store_.query("SELECT r.output, c.target FROM runs r LEFT JOIN changes c ON c.run_id = r.id"
-                              " WHERE r.state = 'running' AND r.mode = 'copy'");
+                              " WHERE r.state = 'running' AND (r.mode = 'copy' OR c.kind = 'output')");
         while (s.step()) {
             folders.insert(s.getText(0));
             if (const auto target = s.getOptionalText(1))
@@ -210,20 +223,38 @@ UndoOutcome Journal::undo(std::int64_t runId)
         std::int64_t id;
         std::string source, target;
         std::optional<std::int64_t> size, mtime, dev, ino;
+        std::optional<std::string> hash;
+        bool output = false;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino FROM changes"
-                              " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, content_hash, kind"
+                              " FROM changes WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
             done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                            s.getOptionalInt(5), s.getOptionalInt(6)});
+                            s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalText(7), s.getText(8) == "output"});
     }
+
+    // Removes a file the run wrote, found through its open folder, while
+    // `unchanged` says it is still the file written; otherwise `kept` is told.
+    const auto removeWritten = [&](const Folder& folder, const fs::path& target, const char* kept,
+                                   const std::function<bool(const struct stat&)>& unchanged) {
+        struct stat now {};
+        const std::string name = target.filename().string();
+        if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
+            !unchanged(now)) {
+            out.errors.push_back(name + kept);
+            return false;
+        }
+        if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+            throw FileError("Cannot remove " + target.string() + ".");
+        return true;
+    };
 
     for (const Done& d : done) {
         const fs::path source(d.source), target(d.target);
-        if (r->mode == "in_place") {
+        if (r->mode == "in_place" && !d.output) {
             if (source == target) {
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue;
@@ -259,23 +290,34 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue; // already gone
             }
-            // Removed through the folders below the output, never through a link.
-            const fs::path rel = target.parent_path().lexically_relative(r->output);
+            // Removed through the folders below the output (never through a
+            // link), or, for what a run in place made, through its folder; a
+            // copy while it has the original's size and time, a file the run
+            // made while its content is the one written.
             try {
-                if (rel.empty() || *rel.begin() == "..")
-                    throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
-                const Folder folder = Folder::open(r->output, rel.string());
-                struct stat now {};
-                const std::string name = target.filename().string();
-                if (target == source || !d.size || !d.mtime ||
-                    ::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
-                    now.st_size != *d.size ||
-                    now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != *d.mtime) {
-                    out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
-                    continue;
+                Folder folder;
+                if (r->mode == "copy") {
+                    const fs::path rel = target.parent_path().lexically_relative(r->output);
+                    if (rel.empty() || *rel.begin() == "..")
+                        throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
+                    folder = Folder::open(r->output, rel.string());
+                } else {
+                    folder = Folder::open(target.parent_path());
                 }
-                if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-                    throw FileError("Cannot remove " + target.string() + ".");
+                const bool removed =
+                    d.output ? removeWritten(folder, target, " was changed after the run made it; it is kept.",
+                                             [&](const struct stat&) {
+                                                 return d.hash && !d.hash->empty() && contentHash(target) == *d.hash;
+                                             })
+                             : removeWritten(folder, target, " was changed after the copy; it is kept.",
+                                             [&](const struct stat& now) {
+                                                 return target != source && d.size && d.mtime &&
+                                                        now.st_size == *d.size &&
+                                                        now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec ==
+                                                            *d.mtime;
+                                             });
+                if (!removed)
+                    continue;
             } catch (const FileError& e) {
                 out.errors.push_back(e.what());
                 continue;

@@ -29,7 +29,7 @@ struct ChangeRecord {
     std::string target; // the intended path; the final one once done
     std::string state;  // "pending", "done", "failed", "undone"
     std::string ts;     // when it was done, "yyyy-MM-ddTHH:mm:ss" local time
-    std::string kind;   // "rename" or "copy"
+    std::string kind;   // "rename", "copy" or "output" (a new file the run made)
     std::string error;
     ChangeFacts facts;
 };
@@ -65,6 +65,11 @@ public:
     // Before the operation. Records the source's identity for recovery.
     std::int64_t intend(std::int64_t runId, int seq, const std::filesystem::path& source,
                         const std::filesystem::path& target, const ChangeFacts& facts);
+    // A new file the run made from `madeFrom` (a PDF beside a copy or an
+    // original), in either mode; its hash is recorded before it is named,
+    // and undo removes it while its content is unchanged.
+    std::int64_t intendOutput(std::int64_t runId, int seq, const std::filesystem::path& madeFrom,
+                              const std::filesystem::path& target, const ChangeFacts& facts);
     // A copy's content hash, recorded before the copy gets its final name.
     void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);

@@ -217,6 +217,10 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         if (const auto final = place(item.source, item.newName, false)) {
             for (const fs::path& sidecar : item.sidecars)
                 place(sidecar, sidecarName(sidecar, item.source, *final), true);
+            const Placed placed{item, *final, *folder, journal, runId, seq,
+                                [&](std::string line) { addError(state, std::move(line)); }};
+            for (const auto& step : order.outputs)
+                step->placed(placed);
         }
     }
     } catch (const StoreError& e) {
@@ -225,6 +229,13 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         addError(state, std::string("Cannot record the run: ") + e.what());
         finish(state, "error");
         return;
+    }
+
+    try {
+        for (const auto& step : order.outputs)
+            step->finished(journal, runId, seq, [&](std::string line) { addError(state, std::move(line)); });
+    } catch (const StoreError& e) {
+        addError(state, std::string("Cannot record the run: ") + e.what());
     }
 
     const char* phase = stopped ? "cancelled" : "finished";

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,11 +30,37 @@ struct RunItem {
     std::uint64_t dev = 0, ino = 0;
 };
 
+class Folder;
+
+// A file at its final place, handed to the output steps.
+struct Placed {
+    const RunItem& item;
+    std::filesystem::path final;
+    const Folder& folder; // the folder it is in, opened without following links
+    Journal& journal;
+    std::int64_t runId;
+    int& seq;                                      // the journal's next sequence number
+    std::function<void(std::string line)> report; // one line in the run's errors
+};
+
+// Further files a run makes from the files it placed (PDF outputs, e-mail
+// parts...). Each journals what it writes through `Placed::journal`.
+class OutputStep {
+public:
+    virtual ~OutputStep() = default;
+    // After the file's placement was confirmed.
+    virtual void placed(const Placed& file) = 0;
+    // Once, after the last file (not when the run could not start).
+    virtual void finished(Journal&, std::int64_t /*runId*/, int& /*seq*/,
+                          const std::function<void(std::string)>& /*report*/) {}
+};
+
 struct RunOrder {
     std::string mode; // "copy" or "in_place"
     std::filesystem::path output;
     std::string task;
     std::vector<RunItem> items;
+    std::vector<std::shared_ptr<OutputStep>> outputs; // in order
 };
 
 // Shared between the worker that runs and the request thread that reports.

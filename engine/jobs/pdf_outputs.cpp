@@ -1,0 +1,350 @@
+#include "jobs/pdf_outputs.hpp"
+
+#include "files/operations.hpp"
+#include "pdf/pdf.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace dw::engine::jobs {
+
+namespace {
+
+// Option readers: a missing key or another type reads as false, 0, "" or [].
+bool flag(const Json& o, const char* key)
+{
+    const auto it = o.find(key);
+    return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+const Json& nested(const Json& o, const char* key)
+{
+    static const Json empty = Json::object();
+    const auto it = o.find(key);
+    return it != o.end() && it->is_object() ? *it : empty;
+}
+bool enabled(const Json& o, const char* key) { return flag(nested(o, key), "enabled"); }
+std::string text(const Json& o, const char* key)
+{
+    const auto it = o.find(key);
+    return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+long long number(const Json& o, const char* key)
+{
+    const auto it = o.find(key);
+    return it != o.end() && it->is_number() ? it->get<long long>() : 0;
+}
+
+std::string lowerExtension(const fs::path& file)
+{
+    std::string ext = file.extension().string();
+    if (!ext.empty())
+        ext.erase(0, 1);
+    for (auto& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+std::string slurp(const fs::path& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return {};
+    std::string out;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out.append(buffer, n);
+    std::fclose(f);
+    return out;
+}
+
+struct Settings {
+    bool convert = false;
+    std::vector<std::string> types; // empty: all
+    bool metadataPage = false, metadata = false;
+    bool flatten = false;
+    std::string watermark;
+    bool pdfa = false;
+    std::uintmax_t maxBytes = 0;
+    bool merge = false, numberPages = false;
+    int numberStart = 1;
+    pdf::NumberPosition numberPosition = pdf::NumberPosition::BottomCenter;
+    bool certify = false;
+    pdf::Certification certification;
+    bool password = false;
+    bool allowPrinting = false;
+
+    bool toolkit() const
+    {
+        return metadataPage || metadata || flatten || !watermark.empty() || pdfa || maxBytes || merge || certify ||
+               password;
+    }
+};
+
+Settings read(const Json& o)
+{
+    Settings s;
+    s.convert = flag(o, "convert_pdf");
+    if (const auto it = o.find("convert_types"); it != o.end() && it->is_array())
+        for (const Json& e : *it)
+            if (e.is_string()) {
+                std::string ext = e.get<std::string>();
+                for (auto& c : ext)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                s.types.push_back(ext);
+            }
+    s.metadataPage = s.convert && enabled(o, "metadata_page");
+    s.metadata = s.convert && enabled(o, "pdf_metadata");
+    s.flatten = enabled(o, "pdf_flatten_lock");
+    if (enabled(o, "pdf_watermark"))
+        s.watermark = text(nested(o, "pdf_watermark"), "text");
+    s.pdfa = enabled(o, "pdf_pdfa");
+    if (enabled(o, "pdf_size_limit") && number(nested(o, "pdf_size_limit"), "max_mb") > 0)
+        s.maxBytes = static_cast<std::uintmax_t>(number(nested(o, "pdf_size_limit"), "max_mb")) * 1024 * 1024;
+    const Json& merge = nested(o, "pdf_merge");
+    s.merge = flag(merge, "enabled");
+    s.numberPages = flag(merge, "number_pages");
+    s.numberStart = static_cast<int>(std::max<long long>(1, number(merge, "number_pages_start")));
+    s.numberPosition = pdf::numberPositionFrom(text(merge, "number_pages_position"));
+    const Json& cert = nested(o, "pdf_certify");
+    s.certify = flag(cert, "enabled");
+    s.certification = {text(cert, "statement"), text(cert, "name"), text(cert, "title"),
+                       text(cert, "position") == "last" ? pdf::CertifyPages::Last : pdf::CertifyPages::Every,
+                       flag(cert, "resize")};
+    s.password = enabled(o, "pdf_password");
+    s.allowPrinting = flag(nested(o, "pdf_password"), "allow_printing");
+    return s;
+}
+
+class PdfOutputs final : public files::OutputStep {
+public:
+    PdfOutputs(Settings settings, std::string password, std::shared_ptr<pdf::OfficePool> office)
+        : s_(std::move(settings)), password_(std::move(password)), office_(std::move(office))
+    {
+        std::string pattern = (fs::temp_directory_path() / "datewright-pdf-XXXXXX").string();
+        if (::mkdtemp(pattern.data()))
+            scratch_ = pattern;
+    }
+    ~PdfOutputs() override
+    {
+        std::error_code ec;
+        if (!scratch_.empty())
+            fs::remove_all(scratch_, ec);
+        // The password is wiped from memory once the run is done with it.
+        std::fill(password_.begin(), password_.end(), '\0');
+    }
+
+    void placed(const files::Placed& file) override
+    {
+        const std::string shown = file.final.filename().string();
+        if (scratch_.empty()) {
+            file.report(shown + ": no working folder for its PDF.");
+            return;
+        }
+        const pdf::Route route = pdf::routeFor(file.final);
+        const bool converts = s_.convert && route != pdf::Route::None && route != pdf::Route::Pdf &&
+                              (s_.types.empty() ||
+                               std::find(s_.types.begin(), s_.types.end(), lowerExtension(file.final)) != s_.types.end());
+        if (!converts && !(route == pdf::Route::Pdf && s_.toolkit()))
+            return;
+        try {
+            fs::path current = make(file, route, converts);
+            if (s_.merge) {
+                merged_.push_back({current, file.item.facts, file.final});
+                if (!mergeFolder_)
+                    mergeFolder_ = file.final.parent_path();
+                return;
+            }
+            current = finish(current, true, file.report, shown);
+            const std::string name = file.final.stem().string() + ".pdf";
+            publish(current, file.folder, name, file.final, file.item.facts, file.journal, file.runId, file.seq,
+                    file.report);
+        } catch (const pdf::PdfError& e) {
+            file.report(shown + ": " + e.what());
+        } catch (const files::FileError& e) {
+            file.report(shown + ": " + e.what());
+        }
+    }
+
+    void finished(files::Journal& journal, std::int64_t runId, int& seq,
+                  const std::function<void(std::string)>& report) override
+    {
+        if (!s_.merge || merged_.empty())
+            return;
+        try {
+            std::vector<fs::path> parts;
+            for (const auto& m : merged_)
+                parts.push_back(m.pdf);
+            fs::path current = work("merged");
+            pdf::merge(parts, current);
+            if (s_.numberPages) {
+                const fs::path numbered = work("numbered");
+                pdf::numberPages(current, numbered, s_.numberStart, s_.numberPosition);
+                current = numbered;
+            }
+            current = finish(current, false, report, "Merged.pdf");
+            const files::Folder folder = files::Folder::open(*mergeFolder_);
+            publish(current, folder, "Merged.pdf", merged_.front().original, {}, journal, runId, seq, report);
+        } catch (const pdf::PdfError& e) {
+            report(std::string("Merged.pdf: ") + e.what());
+        } catch (const files::FileError& e) {
+            report(std::string("Merged.pdf: ") + e.what());
+        }
+    }
+
+private:
+    struct MergePart {
+        fs::path pdf;
+        files::ChangeFacts facts;
+        fs::path original;
+    };
+
+    fs::path work(const std::string& what)
+    {
+        std::lock_guard lock(mutex_);
+        return scratch_ / (std::to_string(++counter_) + "-" + what + ".pdf");
+    }
+
+    // The file's own PDF with what belongs to the document: conversion,
+    // metadata page, metadata, flattening, watermark, certification.
+    fs::path make(const files::Placed& file, pdf::Route route, bool converts)
+    {
+        fs::path current = file.final;
+        if (converts) {
+            const fs::path out = work("converted");
+            switch (route) {
+            case pdf::Route::Office:
+                if (!office_)
+                    office_ = std::make_shared<pdf::OfficePool>();
+                office_->convert(file.final, out);
+                break;
+            case pdf::Route::Image:
+                pdf::imageToPdf(file.final, out);
+                break;
+            case pdf::Route::Text:
+                pdf::typesetText(slurp(file.final), out);
+                break;
+            default:
+                break;
+            }
+            current = out;
+        }
+        const pdf::DocumentFacts facts = factsOf(file);
+        if (s_.metadataPage) {
+            const fs::path page = work("metadata-page"), joined = work("with-page");
+            pdf::metadataPage(facts, page);
+            pdf::merge({page, current}, joined);
+            current = joined;
+        }
+        if (s_.metadata) {
+            const fs::path out = work("metadata");
+            pdf::writeMetadata(current, out, facts);
+            current = out;
+        }
+        if (s_.flatten) {
+            const fs::path out = work("flat");
+            pdf::flatten(current, out);
+            current = out;
+        }
+        if (!s_.watermark.empty()) {
+            const fs::path out = work("watermark");
+            pdf::watermark(current, out, s_.watermark);
+            current = out;
+        }
+        if (s_.certify) {
+            const fs::path out = work("certified");
+            pdf::certify(current, out, s_.certification);
+            current = out;
+        }
+        if (current == file.final) {
+            // Never worked on in place: the placed file stays as it is.
+            const fs::path copy = work("input");
+            fs::copy_file(file.final, copy);
+            current = copy;
+        }
+        return current;
+    }
+
+    // PDF/A, the size limit (each file's, not a merged file's: merging and a
+    // size limit exclude each other, and a merge keeps every page as it is),
+    // then the password last, so that no later step needs it.
+    fs::path finish(fs::path current, bool sizeLimit, const std::function<void(std::string)>& report,
+                    const std::string& shown)
+    {
+        if (s_.pdfa) {
+            const fs::path out = work("pdfa");
+            pdf::toPdfA(current, out);
+            current = out;
+        }
+        if (sizeLimit && s_.maxBytes) {
+            const fs::path out = work("fitted");
+            if (!pdf::fitSize(current, out, s_.maxBytes))
+                report(shown + ": its PDF could not be made smaller than " + std::to_string(s_.maxBytes >> 20) +
+                       " MB; the smallest version was kept.");
+            current = out;
+        }
+        if (s_.password && password_.empty())
+            throw pdf::PdfError("No password was handed to the run, so its PDF was not written.");
+        if (s_.password || s_.flatten) {
+            const fs::path out = work("protected");
+            pdf::encrypt(current, out, {s_.password ? password_ : std::string(), !s_.password || s_.allowPrinting,
+                                        s_.flatten});
+            current = out;
+        }
+        return current;
+    }
+
+    // Journalled, hashed before it is named, never replacing a file.
+    void publish(const fs::path& made, const files::Folder& folder, const std::string& name,
+                 const fs::path& madeFrom, const files::ChangeFacts& facts, files::Journal& journal,
+                 std::int64_t runId, int& seq, const std::function<void(std::string)>& report)
+    {
+        const std::int64_t id = journal.intendOutput(runId, seq++, madeFrom, folder.path() / name, facts);
+        try {
+            const fs::path final = files::copyInto(made, folder, name, [&](const fs::path&, const std::string& hash) {
+                journal.recordHash(id, hash);
+            });
+            journal.confirm(id, final);
+        } catch (const files::FileError& e) {
+            journal.fail(id, e.what());
+            report(name + ": " + e.what());
+        }
+    }
+
+    static pdf::DocumentFacts factsOf(const files::Placed& file)
+    {
+        pdf::DocumentFacts facts;
+        facts.title = file.final.stem().string();
+        facts.date = file.item.facts.date;
+        facts.source = file.item.facts.dateSource;
+        facts.originalName = file.item.source.filename().string();
+        if (!file.item.facts.docClass.empty())
+            facts.keywords.push_back(file.item.facts.docClass);
+        return facts;
+    }
+
+    Settings s_;
+    std::string password_;
+    std::shared_ptr<pdf::OfficePool> office_;
+    fs::path scratch_;
+    std::mutex mutex_;
+    int counter_ = 0;
+    std::vector<MergePart> merged_;
+    std::optional<fs::path> mergeFolder_;
+};
+
+} // namespace
+
+std::shared_ptr<files::OutputStep> pdfOutputs(const Json& options, std::string userPassword,
+                                              std::shared_ptr<pdf::OfficePool> office)
+{
+    Settings s = read(options.is_object() ? options : Json::object());
+    if (!s.convert && !s.toolkit())
+        return nullptr;
+    return std::make_shared<PdfOutputs>(std::move(s), std::move(userPassword), std::move(office));
+}
+
+} // namespace dw::engine::jobs

@@ -1,0 +1,223 @@
+#include "files/journal.hpp"
+#include "files/operations.hpp"
+#include "files/run.hpp"
+#include "jobs/pdf_outputs.hpp"
+#include "pdf/pdf.hpp"
+#include "store/store.hpp"
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <leptonica/allheaders.h>
+#include <poppler-document.h>
+#include <poppler-page.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using namespace dw::engine;
+using dw::engine::test::TempDir;
+
+namespace {
+
+std::string readAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
+
+std::vector<std::string> pagesText(const fs::path& file, const std::string& password = {})
+{
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string(), password, password));
+    std::vector<std::string> pages;
+    if (!doc || doc->is_locked())
+        return pages;
+    for (int i = 0; i < doc->pages(); ++i) {
+        std::unique_ptr<poppler::page> page(doc->create_page(i));
+        const auto bytes = page->text().to_utf8();
+        pages.emplace_back(bytes.begin(), bytes.end());
+    }
+    return pages;
+}
+
+// Every file below `root`, relative, sorted.
+std::vector<std::string> tree(const fs::path& root)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            names.push_back(e.path().lexically_relative(root).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PdfOutputsRun : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<Store> store = Store::open(dir / "settings");
+    files::Journal journal{*store};
+
+    void SetUp() override
+    {
+        fs::create_directories(dir / "in");
+        writeFile(dir / "in/letter.txt", "Dear Sir,\nyour lease of 3 March 2019 ends soon.\n");
+        writeFile(dir / "in/notes.md", "# Notes of 4 May 2020\n");
+        writeFile(dir / "in/broken.png", "not a picture");
+        PIX* pix = pixCreate(300, 150, 32);
+        pixSetAllArbitrary(pix, 0x20408000);
+        pixSetResolution(pix, 150, 150);
+        pixWrite((dir / "in/photo.png").c_str(), pix, IFF_PNG);
+        pixDestroy(&pix);
+    }
+
+    files::RunItem item(const std::string& name, const std::string& newName)
+    {
+        files::RunItem it;
+        it.source = dir / "in" / name;
+        it.newName = newName;
+        it.facts.date = "2019-03-03";
+        it.facts.dateSource = "content";
+        it.facts.docClass = "letter";
+        return it;
+    }
+};
+
+} // namespace
+
+TEST_F(PdfOutputsRun, CopyModeWritesProtectedPdfsBesideTheCopiesAndUndoRemovesThem)
+{
+    const std::string password = "run-secret-7";
+    const Json options = {{"convert_pdf", true},
+                          {"convert_types", {"TXT", "png"}},
+                          {"metadata_page", {{"enabled", true}}},
+                          {"pdf_metadata", {{"enabled", true}}},
+                          {"pdf_watermark", {{"enabled", true}, {"text", "FILE COPY"}}},
+                          {"pdf_password", {{"enabled", true}, {"allow_printing", true}}}};
+    const std::string before = readAll(dir / "in/letter.txt");
+    files::RunOrder order{"copy", dir / "out", "Letters", {}};
+    order.items = {item("letter.txt", "2019-03-03 Letter.txt"), item("notes.md", "2020-05-04 Notes.md"),
+                   item("broken.png", "2019-03-03 Broken.png"), item("photo.png", "2019-03-03 Photo.png")};
+    order.outputs.push_back(jobs::pdfOutputs(options, password));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    order.outputs.clear();
+
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"2019-03-03 Broken.png", "2019-03-03 Letter.pdf",
+                                                           "2019-03-03 Letter.txt", "2019-03-03 Photo.pdf",
+                                                           "2019-03-03 Photo.png", "2020-05-04 Notes.md"}))
+        << "no PDF for a type the task leaves out, none (and no partial file) for the broken picture";
+    ASSERT_EQ(state.errors.size(), 1u);
+    EXPECT_EQ(state.errors[0], "2019-03-03 Broken.png: Cannot read the image 2019-03-03 Broken.png.");
+    EXPECT_EQ(readAll(dir / "in/letter.txt"), before);
+
+    const fs::path letter = dir / "out/2019-03-03 Letter.pdf";
+    EXPECT_TRUE(pagesText(letter).empty()) << "opens only with the password";
+    const auto pages = pagesText(letter, password);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("2019-03-03"), std::string::npos); // the metadata page
+    EXPECT_NE(pages[0].find("letter.txt"), std::string::npos);
+    EXPECT_NE(pages[1].find("3 March 2019"), std::string::npos);
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(letter.string(), password, password));
+    const auto title = doc->info_key("Title").to_utf8();
+    EXPECT_EQ(std::string(title.begin(), title.end()), "2019-03-03 Letter");
+
+    // The password is in no journal row, no error line and not in the store.
+    for (const auto& c : journal.changes(state.runId)) {
+        EXPECT_EQ(c.source.find(password), std::string::npos);
+        EXPECT_EQ(c.error.find(password), std::string::npos);
+    }
+    for (const auto& e : fs::recursive_directory_iterator(dir / "settings"))
+        if (e.is_regular_file())
+            EXPECT_EQ(readAll(e.path()).find(password), std::string::npos) << e.path();
+
+    int outputs = 0;
+    for (const auto& c : journal.changes(state.runId))
+        outputs += c.kind == "output" && c.state == "done";
+    EXPECT_EQ(outputs, 2);
+    const auto outcome = journal.undo(state.runId);
+    EXPECT_TRUE(outcome.errors.empty()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_EQ(readAll(dir / "in/letter.txt"), before);
+}
+
+TEST_F(PdfOutputsRun, InPlaceMergeNumbersPagesAndUndoLeavesTheOriginals)
+{
+    const Json options = {{"convert_pdf", true},
+                          {"pdf_merge",
+                           {{"enabled", true}, {"number_pages", true}, {"number_pages_start", 3},
+                            {"number_pages_position", "bottom-right"}}}};
+    files::RunOrder order{"in_place", {}, "Letters", {}};
+    order.items = {item("letter.txt", "2019-03-03 Letter.txt"), item("notes.md", "2020-05-04 Notes.md")};
+    order.outputs.push_back(jobs::pdfOutputs(options, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    order.outputs.clear();
+    EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+    const fs::path merged = dir / "in/Merged.pdf";
+    const auto pages = pagesText(merged);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_NE(pages[0].find("3 March 2019"), std::string::npos);
+    EXPECT_NE(pages[1].find("Notes of 4 May 2020"), std::string::npos);
+    // The number is the lowest text of its page, so poppler gives it last.
+    const auto lastWord = [](const std::string& text) {
+        const auto end = text.find_last_not_of(" \n\f");
+        const auto start = text.find_last_of(" \n", end);
+        return text.substr(start + 1, end - start);
+    };
+    EXPECT_EQ(lastWord(pages[0]), "3");
+    EXPECT_EQ(lastWord(pages[1]), "4");
+    EXPECT_FALSE(fs::exists(dir / "in/2019-03-03 Letter.pdf")) << "merged parts are not published alone";
+
+    const auto outcome = journal.undo(state.runId);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_EQ(tree(dir / "in"), (std::vector<std::string>{"broken.png", "letter.txt", "notes.md", "photo.png"}));
+}
+
+TEST_F(PdfOutputsRun, OptionsThatAskForNoPdfMakeNoStepAndAMissingPasswordWritesNothing)
+{
+    for (const Json& none : {Json::object(), Json{{"convert_pdf", false}, {"pdf_watermark", {{"enabled", "yes"}}}},
+                             Json{{"pdf_merge", true}}})
+        EXPECT_EQ(jobs::pdfOutputs(none, {}), nullptr) << none.dump();
+
+    const Json options = {{"convert_pdf", true}, {"pdf_password", {{"enabled", true}}}};
+    files::RunOrder order{"copy", dir / "out", "Letters", {}};
+    order.items = {item("letter.txt", "Letter.txt")};
+    order.outputs.push_back(jobs::pdfOutputs(options, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    ASSERT_EQ(state.errors.size(), 1u);
+    EXPECT_EQ(state.errors[0], "Letter.txt: No password was handed to the run, so its PDF was not written.");
+    EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"Letter.txt"}));
+}
+
+// A run killed while it wrote its PDFs in place: the one that got its name
+// is kept (and undo can remove it), the half-written one goes.
+TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunInPlace)
+{
+    const auto run = journal.beginRun("in_place", "Letters", "", false);
+    writeFile(dir / "in/Done.pdf", "%PDF-1.7 whole");
+    const auto landed = journal.intendOutput(run, 0, dir / "in/letter.txt", dir / "in/Done.pdf", {});
+    journal.recordHash(landed, files::contentHash(dir / "in/Done.pdf"));
+    const auto partial = journal.intendOutput(run, 1, dir / "in/notes.md", dir / "in/Half.pdf", {});
+    const fs::path temporary = dir / "in" / (std::string(files::kTemporaryPrefix) + "x");
+    writeFile(temporary, "%PDF-1.7 ha");
+    journal.recordHash(partial, "0123");
+
+    EXPECT_EQ(journal.recover(), 2);
+    const auto changes = journal.changes(run);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].state, "done");
+    EXPECT_EQ(changes[1].state, "failed");
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
+
+    writeFile(dir / "in/Other.pdf", "x");
+    EXPECT_TRUE(journal.undo(run).errors.empty());
+    EXPECT_FALSE(fs::exists(dir / "in/Done.pdf"));
+    EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
+    EXPECT_TRUE(fs::exists(dir / "in/Other.pdf"));
+}
