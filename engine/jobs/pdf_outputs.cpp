@@ -63,6 +63,7 @@ std::string slurp(const fs::path& file)
 
 struct Settings {
     bool convert = false;
+    pdf::Quality quality = pdf::Quality::Balanced;
     std::vector<std::string> types; // empty: all
     bool metadataPage = false, metadata = false;
     bool flatten = false;
@@ -88,6 +89,7 @@ Settings read(const Json& o)
 {
     Settings s;
     s.convert = flag(o, "convert_pdf");
+    s.quality = pdf::qualityFrom(text(o, "pdf_quality"));
     if (const auto it = o.find("convert_types"); it != o.end() && it->is_array())
         for (const Json& e : *it)
             if (e.is_string()) {
@@ -117,6 +119,18 @@ Settings read(const Json& o)
     s.password = enabled(o, "pdf_password");
     s.allowPrinting = flag(nested(o, "pdf_password"), "allow_printing");
     return s;
+}
+
+// One LibreOffice pool for the engine's life, so that its workers' profiles
+// are made once.
+std::shared_ptr<pdf::OfficePool> sharedOffice()
+{
+    static std::mutex mutex;
+    static std::shared_ptr<pdf::OfficePool> pool;
+    std::lock_guard lock(mutex);
+    if (!pool)
+        pool = std::make_shared<pdf::OfficePool>();
+    return pool;
 }
 
 class PdfOutputs final : public files::OutputStep {
@@ -218,11 +232,17 @@ private:
             switch (route) {
             case pdf::Route::Office:
                 if (!office_)
-                    office_ = std::make_shared<pdf::OfficePool>();
-                office_->convert(file.final, out);
+                    office_ = sharedOffice();
+                office_->convert(file.final, out, s_.quality);
                 break;
             case pdf::Route::Image:
-                pdf::imageToPdf(file.final, out);
+                if (s_.quality == pdf::Quality::Small) {
+                    const fs::path full = work("image");
+                    pdf::imageToPdf(file.final, full);
+                    pdf::downsample(full, out, 150, 60);
+                } else {
+                    pdf::imageToPdf(file.final, out);
+                }
                 break;
             case pdf::Route::Text:
                 pdf::typesetText(slurp(file.final), out);

@@ -78,6 +78,15 @@ std::string readAll(const fs::path& file)
 
 } // namespace
 
+Quality qualityFrom(const std::string& value)
+{
+    if (value == "small")
+        return Quality::Small;
+    if (value == "max")
+        return Quality::Max;
+    return Quality::Balanced;
+}
+
 void typesetText(const std::string& text, const fs::path& out)
 {
     Surface surface(cairo_pdf_surface_create(out.c_str(), kA4Width, kA4Height));

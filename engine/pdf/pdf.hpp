@@ -20,6 +20,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How a conversion trades size for fidelity: small downsamples images to
+// 150 dpi and compresses them as JPEG; balanced keeps the converter's
+// defaults; max keeps every image without loss.
+enum class Quality { Small, Balanced, Max };
+// "small", "max"; anything else (also a missing value) is balanced.
+Quality qualityFrom(const std::string& value);
+
 // --- generated pages ------------------------------------------------------
 
 // Plain UTF-8 text typeset on A4 pages.
@@ -81,6 +88,8 @@ void encrypt(const std::filesystem::path& in, const std::filesystem::path& out, 
 
 // A PDF/A-2b copy.
 void toPdfA(const std::filesystem::path& in, const std::filesystem::path& out);
+// Images above `dpi` downsampled to it and compressed as JPEG.
+void downsample(const std::filesystem::path& in, const std::filesystem::path& out, int dpi, int jpegQuality);
 // Images downsampled step by step until the file is at most `maxBytes`.
 // Returns false (and writes the smallest try) when it cannot get there.
 bool fitSize(const std::filesystem::path& in, const std::filesystem::path& out, std::uintmax_t maxBytes);
@@ -105,7 +114,8 @@ public:
     OfficePool(const OfficePool&) = delete;
     OfficePool& operator=(const OfficePool&) = delete;
 
-    void convert(const std::filesystem::path& in, const std::filesystem::path& out);
+    void convert(const std::filesystem::path& in, const std::filesystem::path& out,
+                 Quality quality = Quality::Balanced);
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "pdf/pdf.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -135,6 +136,25 @@ void toPdfA(const fs::path& in, const fs::path& out)
     }
 }
 
+void downsample(const fs::path& in, const fs::path& out, int dpi, int jpegQuality)
+{
+    const std::string res = std::to_string(dpi);
+    const int rc = runProgram(
+        {ghostscript().string(), "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
+         "-dDownsampleColorImages=true", "-dDownsampleGrayImages=true", "-dDownsampleMonoImages=true",
+         "-dColorImageDownsampleThreshold=1.0", "-dGrayImageDownsampleThreshold=1.0",
+         "-dColorImageResolution=" + res, "-dGrayImageResolution=" + res,
+         "-dMonoImageResolution=" + std::to_string(dpi * 2), "-dAutoFilterColorImages=false",
+         "-dColorImageFilter=/DCTEncode", "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/DCTEncode",
+         "-dJPEGQ=" + std::to_string(jpegQuality), "-sOutputFile=" + out.string(), in.string()},
+        std::chrono::minutes(5));
+    if (rc != 0) {
+        std::error_code ec;
+        fs::remove(out, ec);
+        throw PdfError("Ghostscript could not shrink " + in.filename().string() + ".");
+    }
+}
+
 bool fitSize(const fs::path& in, const fs::path& out, std::uintmax_t maxBytes)
 {
     std::error_code ec;
@@ -147,18 +167,11 @@ bool fitSize(const fs::path& in, const fs::path& out, std::uintmax_t maxBytes)
     const fs::path trial = out.parent_path() / (".dw-fit-" + std::to_string(::getpid()) + "-" + out.filename().string());
     bool wrote = false;
     for (int dpi : {200, 150, 110, 72, 50}) {
-        const int quality = dpi >= 150 ? 75 : 50;
-        const int rc = runProgram(
-            {ghostscript().string(), "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-             "-dDownsampleColorImages=true", "-dDownsampleGrayImages=true", "-dDownsampleMonoImages=true",
-             "-dColorImageDownsampleThreshold=1.0", "-dGrayImageDownsampleThreshold=1.0",
-             "-dColorImageResolution=" + std::to_string(dpi), "-dGrayImageResolution=" + std::to_string(dpi),
-             "-dMonoImageResolution=" + std::to_string(dpi * 2), "-dAutoFilterColorImages=false",
-             "-dColorImageFilter=/DCTEncode", "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/DCTEncode",
-             "-dJPEGQ=" + std::to_string(quality), "-sOutputFile=" + trial.string(), in.string()},
-            std::chrono::minutes(5));
-        if (rc != 0)
+        try {
+            downsample(in, trial, dpi, dpi >= 150 ? 75 : 50);
+        } catch (const PdfError&) {
             break;
+        }
         fs::remove(out, ec);
         fs::rename(trial, out, ec);
         if (ec)
@@ -211,7 +224,35 @@ OfficePool::~OfficePool()
     }
 }
 
-void OfficePool::convert(const fs::path& in, const fs::path& out)
+namespace {
+
+// LibreOffice's export filter for the file's group, with the quality's options.
+std::string exportFilter(const fs::path& in, Quality quality)
+{
+    if (quality == Quality::Balanced)
+        return "pdf";
+    std::string ext = lower(in.extension().string());
+    if (!ext.empty())
+        ext.erase(0, 1);
+    std::string filter = "writer_pdf_Export";
+    for (const auto& g : convertibleTypes())
+        if (std::find(g.extensions.begin(), g.extensions.end(), ext) != g.extensions.end()) {
+            if (g.label == "Spreadsheets")
+                filter = "calc_pdf_Export";
+            else if (g.label == "Presentations")
+                filter = "impress_pdf_Export";
+        }
+    const char* options =
+        quality == Quality::Small
+            ? R"({"ReduceImageResolution":{"type":"boolean","value":"true"},)"
+              R"("MaxImageResolution":{"type":"long","value":"150"},"Quality":{"type":"long","value":"60"}})"
+            : R"({"UseLosslessCompression":{"type":"boolean","value":"true"}})";
+    return "pdf:" + filter + ":" + options;
+}
+
+} // namespace
+
+void OfficePool::convert(const fs::path& in, const fs::path& out, Quality quality)
 {
     std::size_t slot = 0;
     int job = 0;
@@ -246,7 +287,7 @@ void OfficePool::convert(const fs::path& in, const fs::path& out)
     fs::create_directories(outdir);
     const int rc = runProgram({impl_->options.program.string(), "--headless", "--norestore", "--nologo",
                                "--nodefault", "--nolockcheck",
-                               "-env:UserInstallation=file://" + profile.string(), "--convert-to", "pdf",
+                               "-env:UserInstallation=file://" + profile.string(), "--convert-to", exportFilter(in, quality),
                                "--outdir", outdir.string(), in.string()},
                               impl_->options.timeout);
     const fs::path made = outdir / (in.stem().string() + ".pdf");

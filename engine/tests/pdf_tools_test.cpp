@@ -247,6 +247,45 @@ TEST(OfficePool, HangOrCrashCostsThatFileOnly)
     EXPECT_EQ(outcome[3], "ok");
 }
 
+// The quality picks LibreOffice's export filter for the file's kind and its options.
+TEST(OfficePool, QualityChoosesTheExportFilterAndItsOptions)
+{
+    TempDir dir;
+    const fs::path sample = dir / "sample.pdf";
+    pdf::typesetText("converted", sample);
+    const fs::path program = dir / "office";
+    writeFile(program,
+              "#!/bin/sh\n"
+              "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a;"
+              " [ \"$prev\" = --convert-to ] && filter=$a; done\n"
+              "printf '%s' \"$filter\" > \"$last.filter\"\n"
+              "base=$(basename \"$last\"); cp '" + sample.string() + "' \"$out/${base%.*}.pdf\"\n",
+              true);
+    pdf::OfficePool pool({program, 1, std::chrono::seconds(20), dir / "profiles"});
+    struct Case {
+        const char* name;
+        pdf::Quality quality;
+        std::string filterStart;
+        const char* option;
+    };
+    for (const Case& c : {Case{"a.docx", pdf::Quality::Balanced, "pdf", ""},
+                          Case{"b.xlsx", pdf::Quality::Small, "pdf:calc_pdf_Export:{", "\"MaxImageResolution\""},
+                          Case{"c.odp", pdf::Quality::Max, "pdf:impress_pdf_Export:{", "\"UseLosslessCompression\""},
+                          Case{"d.rtf", pdf::Quality::Small, "pdf:writer_pdf_Export:{", "\"ReduceImageResolution\""}}) {
+        writeFile(dir / c.name, "x");
+        pool.convert(dir / c.name, dir / (std::string(c.name) + ".pdf"), c.quality);
+        std::ifstream in(dir / (std::string(c.name) + ".filter"));
+        const std::string filter{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(filter.rfind(c.filterStart, 0), 0u) << c.name << ": " << filter;
+        EXPECT_NE(filter.find(c.option), std::string::npos) << c.name << ": " << filter;
+        if (c.quality == pdf::Quality::Balanced)
+            EXPECT_EQ(filter, "pdf");
+    }
+    EXPECT_EQ(pdf::qualityFrom(""), pdf::Quality::Balanced);
+    EXPECT_EQ(pdf::qualityFrom("small"), pdf::Quality::Small);
+    EXPECT_EQ(pdf::qualityFrom("max"), pdf::Quality::Max);
+}
+
 TEST(OfficePool, ConvertsARealDocumentWithLibreOffice)
 {
     if (::access("/usr/bin/soffice", X_OK) != 0)
