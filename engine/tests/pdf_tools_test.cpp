@@ -99,6 +99,22 @@ fs::path formPdf(const fs::path& file)
     return file;
 }
 
+// A stand-in for LibreOffice: runs `action` (the document is $last, the
+// filter $filter), then writes a PDF reading "converted" for the document.
+fs::path fakeOffice(const TempDir& dir, const std::string& action)
+{
+    const fs::path sample = dir / "sample.pdf";
+    pdf::typesetText("converted", sample);
+    const fs::path program = dir / "office";
+    writeFile(program,
+              "#!/bin/sh\n"
+              "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a;"
+              " [ \"$prev\" = --convert-to ] && filter=$a; done\n" +
+                  action + "base=$(basename \"$last\"); cp '" + sample.string() + "' \"$out/${base%.*}.pdf\"\n",
+              true);
+    return program;
+}
+
 } // namespace
 
 TEST(PdfTools, FlattenDrawsFieldsIntoThePageAndDropsTheForm)
@@ -212,15 +228,7 @@ TEST(PdfTools, ConvertFileTypesAnswersTheConvertibleTypes)
 TEST(OfficePool, HangOrCrashCostsThatFileOnly)
 {
     TempDir dir;
-    const fs::path sample = dir / "sample.pdf";
-    pdf::typesetText("converted", sample);
-    const fs::path program = dir / "office";
-    writeFile(program,
-              "#!/bin/sh\n"
-              "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a; done\n"
-              "case \"$last\" in *hang*) exec sleep 60;; *crash*) ulimit -c 0; kill -SEGV $$;; esac\n"
-              "base=$(basename \"$last\"); cp '" + sample.string() + "' \"$out/${base%.*}.pdf\"\n",
-              true);
+    const fs::path program = fakeOffice(dir, "case \"$last\" in *hang*) exec sleep 60;; *crash*) ulimit -c 0; kill -SEGV $$;; esac\n");
     pdf::OfficePool pool({program, 2, std::chrono::milliseconds(600), dir / "profiles"});
     for (const char* name : {"good1.docx", "hang.docx", "crash.odt", "good2.xlsx"})
         writeFile(dir / name, "x");
@@ -251,16 +259,7 @@ TEST(OfficePool, HangOrCrashCostsThatFileOnly)
 TEST(OfficePool, QualityChoosesTheExportFilterAndItsOptions)
 {
     TempDir dir;
-    const fs::path sample = dir / "sample.pdf";
-    pdf::typesetText("converted", sample);
-    const fs::path program = dir / "office";
-    writeFile(program,
-              "#!/bin/sh\n"
-              "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a;"
-              " [ \"$prev\" = --convert-to ] && filter=$a; done\n"
-              "printf '%s' \"$filter\" > \"$last.filter\"\n"
-              "base=$(basename \"$last\"); cp '" + sample.string() + "' \"$out/${base%.*}.pdf\"\n",
-              true);
+    const fs::path program = fakeOffice(dir, "printf '%s' \"$filter\" > \"$last.filter\"\n");
     pdf::OfficePool pool({program, 1, std::chrono::seconds(20), dir / "profiles"});
     struct Case {
         const char* name;
