@@ -1,11 +1,14 @@
 #include "jobs/pdf_outputs.hpp"
 
+#include "documents/reader.hpp"
 #include "files/operations.hpp"
 #include "pdf/pdf.hpp"
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -65,7 +68,7 @@ struct Settings {
     bool convert = false;
     pdf::Quality quality = pdf::Quality::Balanced;
     std::vector<std::string> types; // empty: all
-    bool metadataPage = false, metadata = false;
+    bool metadataPage = false, metadata = false, textLayer = false;
     bool flatten = false;
     std::string watermark;
     bool pdfa = false;
@@ -80,7 +83,7 @@ struct Settings {
 
     bool toolkit() const
     {
-        return metadataPage || metadata || flatten || !watermark.empty() || pdfa || maxBytes || merge || certify ||
+        return metadataPage || metadata || textLayer || flatten || !watermark.empty() || pdfa || maxBytes || merge || certify ||
                password;
     }
 };
@@ -100,6 +103,7 @@ Settings read(const Json& o)
             }
     s.metadataPage = s.convert && enabled(o, "metadata_page");
     s.metadata = s.convert && enabled(o, "pdf_metadata");
+    s.textLayer = s.convert && flag(o, "ocr_writeback");
     s.flatten = enabled(o, "pdf_flatten_lock");
     if (enabled(o, "pdf_watermark"))
         s.watermark = text(nested(o, "pdf_watermark"), "text");
@@ -252,6 +256,11 @@ private:
             }
             current = out;
         }
+        if (s_.textLayer && (route == pdf::Route::Image || (route == pdf::Route::Pdf && !pdf::hasText(current)))) {
+            const fs::path out = work("searchable");
+            pdf::addTextLayer(current, textLayer(route == pdf::Route::Image ? file.final : current, file.final), out);
+            current = out;
+        }
         const pdf::DocumentFacts facts = factsOf(file);
         if (s_.metadataPage) {
             const fs::path page = work("metadata-page"), joined = work("with-page");
@@ -286,6 +295,31 @@ private:
             current = copy;
         }
         return current;
+    }
+
+    // The invisible text of a scan or picture, kept in the OCR cache under the
+    // placed file's content hash, so that a file met again is not recognised
+    // again.
+    fs::path textLayer(const fs::path& source, const fs::path& placed)
+    {
+        const fs::path cache = documents::ocrCacheFolder();
+        const std::string hash = cache.empty() ? std::string() : files::contentHash(placed);
+        const fs::path entry = hash.empty() ? fs::path() : cache / ("layer-" + hash + ".pdf");
+        std::error_code ec;
+        if (!entry.empty() && fs::is_regular_file(entry, ec))
+            return entry;
+        const fs::path layer = work("layer");
+        pdf::recogniseTextLayer(source, layer);
+        if (!entry.empty()) {
+            fs::create_directories(cache, ec);
+            const fs::path partial = cache / (".partial-" + std::to_string(::getpid()) + "-" + entry.filename().string());
+            fs::copy_file(layer, partial, fs::copy_options::overwrite_existing, ec);
+            if (!ec)
+                fs::rename(partial, entry, ec);
+            if (ec)
+                fs::remove(partial, ec);
+        }
+        return layer;
     }
 
     // PDF/A, the size limit (each file's, not a merged file's: merging and a

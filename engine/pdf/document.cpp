@@ -75,11 +75,43 @@ std::string randomPassword()
 
 using Draw = std::function<void(int index, int count, double width, double height, cairo_t*)>;
 
-// Draws over every page with cairo: one generated page per page of `pdf`, of
-// the same size, laid over it as a form XObject.
 // Open documents whose objects were copied into the one being written.
 using Sources = std::vector<std::unique_ptr<QPDF>>;
 
+// Lays page i of `overlayFile` over page i of `pdf`, scaled to fit its page
+// box; the overlay stays open in `keep` until `pdf` is written.
+void stampPages(QPDF& pdf, const fs::path& overlayFile, Sources& keep)
+{
+    QPDFPageDocumentHelper doc(pdf);
+    doc.pushInheritedAttributesToPage();
+    auto pages = doc.getAllPages();
+    keep.push_back(openPdf(overlayFile));
+    auto stamps = QPDFPageDocumentHelper(*keep.back()).getAllPages();
+    for (std::size_t i = 0; i < pages.size() && i < stamps.size(); ++i) {
+        QPDFObjectHandle form = pdf.copyForeignObject(stamps[i].getFormXObjectForPage());
+        QPDFPageObjectHelper& page = pages[i];
+        QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
+        if (!resources.isDictionary()) {
+            resources = QPDFObjectHandle::newDictionary();
+            page.getObjectHandle().replaceKey("/Resources", resources);
+        }
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (!xobjects.isDictionary()) {
+            xobjects = QPDFObjectHandle::newDictionary();
+            resources.replaceKey("/XObject", xobjects);
+        }
+        int suffix = 0;
+        const std::string name = resources.getUniqueResourceName("/DwStamp", suffix);
+        xobjects.replaceKey(name, form);
+        const auto box = page.getMediaBox().getArrayAsRectangle();
+        const std::string place = page.placeFormXObject(form, name, box, true, true, true);
+        page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
+        page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\nq\n" + place + "\nQ\n"), false);
+    }
+}
+
+// Draws over every page with cairo: one generated page per page of `pdf`, of
+// the same size, laid over it.
 void overlayPages(QPDF& pdf, const fs::path& scratch, Sources& keep, const Draw& draw)
 {
     QPDFPageDocumentHelper doc(pdf);
@@ -105,29 +137,7 @@ void overlayPages(QPDF& pdf, const fs::path& scratch, Sources& keep, const Draw&
         if (!ok)
             throw PdfError("Cannot draw the pages.");
     }
-    keep.push_back(openPdf(scratch));
-    auto stamps = QPDFPageDocumentHelper(*keep.back()).getAllPages();
-    for (int i = 0; i < count && i < static_cast<int>(stamps.size()); ++i) {
-        QPDFObjectHandle form = pdf.copyForeignObject(stamps[i].getFormXObjectForPage());
-        QPDFPageObjectHelper& page = pages[i];
-        QPDFObjectHandle resources = page.getObjectHandle().getKey("/Resources");
-        if (!resources.isDictionary()) {
-            resources = QPDFObjectHandle::newDictionary();
-            page.getObjectHandle().replaceKey("/Resources", resources);
-        }
-        QPDFObjectHandle xobjects = resources.getKey("/XObject");
-        if (!xobjects.isDictionary()) {
-            xobjects = QPDFObjectHandle::newDictionary();
-            resources.replaceKey("/XObject", xobjects);
-        }
-        int suffix = 0;
-        const std::string name = resources.getUniqueResourceName("/DwStamp", suffix);
-        xobjects.replaceKey(name, form);
-        const auto box = page.getMediaBox().getArrayAsRectangle();
-        const std::string place = page.placeFormXObject(form, name, box, true, true, true);
-        page.addPageContents(QPDFObjectHandle::newStream(&pdf, "q\n"), true);
-        page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\nq\n" + place + "\nQ\n"), false);
-    }
+    stampPages(pdf, scratch, keep);
 }
 
 // `in` changed by `change`, written to `out`, the overlay drawn in a scratch
@@ -390,6 +400,13 @@ void writeMetadata(const fs::path& in, const fs::path& out, const DocumentFacts&
         stream.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/XML"));
         pdf.getRoot().replaceKey("/Metadata", stream);
     });
+}
+
+void addTextLayer(const fs::path& in, const fs::path& layer, const fs::path& out)
+{
+    if (pageCount(layer) != pageCount(in))
+        throw PdfError("The text layer of " + in.filename().string() + " does not match its pages.");
+    rewrite(in, out, [&](QPDF& pdf, const fs::path&, Sources& keep) { stampPages(pdf, layer, keep); });
 }
 
 void encrypt(const fs::path& in, const fs::path& out, const Protection& protection)

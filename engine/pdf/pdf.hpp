@@ -76,6 +76,19 @@ void flatten(const std::filesystem::path& in, const std::filesystem::path& out);
 // Info dictionary and XMP: title, the document's date, keywords.
 void writeMetadata(const std::filesystem::path& in, const std::filesystem::path& out, const DocumentFacts& facts);
 
+// --- text layer ---------------------------------------------------------------
+
+// Recognises every page of a scanned PDF or a picture (each frame of a TIFF)
+// with tesseract and writes its invisible text alone, one page per page, of
+// the same size.
+void recogniseTextLayer(const std::filesystem::path& in, const std::filesystem::path& layerOut);
+// `layer`'s pages laid over `in`'s, so that the text can be searched and
+// copied while the pages look as they did.
+void addTextLayer(const std::filesystem::path& in, const std::filesystem::path& layer,
+                  const std::filesystem::path& out);
+// Whether any page of the PDF has text of its own.
+bool hasText(const std::filesystem::path& pdf);
+
 struct Protection {
     std::string userPassword; // empty: opens without one
     bool allowPrinting = true;

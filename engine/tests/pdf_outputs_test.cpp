@@ -4,6 +4,7 @@
 #include "jobs/pdf_outputs.hpp"
 #include "pdf/pdf.hpp"
 #include "store/store.hpp"
+#include "pdf_fixtures.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -220,4 +221,44 @@ TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunInPlace)
     EXPECT_FALSE(fs::exists(dir / "in/Done.pdf"));
     EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
     EXPECT_TRUE(fs::exists(dir / "in/Other.pdf"));
+}
+
+// The text layer of a picture, and a file met again takes its layer from
+// the OCR cache instead of recognising it again.
+TEST_F(PdfOutputsRun, TextLayerComesFromTheCacheForAFileMetAgain)
+{
+    const char* previous = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = previous ? previous : "";
+    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    test::scanPng(dir / "in/scan.png", {"RECEIPT 2231", "Paid on 9 July 2017"});
+    const Json options = {{"convert_pdf", true}, {"ocr_writeback", true}};
+
+    const auto runOnce = [&](const std::string& outName) {
+        files::RunOrder order{"copy", dir / outName, "Receipts", {}};
+        order.items = {item("scan.png", "2017-07-09 Receipt.png")};
+        order.outputs.push_back(jobs::pdfOutputs(options, {}));
+        files::RunState state;
+        files::performRun(*store, order, state);
+        EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+        const auto pages = pagesText(dir / outName / "2017-07-09 Receipt.pdf");
+        return pages.empty() ? std::string() : pages[0];
+    };
+    const std::string first = runOnce("out1");
+    EXPECT_NE(first.find("Paid on 9 July 2017"), std::string::npos) << first;
+
+    // The cached layer is what a second run lays over the same content.
+    std::vector<fs::path> layers;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "cache"))
+        if (e.path().filename().string().rfind("layer-", 0) == 0)
+            layers.push_back(e.path());
+    ASSERT_EQ(layers.size(), 1u);
+    test::scanPng(dir / "other.png", {"FROM THE CACHE"});
+    pdf::recogniseTextLayer(dir / "other.png", layers[0]);
+    const std::string second = runOnce("out2");
+    EXPECT_NE(second.find("FROM THE CACHE"), std::string::npos) << second;
+
+    if (previous)
+        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
 }

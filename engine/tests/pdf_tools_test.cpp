@@ -3,12 +3,15 @@
 #include "methods/methods.hpp"
 #include "protocol/context.hpp"
 #include "protocol/registry.hpp"
+#include "pdf_fixtures.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <leptonica/allheaders.h>
 #include <poppler-document.h>
+#include <poppler-page-renderer.h>
 #include <poppler-page.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -99,6 +102,17 @@ fs::path formPdf(const fs::path& file)
     return file;
 }
 
+// The page rendered in grey at 40 dpi.
+std::string rendered(const fs::path& file, int index)
+{
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string()));
+    std::unique_ptr<poppler::page> page(doc->create_page(index));
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_gray8);
+    const poppler::image img = renderer.render_page(page.get(), 40, 40);
+    return {img.const_data(), static_cast<std::size_t>(img.bytes_per_row() * img.height())};
+}
+
 // A stand-in for LibreOffice: runs `action` (the document is $last, the
 // filter $filter), then writes a PDF reading "converted" for the document.
 fs::path fakeOffice(const TempDir& dir, const std::string& action)
@@ -135,6 +149,32 @@ TEST(PdfTools, FlattenDrawsFieldsIntoThePageAndDropsTheForm)
     QPDF original;
     original.processFile(in.c_str());
     EXPECT_TRUE(original.getRoot().hasKey("/AcroForm"));
+}
+
+TEST(PdfTools, TextLayerMakesAScanSearchableWithoutChangingItsLook)
+{
+    TempDir dir;
+    const fs::path scan = dir / "scan.pdf";
+    pdf::imageToPdf(test::scanPng(dir / "scan.png", {"INVOICE 4471", "Dated 12 June 2018", "Total due 310.00"}), scan);
+    ASSERT_FALSE(pdf::hasText(scan));
+
+    // From the scanned PDF (its pages rendered) and from the picture itself.
+    for (const fs::path& source : {scan, dir / "scan.png"}) {
+        const fs::path layer = dir / (source.filename().string() + ".layer.pdf");
+        const fs::path out = dir / (source.filename().string() + ".searchable.pdf");
+        pdf::recogniseTextLayer(source, layer);
+        pdf::addTextLayer(scan, layer, out);
+        EXPECT_TRUE(qpdfCheck(out));
+        ASSERT_EQ(pdf::pageCount(out), 1);
+        EXPECT_TRUE(pdf::hasText(out));
+        const std::string words = text(out);
+        for (const char* expected : {"INVOICE", "12 June 2018", "310.00"})
+            EXPECT_NE(words.find(expected), std::string::npos) << source << ": " << words;
+        EXPECT_EQ(rendered(out, 0), rendered(scan, 0)) << "the text is invisible";
+    }
+    const fs::path two = dir / "two.pdf";
+    pdf::merge({scan, scan}, two);
+    EXPECT_THROW(pdf::addTextLayer(two, dir / "scan.pdf.layer.pdf", dir / "bad.pdf"), pdf::PdfError);
 }
 
 TEST(PdfTools, PdfAIsIdentifiedInXmpWithAnOutputIntent)
