@@ -68,7 +68,7 @@ struct Settings {
     bool convert = false;
     pdf::Quality quality = pdf::Quality::Balanced;
     std::vector<std::string> types; // empty: all
-    bool metadataPage = false, metadata = false, textLayer = false;
+    bool metadataPage = false, metadata = false, textLayer = false, split = false;
     bool flatten = false;
     std::string watermark;
     bool pdfa = false;
@@ -83,7 +83,7 @@ struct Settings {
 
     bool toolkit() const
     {
-        return metadataPage || metadata || textLayer || flatten || !watermark.empty() || pdfa || maxBytes || merge || certify ||
+        return metadataPage || metadata || textLayer || split || flatten || !watermark.empty() || pdfa || maxBytes || merge || certify ||
                password;
     }
 };
@@ -104,6 +104,7 @@ Settings read(const Json& o)
     s.metadataPage = s.convert && enabled(o, "metadata_page");
     s.metadata = s.convert && enabled(o, "pdf_metadata");
     s.textLayer = s.convert && flag(o, "ocr_writeback");
+    s.split = flag(o, "split_compound");
     s.flatten = enabled(o, "pdf_flatten_lock");
     if (enabled(o, "pdf_watermark"))
         s.watermark = text(nested(o, "pdf_watermark"), "text");
@@ -169,17 +170,34 @@ public:
         if (!converts && !(route == pdf::Route::Pdf && s_.toolkit()))
             return;
         try {
-            fs::path current = make(file, route, converts);
-            if (s_.merge) {
-                merged_.push_back({current, file.item.facts, file.final});
-                if (!mergeFolder_)
-                    mergeFolder_ = file.final.parent_path();
-                return;
+            const fs::path whole = prepare(file, route, converts);
+            std::vector<fs::path> documents = {whole};
+            if (s_.split) {
+                const auto parts = pdf::compoundParts(whole);
+                if (parts.size() > 1) {
+                    documents.clear();
+                    for (const auto& [first, last] : parts) {
+                        documents.push_back(work("part"));
+                        pdf::extractPages(whole, first, last, documents.back());
+                    }
+                }
             }
-            current = finish(current, true, file.report, shown);
-            const std::string name = file.final.stem().string() + ".pdf";
-            publish(current, file.folder, name, file.final, file.item.facts, file.journal, file.runId, file.seq,
-                    file.report);
+            for (std::size_t i = 0; i < documents.size(); ++i) {
+                fs::path current = dress(file, documents[i]);
+                if (s_.merge) {
+                    merged_.push_back({current, file.item.facts, file.final});
+                    if (!mergeFolder_)
+                        mergeFolder_ = file.final.parent_path();
+                    continue;
+                }
+                std::string name = file.final.stem().string();
+                if (documents.size() > 1)
+                    name += " - part " + std::to_string(i + 1);
+                name += ".pdf";
+                current = finish(current, true, file.report, name);
+                publish(current, file.folder, name, file.final, file.item.facts, file.journal, file.runId, file.seq,
+                        file.report);
+            }
         } catch (const pdf::PdfError& e) {
             file.report(shown + ": " + e.what());
         } catch (const files::FileError& e) {
@@ -226,9 +244,8 @@ private:
         return scratch_ / (std::to_string(++counter_) + "-" + what + ".pdf");
     }
 
-    // The file's own PDF with what belongs to the document: conversion,
-    // metadata page, metadata, flattening, watermark, certification.
-    fs::path make(const files::Placed& file, pdf::Route route, bool converts)
+    // The file as a PDF of its own: converted, with its text layer.
+    fs::path prepare(const files::Placed& file, pdf::Route route, bool converts)
     {
         fs::path current = file.final;
         if (converts) {
@@ -261,6 +278,19 @@ private:
             pdf::addTextLayer(current, textLayer(route == pdf::Route::Image ? file.final : current, file.final), out);
             current = out;
         }
+        if (current == file.final) {
+            // Never worked on in place: the placed file stays as it is.
+            const fs::path copy = work("input");
+            fs::copy_file(file.final, copy);
+            current = copy;
+        }
+        return current;
+    }
+
+    // What belongs to each document: metadata page, metadata, flattening,
+    // watermark, certification.
+    fs::path dress(const files::Placed& file, fs::path current)
+    {
         const pdf::DocumentFacts facts = factsOf(file);
         if (s_.metadataPage) {
             const fs::path page = work("metadata-page"), joined = work("with-page");
@@ -287,12 +317,6 @@ private:
             const fs::path out = work("certified");
             pdf::certify(current, out, s_.certification);
             current = out;
-        }
-        if (current == file.final) {
-            // Never worked on in place: the placed file stays as it is.
-            const fs::path copy = work("input");
-            fs::copy_file(file.final, copy);
-            current = copy;
         }
         return current;
     }

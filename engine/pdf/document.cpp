@@ -233,6 +233,24 @@ void merge(const std::vector<fs::path>& inputs, const fs::path& out)
     });
 }
 
+void extractPages(const fs::path& in, int first, int last, const fs::path& out)
+{
+    guarded(in, [&] {
+        auto source = openPdf(in);
+        auto pages = QPDFPageDocumentHelper(*source).getAllPages();
+        if (first < 0 || last < first || last >= static_cast<int>(pages.size()))
+            throw PdfError("Pages " + std::to_string(first + 1) + " to " + std::to_string(last + 1) + " are not in " +
+                           in.filename().string() + ".");
+        QPDF result;
+        result.emptyPDF();
+        QPDFPageDocumentHelper target(result);
+        for (int i = first; i <= last; ++i)
+            target.addPage(pages[i], false);
+        save(result, out);
+        return 0;
+    });
+}
+
 NumberPosition numberPositionFrom(const std::string& value)
 {
     if (value == "bottom-left")

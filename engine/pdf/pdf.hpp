@@ -89,6 +89,15 @@ void addTextLayer(const std::filesystem::path& in, const std::filesystem::path& 
 // Whether any page of the PDF has text of its own.
 bool hasText(const std::filesystem::path& pdf);
 
+// The documents a compound PDF holds, as page ranges [first, last] from 0:
+// a new one starts where the pages' own numbering starts again (a short
+// line at the top or bottom such as "1 of 3", "1/3" or "Seite 1 von 3",
+// after a page that ended its numbering or before one that goes on with it)
+// or where the page size or orientation changes. One range when none is found.
+std::vector<std::pair<int, int>> compoundParts(const std::filesystem::path& pdf);
+// Pages [first, last] of `in`.
+void extractPages(const std::filesystem::path& in, int first, int last, const std::filesystem::path& out);
+
 struct Protection {
     std::string userPassword; // empty: opens without one
     bool allowPrinting = true;

@@ -262,3 +262,25 @@ TEST_F(PdfOutputsRun, TextLayerComesFromTheCacheForAFileMetAgain)
     else
         ::unsetenv("XDG_CACHE_HOME");
 }
+
+TEST_F(PdfOutputsRun, ACompoundPdfIsSplitIntoNumberedParts)
+{
+    const fs::path a = dir / "a.pdf", b = dir / "b.pdf", c = dir / "c.pdf";
+    pdf::typesetText("Invoice 1\n\n1 of 2", a);
+    pdf::typesetText("Invoice 1 terms\n\n2 of 2", b);
+    pdf::typesetText("Invoice 2\n\n1 of 1", c);
+    pdf::merge({a, b, c}, dir / "in/batch.pdf");
+    const Json options = {{"split_compound", true}};
+    files::RunOrder order{"copy", dir / "out", "Invoices", {}};
+    order.items = {item("batch.pdf", "2019-03-03 Invoices.pdf")};
+    order.outputs.push_back(jobs::pdfOutputs(options, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    EXPECT_TRUE(state.errors.empty());
+    EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"2019-03-03 Invoices - part 1.pdf",
+                                                           "2019-03-03 Invoices - part 2.pdf",
+                                                           "2019-03-03 Invoices.pdf"}));
+    EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices - part 1.pdf"), 2);
+    EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices - part 2.pdf"), 1);
+    EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices.pdf"), 3); // the copy itself
+}

@@ -177,6 +177,53 @@ TEST(PdfTools, TextLayerMakesAScanSearchableWithoutChangingItsLook)
     EXPECT_THROW(pdf::addTextLayer(two, dir / "scan.pdf.layer.pdf", dir / "bad.pdf"), pdf::PdfError);
 }
 
+TEST(PdfTools, CompoundPdfsSplitWhereNumberingRestartsOrThePageChanges)
+{
+    TempDir dir;
+    int made = 0;
+    const auto page = [&](const std::string& body) {
+        const fs::path file = dir / ("p" + std::to_string(++made) + ".pdf");
+        pdf::typesetText(body, file);
+        return file;
+    };
+    const fs::path landscape = dir / "landscape.pdf";
+    PIX* pix = pixCreate(800, 400, 32);
+    pixSetAllArbitrary(pix, 0xffffff00);
+    pixSetResolution(pix, 100, 100);
+    pixWrite((dir / "landscape.png").c_str(), pix, IFF_PNG);
+    pixDestroy(&pix);
+    pdf::imageToPdf(dir / "landscape.png", landscape);
+
+    struct Case {
+        const char* name;
+        std::vector<fs::path> pages;
+        std::vector<std::pair<int, int>> parts;
+    };
+    const std::vector<Case> cases = {
+        {"numbering restarts, in two languages",
+         {page("Invoice\n\nPage 1 of 2"), page("Terms\n\nPage 2 of 2"), page("Rechnung\n\nSeite 1 von 3"),
+          page("Posten\n\nSeite 2 von 3"), page("Summe\n\n3/3")},
+         {{0, 1}, {2, 4}}},
+        {"no numbering and one size", {page("A letter."), page("Its second sheet.")}, {{0, 1}}},
+        {"numbers inside the text are not page numbers",
+         {page("Report\nWe sold 1 of 2 houses in the spring of that year."), page("Report continued\n1 of 2 left")},
+         {{0, 1}}},
+        {"a page of another size", {page("Cover letter"), landscape}, {{0, 0}, {1, 1}}},
+    };
+    for (const Case& c : cases) {
+        const fs::path compound = dir / (std::string(c.name) + ".pdf");
+        pdf::merge(c.pages, compound);
+        EXPECT_EQ(pdf::compoundParts(compound), c.parts) << c.name;
+    }
+    const fs::path compound = dir / (std::string(cases[0].name) + ".pdf");
+    const fs::path second = dir / "second.pdf";
+    pdf::extractPages(compound, 2, 4, second);
+    EXPECT_EQ(pdf::pageCount(second), 3);
+    EXPECT_NE(text(second).find("Rechnung"), std::string::npos);
+    EXPECT_EQ(text(second).find("Invoice"), std::string::npos);
+    EXPECT_THROW(pdf::extractPages(compound, 3, 9, dir / "bad.pdf"), pdf::PdfError);
+}
+
 TEST(PdfTools, PdfAIsIdentifiedInXmpWithAnOutputIntent)
 {
     TempDir dir;
