@@ -76,7 +76,7 @@ struct Settings {
     bool merge = false, numberPages = false;
     int numberStart = 1;
     pdf::NumberPosition numberPosition = pdf::NumberPosition::BottomCenter;
-    bool certify = false;
+    bool certify = false, certifyMetadataPage = false;
     pdf::Certification certification;
     bool password = false;
     bool allowPrinting = false;
@@ -118,6 +118,7 @@ Settings read(const Json& o)
     s.numberPosition = pdf::numberPositionFrom(text(merge, "number_pages_position"));
     const Json& cert = nested(o, "pdf_certify");
     s.certify = flag(cert, "enabled");
+    s.certifyMetadataPage = flag(cert, "metadata_page");
     s.certification = {text(cert, "statement"), text(cert, "name"), text(cert, "title"),
                        text(cert, "position") == "last" ? pdf::CertifyPages::Last : pdf::CertifyPages::Every,
                        flag(cert, "resize")};
@@ -292,12 +293,22 @@ private:
     fs::path dress(const files::Placed& file, fs::path current)
     {
         const pdf::DocumentFacts facts = factsOf(file);
+        const auto certify = [&] {
+            const fs::path out = work("certified");
+            pdf::certify(current, out, s_.certification);
+            current = out;
+        };
+        // The metadata page carries the certification only when asked to.
+        if (s_.certify && !s_.certifyMetadataPage)
+            certify();
         if (s_.metadataPage) {
             const fs::path page = work("metadata-page"), joined = work("with-page");
             pdf::metadataPage(facts, page);
             pdf::merge({page, current}, joined);
             current = joined;
         }
+        if (s_.certify && s_.certifyMetadataPage)
+            certify();
         if (s_.metadata) {
             const fs::path out = work("metadata");
             pdf::writeMetadata(current, out, facts);
@@ -311,11 +322,6 @@ private:
         if (!s_.watermark.empty()) {
             const fs::path out = work("watermark");
             pdf::watermark(current, out, s_.watermark);
-            current = out;
-        }
-        if (s_.certify) {
-            const fs::path out = work("certified");
-            pdf::certify(current, out, s_.certification);
             current = out;
         }
         return current;

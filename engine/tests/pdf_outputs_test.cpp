@@ -284,3 +284,26 @@ TEST_F(PdfOutputsRun, ACompoundPdfIsSplitIntoNumberedParts)
     EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices - part 2.pdf"), 1);
     EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices.pdf"), 3); // the copy itself
 }
+
+// The certification goes on the metadata page only when the task says so.
+TEST_F(PdfOutputsRun, CertificationOfTheMetadataPageFollowsItsSwitch)
+{
+    for (const bool onMetadataPage : {false, true}) {
+        const Json options = {{"convert_pdf", true},
+                              {"metadata_page", {{"enabled", true}}},
+                              {"pdf_certify",
+                               {{"enabled", true}, {"statement", "Certified true copy."}, {"name", "Ann Notary"},
+                                {"metadata_page", onMetadataPage}}}};
+        const std::string out = onMetadataPage ? "with" : "without";
+        files::RunOrder order{"copy", dir / out, "Letters", {}};
+        order.items = {item("letter.txt", "Letter.txt")};
+        order.outputs.push_back(jobs::pdfOutputs(options, {}));
+        files::RunState state;
+        files::performRun(*store, order, state);
+        const auto pages = pagesText(dir / out / "Letter.pdf");
+        ASSERT_EQ(pages.size(), 2u) << out;
+        EXPECT_EQ(pages[0].find("Certified true copy.") != std::string::npos, onMetadataPage) << out;
+        EXPECT_NE(pages[1].find("Certified true copy."), std::string::npos) << out;
+        EXPECT_NE(pages[1].find("Ann Notary"), std::string::npos) << out;
+    }
+}
