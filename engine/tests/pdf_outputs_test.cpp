@@ -307,3 +307,36 @@ TEST_F(PdfOutputsRun, CertificationOfTheMetadataPageFollowsItsSwitch)
         EXPECT_NE(pages[1].find("Ann Notary"), std::string::npos) << out;
     }
 }
+
+// The password reaches no child program: LibreOffice (a stand-in that keeps
+// its arguments) and Ghostscript (PDF/A) run before the file is encrypted.
+TEST_F(PdfOutputsRun, ThePasswordIsOnNoCommandLine)
+{
+    const std::string password = "cmdline-secret-3";
+    const fs::path sample = dir / "sample.pdf";
+    pdf::typesetText("converted", sample);
+    const fs::path program = dir / "office";
+    writeFile(program, "#!/bin/sh\n"
+                       "printf '%s\\n' \"$@\" >> '" + (dir / "args").string() + "'\n"
+                       "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a; done\n"
+                       "base=$(basename \"$last\"); cp '" + sample.string() + "' \"$out/${base%.*}.pdf\"\n");
+    fs::permissions(program, fs::perms::owner_all);
+    writeFile(dir / "in/memo.docx", "x");
+    auto office = std::make_shared<pdf::OfficePool>(pdf::OfficeOptions{program, 1, std::chrono::seconds(20), dir / "p"});
+    const Json options = {{"convert_pdf", true},
+                          {"pdf_pdfa", {{"enabled", true}}},
+                          {"pdf_password", {{"enabled", true}}}};
+    files::RunOrder order{"copy", dir / "out", "Memos", {}};
+    order.items = {item("memo.docx", "Memo.docx")};
+    order.outputs.push_back(jobs::pdfOutputs(options, password, office));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+    const std::string args = readAll(dir / "args");
+    EXPECT_NE(args.find("Memo.docx"), std::string::npos) << "the stand-in ran: " << args;
+    EXPECT_EQ(args.find(password), std::string::npos);
+    EXPECT_TRUE(pagesText(dir / "out/Memo.pdf").empty());
+    const auto pages = pagesText(dir / "out/Memo.pdf", password);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("converted"), std::string::npos);
+}
