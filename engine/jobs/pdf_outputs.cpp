@@ -203,6 +203,8 @@ public:
             file.report(shown + ": " + e.what());
         } catch (const files::FileError& e) {
             file.report(shown + ": " + e.what());
+        } catch (const fs::filesystem_error& e) {
+            file.report(shown + ": its PDF could not be written (" + e.code().message() + ").");
         }
     }
 
@@ -229,6 +231,8 @@ public:
             report(std::string("Merged.pdf: ") + e.what());
         } catch (const files::FileError& e) {
             report(std::string("Merged.pdf: ") + e.what());
+        } catch (const fs::filesystem_error& e) {
+            report("Merged.pdf: it could not be written (" + e.code().message() + ").");
         }
     }
 
