@@ -8,6 +8,8 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/renderer.h>
 
+#include <dlfcn.h>
+
 namespace fs = std::filesystem;
 
 namespace dw::engine::pdf {
@@ -95,6 +97,12 @@ void recogniseTextLayer(const fs::path& in, const fs::path& layerOut)
     if (pages.empty())
         throw PdfError("Cannot read " + in.filename().string() + " for its text layer.");
 
+    // One thread, as in the reader workers: tesseract's OpenMP threads only
+    // contend with the other work of a busy machine. The OpenMP runtime comes
+    // with tesseract, so it is looked up rather than linked.
+    using SetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setThreads(1);
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         release();
