@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
 import Datewright.App
+import Datewright.Services
 import Datewright.Ui
 
 ApplicationWindow {

@@ -5,6 +5,7 @@ import Datewright.App
 import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Rename
+import Datewright.Verify
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -115,6 +116,7 @@ Item {
                     case "presets": return presetsPane
                     case "rename": return renamePane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
+                    case "verify": return verifyPane
                     default: return notBuiltYet
                     }
                 }
@@ -155,6 +157,17 @@ Item {
             cameFromLabel: root.shell.renameBackLabel
             cameFromAction: function () { root.shell.followRenameBackLink() }
             keysEnabled: !root.shell.hasPendingDateify
+        }
+    }
+
+    // A fresh check with a fresh model for each path handed over.
+    Component {
+        id: verifyPane
+        Loader {
+            objectName: "verifyLoader"
+            property string identity: root.shell.verifyPath
+            onIdentityChanged: { active = false; active = true }
+            sourceComponent: VerifyArchive { initialPath: root.shell.verifyPath }
         }
     }
 

@@ -2,7 +2,7 @@
 
 #include "Engine.h"
 #include "EngineError.h"
-#include "FinderService.h"
+#include "FileManagerService.h"
 #include "RenameWorkflow.h"
 
 #include <QFileInfo>

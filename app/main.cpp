@@ -4,7 +4,7 @@
 #include "Bookmarks.h"
 #include "ChipCatalog.h"
 #include "Engine.h"
-#include "FinderService.h"
+#include "FileManagerService.h"
 #include "FolderAccess.h"
 #include "Keychain.h"
 #include "LaunchSequence.h"
@@ -33,6 +33,7 @@
 #include <optional>
 
 Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)

@@ -2,8 +2,11 @@
 //   1. 5,000 JPEGs with EXIF dates: first plan, second plan (cache), and
 //      `exiftool -j -DateTimeOriginal` over the same folder;
 //   2. status round trips while 50,000 files are scanned;
-//   3. the engine's peak memory with 100,000 rows.
+//   3. the engine's peak memory with 100,000 rows;
+//   4. the archive check of 10,000 already-named photos and PDFs against the
+//      first plan of the same folder, each from a fresh engine.
 // Usage: datewright_scan_bench [engine-binary] [scratch-folder] [seed-jpeg]
+#include "engine_pipes.hpp"
 #include "scan_fixtures.hpp"
 
 #include <exiv2/exiv2.hpp>
@@ -21,13 +24,9 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -39,45 +38,14 @@ double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 class Engine {
 public:
-    Engine(const std::string& binary, const fs::path& settings)
-    {
-        int in[2], out[2];
-        if (::pipe(in) || ::pipe(out))
-            throw std::runtime_error("pipe");
-        posix_spawn_file_actions_t a;
-        posix_spawn_file_actions_init(&a);
-        posix_spawn_file_actions_adddup2(&a, in[0], 0);
-        posix_spawn_file_actions_adddup2(&a, out[1], 1);
-        posix_spawn_file_actions_addclose(&a, in[1]);
-        posix_spawn_file_actions_addclose(&a, out[0]);
-        ::setenv("DATEWRIGHT_SETTINGS_DIR", settings.c_str(), 1);
-        std::string program = binary;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &a, nullptr, argv, environ) != 0)
-            throw std::runtime_error("cannot start " + binary);
-        posix_spawn_file_actions_destroy(&a);
-        ::close(in[0]);
-        ::close(out[1]);
-        to_ = ::fdopen(in[1], "w");
-        from_ = ::fdopen(out[0], "r");
-    }
-    ~Engine()
-    {
-        std::fclose(to_);
-        ::waitpid(pid_, nullptr, 0);
-        std::fclose(from_);
-    }
+    Engine(const std::string& binary, const fs::path& settings) : pipes_(binary, settings) {}
 
     // The reply line as it arrives, not yet parsed.
     std::string send(const std::string& method, const Json& params = Json::object())
     {
-        std::fprintf(to_, "%s\n", Json{{"id", ++id_}, {"method", method}, {"params", params}}.dump().c_str());
-        std::fflush(to_);
-        char* buf = nullptr;
-        std::size_t cap = 0;
-        const ssize_t got = ::getline(&buf, &cap, from_);
-        std::string line = got > 0 ? std::string(buf, static_cast<std::size_t>(got) - (buf[got - 1] == '\n')) : "";
-        std::free(buf);
+        pipes_.send(Json{{"id", ++id_}, {"method", method}, {"params", params}}.dump());
+        std::string line;
+        pipes_.receive(line);
         return line;
     }
 
@@ -92,13 +60,14 @@ public:
     // Plans and polls every millisecond; returns the final status and the time
     // from sending `plan` to the arrival of the final status line (parsing it
     // is the client's work and is not counted).
-    std::pair<Json, double> scan(const fs::path& folder, std::vector<double>* statusTimes = nullptr)
+    std::pair<Json, double> scan(const fs::path& folder, std::vector<double>* statusTimes = nullptr,
+                                 const std::string& start_method = "plan", const std::string& status_method = "status")
     {
         const auto start = Clock::now();
-        call("plan", {{"paths", {folder.string()}}, {"config", Json::object()}});
+        call(start_method, {{"paths", {folder.string()}}, {"config", Json::object()}});
         while (true) {
             const auto before = Clock::now();
-            const std::string line = send("status");
+            const std::string line = send(status_method);
             const auto arrived = Clock::now();
             const bool scanning = line.find("\"phase\":\"scanning\"") != std::string::npos;
             if (statusTimes && scanning)
@@ -111,7 +80,7 @@ public:
 
     long peakKiB() const
     {
-        std::ifstream in("/proc/" + std::to_string(pid_) + "/status");
+        std::ifstream in("/proc/" + std::to_string(pipes_.pid()) + "/status");
         std::string line;
         while (std::getline(in, line)) {
             if (line.rfind("VmHWM:", 0) == 0)
@@ -121,9 +90,7 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
-    FILE* to_ = nullptr;
-    FILE* from_ = nullptr;
+    dw::engine::test::EnginePipes pipes_;
     int id_ = 0;
 };
 
@@ -167,6 +134,36 @@ void makeCopies(const fs::path& root, int count, const std::string& ext)
             fs::create_directories(dir);
         std::ofstream out(dir / ("scan " + std::to_string(i) + ext), std::ios::binary);
         out << dw::engine::test::tinyJpeg();
+    }
+}
+
+// `count` files named by their date, half JPEGs with that date in EXIF and
+// half PDFs with it as their creation date; every tenth name has a wrong day.
+void makeNamed(const fs::path& root, int count)
+{
+    const std::string jpeg = dw::engine::test::tinyJpeg();
+    for (int i = 0; i < count; ++i) {
+        const fs::path dir = root / ("d" + std::to_string(i / 500));
+        if (i % 500 == 0)
+            fs::create_directories(dir);
+        const int y = 2010 + i % 14, m = 1 + i % 12, d = 1 + i % 28;
+        char named[64], stamp[32];
+        std::snprintf(named, sizeof named, "%04d-%02d-%02d", y, m, i % 10 == 0 ? 1 + (d + 3) % 28 : d);
+        if (i % 2 == 0) {
+            const fs::path file = dir / (std::string(named) + " - IMG_" + std::to_string(i) + ".jpg");
+            std::ofstream(file, std::ios::binary) << jpeg;
+            auto image = Exiv2::ImageFactory::open(file.string());
+            image->readMetadata();
+            Exiv2::ExifData exif = image->exifData();
+            std::snprintf(stamp, sizeof stamp, "%04d:%02d:%02d 10:11:12", y, m, d);
+            exif["Exif.Photo.DateTimeOriginal"] = stamp;
+            image->setExifData(exif);
+            image->writeMetadata();
+        } else {
+            std::snprintf(stamp, sizeof stamp, "D:%04d%02d%02d101112Z", y, m, d);
+            dw::engine::test::writePdf(dir / (std::string(named) + " - Statement " + std::to_string(i) + ".pdf"),
+                                       "<< /Title (Statement) /CreationDate (" + std::string(stamp) + ") >>");
+        }
     }
 }
 
@@ -267,6 +264,35 @@ int main(int argc, char** argv)
         std::printf("100,000 files: scan %.1f ms, %zu rows; engine peak memory %.1f MB (target < 300 MB)\n", scanMs,
                     done["items"].size(), e.peakKiB() / 1024.0);
     }
+    }
+    // 4. the archive check against the first plan, alternating which goes first.
+    if (part('4')) {
+    const fs::path named = scratch / "named";
+    const int files = 10000;
+    makeNamed(named, files);
+    dw::engine::test::backdateTree(named);
+    std::vector<double> plans, checks;
+    std::size_t flagged = 0, scanned = 0;
+    for (int run = 0; run < 6; ++run) {
+        const bool checkFirst = run % 2 == 1;
+        for (int k = 0; k < 2; ++k) {
+            const bool check = (k == 0) == checkFirst;
+            dropCaches();
+            Engine e(engine, scratch / ("settings4-" + std::to_string(run) + "-" + std::to_string(k)));
+            auto [done, took] = check ? e.scan(named, nullptr, "verify", "verify_status") : e.scan(named);
+            (check ? checks : plans).push_back(took);
+            if (check) {
+                flagged = done["items"].size();
+                scanned = done.value("scanned", 0);
+            }
+        }
+    }
+    const double plan = percentile(plans, 0.5), check = percentile(checks, 0.5);
+    std::printf("%d named photos and PDFs, median of %zu: first plan %.1f ms (%.0f files/s), check %.1f ms "
+                "(%.0f files/s), check/plan = %.2f; %zu scanned, %zu flagged\n",
+                files, plans.size(), plan, files / plan * 1000, check, files / check * 1000, check / plan, scanned,
+                flagged);
+    fs::remove_all(named);
     }
     fs::remove_all(scratch);
     return 0;

@@ -8,8 +8,9 @@
 
 namespace {
 
-// Letters and reports: prose in several languages, a date in one line of twenty.
-std::string proseText(std::size_t bytes)
+// Letters and reports: prose in several languages, a date in one line of
+// twenty, or none at all (the finder then also reads the text's two ends).
+std::string proseText(std::size_t bytes, bool dated = true)
 {
     static const char* lines[] = {
         "Thank you for your letter; we have looked into the matter and enclose the papers you asked for.\n",
@@ -21,7 +22,7 @@ std::string proseText(std::size_t bytes)
     std::string out;
     for (std::size_t i = 0; out.size() < bytes; ++i) {
         out += lines[i % (sizeof lines / sizeof *lines)];
-        if (i % 20 == 19)
+        if (dated && i % 20 == 19)
             out += "Leeds, 4 May 2021\n";
     }
     return out;
@@ -62,7 +63,9 @@ void findDates(benchmark::State& state, const std::string& text)
 }
 void BM_FindDatesInProse(benchmark::State& state) { findDates(state, proseText(1 << 20)); }
 void BM_FindDatesInFigures(benchmark::State& state) { findDates(state, sampleText(1 << 20)); }
+void BM_FindDatesInUndatedProse(benchmark::State& state) { findDates(state, proseText(1 << 20, false)); }
 BENCHMARK(BM_FindDatesInProse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindDatesInUndatedProse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDatesInFigures)->Unit(benchmark::kMillisecond);
 
 } // namespace

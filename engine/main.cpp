@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     if (!error)
         dw::engine::documents::ReaderPool::configureShared({self.string()});
 
+    dw::engine::registerSchemaSteps();
     dw::engine::Registry registry;
     dw::engine::registerAllMethods(registry);
     // A run the last engine did not finish is settled before anything reads

@@ -49,21 +49,11 @@ Rectangle {
         review: pane.review
     }
 
-    function text(key, fallback) { return review ? review.text(key, fallback) : fallback }
-    function badgeText() { return text("review_screen_badge_template", "{count} to review").replace(/\{count\}/g, String(model.reviewCount)) }
+    readonly property string badgeText: ((review ? review.copyTexts.review_screen_badge_template?.description : "") || "{count} to review")
+                                        .replace(/\{count\}/g, String(model.reviewCount))
     function fileName(path) { return path.substring(path.lastIndexOf("/") + 1) }
     function parentFolder(path) { const i = path.lastIndexOf("/"); return i <= 0 ? "/" : path.substring(0, i) }
     function pathOf(url) { return outputChooser.pathOf(url) }
-    function chosenRowData() {
-        if (!model.hasChosen) return { name: "None", category: "", description: "", template: "", chips: [],
-                                       favorite: false, edited: false, active: false, useCount: 0 }
-        const c = model.chosen
-        const template = c.fileTemplate
-        return { name: c.name, category: c.category, description: c.description, template: template,
-                 // Not `active`: that shows a switch, and the chooser below is how the task changes.
-                 chips: c.chips.filter(x => x !== template), favorite: c.favorite, edited: c.edited, active: false,
-                 useCount: c.useCount, lastUsed: "", blocked: false, highlightQuery: "" }
-    }
 
     function chooseCopyDestination() {
         outputChooser.choose(model.outputParentDefault,
@@ -220,7 +210,7 @@ Rectangle {
                         TaskRow {
                             objectName: "chosenTaskRow"
                             Layout.fillWidth: true
-                            rowData: pane.chosenRowData()
+                            rowData: pane.model.chosenRowData
                             form: "panel"
                             noDescriptionText: "How these files will be named and dated."
                             editLabel: "Edit"
@@ -341,9 +331,9 @@ Rectangle {
                         objectName: "reviewBadge"
                         visible: pane.model.reviewCount >= 1
                         onClicked: if (pane.openReview) pane.openReview()
-                        Accessible.name: pane.badgeText()
+                        Accessible.name: pane.badgeText
                         leftPadding: 9; rightPadding: 9; topPadding: 3; bottomPadding: 3
-                        contentItem: Text { objectName: "reviewBadgeText"; text: pane.badgeText(); font.pixelSize: 11; font.weight: Font.DemiBold; color: "white" }
+                        contentItem: Text { objectName: "reviewBadgeText"; text: pane.badgeText; font.pixelSize: 11; font.weight: Font.DemiBold; color: "white" }
                         background: Rectangle { radius: height / 2; color: Brand.coral }
                     }
                 }

@@ -32,18 +32,6 @@ QString messageOf(const std::exception &e) {
 
 } // namespace
 
-// One poll's cancellation: set once, checked after every suspension; a running
-// pause is cut short.
-struct RenameModel::PollToken {
-    bool cancelled = false;
-    QTimer *sleeper = nullptr;
-
-    void cancel() {
-        cancelled = true;
-        if (sleeper) sleeper->start(0);
-    }
-};
-
 RenameModel::RenameModel(QObject *parent)
     : RenameModel(Engine::shared(), &KeychainSecrets::shared(), parent) {}
 
@@ -66,6 +54,14 @@ QString RenameModel::errorsHeading() const {
     if (!m_errorsFromRun) return QStringLiteral("Could not be read");
     return m_runMode == QStringLiteral("in_place") ? QStringLiteral("Failed to rename")
                                                    : QStringLiteral("Failed to copy");
+}
+
+QVariantMap RenameModel::chosenRowData() const {
+    if (m_chosen) return m_chosen->rowData(false);
+    return {{QStringLiteral("name"), QStringLiteral("None")}, {QStringLiteral("category"), QString()},
+            {QStringLiteral("description"), QString()}, {QStringLiteral("template"), QString()},
+            {QStringLiteral("chips"), QStringList()}, {QStringLiteral("favorite"), false},
+            {QStringLiteral("edited"), false}, {QStringLiteral("active"), false}, {QStringLiteral("useCount"), 0}};
 }
 
 QVariantList RenameModel::presetList() const {
@@ -504,16 +500,6 @@ void RenameModel::startRunPoll() {
     runPoll(m_polling);
 }
 
-QCoro::Task<> RenameModel::pause(std::shared_ptr<PollToken> token) {
-    if (token->cancelled) co_return;
-    QTimer timer;
-    timer.setSingleShot(true);
-    token->sleeper = &timer;
-    timer.start(m_pollInterval);
-    co_await timer;
-    token->sleeper = nullptr;
-}
-
 QCoro::Task<> RenameModel::scanPoll(std::shared_ptr<PollToken> token) {
     QPointer<RenameModel> self(this);
     while (!token->cancelled) {
@@ -533,7 +519,7 @@ QCoro::Task<> RenameModel::scanPoll(std::shared_ptr<PollToken> token) {
             QString line = stage.isEmpty() ? QStringLiteral("Reading documents and scoring dates") : stage;
             line += detail.isEmpty() ? QStringLiteral("\u2026") : QStringLiteral(": ") + detail;
             setStatus(line);
-            co_await pause(token);
+            co_await pollPause(token, m_pollInterval);
             if (!self) co_return;
             continue;
         }
@@ -574,7 +560,7 @@ QCoro::Task<> RenameModel::runPoll(std::shared_ptr<PollToken> token) {
             setPhase(Phase{Phase::Running, {}});
             setStatus((stage.isEmpty() ? QStringLiteral("Working") : stage) + QStringLiteral(": ") +
                       QString::number(m_done) + QStringLiteral(" of ") + QString::number(m_total));
-            co_await pause(token);
+            co_await pollPause(token, m_pollInterval);
             if (!self) co_return;
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PlanItemList.h"
+#include "PollToken.h"
 #include "ProposalRecords.h"
 #include "RenameWorkflow.h"
 #include "TaskRecords.h"
@@ -35,6 +36,9 @@ class RenameModel : public QObject, public RenameWorkflow {
     Q_PROPERTY(QVariantList presets READ presetList NOTIFY presetsChanged)
     Q_PROPERTY(bool hasChosen READ hasChosen NOTIFY chosenChanged)
     Q_PROPERTY(Preset chosen READ chosenOrEmpty NOTIFY chosenChanged)
+    // The chosen task's row; never `active` (that shows a switch, and the chooser is
+    // how the task changes). "None" while no task is chosen.
+    Q_PROPERTY(QVariantMap chosenRowData READ chosenRowData NOTIFY chosenChanged)
     Q_PROPERTY(QVariantList recentTasks READ recentTaskList NOTIFY presetsChanged)
     Q_PROPERTY(QString phase READ phaseName NOTIFY phaseChanged)
     Q_PROPERTY(QString phaseMessage READ phaseMessage NOTIFY phaseChanged)
@@ -80,6 +84,7 @@ public:
     const std::optional<Preset> &chosen() const { return m_chosen; }
     bool hasChosen() const { return m_chosen.has_value(); }
     Preset chosenOrEmpty() const { return m_chosen.value_or(Preset()); }
+    QVariantMap chosenRowData() const;
     const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
     QVariantList recentTaskList() const;
     Phase phase() const { return m_phase; }
@@ -178,7 +183,6 @@ signals:
     void noticeChanged();
 
 private:
-    struct PollToken;
 
     void setPhase(const Phase &phase);
     void setNotice(const QString &notice);
@@ -203,7 +207,6 @@ private:
     void startRunPoll();
     QCoro::Task<> scanPoll(std::shared_ptr<PollToken> token);
     QCoro::Task<> runPoll(std::shared_ptr<PollToken> token);
-    QCoro::Task<> pause(std::shared_ptr<PollToken> token);
 
     Engine &m_engine;
     SecretSource *m_secrets = nullptr;

@@ -22,9 +22,6 @@ Rectangle {
 
     color: Brand.windowBackground
 
-    function text(key, fallback) { return model.text(key, fallback) }
-    function label(key, fallback) { return model.label(key, fallback) }
-    function button(key, fallback) { return model.button(key, fallback) }
 
     // Actions that the open date popover holds back.
     function guarded(action) { if (!pickerOpen && hasCurrent) action() }
@@ -51,7 +48,7 @@ Rectangle {
                 spacing: 3
                 Text {
                     objectName: "reviewTitle"
-                    text: { screen.model.copyGroups; return screen.model.title }
+                    text: screen.model.title
                     font.family: Brand.serifFamily
                     font.pixelSize: 20
                     font.weight: Font.DemiBold
@@ -59,7 +56,7 @@ Rectangle {
                 }
                 Text {
                     Layout.fillWidth: true
-                    text: { screen.model.copyGroups; return screen.text("review_screen_subtitle", "One flagged file at a time. Decide, then move to the next.") }
+                    text: (screen.model.copyTexts.review_screen_subtitle?.description || "One flagged file at a time. Decide, then move to the next.")
                     font.pixelSize: 12
                     color: Brand.secondaryText
                     wrapMode: Text.Wrap
@@ -81,7 +78,7 @@ Rectangle {
                 y: 18
                 implicitWidth: 22; implicitHeight: 22
                 hoverEnabled: true
-                readonly property string help: { screen.model.copyGroups; return screen.button("review_screen_close_button", "Done") }
+                readonly property string help: (screen.model.copyTexts.review_screen_close_button?.button || "Done")
                 Accessible.name: help
                 onClicked: screen.doClose()
                 contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 11; color: Brand.secondaryText } }
@@ -107,7 +104,7 @@ Rectangle {
                 Text {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
-                    text: { screen.model.copyGroups; return screen.text("review_screen_empty", "Nothing here is flagged. Every file in this run is ready to go.") }
+                    text: (screen.model.copyTexts.review_screen_empty?.description || "Nothing here is flagged. Every file in this run is ready to go.")
                     font.pixelSize: 13
                     color: Brand.secondaryText
                     wrapMode: Text.Wrap
@@ -162,7 +159,7 @@ Rectangle {
                                     Layout.leftMargin: 8
                                     visible: { screen.model.accepted; return screen.hasCurrent && screen.model.isAccepted(screen.current.key) }
                                     variant: "ok"
-                                    text: { screen.model.copyGroups; return screen.label("review_screen_accepted_badge", "Accepted") }
+                                    text: (screen.model.copyTexts.review_screen_accepted_badge?.label || "Accepted")
                                 }
                             }
                             RowLayout {
@@ -190,7 +187,7 @@ Rectangle {
                                     objectName: "reviewDateButton"
                                     hoverEnabled: true
                                     readonly property bool dated: screen.hasCurrent && screen.current.dated
-                                    readonly property string help: { screen.model.copyGroups; return screen.button("review_screen_set_date_button", "Set the date\u2026") }
+                                    readonly property string help: (screen.model.copyTexts.review_screen_set_date_button?.button || "Set the date\u2026")
                                     Accessible.name: (dated ? screen.current.date : "Undated") + ", from " + (screen.hasCurrent ? screen.current.source : "")
                                     Accessible.description: help
                                     onClicked: screen.openDatePicker()
@@ -233,21 +230,18 @@ Rectangle {
                         spacing: 10
                         GroupLabel {
                             width: parent.width
-                            text: { screen.model.copyGroups; return screen.label("review_screen_reasons_heading", "Why this was flagged") }
+                            text: (screen.model.copyTexts.review_screen_reasons_heading?.label || "Why this was flagged")
                         }
                         Column {
                             width: parent.width
                             spacing: 12
                             Repeater {
                                 // Reasons without a copy row are left out.
-                                model: {
-                                    screen.model.copyGroups
-                                    return screen.hasCurrent ? screen.current.reviewReasons.filter(r => !!screen.model.reasonDetailFor(r)) : []
-                                }
+                                model: screen.model.currentReasons
                                 delegate: Item {
                                     id: reason
-                                    required property string modelData
-                                    readonly property var detail: { screen.model.copyGroups; return screen.model.reasonDetailFor(modelData) }
+                                    required property var modelData
+                                    readonly property var detail: modelData
                                     width: parent.width
                                     height: reasonText.height
                                     Rectangle { y: 5; width: 6; height: 6; radius: 3; color: Brand.coral }
@@ -286,7 +280,7 @@ Rectangle {
                         spacing: 8
                         GroupLabel {
                             width: parent.width
-                            text: { screen.model.copyGroups; return screen.label("review_screen_concerns_heading", "What Datewright noticed") }
+                            text: (screen.model.copyTexts.review_screen_concerns_heading?.label || "What Datewright noticed")
                         }
                         Column {
                             width: parent.width
@@ -345,7 +339,7 @@ Rectangle {
                         objectName: "previousButton"
                         enabled: screen.model.canPrevious
                         hoverEnabled: true
-                        readonly property string help: { screen.model.copyGroups; return screen.button("review_screen_previous_button", "Previous") }
+                        readonly property string help: (screen.model.copyTexts.review_screen_previous_button?.button || "Previous")
                         Accessible.name: help
                         onClicked: screen.previous()
                         leftPadding: 10; rightPadding: 10; topPadding: 7; bottomPadding: 7
@@ -366,7 +360,7 @@ Rectangle {
                         objectName: "nextButton"
                         enabled: screen.model.canNext
                         hoverEnabled: true
-                        readonly property string help: { screen.model.copyGroups; return screen.button("review_screen_next_button", "Next") }
+                        readonly property string help: (screen.model.copyTexts.review_screen_next_button?.button || "Next")
                         Accessible.name: help
                         onClicked: screen.next()
                         leftPadding: 10; rightPadding: 10; topPadding: 7; bottomPadding: 7
@@ -386,20 +380,20 @@ Rectangle {
                     SecondaryButton {
                         objectName: "openButton"
                         fontSize: 12
-                        text: { screen.model.copyGroups; return screen.button("review_screen_open_button", "Open the file") }
+                        text: (screen.model.copyTexts.review_screen_open_button?.button || "Open the file")
                         onClicked: screen.guarded(() => screen.model.openCurrent())
                     }
                     SecondaryButton {
                         objectName: "revealButton"
                         fontSize: 12
-                        text: { screen.model.copyGroups; return screen.button("review_screen_reveal_button", "Show in Folder") }
+                        text: (screen.model.copyTexts.review_screen_reveal_button?.button || "Show in Folder")
                         onClicked: screen.guarded(() => screen.model.revealCurrent())
                     }
                     SecondaryButton {
                         id: removeButton
                         objectName: "removeButton"
                         fontSize: 12
-                        text: { screen.model.copyGroups; return screen.button("review_screen_remove_button", "Remove from this run") }
+                        text: (screen.model.copyTexts.review_screen_remove_button?.button || "Remove from this run")
                         contentItem: Text { text: removeButton.text; font: removeButton.font; color: Brand.destructive }
                         onClicked: screen.guarded(() => screen.model.removeCurrent())
                     }
@@ -407,23 +401,22 @@ Rectangle {
                     SecondaryButton {
                         objectName: "skipButton"
                         fontSize: 12
-                        text: { screen.model.copyGroups; return screen.button("review_screen_skip_button", "Skip for now") }
+                        text: (screen.model.copyTexts.review_screen_skip_button?.button || "Skip for now")
                         onClicked: screen.guarded(() => screen.model.skip())
                     }
                     BrandButton {
                         objectName: "acceptButton"
                         enabled: !screen.pickerOpen
-                        text: { screen.model.copyGroups; return screen.button("review_screen_accept_button", "Accept as is") }
+                        text: (screen.model.copyTexts.review_screen_accept_button?.button || "Accept as is")
                         onClicked: screen.accept()
                     }
                 }
                 Text {
                     objectName: "hintLine"
                     Layout.alignment: Qt.AlignHCenter
-                    text: { screen.model.copyGroups
-                            return screen.model.allAccepted
-                                ? screen.text("review_screen_all_done", "Every flagged file has a decision. Close this to go back to the full list.")
-                                : screen.text("review_screen_shortcuts_hint", "Return to accept, S to skip, Delete to remove, the arrow keys to move, Escape to close.") }
+                    text: screen.model.allAccepted
+                          ? (screen.model.copyTexts.review_screen_all_done?.description || "Every flagged file has a decision. Close this to go back to the full list.")
+                          : (screen.model.copyTexts.review_screen_shortcuts_hint?.description || "Return to accept, S to skip, Delete to remove, the arrow keys to move, Escape to close.")
                     font.pixelSize: screen.model.allAccepted ? 12 : 10.5
                     color: screen.model.allAccepted ? Brand.secondaryText : Brand.tertiaryText
                 }

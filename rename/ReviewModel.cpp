@@ -14,6 +14,8 @@ ReviewModel::ReviewModel(Engine &engine, TextSpelling *spelling, QObject *parent
     : QObject(parent), m_engine(engine), m_spelling(spelling) {
     connect(this, &ReviewModel::acceptedChanged, this, &ReviewModel::cursorChanged);
     connect(this, &ReviewModel::indexChanged, this, &ReviewModel::cursorChanged);
+    connect(this, &ReviewModel::cursorChanged, this, &ReviewModel::currentReasonsChanged);
+    connect(this, &ReviewModel::copyChanged, this, &ReviewModel::currentReasonsChanged);
 }
 
 QStringList ReviewModel::acceptedList() const {
@@ -134,6 +136,18 @@ QVariant ReviewModel::reasonDetailFor(const QString &reason) const {
     const auto detail = reasonDetail(reason);
     if (!detail) return {};
     return QVariantMap{{QStringLiteral("label"), detail->first}, {QStringLiteral("description"), detail->second}};
+}
+
+QVariantList ReviewModel::currentReasons() const {
+    QVariantList out;
+    const auto item = current();
+    if (!item) return out;
+    for (const QString &reason : item->reviewReasons)
+        if (const auto detail = reasonDetail(reason))
+            out.append(QVariantMap{{QStringLiteral("reason"), reason},
+                                   {QStringLiteral("label"), detail->first},
+                                   {QStringLiteral("description"), detail->second}});
+    return out;
 }
 
 QString ReviewModel::title() const {

@@ -27,6 +27,9 @@ class ReviewModel : public QObject {
     Q_PROPERTY(QStringList accepted READ acceptedList NOTIFY acceptedChanged)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY indexChanged)
     Q_PROPERTY(QVariantList copyGroups READ copyGroupList NOTIFY copyChanged)
+    // The copy texts by row key (copyTextMap), for bindings; an empty text there
+    // means the view's own.
+    Q_PROPERTY(QVariantMap copyTexts READ copyTexts NOTIFY copyChanged)
     Q_PROPERTY(RenameModel *rename READ rename WRITE setRename NOTIFY renameChanged)
     // Of the rename model's flagged files, for the review screen:
     Q_PROPERTY(int flaggedCount READ flaggedCount NOTIFY cursorChanged)
@@ -38,6 +41,8 @@ class ReviewModel : public QObject {
     Q_PROPERTY(bool canNext READ canNext NOTIFY cursorChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY cursorChanged)
     Q_PROPERTY(QString title READ title NOTIFY copyChanged)
+    // The current file's review reasons that have a copy row, each {reason, label, description}.
+    Q_PROPERTY(QVariantList currentReasons READ currentReasons NOTIFY currentReasonsChanged)
 public:
     explicit ReviewModel(QObject *parent = nullptr);
     ReviewModel(Engine &engine, TextSpelling *spelling, QObject *parent = nullptr);
@@ -50,6 +55,7 @@ public:
     int index() const { return m_index; }
     void setIndex(int index);
     const QList<TaskCopyGroup> &copyGroups() const { return m_copyGroups; }
+    QVariantMap copyTexts() const { return copyTextMap(m_copyGroups); }
     QVariantList copyGroupList() const;
     bool copyLoaded() const { return m_copyLoaded; }
 
@@ -102,8 +108,10 @@ public:
     bool canNext() const { return m_index < flaggedCount() - 1; }
     QString progressText() const;
     QString title() const;
+    QVariantList currentReasons() const;
 
 signals:
+    void currentReasonsChanged();
     void acceptedChanged();
     void indexChanged();
     void copyChanged();

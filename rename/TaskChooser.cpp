@@ -199,10 +199,13 @@ QVariantList TaskChooser::rowsOf(const QList<Preset> &tasks) const {
     QVariantList out;
     const QString chosen = m_model && m_model->hasChosen() ? m_model->chosen()->name : QString();
     const bool hasChosen = m_model && m_model->hasChosen();
-    for (const Preset &p : tasks)
+    for (const Preset &p : tasks) {
+        const bool active = hasChosen && p.name == chosen;
         out.append(QVariantMap{{QStringLiteral("task"), QVariant::fromValue(p)},
-                               {QStringLiteral("active"), hasChosen && p.name == chosen},
+                               {QStringLiteral("active"), active},
+                               {QStringLiteral("rowData"), p.rowData(active)},
                                {QStringLiteral("pills"), featurePills(p.chips)}});
+    }
     return out;
 }
 

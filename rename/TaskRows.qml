@@ -14,13 +14,6 @@ ColumnLayout {
 
     spacing: 4
 
-    function rowDataOf(task, active) {
-        const template = task.fileTemplate
-        return { name: task.name, category: task.category, description: task.description, template: template,
-                 chips: task.chips.filter(c => c !== template), favorite: task.favorite, edited: task.edited,
-                 active: active, useCount: task.useCount, lastUsed: "", blocked: false, highlightQuery: "" }
-    }
-
     Repeater {
         model: list.rows
         delegate: ColumnLayout {
@@ -34,7 +27,7 @@ ColumnLayout {
             TaskRow {
                 objectName: "chooserRow_" + entry.modelData.task.name
                 Layout.fillWidth: true
-                rowData: list.rowDataOf(entry.modelData.task, entry.modelData.active)
+                rowData: entry.modelData.rowData
                 form: "line"
                 activeLabel: "IN USE"
                 editLabel: "Edit"

@@ -15,16 +15,9 @@ Item {
 
     readonly property alias filters: lib
 
-    // Copy texts; `revision` ties a binding to the model's copy rows.
-    readonly property var copyRevision: model ? model.copyGroups : []
-    function copy(revision, key, field, fallback) {
-        return model ? model.copyText(key, field, fallback) : fallback
-    }
-    readonly property string libraryHeading: {
-        copyRevision
-        const group = model ? model.copyGroup("library") : undefined
-        return group ? group.heading : "Tasks"
-    }
+    // The engine's copy texts by key and field, and its group headings.
+    readonly property var copyTexts: model ? model.copyTexts : ({})
+    readonly property string libraryHeading: (model ? model.copyHeadings.library : undefined) ?? "Tasks"
     readonly property bool hasEntries: model !== null && model.entryCount > 0
 
     LibraryFilters {
@@ -55,9 +48,8 @@ Item {
             LibraryHeader {
                 Layout.fillWidth: true
                 title: pane.libraryHeading
-                subtitle: pane.copy(pane.copyRevision, "library_subtitle", "description",
-                                    "A task decides what a file ends up called, and how hard Datewright looks for a date. Change one and every run that uses it changes with it.")
-                newTaskLabel: pane.copy(pane.copyRevision, "new_task", "button", "New task")
+                subtitle: (pane.copyTexts.library_subtitle?.description ?? "A task decides what a file ends up called, and how hard Datewright looks for a date. Change one and every run that uses it changes with it.")
+                newTaskLabel: (pane.copyTexts.new_task?.button ?? "New task")
                 onNewTask: if (pane.model) pane.model.requestNewTask()
             }
 
@@ -74,7 +66,7 @@ Item {
                     objectName: "libraryLoading"
                     visible: !(pane.model && pane.model.loaded)
                     x: 20; y: 20
-                    text: pane.copy(pane.copyRevision, "library_loading", "description", "Reading the library…")
+                    text: (pane.copyTexts.library_loading?.description ?? "Reading the library…")
                     font.pixelSize: 13
                 }
                 Text {
@@ -85,7 +77,7 @@ Item {
                     width: parent.width - 40
                     // A failed load is not an empty library.
                     text: pane.model && pane.model.failure !== "" ? pane.model.failure
-                          : pane.copy(pane.copyRevision, "library_empty", "description", "No tasks.")
+                          : (pane.copyTexts.library_empty?.description ?? "No tasks.")
                     font.pixelSize: 13
                     color: Brand.secondaryText
                     wrapMode: Text.Wrap
@@ -118,7 +110,7 @@ Item {
                                 anchors.leftMargin: 10; anchors.rightMargin: 10
                                 anchors.topMargin: 7; anchors.bottomMargin: 7
                                 text: lib.search
-                                placeholder: pane.copy(pane.copyRevision, "library_search_placeholder", "label", "Search tasks")
+                                placeholder: (pane.copyTexts.library_search_placeholder?.label ?? "Search tasks")
                                 onEdited: text => lib.search = text
                             }
                         }
@@ -130,8 +122,8 @@ Item {
                             DensityToggle {
                                 id: density
                                 model: pane.model
-                                compactLabel: pane.copy(pane.copyRevision, "library_density_compact", "label", "Compact")
-                                roomyLabel: pane.copy(pane.copyRevision, "library_density_roomy", "label", "Roomy")
+                                compactLabel: (pane.copyTexts.library_density_compact?.label ?? "Compact")
+                                roomyLabel: (pane.copyTexts.library_density_roomy?.label ?? "Roomy")
                             }
                         }
                     }
@@ -156,7 +148,7 @@ Item {
                             id: drawerButton
                             objectName: "drawerButton"
                             readonly property bool emphasised: lib.drawerEmphasised
-                            readonly property string label: pane.copy(pane.copyRevision, "library_drawer_open", "button", "Narrow")
+                            readonly property string label: (pane.copyTexts.library_drawer_open?.button ?? "Narrow")
                             hoverEnabled: true
                             leftPadding: 10; rightPadding: 10; topPadding: 5; bottomPadding: 5
                             Accessible.name: label
@@ -186,7 +178,7 @@ Item {
                         visible: lib.showAppliedFilters
                         Layout.fillWidth: true
                         filters: lib
-                        clearLabel: pane.copy(pane.copyRevision, "library_filter_clear", "button", "Clear filters")
+                        clearLabel: (pane.copyTexts.library_filter_clear?.button ?? "Clear filters")
                     }
                 }
 
@@ -296,8 +288,8 @@ Item {
         Behavior on x { enabled: !Motion.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
         Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
         filters: lib
-        title: pane.copy(pane.copyRevision, "library_drawer_title", "label", "Narrow the list")
-        showHeading: pane.copy(pane.copyRevision, "library_drawer_show", "label", "Show")
-        categoryHeading: pane.copy(pane.copyRevision, "library_filter_category", "label", "Category")
+        title: (pane.copyTexts.library_drawer_title?.label ?? "Narrow the list")
+        showHeading: (pane.copyTexts.library_drawer_show?.label ?? "Show")
+        categoryHeading: (pane.copyTexts.library_filter_category?.label ?? "Category")
     }
 }

@@ -249,6 +249,15 @@ QString PresetsModel::copyText(const QString &key, const QString &field, const Q
     return fallback;
 }
 
+QVariantMap PresetsModel::copyTexts() const { return copyTextMap(m_copyGroups); }
+
+QVariantMap PresetsModel::copyHeadings() const {
+    QVariantMap out;
+    for (const TaskCopyGroup &g : m_copyGroups)
+        if (!out.contains(g.key)) out.insert(g.key, g.heading);
+    return out;
+}
+
 QVariant PresetsModel::copyGroup(const QString &key) const {
     const auto group = findCopyGroup(key);
     return group ? QVariant::fromValue(*group) : QVariant();

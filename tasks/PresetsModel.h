@@ -36,6 +36,10 @@ class PresetsModel : public QObject {
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     Q_PROPERTY(bool justDeleted READ justDeleted NOTIFY justDeletedChanged)
     Q_PROPERTY(QVariantList copyGroups READ copyGroupList NOTIFY copyChanged)
+    // The copy texts by row key, each {label, description, button, value}, and the
+    // headings by group key: the first row or group of a key wins.
+    Q_PROPERTY(QVariantMap copyTexts READ copyTexts NOTIFY copyChanged)
+    Q_PROPERTY(QVariantMap copyHeadings READ copyHeadings NOTIFY copyChanged)
     Q_PROPERTY(QString editing READ editing NOTIFY editingChanged)
     Q_PROPERTY(QString editingDescription READ editingDescription NOTIFY editingChanged)
     Q_PROPERTY(bool editingSupplied READ editingSupplied NOTIFY editingChanged)
@@ -160,6 +164,8 @@ public:
     QVariantMap sectionLabelMap() const;
     QVariantMap taskDefaultMap() const { return m_taskDefaults.toVariantMap(); }
     QVariantList copyGroupList() const;
+    QVariantMap copyTexts() const;
+    QVariantMap copyHeadings() const;
     QVariantList priorityList() const;
     QVariantMap valueMap() const { return m_values.toVariantMap(); }
     QVariantList groupList() const;

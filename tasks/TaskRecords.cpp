@@ -26,6 +26,24 @@ Preset::Preset(const QJsonObject &d)
 
 QString Preset::fileTemplate() const { return string(values, QStringLiteral("file_template")); }
 
+QVariantMap Preset::rowData(bool active) const {
+    const QString tmpl = fileTemplate();
+    QStringList shownChips = chips;
+    shownChips.removeAll(tmpl);
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("category"), category},
+            {QStringLiteral("description"), description},
+            {QStringLiteral("template"), tmpl},
+            {QStringLiteral("chips"), shownChips},
+            {QStringLiteral("favorite"), favorite},
+            {QStringLiteral("edited"), edited},
+            {QStringLiteral("active"), active},
+            {QStringLiteral("useCount"), useCountInt()},
+            {QStringLiteral("lastUsed"), QString()},
+            {QStringLiteral("blocked"), false},
+            {QStringLiteral("highlightQuery"), QString()}};
+}
+
 size_t qHash(const Preset &p, size_t seed) { return qHash(p.name, seed); }
 
 PresetEntry::PresetEntry(const QJsonObject &d)
@@ -136,4 +154,16 @@ bool plainTextLess(const QString &a, const QString &b) {
     const QList<uint> x = a.normalized(QString::NormalizationForm_C).toUcs4();
     const QList<uint> y = b.normalized(QString::NormalizationForm_C).toUcs4();
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
+QVariantMap copyTextMap(const QList<TaskCopyGroup> &groups) {
+    QVariantMap out;
+    for (const TaskCopyGroup &g : groups)
+        for (const TaskCopyRow &r : g.rows)
+            if (!out.contains(r.key))
+                out.insert(r.key, QVariantMap{{QStringLiteral("label"), r.label},
+                                              {QStringLiteral("description"), r.description},
+                                              {QStringLiteral("button"), r.button},
+                                              {QStringLiteral("value"), r.value}});
+    return out;
 }

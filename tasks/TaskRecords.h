@@ -44,6 +44,9 @@ public:
 
     // `file_template` of the values, or "" when it is missing or not text.
     QString fileTemplate() const;
+    // What a task row shows of this task: the chips without the one that spells
+    // the file template; `active` shows the row's switch on.
+    QVariantMap rowData(bool active) const;
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
     QVariantMap valueMap() const { return values.toVariantMap(); }
     int useCountInt() const { return int(useCount); }
@@ -241,6 +244,10 @@ public:
     QString blurb;
     QList<TaskCopyRow> rows;
 };
+
+// Copy texts by row key, each {label, description, button, value}, for views to
+// bind to; the first row of a key wins.
+QVariantMap copyTextMap(const QList<TaskCopyGroup> &groups);
 
 // Reads every element of a list of dictionaries; empty unless the value is one.
 template <typename T, typename... Extra>

@@ -133,4 +133,41 @@ QString Catalogs::exampleFilename(const QString &templateText) const
     return TokenTexts::shared().exampleFilename(templateText, {});
 }
 
+CatalogEntry::CatalogEntry(QObject *parent) : QObject(parent)
+{
+    connect(&catalogs_, &Catalogs::changed, this, &CatalogEntry::valueChanged);
+    connect(this, &CatalogEntry::inputChanged, this, &CatalogEntry::valueChanged);
+}
+
+void CatalogEntry::setKind(Kind kind)
+{
+    if (kind == kind_) return;
+    kind_ = kind;
+    emit inputChanged();
+}
+
+void CatalogEntry::setText(const QString &text)
+{
+    if (text == text_) return;
+    text_ = text;
+    emit inputChanged();
+}
+
+void CatalogEntry::setMono(bool mono)
+{
+    if (mono == mono_) return;
+    mono_ = mono;
+    emit inputChanged();
+}
+
+QVariant CatalogEntry::value() const
+{
+    switch (kind_) {
+    case Chip: return catalogs_.chip(text_, mono_);
+    case Mark: return catalogs_.mark(text_);
+    case Example: return catalogs_.exampleFilename(text_);
+    }
+    return {};
+}
+
 #include "Catalogs.moc"

@@ -80,3 +80,38 @@ private:
     void bump();
     int revision_ = 0;
 };
+
+// One catalogue lookup for bindings, following the catalogues: a chip's help
+// (as Catalogs.chip), a task mark's help (as Catalogs.mark) or a template's
+// example file name.
+class CatalogEntry : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    enum Kind { Chip, Mark, Example };
+    Q_ENUM(Kind)
+    Q_PROPERTY(Kind kind READ kind WRITE setKind NOTIFY inputChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY inputChanged)
+    Q_PROPERTY(bool mono READ mono WRITE setMono NOTIFY inputChanged)
+    Q_PROPERTY(QVariant value READ value NOTIFY valueChanged)
+
+    explicit CatalogEntry(QObject *parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    void setKind(Kind kind);
+    const QString &text() const { return text_; }
+    void setText(const QString &text);
+    bool mono() const { return mono_; }
+    void setMono(bool mono);
+    QVariant value() const;
+
+signals:
+    void inputChanged();
+    void valueChanged();
+
+private:
+    Catalogs catalogs_;
+    Kind kind_ = Chip;
+    QString text_;
+    bool mono_ = false;
+};

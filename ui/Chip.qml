@@ -7,8 +7,10 @@ AbstractButton {
     id: chip
     property string chipText
     property bool mono: false
-    readonly property var help: { Catalogs.revision; return Catalogs.chip(chipText, mono) }
+    readonly property var help: helpEntry.value
     readonly property bool hasHelp: help.present
+
+    CatalogEntry { id: helpEntry; kind: CatalogEntry.Chip; text: chip.chipText; mono: chip.mono }
 
     hoverEnabled: hasHelp
     enabled: true

@@ -23,17 +23,8 @@ Item {
     implicitHeight: column.implicitHeight + (compact ? 20 : 44)
     implicitWidth: column.implicitWidth + 40
 
-    function pathsOf(urls) {
-        const paths = []
-        for (const url of urls) {
-            const s = url.toString()
-            if (s.startsWith("file://"))
-                paths.push(decodeURIComponent(s.substring(7)))
-        }
-        return paths
-    }
     function hand(urls) {
-        const paths = pathsOf(urls)
+        const paths = FileKinds.localPaths(urls)
         if (paths.length > 0 && accept) accept(paths)
     }
 

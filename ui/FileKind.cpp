@@ -262,6 +262,16 @@ QVariantMap FileKinds::of(const QString &path) const
             {QStringLiteral("colorRole"), k.colorRole}};
 }
 
+QStringList FileKinds::localPaths(const QVariantList &urls) const
+{
+    QStringList paths;
+    for (const QVariant &value : urls) {
+        const QUrl url = value.toUrl();
+        if (url.isLocalFile()) paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
 QString FileKinds::iconSource(QObject *user, const QString &sourcePath, const QString &kind, const QString &original,
                               const QString &newName) const
 {

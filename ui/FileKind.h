@@ -65,6 +65,8 @@ public:
 
     // {symbol, color, colorRole}
     Q_INVOKABLE QVariantMap of(const QString &path) const;
+    // The local paths of dropped or picked addresses, in order; other addresses are left out.
+    Q_INVOKABLE QStringList localPaths(const QVariantList &urls) const;
     // Address of the icon for a file on disk or a plan item.
     // `user` is the item showing it; its engine gets the image provider.
     Q_INVOKABLE QString iconSource(QObject *user, const QString &sourcePath, const QString &kind = QStringLiteral("file"),

@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Datewright.Ui
 
-// The engine's warning as a card over the calling page. Points show
+// The engine's warning as a sheet over the calling page. Points show
 // emphasis only; links stay plain text.
 Item {
     id: sheet
@@ -28,77 +27,48 @@ Item {
     Keys.onEnterPressed: if (sheet.confirm) sheet.confirm()
     Keys.onEscapePressed: if (sheet.cancel) sheet.cancel()
 
-    Rectangle { anchors.fill: parent; color: Qt.rgba(0, 0, 0, 0.35) }
-    MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons; onWheel: (w) => w.accepted = true }
-
-    Rectangle {
-        id: card
-        anchors.centerIn: parent
-        width: 480
-        height: column.implicitHeight
-        radius: 16
-        color: Brand.surface
-        border.width: 1
-        border.color: Brand.withAlpha(Brand.ai, 0.35)
-        SoftShadow { radius: 16; blur: 24; offsetY: 8; strength: 0.28 }
-        Accessible.role: Accessible.Dialog
-        Accessible.name: sheet.title
+    SheetFrame {
+        // This item fades; the frame is shown from the start and leaves the keys to it.
+        entered: true
+        keysEnabled: false
+        symbol: "powerplug"
+        symbolSize: 16
+        tint: Brand.ai
+        title: sheet.title
+        subtitle: sheet.lede
+        textFormat: Text.PlainText
+        confirmText: sheet.confirmLabel
+        cancelText: sheet.cancelLabel
+        secondaryCancel: true
+        confirmName: "warningConfirm"
+        cancelName: "warningCancel"
+        cardWidth: 480
+        cardBorder: Brand.withAlpha(Brand.ai, 0.35)
+        borderBesideFill: true
+        onConfirmed: if (sheet.confirm) sheet.confirm()
+        onCancelled: if (sheet.cancel) sheet.cancel()
 
         ColumnLayout {
-            id: column
             width: parent.width
-            spacing: 0
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 20; Layout.bottomMargin: 14
-                spacing: 12
-                Rectangle {
-                    Layout.alignment: Qt.AlignTop
-                    width: 34; height: 34; radius: 8; color: Brand.ai
-                    Accessible.ignored: true
-                    Symbol { anchors.centerIn: parent; symbol: "powerplug"; size: 16; color: "white" }
-                }
-                ColumnLayout {
+            spacing: 12
+            Repeater {
+                model: sheet.points
+                RowLayout {
+                    required property string modelData
                     Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 4
-                    Text { Layout.fillWidth: true; text: sheet.title; textFormat: Text.PlainText; font.family: Brand.serifFamily; font.pixelSize: 16; font.weight: Font.DemiBold; color: Brand.primaryText; wrapMode: Text.Wrap }
-                    Text { Layout.fillWidth: true; text: sheet.lede; textFormat: Text.PlainText; font.pixelSize: 12; color: Brand.secondaryText; wrapMode: Text.Wrap }
-                }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Brand.hairline }
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.margins: 20
-                spacing: 12
-                Repeater {
-                    model: sheet.points
-                    RowLayout {
-                        required property string modelData
+                    spacing: 8
+                    Rectangle { Layout.alignment: Qt.AlignTop; Layout.topMargin: 6; width: 5; height: 5; radius: 2.5; color: Brand.ai; Accessible.ignored: true }
+                    Text {
+                        objectName: "warningPoint"
                         Layout.fillWidth: true
-                        spacing: 8
-                        Rectangle { Layout.alignment: Qt.AlignTop; Layout.topMargin: 6; width: 5; height: 5; radius: 2.5; color: Brand.ai; Accessible.ignored: true }
-                        Text {
-                            objectName: "warningPoint"
-                            Layout.fillWidth: true
-                            text: WarningText.markup(parent.modelData)
-                            textFormat: Text.StyledText
-                            font.pixelSize: 12
-                            color: Brand.secondaryText
-                            wrapMode: Text.Wrap
-                            Accessible.name: parent.modelData
-                        }
+                        text: WarningText.markup(parent.modelData)
+                        textFormat: Text.StyledText
+                        font.pixelSize: 12
+                        color: Brand.secondaryText
+                        wrapMode: Text.Wrap
+                        Accessible.name: parent.modelData
                     }
                 }
-            }
-            Rectangle { Layout.fillWidth: true; height: 1; color: Brand.hairline }
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 14; Layout.bottomMargin: 14
-                SecondaryButton { objectName: "warningCancel"; text: sheet.cancelLabel; onClicked: if (sheet.cancel) sheet.cancel() }
-                Item { Layout.fillWidth: true }
-                BrandButton { objectName: "warningConfirm"; text: sheet.confirmLabel; onClicked: if (sheet.confirm) sheet.confirm() }
             }
         }
     }

@@ -5,7 +5,8 @@ import Datewright.Ui
 Item {
     id: mark
     property string phrase
-    readonly property var help: { Catalogs.revision; return Catalogs.mark(phrase) }
+    readonly property var help: helpEntry.value
+    CatalogEntry { id: helpEntry; kind: CatalogEntry.Mark; text: mark.phrase }
     implicitWidth: 14
     implicitHeight: 14
     Accessible.role: Accessible.Graphic

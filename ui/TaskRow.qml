@@ -62,7 +62,8 @@ Item {
         hasFavorite: !!favoriteAction, selectable: selectable, hasActivate: !!activateAction, active: !!rowData.active,
         hasMenuAction: hasMenuAction, hasIsOpen: isOpen !== undefined })
     readonly property var strip: TaskRowLogic.strip(chips, panel)
-    readonly property string exampleName: { Catalogs.revision; return Catalogs.exampleFilename(templateText) }
+    readonly property string exampleName: exampleEntry.value
+    CatalogEntry { id: exampleEntry; kind: CatalogEntry.Example; text: row.templateText }
 
     implicitWidth: form === "chip" ? chipBody.implicitWidth : 420
     implicitHeight: form === "chip" ? chipBody.implicitHeight : lineBody.implicitHeight

@@ -48,12 +48,7 @@ AbstractButton {
         anchors.fill: parent
         keys: ["text/uri-list"]
         onDropped: function (event) {
-            const paths = []
-            for (const url of event.urls) {
-                const s = url.toString()
-                if (s.startsWith("file://"))
-                    paths.push(decodeURIComponent(s.substring(7)))
-            }
+            const paths = FileKinds.localPaths(event.urls)
             event.accept(Qt.CopyAction)
             if (paths.length > 0 && row.dropFilesAction) row.dropFilesAction(paths)
         }

@@ -1,4 +1,4 @@
-#include "FinderService.h"
+#include "FileManagerService.h"
 #include "SingleInstance.h"
 #include "Settle.h"
 

@@ -1,5 +1,5 @@
 #include "Appearance.h"
-#include "FinderService.h"
+#include "FileManagerService.h"
 #include "FolderAccess.h"
 #include "LoginItem.h"
 #include "PresetsModel.h"
@@ -15,6 +15,7 @@
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
@@ -152,10 +153,10 @@ private slots:
         const auto singleton = [&qml](const char *uri, const char *name) {
             return qml.singletonInstance<QObject *>(qmlTypeId(uri, 1, 0, name));
         };
-        QCOMPARE(singleton("Datewright.App", "Appearance"), &Appearance::shared());
-        QCOMPARE(singleton("Datewright.App", "FinderService"), &FinderService::shared());
-        QCOMPARE(singleton("Datewright.App", "FolderAccess"), &FolderAccess::shared());
-        QCOMPARE(singleton("Datewright.App", "LoginItem"), &LoginItem::shared());
+        QCOMPARE(singleton("Datewright.Services", "Appearance"), &Appearance::shared());
+        QCOMPARE(singleton("Datewright.Services", "FinderService"), &FinderService::shared());
+        QCOMPARE(singleton("Datewright.Services", "FolderAccess"), &FolderAccess::shared());
+        QCOMPARE(singleton("Datewright.Services", "LoginItem"), &LoginItem::shared());
         QQmlComponent reader(&qml);
         reader.setData("import QtQml\nimport Datewright.Ui\nQtObject { property QtObject brand: Brand }", QUrl());
         std::unique_ptr<QObject> holder(reader.create());

@@ -11,6 +11,7 @@
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
 #include "settings/settings.hpp"
+#include "store/schema.hpp"
 #include "store/store.hpp"
 #include "tasks/store.hpp"
 
@@ -161,13 +162,18 @@ std::string currentTemplate(const naming::NamingOptions& options, const ClassGro
 
 } // namespace
 
-void createSchema(Store& store)
+static void createSchema(Store& store)
 {
     store.execScript("CREATE TABLE auto_setup ("
                      "  task_id INTEGER PRIMARY KEY NOT NULL,"
                      "  outcome TEXT NOT NULL,"
                      "  recorded TEXT NOT NULL"
                      ")");
+}
+
+void addSchemaSteps(SchemaSteps& steps)
+{
+    steps.add(7, createSchema);
 }
 
 std::vector<Option> optionsFor(const std::string& classKey, const std::string& separator)

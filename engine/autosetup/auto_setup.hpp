@@ -13,6 +13,7 @@
 
 namespace dw::engine {
 class Context;
+class SchemaSteps;
 class Store;
 } // namespace dw::engine
 
@@ -21,7 +22,7 @@ class Store;
 namespace dw::engine::autosetup {
 
 // The set-up state table (one schema step of the store).
-void createSchema(Store& store);
+void addSchemaSteps(SchemaSteps& steps);
 
 // One naming choice of a class: a template of the engine's own tokens.
 struct Option {

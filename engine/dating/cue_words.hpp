@@ -104,6 +104,10 @@ inline constexpr std::string_view kPeriod[] = {
     "period", "between", "zeitraum", "période", "periodo", "holdings at", "balance at", "effective from",
     "starting", "commencing", "member since", "abrechnungszeitraum", "leistungszeitraum", "periode", "okres",
     "период", "dönem", "období", "perioada", "időszak", "kausi", "περίοδος", "razdoblje"};
+// Words between the two dates of a period: "1 May 2019 to 31 May 2019", "du … au …".
+inline constexpr std::string_view kRangeWords[] = {
+    "to", "till", "until", "through", "bis", "au", "al", "hasta", "fino al", "até", "a", "tot", "t/m", "do",
+    "по", "až", "până la", "έως", "–", "-"};
 // Order, delivery and service dates of an invoice.
 inline constexpr std::string_view kOrder[] = {
     "order", "ordered", "delivery", "delivered", "shipped", "dispatch", "lieferdatum", "liefer", "leistung",
@@ -118,7 +122,11 @@ inline constexpr std::string_view kRecorded[] = {"recorded", "filed", "registere
 inline constexpr std::string_view kEvent[] = {
     "hearing", "meeting", "appointment", "take place", "taking place", "completion", "terrà", "assemblea",
     "scheduled", "will be held", "findet", "aura lieu", "se celebrará", "reunión", "termin", "rendez-vous",
-    "vergadering", "spotkanie", "встреча", "toplantı", "schůzka", "întâlnire", "ülés", "συνάντηση"};
+    "vergadering", "spotkanie", "встреча", "toplantı", "schůzka", "întâlnire", "ülés", "συνάντηση",
+    // The next meeting or session, not this one.
+    "next", "nächste", "prochaine", "prochain", "próxima", "próximo", "prossima", "prossimo", "volgende",
+    "następne", "kolejne", "следующ", "наступн", "nästa", "næste", "neste", "seuraava", "bir sonraki",
+    "următoare", "következő", "επόμενη", "příští", "další", "budúce", "sljedeć", "sledeć", "следващ"};
 
 // Words that may stand between a letter's place and its date
 // ("São Paulo, em 8 de outubro", "Warszawa, dnia 12 marca", "Roma, lì 3 maggio").

@@ -2,18 +2,21 @@
 
 #include "dating/date_tokens.hpp"
 
-#include <unicode/datefmt.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
+#include <unicode/rbnf.h>
+#include <unicode/fmtable.h>
+#include <unicode/parsepos.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ures.h>
 
 #include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -44,9 +47,11 @@ struct Votes {
 struct Lexicon {
     std::unordered_map<std::string, MonthWord> months;
     std::unordered_map<std::string, int> weekdays;
+    std::set<std::string> nameJoiners; // "de" of "de març"
+    std::vector<std::pair<std::string, int>> wideNames; // every language's full month names
 };
 
-int codePoints(const std::string& s)
+int codePoints(std::string_view s)
 {
     int n = 0;
     for (char c : s) {
@@ -79,14 +84,44 @@ bool asWord(const icu::UnicodeString& name, std::string& out)
     return codePoints(out) >= 3;
 }
 
+// A locale's Gregorian date pattern of a style (0 full … 3 short), read from
+// its resource bundle, or from its parents' where it has none of its own: far
+// cheaper than building a date format for it.
+icu::UnicodeString datePattern(const icu::Locale& locale, int style)
+{
+    std::string name = locale.getName();
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString out;
+        UResourceBundle* bundle = ures_open(nullptr, name.c_str(), &status);
+        UResourceBundle* calendars = ures_getByKey(bundle, "calendar", nullptr, &status);
+        UResourceBundle* gregorian = ures_getByKey(calendars, "gregorian", nullptr, &status);
+        UResourceBundle* patterns = ures_getByKey(gregorian, "DateTimePatterns", nullptr, &status);
+        // Date patterns follow the four time patterns; an entry may be an array led by the pattern.
+        UResourceBundle* entry = ures_getByIndex(patterns, 4 + style, nullptr, &status);
+        if (U_SUCCESS(status)) {
+            int32_t length = 0;
+            const UChar* text = ures_getType(entry) == URES_ARRAY ? ures_getStringByIndex(entry, 0, &length, &status)
+                                                                 : ures_getString(entry, &length, &status);
+            if (U_SUCCESS(status))
+                out.setTo(text, length);
+        }
+        for (UResourceBundle* r : {entry, patterns, gregorian, calendars, bundle})
+            ures_close(r);
+        if (!out.isEmpty() || name == "root")
+            return out;
+        const auto cut = name.rfind('_');
+        name = cut == std::string::npos ? "root" : name.substr(0, cut);
+    }
+}
+
+constexpr int kFull = 0, kLong = 1, kMedium = 2;
+
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal);
+
 bool writesMonthFirst(const icu::Locale& locale)
 {
-    std::unique_ptr<icu::DateFormat> f(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
-    auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get());
-    if (!simple)
-        return false;
-    icu::UnicodeString pattern;
-    simple->toPattern(pattern);
+    const icu::UnicodeString pattern = datePattern(locale, kMedium);
     const int32_t m = pattern.indexOf(u'M'), d = pattern.indexOf(u'd'), y = pattern.indexOf(u'y');
     return m >= 0 && d > m && y > d;
 }
@@ -126,9 +161,10 @@ Lexicon build()
         }
     };
 
+    Lexicon lex;
+    std::set<std::pair<std::string, int>> wideNames;
     int32_t count = 0;
     const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
-    std::map<std::string, bool> monthFirstOf;
     for (int32_t i = 0; i < count; ++i) {
         const icu::Locale& locale = locales[i];
         const std::string language = locale.getLanguage();
@@ -138,6 +174,25 @@ Lexicon build()
             continue;
         const bool monthFirst = writesMonthFirst(locale);
         const bool isGerman = language == "de";
+        // Names written with their joiner: "de març", "d’abril".
+        {
+            int32_t n = 0;
+            const icu::UnicodeString* months
+                = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+            for (int32_t k = 0; k < n && k < 12; ++k) {
+                const auto words = literalPieces(months[k]);
+                if (words.size() >= 2 && u_isalpha(icu::UnicodeString::fromUTF8(words.front()).char32At(0)))
+                    lex.nameJoiners.insert(words.front());
+            }
+            for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
+                const icu::UnicodeString* names = symbols.getMonths(n, context, icu::DateFormatSymbols::WIDE);
+                for (int32_t k = 0; k < n && k < 12; ++k) {
+                    std::string w;
+                    if (asWord(names[k], w) && codePoints(w) >= 5)
+                        wideNames.emplace(std::move(w), k + 1);
+                }
+            }
+        }
         for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
             for (auto width : {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED}) {
                 int32_t n = 0;
@@ -152,7 +207,7 @@ Lexicon build()
         }
     }
 
-    Lexicon lex;
+    lex.wideNames.assign(wideNames.begin(), wideNames.end());
     for (auto& [word, v] : votes) {
         struct Weight {
             int known = 0;
@@ -196,7 +251,24 @@ Lexicon build()
                 monthFirst = true;
         }
         const bool familiar = knownMonth || codePoints(word) > 3;
-        lex.months.emplace(word, MonthWord{best, monthFirst && familiar});
+        MonthWord mw{best, monthFirst && familiar, 0, {}};
+        for (const auto& l : readers)
+            mw.languages |= languageBit(l);
+        // Known languages that read it as another month contest the reading.
+        for (const auto& [reading, languages] : v.readings) {
+            if (reading > 12)
+                continue;
+            MonthWord::Reading r{reading, {}};
+            for (const auto& l : languages) {
+                if (knownLanguage(l))
+                    r.languages.push_back(l);
+            }
+            if (!r.languages.empty())
+                mw.readings.push_back(std::move(r));
+        }
+        if (mw.readings.size() < 2)
+            mw.readings.clear();
+        lex.months.emplace(word, std::move(mw));
     }
     return lex;
 }
@@ -207,7 +279,441 @@ const Lexicon& lexicon()
     return lex;
 }
 
+// One field or literal of a date pattern.
+struct PatternPiece {
+    char field = 0; // 'y', 'M', 'd', 'E'; 0 for a literal
+    int width = 0;
+    icu::UnicodeString literal;
+};
+
+std::vector<PatternPiece> piecesOf(const icu::UnicodeString& pattern)
+{
+    std::vector<PatternPiece> out;
+    auto literal = [&]() -> icu::UnicodeString& {
+        if (out.empty() || out.back().field != 0)
+            out.push_back({});
+        return out.back().literal;
+    };
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') {
+            if (i + 1 < pattern.length() && pattern.charAt(i + 1) == u'\'') {
+                literal().append(c);
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+            continue;
+        }
+        if (!quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))) {
+            char f = static_cast<char>(c);
+            if (f == 'L')
+                f = 'M';
+            if (f == 'c')
+                f = 'E';
+            if (!out.empty() && out.back().field == f && pattern.charAt(i - 1) == c) {
+                ++out.back().width;
+            } else {
+                out.push_back({f, 1, {}});
+            }
+            continue;
+        }
+        literal().append(c);
+    }
+    return out;
+}
+
+// The words and one-character punctuation of a pattern's literal, blanks
+// and parenthesised optional parts ("(e)" of "(e)ko") left out.
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
+{
+    std::vector<std::string> out;
+    std::string wordText;
+    icu::UnicodeString wordU;
+    int depth = 0;
+    auto flush = [&] {
+        if (wordU.length() > 0) {
+            wordU.foldCase();
+            wordText.clear();
+            wordU.toUTF8String(wordText);
+            out.push_back(wordText);
+            wordU.remove();
+        }
+    };
+    for (int32_t i = 0; i < literal.length();) {
+        const UChar32 c = literal.char32At(i);
+        i += U16_LENGTH(c);
+        if (c == u'(') {
+            flush();
+            ++depth;
+            continue;
+        }
+        if (c == u')') {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        if (u_isalpha(c) || (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK)) {
+            wordU.append(c);
+            continue;
+        }
+        flush();
+        if (u_isUWhiteSpace(c))
+            continue;
+        icu::UnicodeString one(c);
+        std::string p;
+        one.toUTF8String(p);
+        out.push_back(p);
+    }
+    flush();
+    return out;
+}
+
+std::vector<YearFirstForm> buildYearFirstForms()
+{
+    std::vector<YearFirstForm> forms;
+    std::set<std::string> seen;
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        const icu::Locale& locale = locales[i];
+        const std::string language = locale.getLanguage();
+        std::vector<std::pair<std::string, int>> names;
+        bool namesRead = false;
+        for (int style : {kFull, kLong, kMedium}) {
+            auto pieces = piecesOf(datePattern(locale, style));
+            // A weekday that opens the pattern, and what follows it, is left out.
+            if (!pieces.empty() && pieces.front().field == 'E') {
+                pieces.erase(pieces.begin());
+                if (!pieces.empty() && pieces.front().field == 0)
+                    pieces.erase(pieces.begin());
+            }
+            // Year, month word and day in one of the two year-first orders, nothing else.
+            std::vector<const PatternPiece*> fields;
+            bool other = false;
+            for (const auto& p : pieces) {
+                if (p.field == 0)
+                    continue;
+                if (p.field != 'y' && p.field != 'M' && p.field != 'd')
+                    other = true;
+                fields.push_back(&p);
+            }
+            if (other || fields.size() != 3 || fields[0]->field != 'y')
+                continue;
+            const PatternPiece* month = fields[1]->field == 'M' ? fields[1] : fields[2];
+            if (month->field != 'M' || month->width < 3)
+                continue;
+            YearFirstForm form;
+            form.dayBeforeMonth = fields[1]->field == 'd';
+            form.language = language;
+            // Literals after the year, between the two other fields and after the last.
+            int slot = -1; // -1 before the year
+            for (std::size_t k = 0; k < pieces.size(); ++k) {
+                const auto& p = pieces[k];
+                if (p.field != 0) {
+                    ++slot;
+                    continue;
+                }
+                auto words = literalPieces(p.literal);
+                // Letters written onto the month: "MMMM'ren'".
+                if (k > 0 && pieces[k - 1].field == 'M' && !p.literal.isEmpty() && u_isalpha(p.literal.char32At(0))
+                    && !words.empty()) {
+                    form.monthSuffix = words.front();
+                    words.erase(words.begin());
+                }
+                if (slot == 0)
+                    form.afterYear = std::move(words);
+                else if (slot == 1)
+                    form.between = std::move(words);
+                else if (slot == 2)
+                    form.after = std::move(words);
+            }
+            std::string key = language + (form.dayBeforeMonth ? "|dm|" : "|md|") + form.monthSuffix;
+            for (const auto* part : {&form.afterYear, &form.between, &form.after}) {
+                key += "|";
+                for (const auto& w : *part)
+                    key += w + " ";
+            }
+            if (!seen.insert(key).second)
+                continue;
+            if (!namesRead) {
+                UErrorCode status = U_ZERO_ERROR;
+                icu::DateFormatSymbols symbols(locale, "gregorian", status);
+                if (U_SUCCESS(status)) {
+                    for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
+                        for (auto width : {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED}) {
+                            int32_t n = 0;
+                            const icu::UnicodeString* months = symbols.getMonths(n, context, width);
+                            for (int32_t m = 0; m < n && m < 12; ++m) {
+                                std::string w;
+                                if (asWord(months[m], w))
+                                    names.emplace_back(w, m + 1);
+                            }
+                        }
+                    }
+                }
+                namesRead = true;
+            }
+            form.monthNames = names;
+            forms.push_back(std::move(form));
+        }
+    }
+    return forms;
+}
+
+// The bytes two folded words begin with alike, ending on a whole code point.
+std::size_t commonStart(std::string_view a, std::string_view b)
+{
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    while (i > 0 && i < a.size() && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+
 } // namespace
+
+namespace {
+
+// A case ending in place of a name's last letters: "martā" of "marts",
+// "janvārī" of "janvāris", "märtsil" of "märts". The stem must name one month alone.
+int inflectionOf(std::string_view folded, const std::vector<std::pair<std::string, int>>& names)
+{
+    const int length = codePoints(folded);
+    int found = 0;
+    for (const auto& [name, month] : names) {
+        const std::size_t common = commonStart(folded, name);
+        if (common < 4)
+            continue;
+        const int nameLength = codePoints(name);
+        const int stem = codePoints(folded.substr(0, common));
+        if (nameLength < 4 || stem < 4 || nameLength - stem > 2 || length - stem > 2)
+            continue;
+        if (found != 0 && found != month)
+            return 0;
+        found = month;
+    }
+    return found;
+}
+
+std::set<std::string, std::less<>> buildJoiners()
+{
+    std::set<std::string, std::less<>> joiners{"of", "de", "del"};
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i) {
+        for (int style : {kFull, kLong}) {
+            const auto pieces = piecesOf(datePattern(locales[i], style));
+            // The literals after the day and after the month of a day-first pattern.
+            int seen = 0; // 1 after the day, 2 after the month
+            for (const auto& p : pieces) {
+                if (p.field == 'd' && seen == 0)
+                    seen = 1;
+                else if (p.field == 'M' && seen == 1 && p.width >= 3)
+                    seen = 2;
+                else if (p.field == 'y')
+                    break;
+                else if (p.field == 0 && seen > 0) {
+                    for (const auto& w : literalPieces(p.literal)) {
+                        if (u_isalpha(icu::UnicodeString::fromUTF8(w).char32At(0)))
+                            joiners.insert(w);
+                    }
+                }
+            }
+        }
+    }
+    joiners.insert(lexicon().nameJoiners.begin(), lexicon().nameJoiners.end());
+    return joiners;
+}
+
+} // namespace
+
+namespace {
+
+// Ordinal endings of day numbers from every language's digit-ordinal rules:
+// the ending alone, or led by its mark.
+std::set<std::string, std::less<>> buildOrdinalEndings()
+{
+    std::set<std::string, std::less<>> endings;
+    std::set<std::string> languages;
+    int32_t count = 0;
+    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+    for (int32_t i = 0; i < count; ++i)
+        languages.insert(locales[i].getLanguage());
+    for (const auto& language : languages) {
+        UErrorCode status = U_ZERO_ERROR;
+        icu::RuleBasedNumberFormat rules(icu::URBNF_ORDINAL, icu::Locale(language.c_str()), status);
+        if (U_FAILURE(status))
+            continue;
+        for (int32_t r = 0; r < rules.getNumberOfRuleSetNames(); ++r) {
+            const icu::UnicodeString name = rules.getRuleSetName(r);
+            if (!name.startsWith(u"%digits-ordinal"))
+                continue;
+            for (int32_t day = 1; day <= 31; ++day) {
+                icu::UnicodeString out;
+                icu::FieldPosition position;
+                status = U_ZERO_ERROR;
+                rules.format(day, name, out, position, status);
+                if (U_FAILURE(status))
+                    continue;
+                int32_t k = 0;
+                while (k < out.length() && u_isdigit(out.charAt(k)))
+                    ++k;
+                icu::UnicodeString ending(out, k);
+                if (ending.isEmpty())
+                    continue;
+                std::string mark;
+                const char16_t first = ending.charAt(0);
+                if (first == u':' || first == u'-' || first == u'.') {
+                    mark = static_cast<char>(first);
+                    ending.remove(0, 1);
+                }
+                ending.foldCase();
+                std::string text;
+                ending.toUTF8String(text);
+                if (!text.empty())
+                    endings.insert(mark + text);
+            }
+        }
+    }
+    return endings;
+}
+
+} // namespace
+
+bool isOrdinalEnding(std::string_view folded, char mark)
+{
+    static const auto endings = buildOrdinalEndings();
+    if (mark == 0)
+        return endings.find(folded) != endings.end();
+    std::string key(1, mark);
+    key += folded;
+    return endings.find(key) != endings.end();
+}
+
+bool isDateJoiner(std::string_view folded)
+{
+    static const auto joiners = buildJoiners();
+    return joiners.find(folded) != joiners.end();
+}
+
+const std::vector<YearFirstForm>& yearFirstForms()
+{
+    static const std::vector<YearFirstForm> forms = buildYearFirstForms();
+    return forms;
+}
+
+int YearFirstForm::inflectedMonth(std::string_view folded) const
+{
+    for (const auto& [name, month] : monthNames) {
+        if (folded == name || (!monthSuffix.empty() && folded.size() == name.size() + monthSuffix.size()
+                               && folded.starts_with(name) && folded.ends_with(monthSuffix)))
+            return month;
+    }
+    return inflectionOf(folded, monthNames);
+}
+
+int inflectedMonth(std::string_view folded)
+{
+    return inflectionOf(folded, lexicon().wideNames);
+}
+
+constexpr int32_t kFirstSpelledYear = 1600;
+
+std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long long& value)
+{
+    // Spell-out rules of each language, built on first use and shared.
+    struct Speller {
+        std::unique_ptr<icu::RuleBasedNumberFormat> rules;
+        std::set<std::string, std::less<>> firstWords; // of the days and years it writes
+    };
+    static std::mutex lock;
+    static std::map<int, Speller> spellers;
+    // Parsing is slow: only a text whose first word opens a day or a year is parsed.
+    std::size_t firstEnd = 0;
+    while (firstEnd < utf8.size() && utf8[firstEnd] != ' ' && utf8[firstEnd] != '-' && utf8[firstEnd] != ',')
+        ++firstEnd;
+    const std::string first = tokens::foldCase(utf8.substr(0, firstEnd));
+    icu::UnicodeString text;
+    std::size_t best = 0;
+    std::lock_guard guard(lock);
+    for (int bit = 0; bit < static_cast<int>(kKnown.size()); ++bit) {
+        if (!(languages & (std::uint32_t{1} << bit)))
+            continue;
+        auto [it, fresh] = spellers.try_emplace(bit);
+        Speller& speller = it->second;
+        if (fresh) {
+            UErrorCode status = U_ZERO_ERROR;
+            const std::string language(kKnown[static_cast<std::size_t>(bit)]);
+            speller.rules
+                = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icu::Locale(language.c_str()), status);
+            if (U_FAILURE(status)) {
+                speller.rules.reset();
+                continue;
+            }
+            speller.rules->setLenient(true); // "and", hyphens and compounds as people write them
+            auto addFirst = [&](int32_t n) {
+                icu::UnicodeString out;
+                icu::FieldPosition position;
+                status = U_ZERO_ERROR;
+                speller.rules->format(n, out, position);
+                out.findAndReplace(icu::UnicodeString(static_cast<UChar32>(0xAD)), icu::UnicodeString(u' '));
+                std::string written;
+                out.foldCase().toUTF8String(written);
+                speller.firstWords.insert(written.substr(0, written.find_first_of(" -")));
+            };
+            for (int32_t n = 1; n <= 31; ++n)
+                addFirst(n);
+            for (int32_t n = kFirstSpelledYear; n <= 2100; ++n)
+                addFirst(n);
+        }
+        if (!speller.rules)
+            continue;
+        // The first word, or the start of a compound ("zweitausendneunzehn").
+        bool opens = false;
+        for (std::size_t n = first.size(); n > 0 && !opens; --n) {
+            if (n == first.size() || (static_cast<unsigned char>(first[n]) & 0xC0) != 0x80)
+                opens = speller.firstWords.find(std::string_view(first).substr(0, n)) != speller.firstWords.end();
+        }
+        if (!opens)
+            continue;
+        if (text.isEmpty())
+            text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+        auto& r = speller.rules;
+        icu::Formattable result;
+        icu::ParsePosition position(0);
+        r->parse(text, result, position);
+        const int32_t end = position.getIndex();
+        if (end <= 0 || position.getErrorIndex() >= 0)
+            continue;
+        // Only whole words: back over a partly read one.
+        int32_t whole = end;
+        if (whole < text.length() && u_isalpha(text.char32At(whole)))
+            continue;
+        while (whole > 0 && u_isUWhiteSpace(text.charAt(whole - 1)))
+            --whole;
+        UErrorCode status = U_ZERO_ERROR;
+        const long long v = result.getInt64(status);
+        if (U_FAILURE(status) || whole == 0)
+            continue;
+        std::string read;
+        icu::UnicodeString(text, 0, whole).toUTF8String(read);
+        if (read.size() > best) {
+            best = read.size();
+            value = v;
+        }
+    }
+    return best;
+}
+
+std::uint32_t languageBit(std::string_view language)
+{
+    const int rank = rankOf(language);
+    return rank < static_cast<int>(kKnown.size()) ? std::uint32_t{1} << rank : 0;
+}
 
 bool knownLanguage(std::string_view language)
 {

@@ -253,6 +253,12 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
 
     const Lines lines = linesOf(text);
     const int lineCount = static_cast<int>(lines.spans.size());
+    // The first line with words is the document's title.
+    int titleLine = -1;
+    for (std::size_t k = 0; k < lines.spans.size() && titleLine < 0; ++k) {
+        if (hasLetter(text.substr(lines.spans[k].first, lines.spans[k].second - lines.spans[k].first)))
+            titleLine = static_cast<int>(k);
+    }
     const std::string lowered = lowerText(text);
     // Dates below a forwarded or quoted message belong to that message.
     std::size_t quotedFrom = std::string::npos;
@@ -261,6 +267,36 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         quotedFrom = std::min(quotedFrom, lowered.find(marker));
     }
 
+    // The ends of a period written as two dates with a word between them, in any language the finder reads.
+    auto rangeWordAt = [](std::string_view s, bool atEnd) {
+        for (std::string_view w : kRangeWords) {
+            if (atEnd ? (s.ends_with(w) && (s.size() == w.size() || !std::isalpha(static_cast<unsigned char>(s[s.size() - w.size() - 1]))))
+                      : s.starts_with(w))
+                return w.size();
+        }
+        return std::size_t{0};
+    };
+    auto periodStart = [&](std::string_view after) {
+        const std::string_view a = trim(after);
+        const std::size_t w = rangeWordAt(a, false);
+        if (w == 0 || w == a.size() || std::isalpha(static_cast<unsigned char>(a[w])))
+            return false;
+        const std::string_view rest = trim(a.substr(w));
+        return !rest.empty() && rest.front() >= '0' && rest.front() <= '9';
+    };
+    auto periodEnd = [&](std::size_t n) {
+        if (n == 0)
+            return false;
+        const std::string_view between
+            = found[n - 1].end <= found[n].begin
+            ? trim(std::string_view(text).substr(found[n - 1].end, found[n].begin - found[n - 1].end))
+            : std::string_view();
+        if (between.empty() || between.find('\n') != std::string_view::npos || between.size() > 12)
+            return false;
+        const std::string lowered = lowerText(between);
+        const std::size_t w = rangeWordAt(lowered, true);
+        return w != 0 && w == lowered.size();
+    };
     for (std::size_t n = 0; n < found.size(); ++n) {
         const TextDate& f = found[n];
         // A range is weighed as one span: what follows its start is its end.
@@ -323,7 +359,14 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             const bool weekday = beforeTrim.size() <= 12;
             alone = place || weekday || !hasLetter(beforeTrim);
         }
-        const Tie tie = tieOf(near);
+        Tie tie = tieOf(near);
+        // The title's own date: "Protokoll der Versammlung vom 1. März 2019",
+        // "Minutes of the meeting of 4 May 2021", "Verbale della riunione del 3 maggio".
+        if (!tie.ownNumber && !tie.possessive && line.index == titleLine) {
+            const auto last = lastWords(near, 1);
+            if (!last.empty() && isOneOf(last[0], kConnectors) && near.ends_with(last[0]))
+                tie.ownNumber = true;
+        }
         // Words about another document: "the agreement dated", "your letter of", "as agreed on".
         const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size()) : near;
         const bool otherDocument = tie.possessive || anyMention(reach, kReference);
@@ -374,7 +417,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))
             penalty += 30;
         if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to")
-            || mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to"))
+            || mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to") || periodEnd(n) || periodStart(after))
             penalty += 30;
         if (quotedMail(lineText) || (quotedFrom != std::string::npos && f.begin > quotedFrom))
             penalty += 35;
@@ -418,6 +461,7 @@ std::vector<DateReading> readingsFromText(std::string_view text, DayOrder order,
         r.source = std::string(source);
         r.evidence = "\u201C" + s.quote + "\u201D";
         r.ambiguous = s.ambiguous;
+        r.monthWordOpen = s.found.monthWordOpen;
         r.strength = std::clamp(s.score, 15, 98);
         // The margin to the best candidate that reads another day (the list is sorted).
         int next = 0;
@@ -493,8 +537,19 @@ DocumentDate chooseDocumentDate(const std::vector<DateReading>& readings, std::s
                                 "The day and the month could be read either way round; it was read as "
                                     + monthYearText(chosen.date) + "."});
     }
-    if (chosen.confidence == confidence::kLow)
+    // A month word whose language the text does not tell: another reading of
+    // the same day that does not hang on such a word settles it, else a person must look.
+    const bool settledElsewhere = std::any_of(all.begin(), all.end(), [&](const DateReading& r) {
+        return r.date == chosen.date && !r.monthWordOpen;
+    });
+    if (chosen.monthWordOpen && !settledElsewhere) {
+        chosen.confidence = confidence::kLow;
+        out.concerns.push_back({"ambiguous_month", "uncertain",
+                                "The month word names different months in different languages; it was read as "
+                                    + monthYearText(chosen.date) + "."});
+    } else if (chosen.confidence == confidence::kLow) {
         out.concerns.push_back({"low_confidence", "uncertain", "The date was read from weak evidence."});
+    }
     out.chosen = std::move(chosen);
     return out;
 }

@@ -31,6 +31,7 @@ struct DateReading {
     std::string evidence;   // the text the date was read from
     std::string confidence; // a confidence:: grade
     bool ambiguous = false; // day and month could be read either way round
+    bool monthWordOpen = false; // its month word reads as another month in another language
     int strength = 0;       // higher wins when several readings compete
 };
 

@@ -2,15 +2,19 @@
 
 #include "dating/date_tokens.hpp"
 #include "dating/date_words.hpp"
+#include "dating/text_language.hpp"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <initializer_list>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace dw::engine::dating {
 
@@ -26,12 +30,10 @@ bool isOrdinalSuffix(const std::string& w)
         || w == "º" || w == "ª" || w == "o" || w == "a";
 }
 
-const MonthWord* monthWord(const Tok& t) { return t.k == K::Word ? words::month(t.low) : nullptr; }
-
 class Finder {
 public:
-    Finder(std::string_view text, const TextDateLimits& limits)
-        : text_(text), limits_(limits), t_(tokens::tokenize(text)), used_(t_.size(), false)
+    Finder(std::string_view text, const TextDateLimits& limits, TextLanguage& language)
+        : text_(text), limits_(limits), language_(language), t_(tokens::tokenize(text)), used_(t_.size(), false)
     {
     }
 
@@ -42,10 +44,12 @@ public:
                 continue;
             std::size_t end = 0;
             if (t_[i].k == K::Num) {
-                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end)))
+                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end)
+                      || tryRomanMonth(i, end)))
                     continue;
             } else {
-                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)))
+                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)
+                      || trySpelledDate(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -57,10 +61,43 @@ public:
 private:
     std::string_view text_;
     TextDateLimits limits_;
+    TextLanguage& language_;
     std::vector<Tok> t_;
     std::vector<bool> used_;
     std::vector<TextDate> found_;
     int nesting_ = 0; // a range's end is read by a nested call, one level deep
+    // Month words several languages read differently, read in the text's language.
+    mutable std::unordered_map<std::string, MonthWord> settled_;
+    static inline const MonthWord kNotLooked{};
+    mutable std::vector<const MonthWord*> looked_ = std::vector<const MonthWord*>(t_.size(), &kNotLooked);
+
+    const MonthWord* monthWord(const Tok& t) const
+    {
+        if (t.k != K::Word)
+            return nullptr;
+        // Each word is looked up once.
+        const auto at = static_cast<std::size_t>(&t - t_.data());
+        if (at < looked_.size() && looked_[at] != &kNotLooked)
+            return looked_[at];
+        const MonthWord* found = lookUp(t);
+        if (at < looked_.size())
+            looked_[at] = found;
+        return found;
+    }
+    const MonthWord* lookUp(const Tok& t) const
+    {
+        const MonthWord* m = words::month(t.low);
+        if (!m || !m->contested())
+            return m;
+        auto [it, fresh] = settled_.try_emplace(t.low, *m);
+        if (fresh) {
+            if (const int r = language_.choose(m->readings); r >= 0) {
+                it->second.month = m->readings[static_cast<std::size_t>(r)].month;
+                it->second.readings.clear();
+            }
+        }
+        return &it->second;
+    }
 
     // Runs a nested read for the end of a range, at most one level deep.
     template <class F> bool nested(F&& f)
@@ -97,11 +134,28 @@ private:
         return static_cast<int>(yy <= limits_.pivot ? 2000 + yy : 1900 + yy);
     }
 
+    // Past a word that joins the parts of a date ("de", "of", "ta’"), or `j`.
+    std::size_t joinerAfter(std::size_t j) const
+    {
+        if (!(in(j) && t_[j].k == K::Word && words::isDateJoiner(t_[j].low)))
+            return j;
+        std::size_t k = j + 1;
+        if (punct(k, '\'') && touching(j, k))
+            ++k;
+        return skipSpace(k);
+    }
+
     // Ordinal suffix right after a number ("3rd", "1er", "2º"): index past it.
     std::size_t ordinal(std::size_t j) const
     {
-        if (in(j) && t_[j].k == K::Word && touching(j - 1, j) && isOrdinalSuffix(t_[j].low))
+        if (in(j) && t_[j].k == K::Word && touching(j - 1, j)
+            && (isOrdinalSuffix(t_[j].low) || words::isOrdinalEnding(t_[j].low)))
             return j + 1;
+        // An ending after a mark: "1:a", "1-го", "1.º".
+        if (in(j + 1) && t_[j].k == K::Punct && (t_[j].p == ':' || t_[j].p == '-' || t_[j].p == '.')
+            && touching(j - 1, j) && t_[j + 1].k == K::Word && touching(j, j + 1)
+            && words::isOrdinalEnding(t_[j + 1].low, t_[j].p))
+            return j + 2;
         return j;
     }
 
@@ -191,6 +245,44 @@ private:
         return false;
     }
 
+    // A case form of a month name between a day written with a dot and a
+    // year: "4. märtsil 2019", "12. martā 2019".
+    const MonthWord* inflectedAfterDot(std::size_t dot, std::size_t m) const
+    {
+        static const auto months = [] {
+            std::array<MonthWord, 12> a{};
+            for (int k = 0; k < 12; ++k)
+                a[static_cast<std::size_t>(k)].month = k + 1;
+            return a;
+        }();
+        if (!punct(dot, '.') || !touching(dot - 1, dot) || !in(m) || t_[m].k != K::Word)
+            return nullptr;
+        const std::size_t y = skipSpace(m + 1, false);
+        if (!num(y, 4, 4))
+            return nullptr;
+        const int k = words::inflectedMonth(t_[m].low);
+        return k ? &months[static_cast<std::size_t>(k - 1)] : nullptr;
+    }
+
+    // A quotation mark of any kind.
+    bool quote(std::size_t j) const
+    {
+        if (!in(j) || t_[j].k != K::Punct)
+            return false;
+        if (t_[j].p == '"' || t_[j].p == '\'')
+            return true;
+        std::size_t len = 0;
+        const char32_t c = tokens::decode(text_, t_[j].b, len);
+        return c == 0xAB || c == 0xBB || (c >= 0x201C && c <= 0x201F) || c == 0x2039 || c == 0x203A;
+    }
+
+    // A dot on the figure before it and one blank after: "4. 3. 2019", "2019. 03. 12.".
+    bool dotThenBlank(std::size_t j) const
+    {
+        return punct(j, '.') && touching(j - 1, j) && space(j + 1, false) && t_[j + 1].e - t_[j + 1].b == 1
+            && num(j + 2, 1, 4);
+    }
+
     // A separator with a blank on each side: "12 . 03 . 2019", "2019 - 03 - 12".
     bool spacedSeparator(std::size_t j, char sep) const
     {
@@ -225,6 +317,10 @@ private:
     {
         d.begin = t_[bTok].b;
         d.end = t_[eTok - 1].e;
+        for (std::size_t k = bTok; k < eTok; ++k) {
+            if (const MonthWord* m = monthWord(t_[k]); m && m->contested())
+                d.monthWordOpen = true;
+        }
         // A range's end: "1 – 31 May 2019", "1 May – 31 May 2019".
         std::size_t k = bTok;
         if (k > 0 && t_[k - 1].k == K::Space)
@@ -265,6 +361,7 @@ private:
         }
         TextDate a = fixed(start, DateForm::Named);
         a.rangeStart = true;
+        a.monthWordOpen = found_.back().monthWordOpen;
         a.begin = t_[first].b;
         a.end = t_[last].e;
         found_.back().rangeEnd = true;
@@ -319,7 +416,12 @@ private:
                 }
                 if (punct(j, sep) && touching(j - 1, j) && spaced != 1) {
                     ++j;
-                    spaced = 0;
+                    if (dotThenBlank(j - 1)) {
+                        ++j; // "2019. 03. 12."
+                        spaced = 2;
+                    } else if (spaced != 2) {
+                        spaced = 0;
+                    }
                     return true;
                 }
                 if (spacedSeparator(j, sep) && spaced != 0) {
@@ -388,6 +490,102 @@ private:
                     return true;
                 }
             }
+        }
+        return tryYearFirstForm(i, end);
+    }
+
+    // Matches the words and punctuation a form writes between its fields from
+    // `j`: words must stand, punctuation may be left out. `marked` tells
+    // whether anything but blanks was matched.
+    bool literal(const std::vector<std::string>& pieces, std::size_t& j, bool& marked) const
+    {
+        for (const std::string& piece : pieces) {
+            const std::size_t k = skipSpace(j, false);
+            const bool isPunct = piece.size() == 1 && !((piece[0] >= 'a' && piece[0] <= 'z'));
+            if (isPunct) {
+                if (punct(k, piece[0])) {
+                    j = k + 1;
+                    marked = true;
+                }
+                continue;
+            }
+            if (!word(k, piece)) {
+                // Punctuation of another script ("၊") stands as a word of its own.
+                if (static_cast<unsigned char>(piece[0]) >= 0x80 && !(in(k) && t_[k].k == K::Word))
+                    continue;
+                return false;
+            }
+            j = k + 1;
+            marked = true;
+        }
+        return true;
+    }
+
+    // The year-first forms of CLDR's date patterns: "2019. március 12.",
+    // "2019 m. kovo 12 d.", "2019. gada 12. martā", "2019ko martxoaren 12a".
+    bool tryYearFirstForm(std::size_t i, std::size_t& end)
+    {
+        const int year = static_cast<int>(t_[i].val);
+        // Every form goes on with a word or a mark after the year.
+        const std::size_t next = skipSpace(i + 1, false);
+        if (!in(next) || (t_[next].k != K::Word && t_[next].k != K::Punct))
+            return false;
+        for (const words::YearFirstForm& form : words::yearFirstForms()) {
+            std::size_t j = i + 1;
+            bool marked = false;
+            if (!literal(form.afterYear, j, marked))
+                continue;
+            int month = 0, day = 0;
+            bool open = false; // the month word is read the way most languages read it
+            auto takeMonth = [&](std::size_t& k) {
+                k = skipSpace(k, false);
+                if (!in(k) || t_[k].k != K::Word)
+                    return false;
+                // The form's own language reads its names, inflected ones too,
+                // where more than blanks mark the form.
+                month = marked ? form.inflectedMonth(t_[k].low) : 0;
+                if (month == 0) {
+                    const MonthWord* mn = monthWord(t_[k]);
+                    // Where only blanks stand between the fields the word must open dates elsewhere too.
+                    if (!mn || (!marked && !mn->monthFirst))
+                        return false;
+                    month = mn->month;
+                    open = mn->contested();
+                }
+                ++k;
+                if (punct(k, '.') && touching(k - 1, k))
+                    ++k;
+                return true;
+            };
+            auto takeDay = [&](std::size_t& k) {
+                k = skipSpace(k, false);
+                if (!num(k, 1, 2) || joinedAfter(k + 1))
+                    return false;
+                day = static_cast<int>(t_[k].val);
+                k = ordinal(k + 1);
+                return true;
+            };
+            std::size_t k = j;
+            if (form.dayBeforeMonth) {
+                if (!takeDay(k) || !literal(form.between, k, marked) || !marked || !takeMonth(k))
+                    continue;
+            } else {
+                if (!takeMonth(k) || !literal(form.between, k, marked) || !takeDay(k))
+                    continue;
+            }
+            std::size_t e = k;
+            bool trailing = false;
+            if (literal(form.after, e, trailing) && trailing)
+                k = e;
+            end = k;
+            const CivilDate d{year, month, day};
+            if (acceptable(d)) {
+                TextDate td = fixed(d, DateForm::Named);
+                add(std::move(td), i, k);
+                if (!open && !found_.empty())
+                    found_.back().monthWordOpen = false;
+            }
+            return true;
         }
         return false;
     }
@@ -502,9 +700,14 @@ private:
                     }
                     return false;
                 }
+                if (dotThenBlank(j) && sep == '.' && spaced != 1) {
+                    j += 2; // "4. 3. 2019"
+                    spaced = 2;
+                    return true;
+                }
                 if (punct(j, sep) && touching(j - 1, j) && touching(j, j + 1) && spaced != 1) {
                     ++j;
-                    spaced = 0;
+                    spaced = spaced == 2 ? 2 : 0;
                     return true;
                 }
                 if (spacedSeparator(j, sep) && spaced != 0) {
@@ -519,7 +722,7 @@ private:
             std::size_t b = a + 1;
             if (!takeSep(b))
                 continue;
-            if (!(num(b, 4, 4) || num(b, 2, 2)))
+            if (!(num(b, 4, 4) || (num(b, 2, 2) && spaced != 2)))
                 continue;
             std::size_t e = b + 1;
             if (joinedAfter(e) || (spaced == 1 && spacedSeparator(e, sep) && num(e + 3, 1, 18)))
@@ -616,6 +819,9 @@ private:
             return false;
         const int day = static_cast<int>(t_[i].val);
         std::size_t j = ordinal(i + 1);
+        // A day in quotation marks: «4» марта 2019 г., "04" березня.
+        if (quote(i - 1) && quote(j) && touching(i - 1, i) && touching(j - 1, j))
+            ++j;
         // A range of days before one month: "10-22 August 2012", "10 to 22 August 2012".
         if (const std::size_t r = skipSpace(j, false); rangeWord(r)) {
             const std::size_t d2 = skipSpace(r + 1, false);
@@ -642,7 +848,7 @@ private:
             const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
             if (!mn)
                 return false;
-            return deedYear(i, m, true, day, mn->month, DateForm::Deed, end);
+            return deedYear(i, m, true, day, mn, DateForm::Deed, end);
         }
         // Separators between the day and the month.
         std::size_t m = j;
@@ -651,12 +857,13 @@ private:
             if (punct(m, '-') || punct(m, '/') || punct(m, '.') || punct(m, ','))
                 ++m;
             m = skipSpace(m);
-            if (word(m, "of") || word(m, "de") || word(m, "del"))
-                m = skipSpace(m + 1);
+            m = joinerAfter(m);
         } else if (!(in(j) && t_[j].k == K::Word && touching(j - 1, j))) {
             return false;
         }
         const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        if (!mn)
+            mn = inflectedAfterDot(j, m);
         if (!mn)
             return false;
         std::size_t n = m + 1;
@@ -666,11 +873,12 @@ private:
         if (joiner == '-' || joiner == '/' || joiner == ',' || joiner == '.')
             ++n;
         n = skipSpace(n);
-        if (word(n, "of") || word(n, "de") || word(n, "del"))
-            n = skipSpace(n + 1);
+        n = joinerAfter(n);
         int year = 0;
         bool shortYear = false;
         std::size_t e = yearAt(n, year, shortYear, true);
+        if (e == n)
+            e = spelledYearAt(n, mn, year);
         if (e == n) {
             const std::size_t r = skipSpace(m + 1 + (punct(m + 1, '.') ? 1 : 0), false);
             const std::size_t d2 = skipSpace(r + 1, false);
@@ -705,6 +913,39 @@ private:
             end = e;
         }
         add(std::move(td), i, e);
+        return true;
+    }
+
+    // A month in Roman numerals between the day and a four-figure year:
+    // "4 III 2019", "4.III.2019", "4-III-2019".
+    bool tryRomanMonth(std::size_t i, std::size_t& end)
+    {
+        if (!num(i, 1, 2) || joinedBefore(i) || !in(i + 2) || t_[i + 2].k != K::Word)
+            return false;
+        auto oneBlank = [&](std::size_t k) { return space(k, false) && t_[k].e - t_[k].b == 1; };
+        const bool blanks = oneBlank(i + 1);
+        const char sep = blanks ? ' ' : in(i + 1) && t_[i + 1].k == K::Punct ? t_[i + 1].p : 0;
+        if (!blanks && !((sep == '.' || sep == '-' || sep == '/') && touching(i, i + 1) && touching(i + 1, i + 2)))
+            return false;
+        static constexpr std::string_view kRoman[]
+            = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+        const std::string_view written = text_.substr(t_[i + 2].b, t_[i + 2].e - t_[i + 2].b);
+        const auto at = std::find(std::begin(kRoman), std::end(kRoman), written);
+        if (at == std::end(kRoman))
+            return false;
+        std::size_t y = i + 3;
+        if (blanks ? !oneBlank(y) : !(punct(y, sep) && touching(y - 1, y)))
+            return false;
+        ++y;
+        if (sep == '.' && oneBlank(y))
+            ++y; // "4.III. 2019"
+        if (!num(y, 4, 4) || joinedAfter(y + 1))
+            return false;
+        end = y + 1;
+        const CivilDate d{static_cast<int>(t_[y].val), static_cast<int>(at - std::begin(kRoman)) + 1,
+                          static_cast<int>(t_[i].val)};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Named), i, end);
         return true;
     }
 
@@ -835,6 +1076,7 @@ private:
             add(std::move(a), i, dayEnd);
             TextDate b = fixed(d2, DateForm::Named);
             b.rangeEnd = true;
+            b.monthWordOpen = found_.back().monthWordOpen;
             found_.push_back(b);
             found_.back().begin = t_[i].b;
             found_.back().end = t_[e - 1].e;
@@ -882,15 +1124,16 @@ private:
         const MonthWord* mn = in(k) ? monthWord(t_[k]) : nullptr;
         if (!mn)
             return false;
-        return deedYear(i, k, false, day, mn->month, deed ? DateForm::Deed : DateForm::Named, end);
+        return deedYear(i, k, false, day, mn, deed ? DateForm::Deed : DateForm::Named, end);
     }
 
     // The year that closes a deed date after its month word at `m`:
     // "April[.][,] [in [the]] [year] [era] 2019". Adds the date found from `i`
     // and sets `end`; false when no year follows.
-    bool deedYear(std::size_t i, std::size_t m, bool periodAfterMonth, int day, int month, DateForm form,
+    bool deedYear(std::size_t i, std::size_t m, bool periodAfterMonth, int day, const MonthWord* mn, DateForm form,
                   std::size_t& end)
     {
+        const int month = mn->month;
         std::size_t n = m + 1;
         if (periodAfterMonth && punct(n, '.'))
             ++n;
@@ -904,16 +1147,117 @@ private:
         }
         if (word(n, "year"))
             n = skipSpace(n + 1);
+        // "in the year of our Lord"
+        if (word(n, "of") && word(skipSpace(n + 1), "our") && word(skipSpace(skipSpace(n + 1) + 1), "lord"))
+            n = skipSpace(skipSpace(skipSpace(n + 1) + 1) + 1);
         n = skipEra(n);
         int year = 0;
-        bool shortYear = false;
-        const std::size_t e = yearAt(n, year, shortYear, false);
+        const std::size_t e = fullYearAt(n, mn, year);
         if (e == n)
             return false;
         end = e;
         const CivilDate d{year, month, day};
         if (acceptable(d))
             add(fixed(d, form), i, e);
+        return true;
+    }
+
+    // A year written out in words at `n` ("dos mil diecinueve"), read in the
+    // languages of the month word before it: the index past it, or `n`.
+    std::size_t spelledYearAt(std::size_t n, const MonthWord* mn, int& year) const
+    {
+        if (!in(n) || t_[n].k != K::Word || !mn || !mn->languages)
+            return n;
+        std::size_t stop = std::min(text_.find('\n', t_[n].b), text_.size());
+        stop = std::min(stop, t_[n].b + 80);
+        while (stop < text_.size() && stop > t_[n].b && (static_cast<unsigned char>(text_[stop]) & 0xC0) == 0x80)
+            --stop;
+        long long value = 0;
+        const std::size_t used = words::spelledNumber(text_.substr(t_[n].b, stop - t_[n].b), mn->languages, value);
+        if (used == 0 || value < limits_.earliestYear || value > limits_.latest.year)
+            return n;
+        std::size_t k = n;
+        while (in(k) && t_[k].e <= t_[n].b + used)
+            ++k;
+        // A round figure goes on only to the end of its clause: "two thousand people" is no year.
+        const std::size_t after = skipSpace(k, false);
+        if (value % 100 == 0 && in(after) && t_[after].k == K::Word && !(in(k) && t_[k].nl))
+            return n;
+        year = static_cast<int>(value);
+        return k;
+    }
+
+    // A year of four figures or written out in words: the index past it, or `n`.
+    std::size_t fullYearAt(std::size_t n, const MonthWord* mn, int& year) const
+    {
+        bool shortYear = false;
+        const std::size_t e = yearAt(n, year, shortYear, false);
+        return e != n ? e : spelledYearAt(n, mn, year);
+    }
+
+    // A day written out in words before the month word at `m`, maybe with a
+    // joining word between ("cuatro de marzo", "quatre mars"): the longest
+    // run of up to three words that reads as a number from 1 to 31.
+    bool spelledDayBefore(std::size_t m, const MonthWord* mn, int& day, std::size_t& first) const
+    {
+        std::size_t k = m;
+        auto back = [&] {
+            while (k > 0 && t_[k - 1].k == K::Space && !t_[k - 1].nl)
+                --k;
+        };
+        back();
+        // English writes a day in words as an ordinal ("the fourth of March"), read elsewhere.
+        while (k > 0 && t_[k - 1].k == K::Word && words::isDateJoiner(t_[k - 1].low) && t_[k - 1].low != "of") {
+            --k;
+            back();
+        }
+        if (k == 0 || t_[k - 1].k != K::Word)
+            return false;
+        const std::size_t last = k - 1;
+        std::size_t start = last;
+        bool found = false;
+        for (int count = 1; count <= 3; ++count) {
+            const std::string_view phrase = text_.substr(t_[start].b, t_[last].e - t_[start].b);
+            long long value = 0;
+            if (words::spelledNumber(phrase, mn->languages, value) == phrase.size() && value >= 1 && value <= 31) {
+                day = static_cast<int>(value);
+                first = start;
+                found = true;
+            }
+            const bool joined = start >= 2 && t_[start - 2].k == K::Word
+                && ((t_[start - 1].k == K::Space && !t_[start - 1].nl) || (t_[start - 1].k == K::Punct && t_[start - 1].p == '-'));
+            if (!joined)
+                break;
+            start -= 2;
+        }
+        return found;
+    }
+
+    // A date written out in words: "a cuatro de marzo de dos mil diecinueve",
+    // "le quatre mars deux mille dix-neuf", "el cuatro de marzo de 2019".
+    bool trySpelledDate(std::size_t i, std::size_t& end)
+    {
+        const MonthWord* mn = monthWord(t_[i]);
+        if (!mn || !mn->languages)
+            return false;
+        int day = 0;
+        std::size_t first = 0;
+        if (!spelledDayBefore(i, mn, day, first))
+            return false;
+        std::size_t n = i + 1;
+        if (punct(n, '.'))
+            ++n;
+        if (punct(n, ','))
+            ++n;
+        n = joinerAfter(skipSpace(n, false));
+        int year = 0;
+        const std::size_t e = fullYearAt(n, mn, year);
+        if (e == n)
+            return false;
+        end = e;
+        const CivilDate d{year, mn->month, day};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Deed), first, e);
         return true;
     }
 
@@ -1058,23 +1402,37 @@ std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& lim
                 keep[i + 1] = true;
         }
     }
+    TextLanguage language(text);
     std::vector<TextDate> out;
-    for (std::size_t i = 0; i < lines.size();) {
-        if (!keep[i]) {
-            ++i;
-            continue;
+    // Reads the runs of lines marked in `keep`.
+    auto readRuns = [&] {
+        for (std::size_t i = 0; i < lines.size();) {
+            if (!keep[i]) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < lines.size() && keep[j])
+                ++j;
+            const std::size_t b = lines[i].b, e = lines[j - 1].e;
+            auto found = Finder(text.substr(b, e - b), limits, language).run();
+            for (auto& d : found) {
+                d.begin += b;
+                d.end += b;
+                out.push_back(std::move(d));
+            }
+            i = j;
         }
-        std::size_t j = i;
-        while (j < lines.size() && keep[j])
-            ++j;
-        const std::size_t b = lines[i].b, e = lines[j - 1].e;
-        auto found = Finder(text.substr(b, e - b), limits).run();
-        for (auto& d : found) {
-            d.begin += b;
-            d.end += b;
-            out.push_back(std::move(d));
-        }
-        i = j;
+    };
+    readRuns();
+    // In a text with no date in figures the lines of its first and last few
+    // kilobytes are read too, where deeds and minutes write their dates out
+    // in words.
+    if (out.empty()) {
+        constexpr std::size_t kEnds = 4096;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            keep[i] = lines[i].b < kEnds || lines[i].e + kEnds > text.size();
+        readRuns();
     }
     return out;
 }

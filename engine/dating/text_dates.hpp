@@ -33,6 +33,9 @@ struct TextDate {
     bool twoDigitYear = false;
     bool rangeStart = false; // "1 May to 31 May 2019", "10–20 June 2019"
     bool rangeEnd = false;
+    // Its month word names another month in another language the finder
+    // knows, and the text does not tell which language it is written in.
+    bool monthWordOpen = false;
     std::string time;        // "HH:MM:SS" written next to it, else empty
     std::size_t begin = 0;   // byte span of the date in the text
     std::size_t end = 0;

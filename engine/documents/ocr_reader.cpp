@@ -1,8 +1,8 @@
+#include "base/content_hash.hpp"
 #include "dating/evidence.hpp"
 #include "documents/djvu_pages.hpp"
 #include "documents/ocr_page.hpp"
 #include "documents/reader.hpp"
-#include "files/operations.hpp"
 
 #include <leptonica/allheaders.h>
 #include <poppler/cpp/poppler-document.h>
@@ -163,7 +163,7 @@ std::filesystem::path entryFor(const FileFacts& file)
     const std::filesystem::path dir = folder();
     if (dir.empty())
         return {};
-    const std::string hash = files::contentHash(file.path);
+    const std::string hash = contentHash(file.path);
     if (hash.empty())
         return {};
     return dir / (std::string(kVersion) + "-" + hash + ".txt");

@@ -1,14 +1,14 @@
 #include "files/journal.hpp"
 
-#include <functional>
-
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -41,7 +41,71 @@ std::optional<Identity> identityOf(const fs::path& p)
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+enum class Removal { Removed, Gone, Changed };
+
+// Deletes the regular file `name` of `folder` while its content has `hash`.
+Removal removeWithHash(const Folder& folder, const std::string& name, const std::string& hash)
+{
+    struct stat now {};
+    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return Removal::Gone;
+    if (!S_ISREG(now.st_mode) || contentHash(folder.path() / name) != hash)
+        return Removal::Changed;
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
+    return Removal::Removed;
+}
+
+// Deletes the entry `name` of `folder` while it is still the regular file
+// journalled: the recorded size and modification time and, when given, the
+// same device and inode. Throws FileError when it cannot be deleted.
+Removal removeUnchanged(const Folder& folder, const std::string& name, std::int64_t size, std::int64_t mtimeNs,
+                        std::optional<std::pair<std::int64_t, std::int64_t>> devIno = std::nullopt)
+{
+    struct stat now {};
+    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return Removal::Gone;
+    if (!S_ISREG(now.st_mode) || now.st_size != size ||
+        now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != mtimeNs ||
+        (devIno && (static_cast<std::int64_t>(now.st_dev) != devIno->first ||
+                    static_cast<std::int64_t>(now.st_ino) != devIno->second)))
+        return Removal::Changed;
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
+    return Removal::Removed;
+}
+
+// Takes `tag` off a file's tags (a link is never followed); the attribute
+// goes when no tag is left.
+void removeTag(const fs::path& file, const std::string& tag)
+{
+    std::string tags(4096, '\0');
+    const ssize_t n = ::lgetxattr(file.c_str(), kTagAttribute, tags.data(), tags.size());
+    if (n <= 0)
+        return;
+    tags.resize(static_cast<std::size_t>(n));
+    std::string kept;
+    for (std::size_t at = 0; at <= tags.size();) {
+        const std::size_t comma = std::min(tags.find(',', at), tags.size());
+        const std::string one = tags.substr(at, comma - at);
+        if (!one.empty() && one != tag)
+            kept += (kept.empty() ? "" : ",") + one;
+        at = comma + 1;
+    }
+    if (kept.empty())
+        ::lremovexattr(file.c_str(), kTagAttribute);
+    else if (kept.size() != tags.size())
+        ::lsetxattr(file.c_str(), kTagAttribute, kept.data(), kept.size(), 0);
+}
+
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
+
+// Journals of earlier builds call a file a run made "output"; it is a
+// "created" file, known by its content hash instead of its identity.
+std::string kindOf(std::string stored)
+{
+    return stored == "output" ? "created" : stored;
+}
 
 ChangeRecord readChange(Statement& s)
 {
@@ -55,7 +119,7 @@ ChangeRecord readChange(Statement& s)
     c.error = s.getText(6);
     c.facts = {s.getText(7), s.getText(8), s.getText(9), s.getText(10), s.getText(11)};
     c.ts = s.getText(12);
-    c.kind = s.getText(13);
+    c.kind = kindOf(s.getText(13));
     return c;
 }
 
@@ -81,7 +145,33 @@ constexpr const char* kRunColumns = "id, started, finished, mode, task, output, 
 
 } // namespace
 
+struct Journal::Statements {
+    explicit Statements(Store& store)
+        : mode(store.prepare("SELECT mode FROM runs WHERE id = ?")),
+          intend(store.prepare(
+              "INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
+              " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
+              " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+          hash(store.prepare("UPDATE changes SET content_hash = ? WHERE id = ?")),
+          confirm(store.prepare("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?")),
+          fail(store.prepare("UPDATE changes SET state = 'failed', error = ? WHERE id = ?"))
+    {
+    }
+    Statement mode, intend, hash, confirm, fail;
+    std::int64_t runId = 0;
+    std::string kind; // of the changes of `runId`
+};
+
 Journal::Journal(Store& store) : store_(store) {}
+
+Journal::~Journal() = default;
+
+Journal::Statements& Journal::statements()
+{
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(store_);
+    return *statements_;
+}
 
 std::int64_t Journal::beginRun(const std::string& mode, const std::string& task, const std::string& output,
                                bool createdOutput)
@@ -101,42 +191,64 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
                              const ChangeFacts& facts)
 {
     const auto id = identityOf(source);
-    const auto mode = store_.queryText("SELECT mode FROM runs WHERE id = ?", runId);
-    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
-                " ai_model, kind, src_dev, src_ino, src_size, src_mtime_ns)"
-                " VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
-                facts.docClass, facts.aiModel, mode.value_or("") == "copy" ? "copy" : "rename",
-                id ? std::optional(id->dev) : std::nullopt,
-                id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
-                id ? std::optional(id->mtimeNs) : std::nullopt);
+    Statements& st = statements();
+    if (st.runId != runId) {
+        st.mode.bind(runId);
+        st.kind = st.mode.step() && st.mode.getText(0) == "copy" ? "copy" : "rename";
+        st.mode.reset();
+        st.runId = runId;
+    }
+    st.intend
+        .bind(runId, seq, source.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
+              facts.docClass, facts.aiModel, st.kind, id ? std::optional(id->dev) : std::nullopt,
+              id ? std::optional(id->ino) : std::nullopt, id ? std::optional(id->size) : std::nullopt,
+              id ? std::optional(id->mtimeNs) : std::nullopt)
+        .run();
     return store_.lastInsertRowId();
 }
 
-std::int64_t Journal::intendOutput(std::int64_t runId, int seq, const fs::path& madeFrom, const fs::path& target,
-                                   const ChangeFacts& facts)
+std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path& temporary, const fs::path& target,
+                                    const ChangeFacts& facts)
 {
-    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, date, date_source, confidence, doc_class,"
-                " ai_model, kind) VALUES (?, ?, ?, ?, 'pending', ?, ?, ?, ?, ?, 'output')",
-                runId, seq, madeFrom.string(), target.string(), facts.date, facts.dateSource, facts.confidence,
-                facts.docClass, facts.aiModel);
+    const auto id = identityOf(temporary);
+    if (!id)
+        throw FileError("Cannot find " + temporary.string() + " to record it.");
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino, src_size,"
+                " src_mtime_ns, date, date_source, confidence, doc_class, ai_model)"
+                " VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs, facts.date,
+                facts.dateSource, facts.confidence, facts.docClass, facts.aiModel);
+    return store_.lastInsertRowId();
+}
+
+std::int64_t Journal::intendTag(std::int64_t runId, int seq, const fs::path& file, const std::string& tag)
+{
+    const auto id = identityOf(file);
+    store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino)"
+                " VALUES (?, ?, ?, ?, 'pending', 'tag', ?, ?)",
+                runId, seq, tag, file.string(), id ? std::optional(id->dev) : std::nullopt,
+                id ? std::optional(id->ino) : std::nullopt);
     return store_.lastInsertRowId();
 }
 
 void Journal::recordHash(std::int64_t changeId, const std::string& hash)
 {
-    store_.exec("UPDATE changes SET content_hash = ? WHERE id = ?", hash, changeId);
+    statements().hash.bind(hash, changeId).run();
 }
 
 void Journal::confirm(std::int64_t changeId, const fs::path& finalTarget)
 {
-    store_.exec("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?", finalTarget.string(), nowText(),
-                changeId);
+    statements().confirm.bind(finalTarget.string(), nowText(), changeId).run();
 }
 
 void Journal::fail(std::int64_t changeId, const std::string& error)
 {
-    store_.exec("UPDATE changes SET state = 'failed', error = ? WHERE id = ?", error, changeId);
+    statements().fail.bind(error, changeId).run();
+}
+
+void Journal::withdraw(std::int64_t changeId)
+{
+    store_.exec("DELETE FROM changes WHERE id = ? AND state = 'pending'", changeId);
 }
 
 int Journal::recover()
@@ -146,7 +258,7 @@ int Journal::recover()
         std::string mode, source, target;
         std::optional<std::int64_t> dev, ino, size, mtime;
         std::optional<std::string> hash;
-        bool output = false;
+        std::string kind;
     };
     std::vector<Pending> pending;
     {
@@ -156,29 +268,55 @@ int Journal::recover()
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
                                s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
-                               s.getOptionalText(8), s.getText(9) == "output"});
+                               s.getOptionalText(8), kindOf(s.getText(9))});
     }
 
+    // A file another copy is known to have become is not this copy, even with
+    // the same bytes (two identical originals given one name).
+    std::set<std::string> claimed;
+    if (std::any_of(pending.begin(), pending.end(), [](const Pending& p) { return p.mode == "copy"; })) {
+        auto s = store_.query("SELECT target FROM changes WHERE state = 'done' AND kind = 'copy'");
+        while (s.step())
+            claimed.insert(s.getText(0));
+    }
+
+    // Settled in one transaction; a recovery cut short is simply done again.
+    Transaction settling(store_);
     for (const Pending& p : pending) {
+        if (p.kind == "tag") {
+            // It may have been added: undo takes it off where it is.
+            confirm(p.id, fs::path(p.target));
+            continue;
+        }
         const fs::path intended(p.target);
         const fs::path folder = intended.parent_path();
         const std::string name = intended.filename().string();
         std::optional<fs::path> landed;
-        for (int n = 1; n <= kRecoverySearch && !landed; ++n) {
+        // A copy whose hash was never journalled never got a name.
+        const bool known = p.dev && p.ino; // a made file of an earlier build: by its hash
+        const bool mayHaveLanded = p.mode == "in_place" || (p.kind == "created" && known) || (p.hash && !p.hash->empty());
+        for (int n = 1; mayHaveLanded && n <= kRecoverySearch && !landed; ++n) {
             const fs::path candidate = folder / numberedName(name, n);
             const auto id = identityOf(candidate);
             if (!id)
                 continue;
             // A rename keeps the file's identity; a copy is known by the hash
             // recorded before it was given its name (none: it never was).
-            const bool same = p.mode == "in_place" && !p.output
-                                  ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
+            const bool same = (p.mode == "in_place" && p.kind != "created") || (p.kind == "created" && known)
+                                  ? (known && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
-                                     (!p.size || id->size == *p.size) && contentHash(candidate) == *p.hash);
+                                     !claimed.contains(candidate.string()) && (!p.size || id->size == *p.size) &&
+                                     contentHash(candidate) == *p.hash);
             if (same)
                 landed = candidate;
         }
-        if (p.mode == "in_place" && !p.output && landed && *landed != fs::path(p.source)) {
+        if (p.kind == "created") {
+            // A made file that never got its name is only a temporary (the
+            // rows of earlier builds name the file it was made from instead).
+            const auto temporary = identityOf(fs::path(p.source));
+            if (!landed && known && temporary && temporary->dev == *p.dev && temporary->ino == *p.ino)
+                ::unlink(p.source.c_str());
+        } else if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
             // A kill between the link and the unlink of a rename without
             // the no-replace flag leaves the file under both names: the old
             // one goes. Another file under the old name is left alone.
@@ -186,18 +324,20 @@ int Journal::recover()
             if (old && old->dev == *p.dev && old->ino == *p.ino)
                 ::unlink(p.source.c_str());
         }
-        if (landed)
+        if (landed) {
             confirm(p.id, *landed);
-        else
+            claimed.insert(landed->string());
+        } else
             fail(p.id, "The run was interrupted before this file was written.");
     }
+    settling.commit();
 
     // Temporary copies of interrupted runs: in their output folders and in
     // every folder a change of theirs was written to.
     {
         std::set<std::string> folders;
         auto s = store_.query("SELECT r.output, c.target FROM runs r LEFT JOIN changes c ON c.run_id = r.id"
-                              " WHERE r.state = 'running' AND (r.mode = 'copy' OR c.kind = 'output')");
+                              " WHERE r.state = 'running' AND (r.mode = 'copy' OR c.kind IN ('created', 'output'))");
         while (s.step()) {
             folders.insert(s.getText(0));
             if (const auto target = s.getOptionalText(1))
@@ -223,38 +363,46 @@ UndoOutcome Journal::undo(std::int64_t runId)
         std::int64_t id;
         std::string source, target;
         std::optional<std::int64_t> size, mtime, dev, ino;
+        std::string kind;
         std::optional<std::string> hash;
-        bool output = false;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, content_hash, kind"
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, kind, content_hash"
                               " FROM changes WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
             done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                            s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalText(7), s.getText(8) == "output"});
+                            s.getOptionalInt(5), s.getOptionalInt(6), kindOf(s.getText(7)), s.getOptionalText(8)});
     }
-
-    // Removes a file the run wrote, found through its open folder, while
-    // `unchanged` says it is still the file written; otherwise `kept` is told.
-    const auto removeWritten = [&](const Folder& folder, const fs::path& target, const char* kept,
-                                   const std::function<bool(const struct stat&)>& unchanged) {
-        struct stat now {};
-        const std::string name = target.filename().string();
-        if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(now.st_mode) ||
-            !unchanged(now)) {
-            out.errors.push_back(name + kept);
-            return false;
-        }
-        if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-            throw FileError("Cannot remove " + target.string() + ".");
-        return true;
-    };
 
     for (const Done& d : done) {
         const fs::path source(d.source), target(d.target);
-        if (r->mode == "in_place" && !d.output) {
+        if (d.kind == "tag") {
+            const auto now = identityOf(target);
+            if (now && d.dev && d.ino && now->dev == *d.dev && now->ino == *d.ino)
+                removeTag(target, d.source);
+        } else if (d.kind == "created") {
+            // Deleted through its folder, only while it is the file the run made.
+            try {
+                const std::string name = target.filename().string();
+                const Folder folder = Folder::open(target.parent_path());
+                Removal removal = Removal::Changed;
+                if (d.dev && d.ino && d.size && d.mtime)
+                    removal = removeUnchanged(folder, name, *d.size, *d.mtime, std::pair(*d.dev, *d.ino));
+                else if (d.hash && !d.hash->empty())
+                    removal = removeWithHash(folder, name, *d.hash);
+                if (removal == Removal::Changed) {
+                    out.errors.push_back(name + " was changed after the run wrote it; it is kept.");
+                    continue;
+                }
+                if (removal == Removal::Removed)
+                    ++out.removed;
+            } catch (const FileError& e) {
+                out.errors.push_back(e.what());
+                continue;
+            }
+        } else if (r->mode == "in_place") {
             if (source == target) {
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue;
@@ -290,34 +438,18 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
                 continue; // already gone
             }
-            // Removed through the folders below the output (never through a
-            // link), or, for what a run in place made, through its folder; a
-            // copy while it has the original's size and time, a file the run
-            // made while its content is the one written.
+            // Removed through the folders below the output, never through a link.
+            const fs::path rel = target.parent_path().lexically_relative(r->output);
             try {
-                Folder folder;
-                if (r->mode == "copy") {
-                    const fs::path rel = target.parent_path().lexically_relative(r->output);
-                    if (rel.empty() || *rel.begin() == "..")
-                        throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
-                    folder = Folder::open(r->output, rel.string());
-                } else {
-                    folder = Folder::open(target.parent_path());
-                }
-                const bool removed =
-                    d.output ? removeWritten(folder, target, " was changed after the run made it; it is kept.",
-                                             [&](const struct stat&) {
-                                                 return d.hash && !d.hash->empty() && contentHash(target) == *d.hash;
-                                             })
-                             : removeWritten(folder, target, " was changed after the copy; it is kept.",
-                                             [&](const struct stat& now) {
-                                                 return target != source && d.size && d.mtime &&
-                                                        now.st_size == *d.size &&
-                                                        now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec ==
-                                                            *d.mtime;
-                                             });
-                if (!removed)
+                if (rel.empty() || *rel.begin() == "..")
+                    throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
+                const Folder folder = Folder::open(r->output, rel.string());
+                const std::string name = target.filename().string();
+                if (target == source || !d.size || !d.mtime ||
+                    removeUnchanged(folder, name, *d.size, *d.mtime) != Removal::Removed) {
+                    out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
                     continue;
+                }
             } catch (const FileError& e) {
                 out.errors.push_back(e.what());
                 continue;
@@ -328,9 +460,17 @@ UndoOutcome Journal::undo(std::int64_t runId)
     }
 
     if (r->mode == "copy" && r->createdOutput && !r->output.empty()) {
+        // The run made the output folder and so every folder below it: the
+        // empty ones go, deepest first (rmdir leaves anything with content).
         std::error_code ec;
-        if (fs::is_directory(r->output, ec) && fs::is_empty(r->output, ec))
-            fs::remove(r->output, ec);
+        std::vector<fs::path> folders;
+        for (auto it = fs::recursive_directory_iterator(r->output, ec); !ec && it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->is_directory(ec) && !it->is_symlink(ec))
+                folders.push_back(it->path());
+        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+            ::rmdir(f->c_str());
+        ::rmdir(r->output.c_str());
     }
     if (out.errors.empty())
         store_.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);

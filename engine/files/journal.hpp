@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@ class Store;
 }
 
 namespace dw::engine::files {
+
+// The freedesktop tag attribute that file managers show: tags separated by commas.
+inline constexpr const char* kTagAttribute = "user.xdg.tags";
 
 // What a journalled change records beside the paths.
 struct ChangeFacts {
@@ -29,7 +33,7 @@ struct ChangeRecord {
     std::string target; // the intended path; the final one once done
     std::string state;  // "pending", "done", "failed", "undone"
     std::string ts;     // when it was done, "yyyy-MM-ddTHH:mm:ss" local time
-    std::string kind;   // "rename", "copy" or "output" (a new file the run made)
+    std::string kind;   // "rename", "copy", "created" or "tag" (source: the tag added)
     std::string error;
     ChangeFacts facts;
 };
@@ -48,15 +52,19 @@ struct RunRecord {
 
 struct UndoOutcome {
     int restored = 0; // renamed files put back
-    int removed = 0;  // copies deleted
+    int removed = 0;  // copies and made files deleted
     std::vector<std::string> errors;
 };
 
 // The run journal. Every change is written (and committed) before the file is
-// touched and confirmed after, so a run killed half-way can be settled.
+// touched and confirmed after, so a run killed half-way can be settled. A run
+// journals a batch of changes in one transaction (see performRun).
 class Journal {
 public:
     explicit Journal(Store& store);
+    ~Journal();
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
 
     std::int64_t beginRun(const std::string& mode, const std::string& task, const std::string& output,
                           bool createdOutput);
@@ -65,15 +73,22 @@ public:
     // Before the operation. Records the source's identity for recovery.
     std::int64_t intend(std::int64_t runId, int seq, const std::filesystem::path& source,
                         const std::filesystem::path& target, const ChangeFacts& facts);
-    // A new file the run made from `madeFrom` (a PDF beside a copy or an
-    // original), in either mode; its hash is recorded before it is named,
-    // and undo removes it while its content is unchanged.
-    std::int64_t intendOutput(std::int64_t runId, int seq, const std::filesystem::path& madeFrom,
-                              const std::filesystem::path& target, const ChangeFacts& facts);
+    // A file the run makes itself (an extracted attachment, a report…), whose
+    // bytes are already written under `temporary` in the folder of `target`:
+    // it is known by the temporary's identity, which the rename to its final
+    // name keeps. Undo deletes it while it is unchanged, in either mode.
+    std::int64_t intendCreated(std::int64_t runId, int seq, const std::filesystem::path& temporary,
+                               const std::filesystem::path& target, const ChangeFacts& facts = {});
+    // A tag about to be added to a file's freedesktop tags (kTagAttribute);
+    // confirm it once added. Undo takes the tag off again while the file is
+    // the one tagged.
+    std::int64_t intendTag(std::int64_t runId, int seq, const std::filesystem::path& file, const std::string& tag);
     // A copy's content hash, recorded before the copy gets its final name.
     void recordHash(std::int64_t changeId, const std::string& hash);
     void confirm(std::int64_t changeId, const std::filesystem::path& finalTarget);
     void fail(std::int64_t changeId, const std::string& error);
+    // An intent whose file was never touched (the run stopped first).
+    void withdraw(std::int64_t changeId);
 
     // Settles changes left pending by a killed run against what is on disk,
     // removes its temporary copies and marks its run interrupted. Returns the
@@ -89,7 +104,11 @@ public:
     std::vector<ChangeRecord> changes(std::int64_t runId);
 
 private:
+    struct Statements; // prepared once for the changes of a run
+    Statements& statements();
+
     Store& store_;
+    std::unique_ptr<Statements> statements_;
 };
 
 } // namespace dw::engine::files

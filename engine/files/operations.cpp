@@ -6,9 +6,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <random>
 #include <vector>
-#include <sodium.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,26 +43,17 @@ std::string randomSuffix()
     return s;
 }
 
-std::string hexOf(const unsigned char* bytes, size_t n)
+std::vector<unsigned char>& ioBuffer()
 {
-    static const char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(n * 2);
-    for (size_t i = 0; i < n; ++i) {
-        out.push_back(digits[bytes[i] >> 4]);
-        out.push_back(digits[bytes[i] & 15]);
-    }
-    return out;
+    static thread_local std::vector<unsigned char> buffer(1 << 17);
+    return buffer;
 }
 
 // Copies every byte from `in` to `out` (when out >= 0) and returns their hash.
 std::string copyBytes(int in, int out, const fs::path& source)
 {
-    static const int ready = sodium_init();
-    (void)ready;
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, 32);
-    std::vector<unsigned char> buffer(1 << 17);
+    ContentHasher hasher;
+    auto& buffer = ioBuffer();
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n == 0)
@@ -70,7 +63,7 @@ std::string copyBytes(int in, int out, const fs::path& source)
                 continue;
             throw FileError("Cannot read " + source.string() + ": " + errnoText(errno) + ".");
         }
-        crypto_generichash_update(&state, buffer.data(), static_cast<unsigned long long>(n));
+        hasher.update(buffer.data(), static_cast<std::size_t>(n));
         for (ssize_t off = 0; out >= 0 && off < n;) {
             const ssize_t w = ::write(out, buffer.data() + off, static_cast<size_t>(n - off));
             if (w < 0) {
@@ -81,9 +74,62 @@ std::string copyBytes(int in, int out, const fs::path& source)
             off += w;
         }
     }
-    unsigned char digest[32];
-    crypto_generichash_final(&state, digest, sizeof digest);
-    return hexOf(digest, sizeof digest);
+    return hasher.hex();
+}
+
+// Feeds the bytes of `fd` from `from` up to `to` (its end when `to` < 0) to
+// `hasher`.
+void hashRange(int fd, off_t from, off_t to, ContentHasher& hasher, const fs::path& source)
+{
+    auto& buffer = ioBuffer();
+    while (to < 0 || from < to) {
+        const std::size_t want = to < 0 ? buffer.size() : std::min<std::size_t>(buffer.size(), to - from);
+        const ssize_t n = ::pread(fd, buffer.data(), want, from);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileError("Cannot read the copy of " + source.string() + ": " + errnoText(errno) + ".");
+        }
+        hasher.update(buffer.data(), static_cast<std::size_t>(n));
+        from += n;
+    }
+}
+
+// Files from this size on are copied inside the kernel, in pieces of this size.
+constexpr off_t kLargeFile = 1 << 20;
+constexpr std::size_t kKernelPiece = 16 << 20;
+
+// Copies `in` to `out` without the bytes passing through here, and returns
+// the copy's hash: a reflink where the file system shares blocks, else
+// copy_file_range up to the end (also of a file that grows meanwhile), each
+// piece sent on to the disk while it is read back for the hash. Nothing when
+// neither applies and nothing was written.
+std::optional<std::string> copyInKernel(int in, int out, const fs::path& source)
+{
+    ContentHasher hasher;
+    if (::ioctl(out, FICLONE, in) == 0) {
+        hashRange(out, 0, -1, hasher, source);
+        return hasher.hex();
+    }
+    off_t done = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kKernelPiece, 0);
+        if (n == 0)
+            return hasher.hex();
+        if (n > 0) {
+            ::sync_file_range(out, done, n, SYNC_FILE_RANGE_WRITE);
+            hashRange(out, done, done + n, hasher, source);
+            done += n;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (done == 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            return std::nullopt;
+        throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
+    }
 }
 
 } // namespace
@@ -183,7 +229,7 @@ bool renameNoReplace(const Folder& folder, const std::string& from, const std::s
     return renameNoReplaceAt(folder.fd(), from.c_str(), folder.fd(), to.c_str(), (folder.path() / from).string(), to);
 }
 
-fs::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name)
+fs::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name, bool flushFolder)
 {
     struct stat st {};
     if (::fstatat(folder.fd(), sourceName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
@@ -195,7 +241,8 @@ fs::path renameInto(const Folder& folder, const std::string& sourceName, const s
         if (target == sourceName)
             return folder.path() / target; // already so named
         if (renameNoReplace(folder, sourceName, target)) {
-            ::fsync(folder.fd());
+            if (flushFolder)
+                ::fsync(folder.fd());
             return folder.path() / target;
         }
     }
@@ -209,55 +256,132 @@ fs::path renameInto(const fs::path& source, const fs::path& folder, const std::s
     return renameInto(Folder::open(folder), source.filename().string(), name);
 }
 
-std::string contentHash(const fs::path& file)
+TemporaryCopy::~TemporaryCopy() { discard(); }
+
+TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
+    : folder_(other.folder_), source_(std::move(other.source_)), name_(std::move(other.name_)),
+      hash_(std::move(other.hash_)), size_(other.size_), fd_(other.fd_)
 {
-    Fd in{::open(file.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0)
-        return {};
-    try {
-        return copyBytes(in.fd, -1, file);
-    } catch (const FileError&) {
-        return {};
-    }
+    other.name_.clear();
+    other.fd_ = -1;
 }
+
+TemporaryCopy& TemporaryCopy::operator=(TemporaryCopy&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        folder_ = other.folder_;
+        source_ = std::move(other.source_);
+        name_ = std::move(other.name_);
+        hash_ = std::move(other.hash_);
+        size_ = other.size_;
+        fd_ = other.fd_;
+        other.name_.clear();
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+TemporaryCopy TemporaryCopy::create(const fs::path& source, const Folder& folder)
+{
+    struct stat st {};
+    if (::stat(source.c_str(), &st) != 0)
+        throw FileError("Cannot open " + source.string() + ": " + errnoText(errno) + ".");
+    if (!S_ISREG(st.st_mode))
+        throw FileError("Cannot copy " + source.string() + ": it is not a regular file.");
+
+    TemporaryCopy copy;
+    copy.folder_ = &folder;
+    copy.source_ = source;
+    for (int attempt = 0; attempt < 20 && copy.fd_ < 0; ++attempt) {
+        const std::string name = std::string(kTemporaryPrefix) + randomSuffix();
+        copy.fd_ = ::openat(folder.fd(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (copy.fd_ >= 0)
+            copy.name_ = name;
+        else if (errno != EEXIST)
+            throw FileError("Cannot write into " + folder.path().string() + ": " + errnoText(errno) + ".");
+    }
+    if (copy.fd_ < 0)
+        throw FileError("Cannot write into " + folder.path().string() + ".");
+    return copy;
+}
+
+void TemporaryCopy::fill()
+{
+    // Opened here, on the thread that copies, so a batch holds few open.
+    Fd in{::open(source_.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (in.fd < 0)
+        throw FileError("Cannot open " + source_.string() + ": " + errnoText(errno) + ".");
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw FileError("Cannot copy " + source_.string() + ": it is not a regular file.");
+    std::optional<std::string> hash;
+    if (st.st_size >= kLargeFile)
+        hash = copyInKernel(in.fd, fd_, source_);
+    if (!hash) {
+        hash = copyBytes(in.fd, fd_, source_);
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
+    hash_ = std::move(*hash);
+    size_ = static_cast<std::uintmax_t>(st.st_size);
+    ::fchmod(fd_, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(fd_, times);
+}
+
+TemporaryCopy TemporaryCopy::write(const fs::path& source, const Folder& folder)
+{
+    TemporaryCopy copy = create(source, folder);
+    copy.fill(); // on a throw the destructor removes the temporary file
+    return copy;
+}
+
+void TemporaryCopy::flush()
+{
+    if (fd_ < 0)
+        return;
+    const int fd = fd_;
+    fd_ = -1;
+    const bool synced = ::fsync(fd) == 0;
+    const int err = errno;
+    if (::close(fd) != 0 || !synced)
+        throw FileError("Cannot write the copy of " + source_.string() + ": " + errnoText(synced ? errno : err) + ".");
+}
+
+void TemporaryCopy::flushed()
+{
+    if (fd_ < 0)
+        return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        throw FileError("Cannot write the copy of " + source_.string() + ": " + errnoText(errno) + ".");
+}
+
+bool flushFileSystem(const Folder& folder) { return ::syncfs(folder.fd()) == 0; }
+
+void TemporaryCopy::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (folder_ && !name_.empty())
+        ::unlinkat(folder_->fd(), name_.c_str(), 0);
+    name_.clear();
+}
+
+void TemporaryCopy::release() { name_.clear(); }
 
 fs::path copyInto(const fs::path& source, const Folder& folder, const std::string& name,
                   const BeforePublish& beforePublish)
 {
-    Fd in{::open(source.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (in.fd < 0)
-        throw FileError("Cannot open " + source.string() + ": " + errnoText(errno) + ".");
-    struct stat st {};
-    if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw FileError("Cannot copy " + source.string() + ": it is not a regular file.");
-
-    std::string temporary;
-    Fd out;
-    for (int attempt = 0; attempt < 20 && out.fd < 0; ++attempt) {
-        temporary = std::string(kTemporaryPrefix) + randomSuffix();
-        out.fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (out.fd < 0 && errno != EEXIST)
-            throw FileError("Cannot write into " + folder.path().string() + ": " + errnoText(errno) + ".");
-    }
-    if (out.fd < 0)
-        throw FileError("Cannot write into " + folder.path().string() + ".");
-
-    try {
-        const std::string hash = copyBytes(in.fd, out.fd, source);
-        ::fchmod(out.fd, st.st_mode & 07777 & ~static_cast<mode_t>(S_ISUID | S_ISGID));
-        const struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::futimens(out.fd, times);
-        if (::fsync(out.fd) != 0)
-            throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
-        if (::close(out.release()) != 0)
-            throw FileError("Cannot write the copy of " + source.string() + ": " + errnoText(errno) + ".");
-        if (beforePublish)
-            beforePublish(folder.path() / temporary, hash);
-        return renameInto(folder, temporary, name);
-    } catch (...) {
-        ::unlinkat(folder.fd(), temporary.c_str(), 0);
-        throw;
-    }
+    TemporaryCopy copy = TemporaryCopy::write(source, folder);
+    copy.flush();
+    if (beforePublish)
+        beforePublish(folder.path() / copy.name(), copy.hash());
+    const fs::path final = renameInto(folder, copy.name(), name);
+    copy.release();
+    return final;
 }
 
 fs::path copyInto(const fs::path& source, const fs::path& folder, const std::string& name,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/content_hash.hpp"
+
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -51,8 +53,10 @@ bool renameNoReplace(const Folder& folder, const std::string& from, const std::s
 
 // Renames the entry `sourceName` of `folder` to `name` there, taking the first
 // free numbered name when the name is taken. An entry that is a link is
-// refused. Returns the final path.
-std::filesystem::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name);
+// refused. Returns the final path. With `flushFolder` false the caller flushes
+// the folder (once for many renames) before it relies on the new name.
+std::filesystem::path renameInto(const Folder& folder, const std::string& sourceName, const std::string& name,
+                                 bool flushFolder = true);
 // The same for a path: its folder is opened as it stands.
 std::filesystem::path renameInto(const std::filesystem::path& source, const std::filesystem::path& folder,
                                  const std::string& name);
@@ -69,9 +73,55 @@ std::filesystem::path copyInto(const std::filesystem::path& source, const Folder
 std::filesystem::path copyInto(const std::filesystem::path& source, const std::filesystem::path& folder,
                                const std::string& name, const BeforePublish& beforePublish = {});
 
-// The content hash copyInto reports (BLAKE2b-256, hex); empty when the file
-// cannot be read.
-std::string contentHash(const std::filesystem::path& file);
+// A copy written to a hidden temporary file of its folder, not yet named.
+// Its descriptor stays open until the copy is flushed.
+class TemporaryCopy {
+public:
+    TemporaryCopy() = default;
+    ~TemporaryCopy();
+    TemporaryCopy(TemporaryCopy&& other) noexcept;
+    TemporaryCopy& operator=(TemporaryCopy&& other) noexcept;
+
+    const std::string& name() const { return name_; }
+    const std::string& hash() const { return hash_; }
+    std::uintmax_t size() const { return size_; }
+    bool empty() const { return name_.empty(); }
+
+    // Makes the temporary file for `source` in `folder` (one folder's entries
+    // are best made from one thread). Throws FileError, leaving nothing.
+    static TemporaryCopy create(const std::filesystem::path& source, const Folder& folder);
+    // Writes the bytes (a reflink or a copy inside the kernel for large files),
+    // the source's permissions and times; the write to disk is started, not
+    // awaited. Throws FileError.
+    void fill();
+    // create() and fill().
+    static TemporaryCopy write(const std::filesystem::path& source, const Folder& folder);
+    // Waits until the copy is on disk. Throws FileError.
+    void flush();
+    // flush() for a copy whose whole file system was flushed after it was
+    // written (flushFileSystem).
+    void flushed();
+    // Removes the temporary file (a copy that will not be named).
+    void discard();
+    // The copy got its final name: nothing is removed any more.
+    void release();
+
+private:
+    const Folder* folder_ = nullptr;
+    std::filesystem::path source_;
+    std::string name_;
+    std::string hash_;
+    std::uintmax_t size_ = 0;
+    int fd_ = -1;
+};
+
+// Waits until everything written to the file system holding `folder` is on
+// disk: one call for many small copies. False when the file system reports a
+// failed write (which copy it hit, only each copy's flush() tells).
+bool flushFileSystem(const Folder& folder);
+
+// copyInto reports the same content hash.
+using dw::engine::contentHash;
 
 // The prefix of the temporary files copyInto leaves only if it is killed.
 inline constexpr const char* kTemporaryPrefix = ".datewright-partial-";

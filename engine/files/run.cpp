@@ -3,8 +3,13 @@
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <optional>
+#include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,6 +104,287 @@ void finish(RunState& state, const char* phase)
     state.phase = phase;
 }
 
+// A batch holds at most this many files and bytes (its copies stay open until
+// they are flushed). A batch of renames never holds more files than the run
+// has handled so far: the first are small, so a failing journal or disk shows
+// before many of the user's files are renamed. Copies leave the originals
+// alone and start at full size.
+constexpr std::size_t kBatchFiles = 256;
+constexpr std::uintmax_t kBatchBytes = std::uintmax_t{2} << 30;
+
+// Threads that write the copies of a batch, and that wait for them to be on
+// disk (waiting costs no processor, and each wait lets the next one start).
+const std::size_t kFillers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
+constexpr std::size_t kFlushers = 16;
+// From this many copies, and up to these bytes in all, a batch's copies are
+// flushed with their file system.
+constexpr std::size_t kFlushTogether = 16;
+constexpr std::uintmax_t kFlushTogetherBytes = std::uintmax_t{64} << 20;
+
+// One file or sidecar of a batch, from its intent to its confirmation.
+struct Step {
+    const RunItem* item = nullptr;
+    const Folder* folder = nullptr;
+    fs::path source;
+    std::string name;
+    bool sidecar = false;
+    std::int64_t changeId = 0;
+    bool skipped = false; // the run stopped before it was touched
+    TemporaryCopy copy;
+    std::optional<fs::path> final;
+    std::string error;
+};
+
+// Runs `work(i)` for every i below `count` on up to `most` threads.
+template <class Work> void inParallel(std::size_t count, std::size_t most, const Work& work)
+{
+    const std::size_t threads = std::min(count, most);
+    if (threads <= 1) {
+        for (std::size_t i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (std::size_t i; (i = next++) < count;)
+                work(i);
+        });
+}
+
+// Waits until the copies of `steps` are on disk. Many small copies are
+// flushed with their file system, once for each; where that reports a failed
+// write, and for large copies, each copy is flushed by itself. The writes were
+// started as the copies were made, so these waits mostly overlap.
+void flush(std::vector<Step>& steps)
+{
+    std::map<dev_t, std::vector<Step*>> byDevice;
+    std::uintmax_t bytes = 0;
+    for (Step& s : steps) {
+        struct stat st {};
+        if (!s.copy.empty() && ::fstat(s.folder->fd(), &st) == 0) {
+            byDevice[st.st_dev].push_back(&s);
+            bytes += s.copy.size();
+        }
+    }
+    std::vector<Step*> each;
+    for (auto& [device, copies] : byDevice) {
+        if (copies.size() >= kFlushTogether && bytes < kFlushTogetherBytes &&
+            flushFileSystem(*copies.front()->folder)) {
+            for (Step* s : copies) {
+                try {
+                    s->copy.flushed();
+                } catch (const FileError& e) {
+                    s->copy.discard();
+                    s->error = e.what();
+                }
+            }
+        } else {
+            each.insert(each.end(), copies.begin(), copies.end());
+        }
+    }
+    inParallel(each.size(), kFlushers, [&](std::size_t i) {
+        Step& s = *each[i];
+        try {
+            s.copy.flush();
+        } catch (const FileError& e) {
+            s.copy.discard();
+            s.error = e.what();
+        }
+    });
+}
+
+// The steps of one batch; while its copies are being flushed the next batch
+// is prepared.
+struct Flight {
+    std::vector<Step> steps;
+    // The hashes of the copies written, journalled before any gets its name.
+    std::vector<std::pair<std::int64_t, std::string>> hashes;
+    bool hashesJournalled = false;
+    std::jthread flushing; // declared last: joined before the steps go
+};
+
+// Carries out batches of steps: their intents in one transaction, the files
+// touched (copies written on several threads and flushed, their hashes
+// journalled in one transaction before any gets its name), each folder
+// touched flushed once, then the outcomes confirmed in one transaction.
+// Throws StoreError when the journal fails; what is done by then is settled by
+// the recovery at the next start.
+class Batch {
+public:
+    Batch(Store& store, Journal& journal, RunState& state, std::int64_t runId, bool copying, int& seq)
+        : store_(store), journal_(journal), state_(state), runId_(runId), copying_(copying), seq_(seq)
+    {
+    }
+
+    // Journals the intents, together with the hashes of the `previous` batch
+    // still in flight; copies are written and left flushing.
+    void start(Flight& flight, Flight* previous = nullptr)
+    {
+        std::vector<Step>& steps = flight.steps;
+        if (steps.empty())
+            return;
+        {
+            Transaction tx(store_);
+            for (Step& s : steps)
+                s.changeId = journal_.intend(runId_, seq_++, s.source, s.folder->path() / s.name, s.item->facts);
+            if (previous)
+                journalHashes(*previous);
+            tx.commit();
+        }
+        if (!copying_)
+            return;
+        // The entries are made from here: threads making entries in one
+        // folder only wait for each other.
+        for (Step& s : steps) {
+            if (stopsBefore(s))
+                continue;
+            try {
+                s.copy = TemporaryCopy::create(s.source, *s.folder);
+            } catch (const FileError& e) {
+                s.error = e.what();
+            }
+        }
+        inParallel(steps.size(), kFillers, [&](std::size_t i) {
+            Step& s = steps[i];
+            if (s.copy.empty())
+                return;
+            try {
+                s.copy.fill();
+            } catch (const FileError& e) {
+                s.copy.discard();
+                s.error = e.what();
+            }
+        });
+        for (const Step& s : steps)
+            if (!s.copy.empty())
+                flight.hashes.emplace_back(s.changeId, s.copy.hash());
+        flight.flushing = std::jthread([&steps] { flush(steps); });
+    }
+
+    // Names the flushed copies (or renames the files), flushes the folders
+    // and confirms the outcomes.
+    void finish(Flight& flight)
+    {
+        std::vector<Step>& steps = flight.steps;
+        if (steps.empty())
+            return;
+        if (flight.flushing.joinable())
+            flight.flushing.join();
+        if (copying_)
+            publish(flight);
+        else
+            rename(steps);
+
+        std::set<const Folder*> touched;
+        for (const Step& s : steps)
+            if (s.final && *s.final != s.source)
+                touched.insert(s.folder);
+        for (const Folder* folder : touched)
+            ::fsync(folder->fd());
+
+        Transaction tx(store_);
+        for (Step& s : steps) {
+            if (s.skipped)
+                journal_.withdraw(s.changeId);
+            else if (s.final)
+                journal_.confirm(s.changeId, *s.final);
+            else
+                journal_.fail(s.changeId, s.error);
+        }
+        tx.commit();
+    }
+
+    void run(Flight& flight)
+    {
+        start(flight);
+        finish(flight);
+    }
+
+private:
+    // A file counts as done once it was handled, whatever the journal says
+    // afterwards.
+    void handled(Step& s)
+    {
+        if (!s.final)
+            addError(state_, s.source.filename().string() + ": " + s.error, s.sidecar);
+        if (!s.sidecar)
+            ++state_.done;
+    }
+
+    // A sidecar follows its file even when the run is stopping.
+    bool stopsBefore(Step& s)
+    {
+        s.skipped = !s.sidecar && state_.stop;
+        return s.skipped;
+    }
+
+    void journalHashes(Flight& flight)
+    {
+        for (const auto& [changeId, hash] : flight.hashes)
+            journal_.recordHash(changeId, hash);
+        flight.hashesJournalled = true;
+    }
+
+    void publish(Flight& flight)
+    {
+        if (!flight.hashesJournalled) {
+            Transaction tx(store_);
+            journalHashes(flight);
+            tx.commit();
+        }
+        std::vector<Step>& steps = flight.steps;
+        // Named one after the other, so numbered names follow the order.
+        for (Step& s : steps) {
+            if (s.skipped)
+                continue;
+            if (!s.copy.empty()) {
+                try {
+                    s.final = renameInto(*s.folder, s.copy.name(), s.name, false);
+                    s.copy.release();
+                } catch (const FileError& e) {
+                    s.copy.discard();
+                    s.error = e.what();
+                }
+            }
+            handled(s);
+        }
+    }
+
+    void rename(std::vector<Step>& steps)
+    {
+        for (Step& s : steps) {
+            if (stopsBefore(s))
+                continue;
+            try {
+                const RunItem& item = *s.item;
+                if (s.source.parent_path() != item.source.parent_path())
+                    throw FileError("It is not in the folder of its file.");
+                if (!s.sidecar && item.ino != 0) {
+                    struct stat st {};
+                    if (::fstatat(s.folder->fd(), s.source.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                        (major(st.st_dev) != item.dev >> 32 || minor(st.st_dev) != (item.dev & 0xffffffffu) ||
+                         st.st_ino != item.ino) &&
+                        !S_ISLNK(st.st_mode))
+                        throw FileError("It is not the file that was planned; it is left alone.");
+                }
+                s.final = renameInto(*s.folder, s.source.filename().string(), s.name, false);
+            } catch (const FileError& e) {
+                s.error = e.what();
+            }
+            handled(s);
+        }
+    }
+
+    Store& store_;
+    Journal& journal_;
+    RunState& state_;
+    std::int64_t runId_;
+    bool copying_;
+    int& seq_;
+};
+
 } // namespace
 
 void performRun(Store& store, const RunOrder& order, RunState& state)
@@ -154,75 +440,97 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
 
     int seq = 0;
     bool stopped = false;
-    try {
-    for (std::size_t index = 0; index < order.items.size(); ++index) {
-        const RunItem& item = order.items[index];
-        if (state.stop) {
-            stopped = true;
-            break;
+    Batch batch(store, journal, state, runId, copying, seq);
+    const std::function<void(std::string)> report = [&state](std::string line) { addError(state, std::move(line)); };
+    // Names its copies, then takes the sidecars to the names their files got.
+    const auto settle = [&](Flight& flight) {
+        batch.finish(flight);
+        Flight sidecars;
+        for (const Step& file : flight.steps) {
+            if (!file.final)
+                continue;
+            for (const fs::path& sidecar : file.item->sidecars) {
+                Step step;
+                step.item = file.item;
+                step.folder = file.folder;
+                step.source = sidecar;
+                step.name = sidecarName(sidecar, file.item->source, *file.final);
+                step.sidecar = true;
+                sidecars.steps.push_back(std::move(step));
+            }
         }
-        if (state.beforeItem)
-            state.beforeItem(index);
-        const std::string shown = item.source.filename().string();
-        if (!isBareName(item.newName) || (copying && !staysBelow(item.relDir))) {
-            addError(state, shown + ": the new name is not a plain file name.");
-            ++state.done;
-            continue;
-        }
-        const Folder* folder = nullptr;
-        try {
-            folder = &folders.forItem(item);
-        } catch (const FileError& e) {
-            addError(state, shown + ": " + e.what());
-            ++state.done;
-            continue;
-        }
-        // Journalled before it happens; a failure is one line in errors. The
-        // file counts as done once it was handled, whatever the journal says
-        // afterwards.
-        const auto place = [&](const fs::path& source, const std::string& name,
-                               bool sidecar) -> std::optional<fs::path> {
-            const std::int64_t changeId = journal.intend(runId, seq++, source, folder->path() / name, item.facts);
-            std::optional<fs::path> final;
-            std::string error;
-            try {
-                if (!copying && source.parent_path() != item.source.parent_path())
-                    throw FileError("It is not in the folder of its file.");
-                if (!copying && !sidecar && item.ino != 0) {
-                    struct stat st {};
-                    if (::fstatat(folder->fd(), source.filename().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                        (major(st.st_dev) != item.dev >> 32 || minor(st.st_dev) != (item.dev & 0xffffffffu) ||
-                         st.st_ino != item.ino) &&
-                        !S_ISLNK(st.st_mode))
-                        throw FileError("It is not the file that was planned; it is left alone.");
+        batch.run(sidecars);
+        for (const Step& file : flight.steps) {
+            if (!file.final)
+                continue;
+            const Placed placed{*file.item, static_cast<std::size_t>(file.item - order.items.data()), *file.final,
+                                *file.folder, journal, runId, seq, report};
+            for (const auto& step : order.outputs) {
+                try {
+                    step->placed(placed);
+                } catch (const StoreError&) {
+                    throw;
+                } catch (const std::exception& e) {
+                    addError(state, file.final->filename().string() + ": " + e.what());
                 }
-                final = copying ? copyInto(source, *folder, name,
-                                           [&](const fs::path&, const std::string& hash) {
-                                               journal.recordHash(changeId, hash);
-                                           })
-                                : renameInto(*folder, source.filename().string(), name);
-            } catch (const FileError& e) {
-                error = e.what();
             }
-            if (!sidecar)
-                ++state.done;
-            if (final) {
-                journal.confirm(changeId, *final);
-            } else {
-                addError(state, source.filename().string() + ": " + error, sidecar);
-                journal.fail(changeId, error);
-            }
-            return final;
-        };
-        if (const auto final = place(item.source, item.newName, false)) {
-            for (const fs::path& sidecar : item.sidecars)
-                place(sidecar, sidecarName(sidecar, item.source, *final), true);
-            const Placed placed{item, *final, *folder, journal, runId, seq,
-                                [&](std::string line) { addError(state, std::move(line)); }};
-            for (const auto& step : order.outputs)
-                step->placed(placed);
         }
-    }
+        if (std::any_of(flight.steps.begin(), flight.steps.end(), [](const Step& s) { return s.skipped; }))
+            stopped = true;
+    };
+    try {
+        // Copies: while one batch is flushed the next is written.
+        std::unique_ptr<Flight> inFlight;
+        std::size_t index = 0;
+        while (index < order.items.size() && !stopped) {
+            if (state.stop) {
+                stopped = true;
+                break;
+            }
+            const std::size_t limit = copying ? kBatchFiles : std::clamp<std::size_t>(index, 1, kBatchFiles);
+            auto next = std::make_unique<Flight>();
+            std::uintmax_t bytes = 0;
+            for (; index < order.items.size() && next->steps.size() < limit && bytes < kBatchBytes; ++index) {
+                const RunItem& item = order.items[index];
+                if (state.beforeItem)
+                    state.beforeItem(index);
+                const std::string shown = item.source.filename().string();
+                if (!isBareName(item.newName) || (copying && !staysBelow(item.relDir))) {
+                    addError(state, shown + ": the new name is not a plain file name.");
+                    ++state.done;
+                    continue;
+                }
+                const Folder* folder = nullptr;
+                try {
+                    folder = &folders.forItem(item);
+                } catch (const FileError& e) {
+                    addError(state, shown + ": " + e.what());
+                    ++state.done;
+                    continue;
+                }
+                if (copying) {
+                    std::error_code ec;
+                    const auto size = fs::file_size(item.source, ec);
+                    bytes += ec ? 0 : size;
+                }
+                Step step;
+                step.item = &item;
+                step.folder = folder;
+                step.source = item.source;
+                step.name = item.newName;
+                next->steps.push_back(std::move(step));
+            }
+            batch.start(*next, inFlight.get());
+            if (inFlight)
+                settle(*inFlight);
+            inFlight = std::move(next);
+            if (!copying) {
+                settle(*inFlight);
+                inFlight.reset();
+            }
+        }
+        if (inFlight)
+            settle(*inFlight);
     } catch (const StoreError& e) {
         // Without the journal no further file is touched; what was done is
         // settled by the recovery at the next start.
@@ -231,11 +539,29 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         return;
     }
 
-    try {
-        for (const auto& step : order.outputs)
-            step->finished(journal, runId, seq, [&](std::string line) { addError(state, std::move(line)); });
-    } catch (const StoreError& e) {
-        addError(state, std::string("Cannot record the run: ") + e.what());
+    if (!order.outputs.empty()) {
+        std::optional<fs::path> folder;
+        if (copying)
+            folder = order.output;
+        else if (!order.items.empty())
+            folder = rootOf(order.items.front().source.parent_path(), order.items.front().relDir);
+        std::vector<std::string> errors;
+        {
+            std::lock_guard lock(state.mutex);
+            errors = state.errors;
+        }
+        const RunEnd end{order, folder, std::move(errors), journal, runId, seq, report};
+        for (const auto& step : order.outputs) {
+            try {
+                step->finished(end);
+            } catch (const StoreError& e) {
+                addError(state, std::string("Cannot record the run: ") + e.what());
+                finish(state, "error");
+                return;
+            } catch (const std::exception& e) {
+                addError(state, e.what());
+            }
+        }
     }
 
     const char* phase = stopped ? "cancelled" : "finished";

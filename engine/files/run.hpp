@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,12 @@ struct RunItem {
 };
 
 class Folder;
+struct RunOrder;
 
 // A file at its final place, handed to the output steps.
 struct Placed {
     const RunItem& item;
+    std::size_t index; // of `item` in the order
     std::filesystem::path final;
     const Folder& folder; // the folder it is in, opened without following links
     Journal& journal;
@@ -43,16 +46,30 @@ struct Placed {
     std::function<void(std::string line)> report; // one line in the run's errors
 };
 
+// The end of a run, handed to the output steps.
+struct RunEnd {
+    const RunOrder& order;
+    // Where the run's own files go (the output folder, or the dropped one);
+    // none when no file was given.
+    std::optional<std::filesystem::path> folder;
+    std::vector<std::string> errors; // the run's so far
+    Journal& journal;
+    std::int64_t runId;
+    int& seq;
+    std::function<void(std::string line)> report;
+};
+
 // Further files a run makes from the files it placed (PDF outputs, e-mail
-// parts...). Each journals what it writes through `Placed::journal`.
+// parts, the report...). Each journals what it writes through the journal
+// it is handed; a StoreError it throws ends the run in "error", any other
+// exception is one line in the run's errors.
 class OutputStep {
 public:
     virtual ~OutputStep() = default;
     // After the file's placement was confirmed.
     virtual void placed(const Placed& file) = 0;
     // Once, after the last file (not when the run could not start).
-    virtual void finished(Journal&, std::int64_t /*runId*/, int& /*seq*/,
-                          const std::function<void(std::string)>& /*report*/) {}
+    virtual void finished(const RunEnd&) {}
 };
 
 struct RunOrder {
@@ -60,7 +77,10 @@ struct RunOrder {
     std::filesystem::path output;
     std::string task;
     std::vector<RunItem> items;
-    std::vector<std::shared_ptr<OutputStep>> outputs; // in order
+    // What the run writes besides its files, in order: each step is told
+    // of every file once the batch it is in is confirmed, and once after the
+    // last file.
+    std::vector<std::shared_ptr<OutputStep>> outputs = {};
 };
 
 // Shared between the worker that runs and the request thread that reports.
@@ -76,12 +96,17 @@ struct RunState {
     std::vector<std::string> sidecarErrors; // one line per sidecar that failed
     std::int64_t runId = 0;
 
-    // Runs before the item at `index` is placed (tests pause a run here).
+    // Runs as the item at `index` joins a batch, before anything of it is
+    // journalled or touched (tests pause a run here).
     std::function<void(std::size_t index)> beforeItem;
 };
 
 // Copies or renames every item, journalling each change before it happens.
-// Stops between files once `state.stop` is set. A file that fails is one line
+// Works in batches: the intents of a batch are journalled in one transaction,
+// its files copied on several threads (or renamed) and flushed, each folder it
+// touched flushed once, and the outcomes confirmed in one transaction; while
+// one batch of copies is flushed the next is written. `done` counts a file once
+// it was handled. Stops between files once `state.stop` is set. A file that fails is one line
 // in `errors`, a sidecar one in `sidecarErrors`; a run that cannot start at
 // all ends in "error". Every write goes through folders opened without
 // following links below the dropped folder (`source` less `relDir`) or the

@@ -196,8 +196,7 @@ public:
                     name += " - part " + std::to_string(i + 1);
                 name += ".pdf";
                 current = finish(current, true, file.report, name);
-                publish(current, file.folder, name, file.final, file.item.facts, file.journal, file.runId, file.seq,
-                        file.report);
+                publish(current, file.folder, name, file.item.facts, file.journal, file.runId, file.seq, file.report);
             }
         } catch (const pdf::PdfError& e) {
             file.report(shown + ": " + e.what());
@@ -208,9 +207,9 @@ public:
         }
     }
 
-    void finished(files::Journal& journal, std::int64_t runId, int& seq,
-                  const std::function<void(std::string)>& report) override
+    void finished(const files::RunEnd& end) override
     {
+        const auto& report = end.report;
         if (!s_.merge || merged_.empty())
             return;
         try {
@@ -226,7 +225,7 @@ public:
             }
             current = finish(current, false, report, "Merged.pdf");
             const files::Folder folder = files::Folder::open(*mergeFolder_);
-            publish(current, folder, "Merged.pdf", merged_.front().original, {}, journal, runId, seq, report);
+            publish(current, folder, "Merged.pdf", {}, end.journal, end.runId, end.seq, report);
         } catch (const pdf::PdfError& e) {
             report(std::string("Merged.pdf: ") + e.what());
         } catch (const files::FileError& e) {
@@ -385,19 +384,21 @@ private:
         return current;
     }
 
-    // Journalled, hashed before it is named, never replacing a file.
+    // Written under a temporary name and journalled as a file the run made
+    // before it is named, never replacing a file.
     void publish(const fs::path& made, const files::Folder& folder, const std::string& name,
-                 const fs::path& madeFrom, const files::ChangeFacts& facts, files::Journal& journal,
-                 std::int64_t runId, int& seq, const std::function<void(std::string)>& report)
+                 const files::ChangeFacts& facts, files::Journal& journal, std::int64_t runId, int& seq,
+                 const std::function<void(std::string)>& report)
     {
-        const std::int64_t id = journal.intendOutput(runId, seq++, madeFrom, folder.path() / name, facts);
+        std::int64_t id = 0;
         try {
-            const fs::path final = files::copyInto(made, folder, name, [&](const fs::path&, const std::string& hash) {
-                journal.recordHash(id, hash);
+            const fs::path final = files::copyInto(made, folder, name, [&](const fs::path& temporary, const std::string&) {
+                id = journal.intendCreated(runId, seq++, temporary, folder.path() / name, facts);
             });
             journal.confirm(id, final);
         } catch (const files::FileError& e) {
-            journal.fail(id, e.what());
+            if (id != 0)
+                journal.fail(id, e.what());
             report(name + ": " + e.what());
         }
     }

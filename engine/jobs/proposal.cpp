@@ -1,6 +1,7 @@
 #include "jobs/proposal.hpp"
 
 #include "jobs/review.hpp"
+#include "base/worker_pool.hpp"
 #include "documents/file_classes.hpp"
 
 #include "dating/evidence.hpp"
@@ -14,8 +15,6 @@
 #include <exception>
 #include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -292,51 +291,14 @@ DateChoices& dateChoices()
     return *choices;
 }
 
-// Runs f(i) for every index on a few threads; the first exception is
-// rethrown here once all have stopped.
+// Runs f(i) for every index on a few of the engine's threads; the first
+// exception is rethrown here once all have stopped.
 template <class F> void forEachIndex(std::size_t n, F&& f)
 {
     constexpr std::size_t kChunk = 64;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>({cores, 8, n / (2 * kChunk)}));
-    if (threads <= 1) {
-        for (std::size_t i = 0; i < n; ++i)
-            f(i);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    const auto work = [&] {
-        try {
-            while (true) {
-                const std::size_t begin = next.fetch_add(kChunk);
-                if (begin >= n)
-                    return;
-                for (std::size_t i = begin; i < std::min(n, begin + kChunk); ++i)
-                    f(i);
-            }
-        } catch (...) {
-            std::lock_guard lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            next = n;
-        }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break; // fewer threads do the same work
-        }
-    }
-    work();
-    for (auto& t : pool)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    auto& pool = WorkerPool::shared();
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, n / (2 * kChunk)}));
+    pool.forEach(n, kChunk, threads, [&](std::size_t i) { f(i); });
 }
 
 // Dates one row and returns its proposed name, before it is made unique.
@@ -360,15 +322,20 @@ std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
             row.chosen = std::move(found.chosen);
             row.dateConcerns = std::move(found.concerns);
         }
-        if (auto fromName = dateFromFileName(stem, options.dayOrder)) {
+        // A check of names dates a file by what it holds alone.
+        auto fromName = options.contentDatesOnly ? std::nullopt : dateFromFileName(stem, options.dayOrder);
+        if (fromName) {
             fromName->strength += dating::priorityBonus(options.datePriorities, fromName->kind);
             if (!row.chosen || fromName->strength > row.chosen->strength) {
                 row.chosen = std::move(fromName);
                 row.dateConcerns.clear(); // they spoke of another reading
             }
         }
-        if (auto fromFolders = dating::dateFromFolders(datedFolders(row.facts.path.native(), row.relDir),
-                                                       options.dayOrder)) {
+        auto fromFolders = options.contentDatesOnly
+                               ? std::nullopt
+                               : dating::dateFromFolders(datedFolders(row.facts.path.native(), row.relDir),
+                                                         options.dayOrder);
+        if (fromFolders) {
             fromFolders->strength += dating::priorityBonus(options.datePriorities, fromFolders->kind);
             if (!row.chosen || fromFolders->strength > row.chosen->strength) {
                 row.chosen = std::move(fromFolders);

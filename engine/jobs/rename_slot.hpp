@@ -52,6 +52,9 @@ public:
     void endRun();
     bool runActive() const { return running_; }
 
+    // The readings of unchanged files, for other jobs that read the same files.
+    std::shared_ptr<ReadCache> cache() const { return cache_; }
+
     // Drops every cached reading.
     void clearCache();
     std::size_t cachedReadings() const;

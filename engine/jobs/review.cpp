@@ -2,6 +2,7 @@
 
 #include "files/operations.hpp"
 #include "jobs/proposal.hpp"
+#include "texts/language.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -22,31 +23,6 @@ std::string lowerAscii(std::string_view s)
     for (char& c : out)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
-}
-
-// Words split on anything that is not an ASCII letter or a byte of a
-// multi-byte character; `allAscii` tells whether a word had only ASCII letters.
-template <class F> void forEachWord(std::string_view text, F&& f)
-{
-    std::string word;
-    bool ascii = true;
-    auto flush = [&] {
-        if (!word.empty())
-            f(word, ascii);
-        word.clear();
-        ascii = true;
-    };
-    for (unsigned char c : text) {
-        if (std::isalpha(c)) {
-            word.push_back(static_cast<char>(std::tolower(c)));
-        } else if (c >= 0x80) {
-            word.push_back(static_cast<char>(c));
-            ascii = false;
-        } else {
-            flush();
-        }
-    }
-    flush();
 }
 
 bool luhnValid(const std::string& digits)
@@ -125,23 +101,9 @@ bool triggerOn(const Json& triggers, std::string_view key) { return triggerField
 
 bool looksNonEnglish(std::string_view text)
 {
-    static const std::set<std::string> english = {
-        "the", "and", "of", "to", "in", "is", "for", "that", "with", "on", "as", "this", "be", "are", "by",
-        "we", "you", "your", "our", "it", "at", "from", "or", "an", "will", "has", "have", "not", "was", "please"};
-    int words = 0, known = 0, foreign = 0;
-    forEachWord(text.substr(0, 20000), [&](const std::string& w, bool ascii) {
-        if (w.size() < 2)
-            return;
-        ++words;
-        if (ascii && english.count(w))
-            ++known;
-        if (!ascii)
-            ++foreign;
-    });
-    if (words < 25)
-        return false; // too little text to tell
-    // Running English text is full of these little words.
-    return known * 100 < words * 4 || foreign * 100 > words * 30;
+    // Undecided (too short, or too close between languages) is not flagged.
+    const std::string language = texts::identifyLanguage(text);
+    return !language.empty() && language != "en";
 }
 
 bool holdsPersonalIdentifiers(std::string_view text)

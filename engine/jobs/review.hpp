@@ -21,7 +21,8 @@ Json effectiveReviewTriggers(const Json& config, const Json& globalTriggers);
 bool triggerOn(const Json& triggers, std::string_view key);
 bool triggerField(const Json& triggers, std::string_view key, std::string_view field);
 
-// What a text gives away: mostly words of another language than English, or
+// What a text gives away: written in another language than English (when its
+// language can be told at all), or
 // personal identifiers (bank account numbers that pass their check, card
 // numbers that pass theirs, social security or national insurance numbers).
 bool looksNonEnglish(std::string_view text);

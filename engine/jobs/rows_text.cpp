@@ -1,11 +1,13 @@
 #include "jobs/rows_text.hpp"
 
+#include "base/worker_pool.hpp"
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
+#include <exception>
+#include <functional>
 
 namespace dw::engine::jobs {
 
@@ -31,20 +33,20 @@ std::string blockText(const std::vector<ScanRow>& rows, std::size_t block)
 void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows)
 {
     const std::size_t blocks = (rows.size() + kBlock - 1) / kBlock;
-    const unsigned threads =
-        static_cast<unsigned>(std::min<std::size_t>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())),
-                                                    blocks));
+    auto& pool = WorkerPool::shared();
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(std::min(8u, pool.size()), blocks));
     out << '[';
-    const auto alone = [&] {
+    if (threads <= 1) {
         for (std::size_t b = 0; b < blocks; ++b)
             out << blockText(rows, b);
         out << ']';
-    };
-    if (threads <= 1)
-        return alone();
+        return;
+    }
 
     // Block b waits in slot b % window; a block is begun only once the one
-    // that used its slot before has been sent.
+    // that used its slot before has been sent. A block no helper has begun
+    // when it is due is made here, so the text is complete even when the
+    // pool's threads are all busy elsewhere.
     const std::size_t window = std::size_t(threads) * 2;
     struct Slot {
         std::string text;
@@ -55,7 +57,8 @@ void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows)
     std::condition_variable changed;
     std::size_t next = 0; // the next block to begin
     std::size_t sent = 0; // blocks written out
-    const auto produce = [&] {
+    std::exception_ptr failure;
+    const std::function<void()> produce = [&] {
         for (;;) {
             std::size_t b;
             {
@@ -65,7 +68,14 @@ void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows)
                     return;
                 b = next++;
             }
-            std::string text = blockText(rows, b);
+            std::string text;
+            try {
+                text = blockText(rows, b);
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                failure = std::current_exception();
+                next = blocks;
+            }
             {
                 std::lock_guard lock(mutex);
                 slots[b % window].text = std::move(text);
@@ -74,30 +84,44 @@ void writeRowsJson(std::ostream& out, const std::vector<ScanRow>& rows)
             changed.notify_all();
         }
     };
-    std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t) {
-        try {
-            pool.emplace_back(produce);
-        } catch (const std::system_error&) {
-            break; // fewer threads do the same work
+    WorkerPool::Group helpers(pool, threads, produce);
+    // Helpers waiting for a free slot give up when this thread leaves early.
+    struct Release {
+        std::mutex& mutex;
+        std::condition_variable& changed;
+        std::size_t& next;
+        std::size_t blocks;
+        ~Release()
+        {
+            {
+                std::lock_guard lock(mutex);
+                next = blocks;
+            }
+            changed.notify_all();
         }
-    }
-    if (pool.empty())
-        return alone();
+    } release{mutex, changed, next, blocks};
     for (std::size_t b = 0; b < blocks; ++b) {
         std::string text;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slots[b % window].ready; });
-            text = std::move(slots[b % window].text);
-            slots[b % window].ready = false;
+            if (next == b) {
+                next = b + 1;
+                lock.unlock();
+                text = blockText(rows, b);
+                lock.lock();
+            } else {
+                changed.wait(lock, [&] { return slots[b % window].ready || failure; });
+                if (failure)
+                    std::rethrow_exception(failure);
+                text = std::move(slots[b % window].text);
+                slots[b % window].ready = false;
+            }
             sent = b + 1;
         }
         changed.notify_all();
         out << text;
     }
-    for (auto& t : pool)
-        t.join();
+    helpers.wait();
     out << ']';
 }
 

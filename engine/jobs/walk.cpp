@@ -1,15 +1,13 @@
 #include "jobs/walk.hpp"
 
+#include "base/worker_pool.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -39,92 +37,9 @@ std::int64_t ns(const struct statx_timestamp& t)
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec;
 }
 
-// Threads that help examine the files of a large folder: statx is most of
-// the time of a walk. Used by one walk at a time.
-class Helpers {
-public:
-    Helpers() = default;
-    Helpers(const Helpers&) = delete;
-    Helpers& operator=(const Helpers&) = delete;
-    ~Helpers()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        wake_.notify_all();
-        for (auto& t : threads_)
-            t.join();
-    }
-
-    // Calls job(i) for every i < n on this thread and up to `threads - 1`
-    // helpers; returns when all calls have returned.
-    void run(std::size_t n, unsigned threads, const std::function<void(std::size_t)>& job)
-    {
-        while (threads_.size() + 1 < threads) {
-            try {
-                threads_.emplace_back([this, since = generation_] { serve(since); });
-            } catch (const std::system_error&) {
-                break; // fewer helpers do the same work
-            }
-        }
-        {
-            std::lock_guard lock(mutex_);
-            job_ = &job;
-            count_ = n;
-            next_ = 0;
-            busy_ = threads_.size();
-            ++generation_;
-        }
-        wake_.notify_all();
-        drain(job, n);
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return busy_ == 0; });
-        job_ = nullptr;
-    }
-
-private:
-    static constexpr std::size_t kChunk = 16;
-
-    void drain(const std::function<void(std::size_t)>& job, std::size_t n)
-    {
-        for (std::size_t begin; (begin = next_.fetch_add(kChunk)) < n;) {
-            for (std::size_t i = begin; i < std::min(n, begin + kChunk); ++i)
-                job(i);
-        }
-    }
-
-    void serve(std::uint64_t seen)
-    {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-            if (quit_)
-                return;
-            seen = generation_;
-            const auto* job = job_;
-            const std::size_t n = count_;
-            lock.unlock();
-            drain(*job, n);
-            lock.lock();
-            if (--busy_ == 0)
-                done_.notify_all();
-        }
-    }
-
-    std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    const std::function<void(std::size_t)>* job_ = nullptr;
-    std::size_t count_ = 0;
-    std::atomic<std::size_t> next_{0};
-    std::size_t busy_ = 0;
-    std::uint64_t generation_ = 0;
-    bool quit_ = false;
-};
-
 // A folder with fewer regular files than this is examined on the walk's thread.
 constexpr std::size_t kFilesForHelpers = 128;
+constexpr std::size_t kExamineChunk = 16;
 
 constexpr int kMaxDepth = 256;
 
@@ -153,7 +68,6 @@ struct Walker {
     std::vector<std::string> roots;   // the dropped folders, resolved
     std::vector<std::string> keepOut; // the engine's own folders, resolved
     std::set<std::pair<std::uint64_t, std::uint64_t>> keepOutIds;
-    Helpers helpers;
 
     bool stopped() const { return options.stop && options.stop->load(std::memory_order_relaxed); }
 
@@ -293,10 +207,11 @@ struct Walker {
                 e.error = EIO;
         };
         if (regular.size() >= kFilesForHelpers) {
-            const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+            // statx is most of the time of a walk.
+            auto& pool = WorkerPool::shared();
             const auto threads =
-                static_cast<unsigned>(std::min<std::size_t>({cores, 8, regular.size() / (kFilesForHelpers / 2)}));
-            helpers.run(regular.size(), threads, examineOne);
+                static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, regular.size() / (kFilesForHelpers / 2)}));
+            pool.forEach(regular.size(), kExamineChunk, threads, examineOne);
         } else {
             for (std::size_t k = 0; k < regular.size(); ++k)
                 examineOne(k);
@@ -398,7 +313,7 @@ bool examineAt(int dirFd, const std::string& name, const std::string& path, docu
 
 WalkResult walk(const std::vector<std::string>& paths, const WalkOptions& options)
 {
-    Walker w{options, options.now ? options.now : std::time(nullptr), {}, {}, {}, {}, {}, {}, {}};
+    Walker w{options, options.now ? options.now : std::time(nullptr), {}, {}, {}, {}, {}, {}};
     for (const auto& folder : options.keepOut) {
         struct stat st {};
         if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {

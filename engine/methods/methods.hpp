@@ -16,8 +16,14 @@ void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
 void registerAutoSetupMethods(Registry& registry);
+void registerVerifyMethods(Registry& registry);
+void registerMaintenanceMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);
+
+// Adds the schema steps of every feature's tables to schemaSteps(); call it
+// before any store is opened. Later calls do nothing.
+void registerSchemaSteps();
 
 } // namespace dw::engine

@@ -1,5 +1,13 @@
 #include "methods/methods.hpp"
 
+#include "autosetup/auto_setup.hpp"
+#include "files/journal_schema.hpp"
+#include "settings/settings.hpp"
+#include "store/schema.hpp"
+#include "tasks/store.hpp"
+
+#include <mutex>
+
 namespace dw::engine {
 
 void registerAllMethods(Registry& registry)
@@ -15,6 +23,20 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerVerifyMethods(registry);
+    registerMaintenanceMethods(registry);
+}
+
+void registerSchemaSteps()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        SchemaSteps& steps = schemaSteps();
+        settings::addSchemaSteps(steps);
+        tasks::addSchemaSteps(steps);
+        files::addSchemaSteps(steps);
+        autosetup::addSchemaSteps(steps);
+    });
 }
 
 } // namespace dw::engine

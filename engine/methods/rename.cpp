@@ -151,6 +151,7 @@ void registerRenameMethods(Registry& registry)
             // Without the library the batch is summarised without a task.
         }
         forgetRun();
+        keepRunOutputs(config, plan.naming);
         jobs::renameSlot().plan(std::move(plan));
         return Json::object();
     });

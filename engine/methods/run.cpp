@@ -9,6 +9,9 @@
 #include "protocol/method_error.hpp"
 #include "protocol/params.hpp"
 #include "protocol/registry.hpp"
+#include "documents/file_classes.hpp"
+#include "naming/tokens.hpp"
+#include "outputs/run_outputs.hpp"
 #include "tasks/store.hpp"
 
 #include <set>
@@ -26,6 +29,13 @@ std::unique_ptr<jobs::RunJob>& lastRun()
     return run;
 }
 
+// What the last plan's task asks a run to write besides the new names.
+outputs::OutputOptions& plannedOutputs()
+{
+    static outputs::OutputOptions options;
+    return options;
+}
+
 files::RunOrder runOrder(const Json& params, Context& context)
 {
     files::RunOrder order;
@@ -40,6 +50,7 @@ files::RunOrder runOrder(const Json& params, Context& context)
         if (!order.output.is_absolute())
             throw MethodError("The output folder must be a full path.");
     }
+    std::vector<outputs::ItemFacts> itemFacts;
     std::set<std::string> excluded;
     for (const Json& path : optArray(params, "exclude"))
         if (path.is_string())
@@ -67,7 +78,23 @@ files::RunOrder runOrder(const Json& params, Context& context)
         }
         facts.docClass = row.docClass;
         order.items.push_back({row.facts.path, row.relDir, row.newName, facts, row.sidecars, row.facts.dev, row.facts.ino});
+        outputs::ItemFacts item;
+        if (!row.chosen)
+            item.reasons.push_back("undated");
+        item.reasons.insert(item.reasons.end(), row.triggered.begin(), row.triggered.end());
+        naming::TokenSource tokens;
+        tokens.stem = fs::path(row.facts.name).stem().string();
+        tokens.folder = row.facts.path.parent_path().filename().string();
+        tokens.docClass = row.docClass;
+        tokens.fileClass = documents::classForExtension(row.facts.ext);
+        tokens.reading = row.reading.get();
+        tokens.date = row.chosen;
+        tokens.dateFormat = plannedOutputs().mail.dateFormat;
+        item.tokens = naming::tokenValues(tokens);
+        itemFacts.push_back(std::move(item));
     }
+    if (plannedOutputs().any())
+        outputs::RunOutputs::attach(std::make_shared<outputs::RunOutputs>(plannedOutputs(), std::move(itemFacts)), order);
     return order;
 }
 
@@ -98,6 +125,11 @@ void forgetRun()
     if (jobs::renameSlot().runActive())
         jobs::renameSlot().endRun();
     lastRun().reset();
+}
+
+void keepRunOutputs(const Json& config, const naming::NamingOptions& naming)
+{
+    plannedOutputs() = outputs::OutputOptions::from(config, naming.reviewTriggers, naming.separator, naming.dateFormat);
 }
 
 void endRunAtExit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "naming/namer.hpp"
 #include "protocol/json.hpp"
 
 #include <optional>
@@ -13,6 +14,9 @@ std::optional<Json> runStatus();
 bool stopRun();
 // Drops a finished run's status before a new plan.
 void forgetRun();
+// The planned task's outputs (attachments, tags, report, catalogue), kept
+// for the run that carries the plan out.
+void keepRunOutputs(const Json& config, const naming::NamingOptions& naming);
 // At exit: stops a running copy or rename after its current file and waits.
 void endRunAtExit();
 

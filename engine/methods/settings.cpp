@@ -59,6 +59,7 @@ void registerSettingsMethods(Registry& registry)
         settings::update(context, patch);
         Json reply = {{"values", settings::values(context)}, {"choices", settings::choices()}};
         dateOrderSignal(patch, reply);
+        reply["replan"] = settings::changesPlans(patch);
         return reply;
     });
 

@@ -5,7 +5,7 @@
 #include "protocol/method_error.hpp"
 #include "protocol/params.hpp"
 #include "protocol/registry.hpp"
-#include "store/store.hpp"
+#include "settings/acknowledgements.hpp"
 
 #include <chrono>
 #include <ctime>
@@ -69,11 +69,6 @@ std::string nowUtc()
     return buffer;
 }
 
-bool acknowledged(Store& store, const std::string& key)
-{
-    return store.queryInt("SELECT 1 FROM warning_acknowledgements WHERE key = ?", key).has_value();
-}
-
 } // namespace
 
 namespace warnings {
@@ -88,15 +83,7 @@ std::vector<std::string> featureKeys()
 
 void resetAcknowledgements(Context& context)
 {
-    context.store().exec("DELETE FROM warning_acknowledgements");
-}
-
-void createSchema(Store& store)
-{
-    store.execScript("CREATE TABLE warning_acknowledgements ("
-                     "  key             TEXT PRIMARY KEY NOT NULL,"
-                     "  acknowledged_at TEXT NOT NULL"
-                     ")");
+    acknowledgements::forgetAll(context.store());
 }
 
 } // namespace warnings
@@ -106,7 +93,7 @@ void registerWarningMethods(Registry& registry)
     registry.add("warning_state", [](const Json& params, Context& context) -> Json {
         const std::string key = requireString(params, "key");
         const WarningText& text = warningFor(key);
-        if (acknowledged(context.store(), key))
+        if (acknowledgements::has(context.store(), key))
             return {{"needed", false}};
         Json points = Json::array();
         for (const char* point : text.points)
@@ -118,9 +105,7 @@ void registerWarningMethods(Registry& registry)
     registry.add("acknowledge_warning", [](const Json& params, Context& context) -> Json {
         const std::string key = requireString(params, "key");
         warningFor(key);
-        context.store().exec("INSERT INTO warning_acknowledgements (key, acknowledged_at) VALUES (?, ?) "
-                             "ON CONFLICT(key) DO UPDATE SET acknowledged_at = excluded.acknowledged_at",
-                             key, nowUtc());
+        acknowledgements::record(context.store(), key, nowUtc());
         return Json::object();
     });
 }

@@ -6,7 +6,6 @@
 namespace dw::engine {
 
 class Context;
-class Store;
 
 namespace warnings {
 
@@ -16,9 +15,6 @@ std::vector<std::string> featureKeys();
 // Forgets every acknowledged warning, so each is shown again before its
 // feature is next switched on.
 void resetAcknowledgements(Context& context);
-
-// Creates the acknowledgement table (one schema step of the store).
-void createSchema(Store& store);
 
 } // namespace warnings
 } // namespace dw::engine

@@ -22,6 +22,7 @@ struct NamingOptions {
     dating::DayOrder dayOrder = dating::DayOrder::Auto;
     Json reviewTriggers = Json::object(); // those in force, for their marks in names
     std::map<std::string, int> datePriorities; // the task's preference per evidence kind
+    bool contentDatesOnly = false; // the dates in the names of the file and its folders are not read
 };
 
 // From a task's option values and the settings' values (each a JSON value as

@@ -219,11 +219,12 @@ Json choices()
     return all;
 }
 
-void update(Context& context, const Json& patch)
+namespace {
+
+std::vector<std::pair<std::string, Json>> checkedPatch(Store& store, const Json& patch)
 {
     if (!patch.is_object())
         throw MethodError("The settings patch must be a dictionary.");
-    Store& store = context.store();
     std::vector<std::pair<std::string, Json>> changes;
     for (const auto& [key, given] : patch.items()) {
         const Setting* s = find(key);
@@ -231,12 +232,39 @@ void update(Context& context, const Json& patch)
             throw MethodError("Unknown setting " + named(key) + ".");
         changes.emplace_back(key, checked(*s, given, current(store, *s)));
     }
+    return changes;
+}
+
+} // namespace
+
+void check(Context& context, const Json& patch)
+{
+    checkedPatch(context.store(), patch);
+}
+
+void update(Context& context, const Json& patch)
+{
+    Store& store = context.store();
+    const auto changes = checkedPatch(store, patch);
     Transaction tx(store);
     for (const auto& [key, v] : changes)
         store.exec("INSERT INTO settings (key, value) VALUES (?, ?) "
                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                    key, v.dump());
     tx.commit();
+}
+
+bool changesPlans(const Json& patch)
+{
+    static const char* const planned[] = {"token_separator", "day_first", "date_format", "undated_mode",
+                                          "ocr",             "place_lookup", "media_lookup", "ai_enabled",
+                                          "global_review_triggers"};
+    if (!patch.is_object())
+        return false;
+    for (const auto& [key, v] : patch.items())
+        if (oneOf(key, planned))
+            return true;
+    return false;
 }
 
 std::string languageSpelling(Context& context)

@@ -9,8 +9,13 @@
 namespace dw::engine {
 
 class Context;
+class SchemaSteps;
 
 namespace settings {
+
+// The steps of the tables this layer owns: settings, bookmarks and
+// acknowledged warnings.
+void addSchemaSteps(SchemaSteps& steps);
 
 // The current value of a setting: the stored value, else its default (also
 // when there is no store); null for a key the store does not know. Throws
@@ -27,6 +32,12 @@ Json choices();
 // unknown key or a value of the wrong type or outside the choices throws
 // MethodError and changes nothing.
 void update(Context& context, const Json& patch);
+// The checks of update() alone: throws as it would, stores nothing.
+void check(Context& context, const Json& patch);
+
+// Whether a patch holds a setting that changes what a plan proposes (date
+// reading, name forms, review triggers), so an open batch is planned again.
+bool changesPlans(const Json& patch);
 
 // British -> American word pairs for the engine's own texts.
 const Json& spellingMap();

@@ -47,7 +47,7 @@ struct Migration {
     std::function<void(Store&)> apply;
 };
 
-// The engine's own list, versions 1, 2, 3… in order; new steps go at the end.
+// The steps added to schemaSteps() (store/schema.hpp), in version order.
 const std::vector<Migration>& storeMigrations();
 
 struct StoreOptions {

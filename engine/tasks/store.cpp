@@ -2,6 +2,7 @@
 
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
+#include "store/schema.hpp"
 #include "store/store.hpp"
 #include "tasks/library.hpp"
 #include "tasks/options.hpp"
@@ -130,7 +131,7 @@ TaskRecord readRecord(Statement& row)
 
 } // namespace
 
-void createSchema(Store& store)
+static void createSchema(Store& store)
 {
     store.execScript("CREATE TABLE tasks ("
                      "  id           INTEGER PRIMARY KEY,"
@@ -148,6 +149,11 @@ void createSchema(Store& store)
                      ");"
                      "CREATE INDEX tasks_by_position ON tasks(position);"
                      "CREATE INDEX tasks_by_use ON tasks(applied_seq);");
+}
+
+void addSchemaSteps(SchemaSteps& steps)
+{
+    steps.add(4, createSchema);
 }
 
 std::string checkedName(const std::string& name)

@@ -8,6 +8,7 @@
 
 namespace dw::engine {
 class Context;
+class SchemaSteps;
 class Store;
 } // namespace dw::engine
 
@@ -17,7 +18,7 @@ class Store;
 namespace dw::engine::tasks {
 
 // The schema step of the task library.
-void createSchema(Store& store);
+void addSchemaSteps(SchemaSteps& steps);
 
 // A name as it will be stored: blanks trimmed at both ends. Throws MethodError
 // for an empty, over-long or control-character name.

@@ -8,49 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace dw::engine {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-class Session {
+class Session : public test::LoopSession {
 public:
-    explicit Session(const fs::path& folder) : context_(optionsFor(folder)) { registerAllMethods(registry_); }
-
-    Json call(const std::string& method, const Json& params)
-    {
-        const Json request = {{"id", ++id_}, {"method", method}, {"params", params}};
-        auto replies = test::parseLines(test::runLoopOn(request.dump() + "\n", registry_, context_));
-        EXPECT_EQ(replies.size(), 1u);
-        return replies.empty() ? Json() : replies[0];
-    }
-    Json result(const std::string& method, const Json& params)
-    {
-        Json reply = call(method, params);
-        EXPECT_EQ(reply["ok"], true) << method << ": " << reply.dump();
-        return reply["result"];
-    }
+    using LoopSession::LoopSession;
     Json rulesOf(const std::string& task)
     {
-        const auto options = tasks::taskOptions(context_, task);
+        const auto options = tasks::taskOptions(context(), task);
         return options && options->contains("file_rules") ? (*options)["file_rules"] : Json::object();
     }
-    Context& context() { return context_; }
-
-private:
-    static ContextOptions optionsFor(const fs::path& folder)
-    {
-        ContextOptions options;
-        options.settingsDir = folder;
-        options.store.lockWait = 200ms;
-        return options;
-    }
-    Registry registry_;
-    Context context_;
-    int id_ = 0;
 };
 
 // A photo, a PDF and an e-mail, each with a date of its own.

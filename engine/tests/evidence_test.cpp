@@ -100,6 +100,21 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
         {"invoice label, Swedish", "FAKTURA\nLeveransdatum 14.11.2024\nFakturadatum 15.11.2024\nFörfallodag 15.12.2024",
          "2024-11-15"},
         {"invoice label across a gap", "Date of Birth: 11/17/1963        Date:          15/11/2024", "2024-11-15"},
+        // Both ends of a period written as two dates with a word between them count against.
+        {"period end, French", "Relevé de compte\nPériode du 1er février 2019 au 28 février 2019\nÉdité le 4 mars 2019",
+         "2019-03-04"},
+        {"period end, Spanish", "Extracto de cuenta\nDel 1 de febrero de 2019 al 28 de febrero de 2019\nMadrid, 4 de marzo de 2019",
+         "2019-03-04"},
+        {"period end, Polish", "Wyciąg z rachunku\nod 01.02.2019 do 28.02.2019\nKraków, 04.03.2019", "2019-03-04"},
+        // The date in the document's title is its own; the next meeting's is not.
+        {"title date, German", "Protokoll der Mitgliederversammlung vom 1. März 2019\nBeginn: 19:00 Uhr\nNächste Sitzung: 5. April 2019",
+         "2019-03-01"},
+        {"title date, French", "Procès-verbal de la réunion du 1er mars 2019\nPrésents : tous.\nProchaine réunion : 5 avril 2019",
+         "2019-03-01"},
+        {"title date, Italian", "Verbale della riunione del 1 marzo 2019\nPresenti: tutti.\nProssima riunione: 5 aprile 2019",
+         "2019-03-01"},
+        {"title date, English", "Minutes of the meeting of 1 March 2019\nPresent: all members.\nNext meeting: 5 April 2019",
+         "2019-03-01"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;
@@ -195,6 +210,36 @@ TEST(Evidence, WeighsTheTextAgainstOtherSources)
 
     // Nothing at all: no date.
     EXPECT_FALSE(chooseDocumentDate({}, "", "", DayOrder::Auto).chosen);
+}
+
+TEST(Evidence, AMonthWordOfAnUntoldLanguageIsLeftForAPersonUnlessOtherEvidenceSettlesIt)
+{
+    auto concernsOf = [](const DocumentDate& d) {
+        std::string codes;
+        for (const auto& c : d.concerns)
+            codes += c.code + " ";
+        return codes;
+    };
+    // October in Croatian, November in Polish: nothing else in the text tells.
+    auto d = chooseDocumentDate({}, "Rok: 3. listopada 2019.", "document text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_TRUE(d.chosen->monthWordOpen);
+    EXPECT_EQ(d.chosen->confidence, confidence::kLow);
+    EXPECT_NE(concernsOf(d).find("ambiguous_month"), std::string::npos);
+
+    // The file's name gives the same day: settled.
+    d = chooseDocumentDate({reading({2019, 11, 3}, evidence::kFileName, 40)}, "Rok: 3. listopada 2019.",
+                           "document text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(concernsOf(d).find("ambiguous_month"), std::string::npos);
+    EXPECT_NE(d.chosen->confidence, confidence::kLow);
+
+    // A letter whose language shows: read in it, nothing to look at.
+    d = chooseDocumentDate({}, "Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n",
+                           "document text", DayOrder::DayFirst);
+    ASSERT_TRUE(d.chosen);
+    EXPECT_EQ(toIso(d.chosen->date), "2019-10-03");
+    EXPECT_EQ(concernsOf(d).find("ambiguous_month"), std::string::npos);
 }
 
 TEST(Evidence, GradesConfidence)

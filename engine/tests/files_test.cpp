@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <fcntl.h>
@@ -17,21 +18,13 @@
 
 namespace fs = std::filesystem;
 using namespace dw::engine;
+using dw::engine::test::namesIn;
 using dw::engine::test::TempDir;
 using dw::engine::test::writeFile;
 
 namespace {
 
 using test::readFile;
-
-std::vector<std::string> namesIn(const fs::path& folder)
-{
-    std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(folder))
-        out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
 
 void setMtime(const fs::path& p, std::time_t when)
 {
@@ -135,6 +128,36 @@ TEST(CopyInto, TheFinalNameAppearsOnlyWhenTheCopyIsComplete)
     });
     EXPECT_TRUE(looked);
     EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"b.txt"});
+}
+
+// Sizes on both sides of the copy made inside the kernel: every byte, the
+// times and the permissions arrive, and the reported hash is the bytes'.
+TEST(CopyInto, SmallAndLargeFilesArriveWhole)
+{
+    TempDir dir;
+    fs::create_directories(dir / "out");
+    std::mt19937 rng(7);
+    std::vector<std::string> names;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{(1 << 20) - 1}, std::size_t{1 << 20},
+                                   std::size_t{(3 << 20) + 12345}}) {
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(rng());
+        const fs::path source = dir / ("in " + std::to_string(size));
+        writeFile(source, bytes);
+        ::chmod(source.c_str(), 0604);
+        setMtime(source, 1200000000);
+        std::string reported;
+        const fs::path copy = files::copyInto(source, dir / "out", "copy " + std::to_string(size),
+                                              [&](const fs::path&, const std::string& hash) { reported = hash; });
+        names.push_back(copy.filename().string());
+        EXPECT_TRUE(readFile(copy) == bytes) << size;
+        EXPECT_EQ(reported, files::contentHash(source)) << size;
+        EXPECT_EQ(mtimeOf(copy), 1200000000) << size;
+        EXPECT_EQ(dw::engine::test::permissions(copy), 0604u) << size;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(namesIn(dir / "out"), names); // no temporary file left beside them
 }
 
 TEST(CopyInto, AFailureLeavesNothingBehind)
@@ -341,6 +364,41 @@ TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
     EXPECT_EQ(readFile(dir / "taken.txt"), "already there");
 }
 
+// Two originals with the same bytes given one name; the first copy was
+// confirmed, the second killed after its hash was journalled, before or after
+// it got its numbered name. The first copy is never taken for the second.
+TEST_F(JournalTest, RecoveryNeverTakesOneCopyForAnother)
+{
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named);
+        TempDir here;
+        writeFile(here / "a.pdf", "same bytes");
+        writeFile(here / "b.pdf", "same bytes");
+        const fs::path out = here / "out";
+        fs::create_directories(out);
+        const auto run = journal.beginRun("copy", "", out.string(), false);
+        const auto first = journal.intend(run, 0, here / "a.pdf", out / "2024 Letter.pdf", {});
+        journal.confirm(first, files::copyInto(here / "a.pdf", out, "2024 Letter.pdf"));
+        const auto second = journal.intend(run, 1, here / "b.pdf", out / "2024 Letter.pdf", {});
+        journal.recordHash(second, files::contentHash(here / "b.pdf"));
+        if (named)
+            files::copyInto(here / "b.pdf", out, "2024 Letter.pdf");
+
+        files::Journal reopened(*store);
+        EXPECT_EQ(reopened.recover(), 1);
+        const auto changes = reopened.changes(run);
+        ASSERT_EQ(changes.size(), 2u);
+        EXPECT_EQ(changes[0].state, "done");
+        EXPECT_EQ(changes[1].state, named ? "done" : "failed");
+        if (named)
+            EXPECT_EQ(changes[1].target, (out / "2024 Letter (2).pdf").string());
+        const auto outcome = reopened.undo(run);
+        EXPECT_TRUE(outcome.errors.empty());
+        EXPECT_EQ(outcome.removed, named ? 2 : 1);
+        EXPECT_TRUE(namesIn(out).empty());
+    }
+}
+
 // Where a rename falls back to a link and an unlink, a kill between them
 // leaves the file under both names: recovery keeps the new one only, and
 // never removes another file that took the old name.
@@ -511,4 +569,175 @@ TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
     files::performRun(*store, files::RunOrder{"copy", {}, "", order.items}, noOutput);
     EXPECT_EQ(noOutput.phase, "error");
     ASSERT_EQ(noOutput.errors.size(), 1u);
+}
+
+namespace {
+
+// `count` files "f<i>.txt" in "in <mode>", each holding its own name, and an
+// order that names them "new f<i>.txt" there or in "out <mode>" (`written`).
+struct Planned {
+    fs::path in, written;
+    files::RunOrder order;
+};
+
+Planned plannedRun(const std::string& mode, const fs::path& dir, int count)
+{
+    Planned p;
+    p.in = dir / ("in " + mode);
+    fs::create_directories(p.in);
+    const bool copying = mode == "copy";
+    p.written = copying ? dir / ("out " + mode) : p.in;
+    p.order = files::RunOrder{mode, copying ? p.written : fs::path(), "", {}};
+    for (int i = 0; i < count; ++i) {
+        const std::string n = "f" + std::to_string(i) + ".txt";
+        writeFile(p.in / n, n);
+        p.order.items.push_back({p.in / n, "", "new " + n, {}, {}});
+    }
+    return p;
+}
+
+} // namespace
+
+// Later batches hold many files. A journal that fails in one stops the run:
+// a rename stops at the end of that batch, a copy drops the batch it was
+// writing meanwhile, and no file after them is touched; the recovery settles
+// them from the disk, and undo then reverses exactly what was done.
+TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
+{
+    // Renames start with small batches, copies at full size.
+    for (const auto& [mode, count, failAt] : {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
+        SCOPED_TRACE(mode);
+        auto [in, written, order] = plannedRun(mode, dir.path(), count);
+        files::RunState state;
+        state.beforeItem = [&](std::size_t index) {
+            if (static_cast<int>(index) == failAt)
+                store->execScript("CREATE TRIGGER full BEFORE UPDATE ON changes WHEN NEW.state = 'done'"
+                                  " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+        };
+        files::performRun(*store, order, state);
+        store->execScript("DROP TRIGGER full");
+        EXPECT_EQ(state.phase, "error");
+
+        int touched = 0;
+        while (touched < count && fs::exists(written / ("new f" + std::to_string(touched) + ".txt")))
+            ++touched;
+        if (mode == "in_place")
+            EXPECT_GT(touched, failAt); // the whole batch holding that file
+        EXPECT_GT(touched, 0);
+        EXPECT_LT(touched, count);
+        for (int i = 0; i < count; ++i) {
+            const std::string n = "f" + std::to_string(i) + ".txt";
+            EXPECT_EQ(fs::exists(written / ("new " + n)), i < touched) << n;
+            EXPECT_EQ(readFile(in / n), mode == "copy" || i >= touched ? n : "") << n;
+        }
+        EXPECT_EQ(state.done, touched);
+        for (const auto& name : namesIn(written))
+            EXPECT_FALSE(name.starts_with(files::kTemporaryPrefix)) << name;
+
+        files::Journal reopened(*store);
+        EXPECT_GT(reopened.recover(), 0);
+        EXPECT_EQ(reopened.run(state.runId)->state, "interrupted");
+        int done = 0;
+        for (const auto& change : reopened.changes(state.runId)) {
+            const fs::path target = written / ("new " + fs::path(change.source).filename().string());
+            EXPECT_EQ(change.target, target.string());
+            // Done where the file was written, failed where it was dropped.
+            EXPECT_EQ(change.state, fs::exists(target) ? "done" : "failed") << change.source;
+            done += change.state == "done";
+        }
+        EXPECT_EQ(done, touched);
+
+        const auto outcome = reopened.undo(state.runId);
+        EXPECT_TRUE(outcome.errors.empty());
+        EXPECT_EQ(mode == "copy" ? outcome.removed : outcome.restored, touched);
+        for (int i = 0; i < count; ++i) {
+            const std::string n = "f" + std::to_string(i) + ".txt";
+            EXPECT_EQ(readFile(in / n), n);
+            EXPECT_FALSE(fs::exists(written / ("new " + n)));
+        }
+    }
+}
+
+// A stop that comes while a batch is formed: none of that batch's files is
+// touched and none stays in the journal; the run is cancelled.
+TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
+{
+    for (const auto& [mode, count, stopAt] : {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
+        SCOPED_TRACE(mode);
+        auto [in, written, order] = plannedRun(mode, dir.path(), count);
+        files::RunState state;
+        state.beforeItem = [&](std::size_t index) {
+            if (static_cast<int>(index) == stopAt)
+                state.stop = true;
+        };
+        files::performRun(*store, order, state);
+        EXPECT_EQ(state.phase, "cancelled");
+        EXPECT_GT(state.done, 0);
+        EXPECT_LE(state.done, stopAt);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(fs::exists(written / ("new f" + std::to_string(i) + ".txt")), i < state.done) << i;
+        const auto changes = journal.changes(state.runId);
+        EXPECT_EQ(static_cast<int>(changes.size()), state.done.load());
+        for (const auto& change : changes)
+            EXPECT_EQ(change.state, "done");
+        EXPECT_EQ(journal.run(state.runId)->state, "cancelled");
+        if (mode == "copy")
+            for (const auto& name : namesIn(written))
+                EXPECT_FALSE(name.starts_with(files::kTemporaryPrefix)) << name;
+    }
+}
+
+// Whenever the next file joins a batch, the status has counted every file
+// handled before it, failures included, and the sidecars apart; names taken
+// twice in one batch are numbered in the order of the files.
+TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
+{
+    const int count = 300;
+    auto [in, out, order] = plannedRun("copy", dir.path(), count);
+    fs::remove(in / "f5.txt"); // two files are gone
+    fs::remove(in / "f31.txt");
+    for (int i : {3, 17, 30}) {
+        const fs::path sidecar = in / ("f" + std::to_string(i) + ".xmp");
+        if (i != 17) // one sidecar is gone
+            writeFile(sidecar, sidecar.filename().string());
+        order.items[i].sidecars = {sidecar};
+    }
+    order.items[25].newName = order.items[24].newName = "same.txt";
+
+    files::RunState state;
+    const auto copiesIn = [&] {
+        int n = 0;
+        if (fs::exists(out))
+            for (const auto& name : namesIn(out))
+                n += !name.ends_with(".xmp") && !name.starts_with(files::kTemporaryPrefix);
+        return n;
+    };
+    int looked = 0;
+    state.beforeItem = [&](std::size_t index) {
+        const int done = state.done;
+        EXPECT_LE(done, static_cast<int>(index));
+        std::lock_guard lock(state.mutex);
+        EXPECT_EQ(done, copiesIn() + static_cast<int>(state.errors.size())) << index;
+        EXPECT_EQ(state.sidecarErrors.size(), index > 17 && done > 17 ? 1u : 0u) << index;
+        EXPECT_EQ(state.phase, "running");
+        ++looked;
+    };
+    files::performRun(*store, order, state);
+    EXPECT_EQ(looked, count);
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(state.done, count);
+    ASSERT_EQ(state.errors.size(), 2u);
+    EXPECT_TRUE(state.errors[0].starts_with("f5.txt: ")) << state.errors[0];
+    EXPECT_TRUE(state.errors[1].starts_with("f31.txt: ")) << state.errors[1];
+    ASSERT_EQ(state.sidecarErrors.size(), 1u);
+    EXPECT_TRUE(state.sidecarErrors[0].starts_with("f17.xmp: ")) << state.sidecarErrors[0];
+    EXPECT_EQ(readFile(out / "same.txt"), "f24.txt");
+    EXPECT_EQ(readFile(out / "same (2).txt"), "f25.txt");
+    EXPECT_EQ(readFile(out / "new f3.xmp"), "f3.xmp");
+    EXPECT_EQ(copiesIn(), count - 2);
+
+    const auto outcome = journal.undo(state.runId);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_EQ(outcome.removed, count - 2 + 2); // the copies and the two sidecars that followed
+    EXPECT_FALSE(fs::exists(out));
 }

@@ -137,7 +137,7 @@ TEST_F(PdfOutputsRun, CopyModeWritesProtectedPdfsBesideTheCopiesAndUndoRemovesTh
 
     int outputs = 0;
     for (const auto& c : journal.changes(state.runId))
-        outputs += c.kind == "output" && c.state == "done";
+        outputs += c.kind == "created" && c.state == "done";
     EXPECT_EQ(outputs, 2);
     const auto outcome = journal.undo(state.runId);
     EXPECT_TRUE(outcome.errors.empty()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
@@ -195,24 +195,31 @@ TEST_F(PdfOutputsRun, OptionsThatAskForNoPdfMakeNoStepAndAMissingPasswordWritesN
     EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"Letter.txt"}));
 }
 
-// A run killed while it wrote its PDFs in place: the one that got its name
-// is kept (and undo can remove it), the half-written one goes.
-TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunInPlace)
+// A run of an earlier build killed while it wrote its PDFs in place: its
+// rows are of kind "output", name the file each PDF was made from and know
+// the PDF by its hash. The one that got its name is kept (and undo can remove
+// it), the half-written one goes, and neither original is touched.
+TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunOfAnEarlierJournal)
 {
     const auto run = journal.beginRun("in_place", "Letters", "", false);
+    const auto earlier = [&](int seq, const fs::path& madeFrom, const fs::path& target, const std::string& hash) {
+        store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind, content_hash)"
+                    " VALUES (?, ?, ?, ?, 'pending', 'output', ?)",
+                    run, seq, madeFrom.string(), target.string(), hash);
+    };
     writeFile(dir / "in/Done.pdf", "%PDF-1.7 whole");
-    const auto landed = journal.intendOutput(run, 0, dir / "in/letter.txt", dir / "in/Done.pdf", {});
-    journal.recordHash(landed, files::contentHash(dir / "in/Done.pdf"));
-    const auto partial = journal.intendOutput(run, 1, dir / "in/notes.md", dir / "in/Half.pdf", {});
+    earlier(0, dir / "in/letter.txt", dir / "in/Done.pdf", files::contentHash(dir / "in/Done.pdf"));
     const fs::path temporary = dir / "in" / (std::string(files::kTemporaryPrefix) + "x");
     writeFile(temporary, "%PDF-1.7 ha");
-    journal.recordHash(partial, "0123");
+    earlier(1, dir / "in/notes.md", dir / "in/Half.pdf", "0123");
 
     EXPECT_EQ(journal.recover(), 2);
     const auto changes = journal.changes(run);
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0].state, "done");
+    EXPECT_EQ(changes[0].kind, "created");
     EXPECT_EQ(changes[1].state, "failed");
+    EXPECT_TRUE(fs::exists(dir / "in/notes.md"));
     EXPECT_FALSE(fs::exists(temporary));
     EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
 

@@ -2,6 +2,7 @@
 #include "jobs/review.hpp"
 #include "scan_fixtures.hpp"
 #include "support.hpp"
+#include "texts/language.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,54 @@ TEST(ReviewTriggers, LanguageGuess)
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(jobs::looksNonEnglish(text), expected) << text.substr(0, 40);
+}
+
+TEST(ReviewTriggers, LanguageOfShortAndLongTexts)
+{
+    // One short letter line and one longer passage in each of six languages,
+    // none with a month or a word the others share; "" where too short to tell.
+    struct Case {
+        std::string text;
+        std::string language;
+    };
+    const std::vector<Case> cases = {
+        {"Thank you for your order, which we shipped to you this morning.", "en"},
+        {"We are writing to let you know that the lease on the flat will be renewed for another year on the "
+         "same terms. If you would rather not renew it, please tell the landlord in writing before the end of "
+         "the month, so that he can look for a new tenant in good time. The deposit stays with the agency.",
+         "en"},
+        {"Vielen Dank für Ihre Bestellung, die wir heute verschickt haben.", "de"},
+        {"Hiermit teilen wir Ihnen mit, dass der Mietvertrag für die Wohnung zu den bisherigen Bedingungen um "
+         "ein weiteres Jahr verlängert wird. Falls Sie das nicht wünschen, teilen Sie dies bitte dem Vermieter "
+         "schriftlich mit, damit er rechtzeitig einen neuen Mieter suchen kann. Die Kaution bleibt hinterlegt.",
+         "de"},
+        {"Merci pour votre commande, que nous avons expédiée ce matin.", "fr"},
+        {"Nous vous informons que le bail de l'appartement sera renouvelé pour une année supplémentaire aux "
+         "mêmes conditions. Si vous ne souhaitez pas le renouveler, veuillez en informer le propriétaire par "
+         "écrit avant la fin du mois, afin qu'il puisse chercher un nouveau locataire à temps.",
+         "fr"},
+        {"Gracias por su pedido, que le hemos enviado esta mañana.", "es"},
+        {"Le informamos de que el contrato de alquiler del piso se renovará por un año más en las mismas "
+         "condiciones. Si no desea renovarlo, le rogamos que lo comunique por escrito al propietario antes de "
+         "que termine el mes, para que pueda buscar un nuevo inquilino a tiempo. La fianza sigue depositada.",
+         "es"},
+        {"Grazie per il suo ordine, che abbiamo spedito questa mattina.", "it"},
+        {"La informiamo che il contratto di locazione dell'appartamento sarà rinnovato per un altro anno alle "
+         "stesse condizioni. Se non desidera rinnovarlo, la preghiamo di comunicarlo per iscritto al "
+         "proprietario prima della fine del mese, affinché possa cercare per tempo un nuovo inquilino.",
+         "it"},
+        {"Hartelijk dank voor uw bestelling, die wij vanochtend hebben verzonden.", "nl"},
+        {"Hierbij laten wij u weten dat het huurcontract van de woning onder dezelfde voorwaarden met een jaar "
+         "wordt verlengd. Als u het niet wilt verlengen, laat u dit dan schriftelijk aan de verhuurder weten "
+         "voor het einde van de maand, zodat hij op tijd een nieuwe huurder kan zoeken. De borg blijft staan.",
+         "nl"},
+        {"Rechnung 2021-03", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts::identifyLanguage(c.text), c.language) << c.text.substr(0, 40);
+        EXPECT_EQ(jobs::looksNonEnglish(c.text), !c.language.empty() && c.language != "en") << c.text.substr(0, 40);
+    }
 }
 
 TEST(ReviewTriggers, PersonalIdentifiers)

@@ -349,8 +349,11 @@ TEST(ScanJob, ProgressCountsAreGroupedInThousands)
 } // namespace
 } // namespace dw::engine::jobs
 
+#include "base/worker_pool.hpp"
 #include "jobs/rows_text.hpp"
 
+#include <condition_variable>
+#include <functional>
 #include <sstream>
 
 namespace dw::engine::jobs {
@@ -374,6 +377,42 @@ TEST(RowsText, StreamsTheSameTextAsOneJoinInRowOrder)
         EXPECT_EQ(out.str(), joined) << n;
         EXPECT_EQ(Json::parse(out.str()).size(), n);
     }
+}
+
+TEST(RowsText, IsWholeWhileTheEnginesThreadsAreBusy)
+{
+    // Every thread of the shared pool waits until the rows are written.
+    auto& pool = WorkerPool::shared();
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned held = 0;
+    bool released = false;
+    const std::function<void()> hold = [&] {
+        std::unique_lock lock(mutex);
+        ++held;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    WorkerPool::Group busy(pool, pool.size(), hold);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held == pool.size(); });
+    }
+    std::vector<ScanRow> rows(3000);
+    Json all = Json::array();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i].facts.name = "scan " + std::to_string(i) + ".pdf";
+        all.push_back(rowJson(rows[i]));
+    }
+    std::ostringstream out;
+    writeRowsJson(out, rows);
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    busy.wait();
+    EXPECT_EQ(out.str(), all.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "protocol/method_error.hpp"
 #include "protocol/registry.hpp"
 #include "settings/settings.hpp"
+#include "method_engine.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -16,41 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-struct Engine {
-    explicit Engine(const std::filesystem::path& folder)
-        : context([&] {
-              ContextOptions o;
-              o.settingsDir = folder;
-              o.store.lockWait = 200ms;
-              return o;
-          }())
-    {
-        registerAllMethods(registry);
-    }
-
-    Json call(const std::string& method, const Json& params = Json::object())
-    {
-        const Handler* h = registry.find(method);
-        if (!h)
-            throw std::logic_error("no method " + method);
-        return (*h)(params, context);
-    }
-
-    // The failure text of a call that must fail.
-    std::string failure(const std::string& method, const Json& params)
-    {
-        try {
-            call(method, params);
-        } catch (const MethodError& e) {
-            return e.what();
-        }
-        ADD_FAILURE() << method << " succeeded with " << params.dump();
-        return {};
-    }
-
-    Registry registry;
-    Context context;
-};
+using Engine = test::MethodEngine;
 
 class ScopedEnv {
 public:
@@ -261,6 +228,22 @@ TEST(BookmarkStore, KeepsFoldersInOrderAndFollowsAMove)
               std::string::npos);
     EXPECT_NE(engine.failure("bookmark_store", {{"path", "/x"}}).find("bookmark"), std::string::npos);
     EXPECT_EQ(engine.call("bookmarks"), expected);
+}
+
+TEST(SettingsUpdate, SaysWhetherTheChangeAltersPlans)
+{
+    test::TempDir dir;
+    Engine engine(dir.path());
+    const std::vector<std::pair<Json, bool>> cases = {
+        {{{"date_format", "yyyyMMdd"}}, true},
+        {{{"global_review_triggers", {{"locked", {{"enabled", true}}}}}}, true},
+        {{{"token_separator", "_"}}, true},
+        {{{"appearance", "dark"}}, false},
+        {{{"task_density", "compact"}}, false},
+        {{{"menu_bar_icon", false}}, false},
+    };
+    for (const auto& [patch, replan] : cases)
+        EXPECT_EQ(engine.call("settings_update", {{"patch", patch}})["replan"], replan) << patch.dump();
 }
 
 } // namespace

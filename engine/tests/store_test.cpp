@@ -1,3 +1,4 @@
+#include "store/schema.hpp"
 #include "store/store.hpp"
 #include "support.hpp"
 
@@ -480,6 +481,79 @@ TEST(StoreSchema, StepsMustBeNumberedInOrder)
     StoreOptions options = quick();
     options.migrations = &gap;
     EXPECT_THROW(Store::open(tmp.path(), options), std::logic_error);
+}
+
+
+// The engine's schema as the settings folders in use hold it: every object
+// sqlite_schema lists, at user_version 7.
+constexpr const char* kSettingsFolderSchema = R"(7
+index|changes_by_run|changes|CREATE INDEX changes_by_run ON changes(run_id, seq)
+index|changes_pending|changes|CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending'
+index|sqlite_autoindex_bookmarks_1|bookmarks|
+index|sqlite_autoindex_meta_1|meta|
+index|sqlite_autoindex_settings_1|settings|
+index|sqlite_autoindex_tasks_1|tasks|
+index|sqlite_autoindex_tasks_2|tasks|
+index|sqlite_autoindex_warning_acknowledgements_1|warning_acknowledgements|
+index|tasks_by_position|tasks|CREATE INDEX tasks_by_position ON tasks(position)
+index|tasks_by_use|tasks|CREATE INDEX tasks_by_use ON tasks(applied_seq)
+table|auto_setup|auto_setup|CREATE TABLE auto_setup (  task_id INTEGER PRIMARY KEY NOT NULL,  outcome TEXT NOT NULL,  recorded TEXT NOT NULL)
+table|bookmarks|bookmarks|CREATE TABLE bookmarks (  position INTEGER PRIMARY KEY AUTOINCREMENT,  path     TEXT NOT NULL UNIQUE,  bookmark TEXT NOT NULL,  role     TEXT NOT NULL)
+table|changes|changes|CREATE TABLE changes (  id INTEGER PRIMARY KEY,  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,  seq INTEGER NOT NULL,  source TEXT NOT NULL,  target TEXT NOT NULL,  state TEXT NOT NULL,  error TEXT NOT NULL DEFAULT '',  date TEXT NOT NULL DEFAULT '',  date_source TEXT NOT NULL DEFAULT '',  confidence TEXT NOT NULL DEFAULT '',  doc_class TEXT NOT NULL DEFAULT '',  ts TEXT NOT NULL DEFAULT '',  kind TEXT NOT NULL DEFAULT '',  ai_model TEXT NOT NULL DEFAULT '',  content_hash TEXT,  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER)
+table|meta|meta|CREATE TABLE meta (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
+table|runs|runs|CREATE TABLE runs (  id INTEGER PRIMARY KEY,  started TEXT NOT NULL,  finished TEXT NOT NULL DEFAULT '',  mode TEXT NOT NULL,  task TEXT NOT NULL DEFAULT '',  output TEXT NOT NULL DEFAULT '',  state TEXT NOT NULL,  undone INTEGER NOT NULL DEFAULT 0,  created_output INTEGER NOT NULL DEFAULT 0)
+table|settings|settings|CREATE TABLE settings (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
+table|sqlite_sequence|sqlite_sequence|CREATE TABLE sqlite_sequence(name,seq)
+table|tasks|tasks|CREATE TABLE tasks (  id           INTEGER PRIMARY KEY,  name         TEXT NOT NULL UNIQUE,  shipped_id   TEXT UNIQUE,  description  TEXT NOT NULL DEFAULT '',  category     TEXT NOT NULL DEFAULT '',  options      TEXT,  position     INTEGER NOT NULL,  favorite     INTEGER NOT NULL DEFAULT 0,  use_count    INTEGER NOT NULL DEFAULT 0,  last_applied TEXT,  applied_seq  INTEGER,  modified     TEXT NOT NULL DEFAULT '')
+table|warning_acknowledgements|warning_acknowledgements|CREATE TABLE warning_acknowledgements (  key             TEXT PRIMARY KEY NOT NULL,  acknowledged_at TEXT NOT NULL)
+)";
+
+std::string schemaText(Store& store)
+{
+    std::string text = std::to_string(store.schemaVersion()) + "\n";
+    auto rows = store.query("SELECT type, name, tbl_name, sql FROM sqlite_schema ORDER BY type, name");
+    while (rows.step())
+        text += rows.getText(0) + "|" + rows.getText(1) + "|" + rows.getText(2) + "|" + rows.getText(3) + "\n";
+    return text;
+}
+
+TEST(StoreSchema, EverySettingsFolderEndsWithTheSameSchema)
+{
+    // A fresh folder, and folders left at each earlier version and then
+    // opened by this engine.
+    const auto& all = storeMigrations();
+    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE("left at version " + std::to_string(leftAt));
+        test::TempDir tmp;
+        if (leftAt > 0) {
+            const std::vector<Migration> upTo(all.begin(), all.begin() + leftAt);
+            StoreOptions options = quick();
+            options.migrations = &upTo;
+            EXPECT_EQ(Store::open(tmp.path(), options)->schemaVersion(), leftAt);
+        }
+        auto store = Store::open(tmp.path(), quick());
+        EXPECT_EQ(schemaText(*store), kSettingsFolderSchema);
+    }
+}
+
+TEST(StoreSchema, StepsAreKeptInVersionOrderAndEachVersionOnce)
+{
+    SchemaSteps steps;
+    std::vector<int> ran;
+    for (const int version : {3, 1, 2})
+        steps.add(version, [&ran, version](Store&) { ran.push_back(version); });
+    std::vector<int> versions;
+    for (const auto& step : steps.list())
+        versions.push_back(step.version);
+    EXPECT_EQ(versions, (std::vector<int>{1, 2, 3}));
+    EXPECT_THROW(steps.add(2, [](Store&) {}), std::logic_error);
+    EXPECT_EQ(steps.list().size(), 3u);
+
+    test::TempDir tmp;
+    StoreOptions options = quick();
+    options.migrations = &steps.list();
+    Store::open(tmp.path(), options);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace

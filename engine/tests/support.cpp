@@ -1,10 +1,15 @@
 #include "support.hpp"
 
+#include "methods/methods.hpp"
+#include "protocol/context.hpp"
 #include "protocol/loop.hpp"
+#include "protocol/registry.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -22,6 +27,11 @@ extern char** environ;
 namespace dw::engine::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+// Every store a test opens has the engine's whole schema, as in the engine.
+const bool schemaRegistered = (registerSchemaSteps(), true);
+} // namespace
 
 TempDir::TempDir()
 {
@@ -114,6 +124,15 @@ bool runTool(const std::vector<std::string>& argv)
     return ok;
 }
 
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder))
+        out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -152,6 +171,32 @@ std::vector<Json> parseLines(const std::vector<std::string>& lines)
         }
     }
     return out;
+}
+
+LoopSession::LoopSession(const fs::path& settings) : registry_(std::make_unique<Registry>())
+{
+    registerAllMethods(*registry_);
+    ContextOptions options;
+    options.settingsDir = settings;
+    options.store.lockWait = std::chrono::milliseconds(200);
+    context_ = std::make_unique<Context>(std::move(options));
+}
+
+LoopSession::~LoopSession() = default;
+
+Json LoopSession::call(const std::string& method, const Json& params)
+{
+    const Json request = {{"id", ++id_}, {"method", method}, {"params", params}};
+    auto replies = parseLines(runLoopOn(request.dump() + "\n", *registry_, *context_));
+    EXPECT_EQ(replies.size(), 1u);
+    return replies.empty() ? Json() : replies[0];
+}
+
+Json LoopSession::result(const std::string& method, const Json& params)
+{
+    Json reply = call(method, params);
+    EXPECT_EQ(reply["ok"], true) << method << ": " << reply.dump();
+    return reply["result"];
 }
 
 } // namespace dw::engine::test

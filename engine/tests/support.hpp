@@ -3,6 +3,7 @@
 #include "protocol/json.hpp"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ void writeFile(const std::filesystem::path& file, const std::string& content);
 std::string readFile(const std::filesystem::path& file); // "" when it cannot be read
 unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
+// The names of a folder's entries, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
+
 std::vector<std::string> splitLines(const std::string& text); // on '\n'; a trailing '\n' ends the last line
 
 // Runs a fixture-making tool found on PATH with its output silenced; true when
@@ -57,5 +61,26 @@ std::vector<std::string> runLoopOn(const std::string& input, const Registry& reg
 
 // Each line parsed as JSON; fails the test on a line that does not parse.
 std::vector<Json> parseLines(const std::vector<std::string>& lines);
+
+// The engine in this process on a settings folder: each request goes through
+// the request loop with every method registered, one reply line each.
+class LoopSession {
+public:
+    explicit LoopSession(const std::filesystem::path& settings);
+    ~LoopSession();
+    LoopSession(const LoopSession&) = delete;
+    LoopSession& operator=(const LoopSession&) = delete;
+
+    // The whole reply.
+    Json call(const std::string& method, const Json& params = Json::object());
+    // The result of a reply that must be ok.
+    Json result(const std::string& method, const Json& params = Json::object());
+    Context& context() { return *context_; }
+
+private:
+    std::unique_ptr<Registry> registry_;
+    std::unique_ptr<Context> context_;
+    int id_ = 0;
+};
 
 } // namespace dw::engine::test

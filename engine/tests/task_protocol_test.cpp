@@ -1,19 +1,10 @@
 // The task library over the engine's protocol: the built engine binary, its
 // requests on standard input, one reply line each.
+#include "engine_pipes.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace dw::engine {
 namespace {
@@ -33,48 +24,21 @@ struct Session {
     }
 };
 
-// Runs the engine over the session's requests and returns the replies in order.
-std::vector<Json> run(const test::TempDir& tmp, const Session& session)
+// Runs the engine over the session's requests, its input then closed, and
+// returns the replies in order.
+std::vector<Json> run(const test::TempDir&, const Session& session)
 {
-    std::string input;
+    test::EnginePipes engine(DATEWRIGHT_ENGINE_BINARY, session.settings);
     for (const auto& request : session.requests)
-        input += request.dump() + "\n";
-    const fs::path inFile = tmp / "stdin", outFile = tmp / "stdout", errFile = tmp / "stderr";
-    test::writeFile(inFile, input);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (!std::string_view(*e).starts_with("DATEWRIGHT_SETTINGS_DIR="))
-            env.emplace_back(*e);
-    env.push_back("DATEWRIGHT_SETTINGS_DIR=" + session.settings.string());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inFile.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::string program = DATEWRIGHT_ENGINE_BINARY;
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(rc);
-        return {};
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+        engine.send(request.dump());
+    engine.closeInput();
+    std::vector<std::string> lines;
+    for (std::string line; engine.receive(line);)
+        lines.push_back(line);
+    const int status = engine.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-
-    std::ifstream out(outFile);
-    std::ostringstream text;
-    text << out.rdbuf();
-    auto replies = test::parseLines(test::splitLines(text.str()));
-    EXPECT_EQ(replies.size(), session.requests.size()) << text.str();
+    auto replies = test::parseLines(lines);
+    EXPECT_EQ(replies.size(), session.requests.size());
     return replies;
 }
 

@@ -57,6 +57,10 @@ TEST(TextDates, ReadsEveryWrittenFormWithAFixedOrder)
         {"the second Tuesday of March 2021", {2021, 3, 9}},
         {"last Friday of April 2021", {2021, 4, 30}},
         {"4. März 2021", {2021, 3, 4}},
+        // Joining words of each language's date patterns.
+        {"4 ta’ Marzu 2021", {2021, 3, 4}},
+        {"4 d’abril de 2021", {2021, 4, 4}},
+        {"4 di març dal 2021", {2021, 3, 4}},
         {"4 mars 2021", {2021, 3, 4}},
         {"1er février 2021", {2021, 2, 1}},
         {"4 de marzo de 2021", {2021, 3, 4}},
@@ -289,6 +293,151 @@ TEST(TextDates, AWordOfSeveralLanguagesTakesTheReadingMostOfThemShare)
         EXPECT_TRUE(find(text).empty()) << text;
     // Short words of a few languages read only between a day and a year.
     EXPECT_EQ(find("12 set 2019").size(), 1u);
+}
+
+TEST(TextDates, ReadsAMonthWordThatLanguagesReadDifferentlyInItsTextsLanguage)
+{
+    struct Case {
+        const char* text;
+        CivilDate date;
+        bool open; // the text does not tell the language, so the reading stays open
+    };
+    const Case cases[] = {
+        // "listopad": October in Croatian, November in Polish and Czech.
+        {"Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n", {2019, 10, 3}, false},
+        {"Split, 14. listopada 2018.\n\nPoštovana gospođo Horvat,\n\nu privitku Vam šaljemo ponudu za uređenje "
+         "stana. Cijena uključuje sav materijal i rad.\n",
+         {2018, 10, 14}, false},
+        {"Kraków, 14 listopada 2018 r.\n\nSzanowna Pani,\n\nw załączeniu przesyłamy ofertę na remont mieszkania. "
+         "Cena obejmuje wszystkie materiały i robociznę.\n",
+         {2018, 11, 14}, false},
+        // "srp": July in Croatian, August in Czech; "lip": June in Croatian, July in Polish.
+        {"Zapisnik sa sjednice upravnog vijeća održane 21. srp. 2020. u Osijeku.\nNazočni: svi članovi vijeća.\n",
+         {2020, 7, 21}, false},
+        {"Zápis z jednání představenstva ze dne 21. srp. 2020 v Brně.\nPřítomni: všichni členové představenstva.\n",
+         {2020, 8, 21}, false},
+        {"Protokół z zebrania zarządu\nWrocław, 3 lip 2015\nObecni: wszyscy członkowie zarządu spółki.\n",
+         {2015, 7, 3}, false},
+        {"Ugovor je potpisan 3. lip 2015. u Zadru, u nazočnosti svjedoka i javnog bilježnika.\n", {2015, 6, 3},
+         false},
+        // Other month words of the text that only one of the languages has.
+        {"Za lipanj:\n14 lip 2019", {2019, 6, 14}, false},
+        {"Za lipiec:\n14 lip 2019", {2019, 7, 14}, false},
+        {"Za srpen:\n14 srp 2019", {2019, 8, 14}, false},
+        {"Za srpanj:\n14 srp 2019", {2019, 7, 14}, false},
+        // Nothing but the date: either reading may be meant.
+        {"3. listopada 2019.", {2019, 11, 3}, true},
+        {"14 lip 2019", {2019, 7, 14}, true},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+        EXPECT_EQ(found[0].monthWordOpen, c.open) << c.text;
+    }
+    // A word only one language reads as a month is never open.
+    for (const char* text : {"5. listopadu 2019", "3 listopada 2019 r. Szanowni Państwo, dziękujemy.", "12 March 2019"})
+        EXPECT_FALSE(find(text).at(0).monthWordOpen) << text;
+}
+
+TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
+{
+    const Fixed cases[] = {
+        {"Budapest, 2019. március 12.", {2019, 3, 12}},
+        {"Kelt: 2020. jan. 7.", {2020, 1, 7}},
+        {"2018. okt. 5.", {2018, 10, 5}},
+        {"Vilnius, 2019 m. kovo 12 d.", {2019, 3, 12}},
+        {"Mokėti iki: 2021 m. spalio 30 d.", {2021, 10, 30}},
+        {"Rīga, 2017. gada 1. jūnijs", {2017, 6, 1}},
+        // Inflected forms of the names: the locative of letters and contracts.
+        {"Rīgā, 2019. gada 12. martā", {2019, 3, 12}},
+        {"2020. gada 3. decembrī", {2020, 12, 3}},
+        // Letters written onto the month.
+        {"Bilbon, 2019ko martxoaren 12a", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+        EXPECT_EQ(found[0].end, std::string_view(c.text).size()) << c.text; // the closing words are the date's
+    }
+    // A year, a day and a word that is no month, or a month word of a
+    // language that writes its dates day first with only blanks between.
+    for (const char* text : {"2019. gada 12. punkts", "Im Jahr 2019 März 12 Gäste", "2019 m. kovo"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
+TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksOrdinalEndingsAndCaseFormsOfMonthNames)
+{
+    const Fixed cases[] = {
+        // A dot on each figure and a blank after it, day first or year first.
+        {"V Brně dne 14. 11. 2019", {2019, 11, 14}},
+        {"Bratislava, 4.3. 2019", {2019, 3, 4}},
+        {"Kelt: 2019. 03. 12.", {2019, 3, 12}},
+        {"2019. 3. 12", {2019, 3, 12}},
+        // Months in Roman numerals.
+        {"Warszawa, 4 III 2019 r.", {2019, 3, 4}},
+        {"Roma, 4.III.2019", {2019, 3, 4}},
+        {"Budapest, 4-XII-2019", {2019, 12, 4}},
+        {"4.IX. 2019", {2019, 9, 4}},
+        // A day in quotation marks, as contracts write it.
+        {"г. Москва «4» марта 2019 г.", {2019, 3, 4}},
+        {"м. Київ \"04\" березня 2019 р.", {2019, 3, 4}},
+        {"„12“ lipca 2019", {2019, 7, 12}},
+        // Case forms of month names after a day with a dot.
+        {"Tallinn, 4. märtsil 2019. a.", {2019, 3, 4}},
+        {"Tartu, 21. septembril 2020", {2020, 9, 21}},
+        {"Rīgā, 12. martā 2019", {2019, 3, 12}},
+        // Ordinal endings of each language's ordinal rules.
+        {"Stockholm den 1:a mars 2019", {2019, 3, 1}},
+        {"Москва, 1-го марта 2019 г.", {2019, 3, 1}},
+        {"Sevilla, 1.º de marzo de 2019", {2019, 3, 1}},
+        {"Girona, 1r de març de 2019", {2019, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // Lower-case letters, a two-figure year after dotted blanks, a word that
+    // is no case form of a month, and one blank too many are no date.
+    for (const char* text : {"4 i 2019", "4 iii 2019", "4. 3. 19", "4 MIX 2019", "4. Kapitel 2019", "4. 3.  2019",
+                             "Punkt 4. 3 Personen", "Paris, 1re fois 2019"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
+TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
+{
+    // Deeds and minutes write them out; a figure on the line (a number, a
+    // sum) has the line read.
+    const Fixed cases[] = {
+        {"made the fourth day of March in the year of our Lord one thousand seven hundred and eighty-six BETWEEN "
+         "John Smith of 12 High Street",
+         {1786, 3, 4}},
+        {"En Sevilla, a 4 de marzo de dos mil diecinueve, ante mí, notario n.º 12", {2019, 3, 4}},
+        {"Le 4 mars deux mille dix-neuf, acte n° 12", {2019, 3, 4}},
+        {"Addì 4 marzo duemiladiciannove, repertorio 12", {2019, 3, 4}},
+        {"am 4. März zweitausendneunzehn, Urkunde Nr. 5", {2019, 3, 4}},
+        {"el treinta y uno de marzo de 2019", {2019, 3, 31}},
+        {"Aos quatro de março de 2019", {2019, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // A text without a date in figures is read whole.
+    const auto deed = find("Escritura de compraventa\nEn Sevilla, a cuatro de marzo de dos mil diecinueve.\nAnte mí.");
+    ASSERT_EQ(deed.size(), 1u);
+    EXPECT_EQ(deed[0].dayFirst, (CivilDate{2019, 3, 4}));
+    const auto indenture = find("THIS INDENTURE made the fourth day of March in the year of our Lord one thousand seven "
+                                "hundred and eighty-six BETWEEN John Smith of the one part");
+    ASSERT_EQ(indenture.size(), 1u);
+    EXPECT_EQ(indenture[0].dayFirst, (CivilDate{1786, 3, 4}));
+    // Numbers in words that are no part of a date.
+    for (const char* text : {"5 May two thousand people came, 12 of them late", "one of March 2019's best days",
+                             "in March of the following year, 12 days", "4 de marzo de la casa 12"})
+        EXPECT_TRUE(find(text).empty()) << text;
 }
 
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)

@@ -6,42 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 namespace dw::engine {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-ContextOptions optionsFor(const fs::path& folder)
-{
-    ContextOptions options;
-    options.settingsDir = folder;
-    options.store.lockWait = 200ms;
-    return options;
-}
-
-// One engine session on a settings folder: requests in, replies out.
-class Session {
+class Session : public test::LoopSession {
 public:
-    explicit Session(const fs::path& folder) : context_(optionsFor(folder)) { registerAllMethods(registry_); }
-
-    Json call(const std::string& method, const Json& params)
-    {
-        const Json request = {{"id", ++id_}, {"method", method}, {"params", params}};
-        auto replies = test::parseLines(test::runLoopOn(request.dump() + "\n", registry_, context_));
-        EXPECT_EQ(replies.size(), 1u);
-        return replies.empty() ? Json() : replies[0];
-    }
-
+    using LoopSession::LoopSession;
     Json state(const std::string& key) { return call("warning_state", {{"key", key}}); }
-    Context& context() { return context_; }
-
-private:
-    Registry registry_;
-    Context context_;
-    int id_ = 0;
 };
 
 TEST(Warnings, EveryFeatureHasItsTextsUntilAcknowledged)

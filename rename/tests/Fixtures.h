@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CannedReplies.h"
 #include "SecretSource.h"
 
 #include <QHash>
@@ -38,15 +39,7 @@ inline QJsonObject row(const QString &name, bool review = false, const QString &
     return r;
 }
 
-inline QString line(const QJsonObject &result) {
-    const QJsonObject reply{{"ok", true}, {"result", result}};
-    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-}
 
-inline QString errorLine(const QString &message) {
-    const QJsonObject reply{{"ok", false}, {"error", message}};
-    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
-}
 
 inline QJsonArray rows(std::initializer_list<QJsonObject> list) {
     QJsonArray a;

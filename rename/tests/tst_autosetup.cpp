@@ -1,5 +1,6 @@
 #include "AutoSetupGate.h"
 #include "AutoSetupModel.h"
+#include "CannedReplies.h"
 #include "RenameModel.h"
 #include "TaskChooser.h"
 #include "ScriptedTransport.h"
@@ -12,10 +13,6 @@
 
 namespace {
 
-QString line(const QJsonObject &result) {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
-}
 
 QJsonObject option(const QString &key, const QString &tmpl, const QString &needs = {}) {
     return {{"key", key}, {"label", key + " label"}, {"template", tmpl}, {"requires", needs},
@@ -50,9 +47,8 @@ struct Rig {
     Rig() {
         model.setTask("Auto");
         QObject::connect(&model, &AutoSetupModel::done, [this] { ++doneCount; });
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return line({}); };
+        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
     }
-    ~Rig() { QTest::qWait(5); }
 
     void load(const QJsonObject &state) {
         s.transport->onResult("auto_setup_state", state);

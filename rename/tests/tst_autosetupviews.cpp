@@ -2,9 +2,11 @@
 // engine. Each picture is saved under AUTOSETUP_VIEWS_OUT; any QML warning
 // fails the test.
 #include "AutoSetupModel.h"
+#include "CannedReplies.h"
 #include "ScriptedTransport.h"
 #include "Settle.h"
 #include "TokenCatalog.h"
+#include "ViewItems.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -16,16 +18,13 @@
 #include <QtTest>
 #include <memory>
 
-Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
 
-QString line(const QJsonObject &result) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
-}
 
 QJsonObject option(const QString &key, const QString &label, const QString &tmpl, const QString &example,
                    const QString &needs = {}) {
@@ -86,18 +85,6 @@ const QJsonObject kPlan{
                                                          {"inherited", true}}}},
                          {"file_rules", QJsonObject{{"pdf", QJsonObject{}}}}}}};
 
-QQuickItem *find(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
-
-bool shown(QQuickItem *root, const QString &name) {
-    QQuickItem *item = find(root, name);
-    return item && item->isVisible();
-}
-
 QString textOf(QQuickItem *root, const QString &name) {
     QQuickItem *item = find(root, name);
     return item ? item->property("text").toString() : QString();
@@ -111,7 +98,7 @@ struct Scene {
     bool ended = false;
 
     explicit Scene(const QJsonObject &setupState = state(), const QString &stateError = {}) {
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return line({}); };
+        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
         if (stateError.isEmpty())
             s.transport->onResult("auto_setup_state", setupState);
         else
@@ -137,18 +124,12 @@ struct Scene {
         if (!QTest::qWaitForWindowExposed(view.get())) qWarning("the set-up view was never shown");
         settle(model->load({"/home/me/Inbox"}));
     }
-    ~Scene() { QTest::qWait(20); }
     QQuickItem *root() const { return view->rootObject(); }
     int count(const QString &method) const { return int(s.transport->methods().count(method)); }
 
     void save(const QString &name) {
         QTest::qWait(200); // fades settle
-        const QImage image = view->grabWindow();
-        QVERIFY(!image.isNull());
-        QDir().mkpath(QStringLiteral(AUTOSETUP_VIEWS_OUT));
-        const QString file = QStringLiteral(AUTOSETUP_VIEWS_OUT "/") + name + QStringLiteral(".png");
-        QVERIFY(image.save(file));
-        qInfo("saved %s", qPrintable(file));
+        saveShot(*view, QStringLiteral(AUTOSETUP_VIEWS_OUT), name);
     }
 };
 
@@ -177,25 +158,21 @@ private slots:
         QVERIFY(plainTile(find(scene.root(), "introPointTile")));
 
         scene.model->primary();
-        QTest::qWait(20);
-        QCOMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 1 of 3"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 1 of 3"));
         QVERIFY(shown(scene.root(), "autoSetupSkipAll"));
         QCOMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Naming these the everyday way"));
         scene.model->pick("pdf", "title");
-        QTest::qWait(20);
-        QCOMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Skip, name these the everyday way"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupSkipStep"), QString("Skip, name these the everyday way"));
         scene.save("autosetup-2-question");
         QVERIFY(plainTile(find(scene.root(), "questionTile")));
 
         scene.model->chooseCustom("pdf");
         scene.model->setCustom("pdf", "{title} ({date}) {nope}");
-        QTest::qWait(20);
-        QVERIFY(shown(scene.root(), "autoSetupTemplateField"));
+        QTRY_VERIFY(shown(scene.root(), "autoSetupTemplateField"));
         scene.save("autosetup-3-custom");
 
         scene.model->primary();
-        QTest::qWait(20);
-        QCOMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 2 of 3"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 2 of 3"));
         scene.save("autosetup-4-requirement");
 
         scene.s.transport->onResult("warning_state", {{"needed", true}, {"title", "Look up place names online?"},
@@ -208,17 +185,15 @@ private slots:
         QVERIFY(!scene.model->answers().contains("photo"));
 
         scene.model->skipRest();
-        QTest::qWait(30);
         QVERIFY(QTest::qWaitFor([&] { return scene.model->planRows().size() == 3; }, 2000));
-        QCOMPARE(textOf(scene.root(), "autoSetupTitle"), QString("How your files will be named"));
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupTitle"), QString("How your files will be named"));
         QVERIFY(!shown(scene.root(), "autoSetupSkipAll"));
         scene.save("autosetup-6-summary");
 
         scene.s.transport->onError("auto_setup_apply", "A file name cannot hold \u201c/\u201d in the template for PDF documents.");
         scene.model->primary();
         QVERIFY(QTest::qWaitFor([&] { return !scene.model->failure().isEmpty(); }, 2000));
-        QTest::qWait(20);
-        QVERIFY(shown(scene.root(), "autoSetupFailure"));
+        QTRY_VERIFY(shown(scene.root(), "autoSetupFailure"));
         QVERIFY(!scene.ended);
         scene.save("autosetup-7-refused");
 

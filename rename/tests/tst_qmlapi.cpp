@@ -25,14 +25,14 @@ private slots:
         const QJsonArray items = rows({row("a.pdf", true, ""), row("b.pdf")});
         s.transport->fallback = [&](const ScriptedTransport::Request &r) {
             if (r.method == QLatin1String("status"))
-                return line({{"phase", "ready"},
+                return replyLine({{"phase", "ready"},
                              {"items", items},
                              {"suggestions", QJsonObject{{"candidates", QJsonArray{QJsonObject{{"task", "Legal"}, {"matched", 2}, {"total", 2}, {"what", "PDFs"}}}}}}});
             if (r.method == QLatin1String("presets"))
-                return line({{"presets", QJsonArray{QJsonObject{{"name", "Legal"}, {"chips", QJsonArray{"PDF"}},
+                return replyLine({{"presets", QJsonArray{QJsonObject{{"name", "Legal"}, {"chips", QJsonArray{"PDF"}},
                                                                 {"values", QJsonObject{{"file_template", "{date}"}}}}}},
                              {"active", "Legal"}});
-            return line({});
+            return replyLine({});
         };
         RenameModel model(s.engine, nullptr);
         model.setPollInterval(1ms);

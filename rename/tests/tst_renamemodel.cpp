@@ -23,21 +23,21 @@ struct Rig {
     FakeSecrets secrets;
     std::unique_ptr<RenameModel> owned = std::make_unique<RenameModel>(s.engine, &secrets);
     RenameModel &model = *owned;
-    std::function<QString()> status = [] { return line({{"phase", "ready"}}); };
+    std::function<QString()> status = [] { return replyLine({{"phase", "ready"}}); };
     QList<qint64> statusTimes;
     QHash<QString, QString> replies;  // method -> reply line
 
-    void reply(const QString &method, const QJsonObject &result) { replies.insert(method, line(result)); }
+    void reply(const QString &method, const QJsonObject &result) { replies.insert(method, replyLine(result)); }
     void fail(const QString &method, const QString &error) { replies.insert(method, errorLine(error)); }
     QElapsedTimer clock;
 
     Rig() {
         clock.start();
         model.setPollInterval(1ms);
-        replies.insert("plan", line({}));
-        replies.insert("output_defaults", line({{"name", "Renamed"}, {"parent", "/home/u"}}));
-        replies.insert("cancel", line({}));
-        replies.insert("execute", line({}));
+        replies.insert("plan", replyLine({}));
+        replies.insert("output_defaults", replyLine({{"name", "Renamed"}, {"parent", "/home/u"}}));
+        replies.insert("cancel", replyLine({}));
+        replies.insert("execute", replyLine({}));
         s.transport->fallback = [this](const ScriptedTransport::Request &r) {
             if (r.method == QLatin1String("status")) {
                 statusTimes.append(clock.elapsed());
@@ -46,10 +46,7 @@ struct Rig {
             return replies.value(r.method, errorLine(QStringLiteral("no reply scripted for ") + r.method));
         };
     }
-    ~Rig() {
-        owned.reset();
-        QTest::qWait(20);  // replies already on their way arrive before the transport goes
-    }
+    ~Rig() { owned.reset(); }
 
     int sent(const QString &method) const { return int(s.transport->methods().count(method)); }
     QJsonObject lastParams(const QString &method) const {
@@ -65,7 +62,7 @@ struct Rig {
     }
     // Plans `paths` and waits for the scan to end with `ready` and these rows.
     void ready(const QJsonArray &rowList, const QStringList &paths = {"/in"}) {
-        status = [rowList] { return line({{"phase", "ready"}, {"items", rowList}}); };
+        status = [rowList] { return replyLine({{"phase", "ready"}, {"items", rowList}}); };
         model.add(paths);
         QVERIFY(settled());
         QCOMPARE(model.phaseName(), QStringLiteral("ready"));
@@ -136,42 +133,42 @@ private slots:
         const QJsonArray twoFlagged = rows({row("a.pdf", true), row("b.pdf", true)});
         const QJsonArray four = rows({row("a"), row("b"), row("c"), row("d")});
         QTest::newRow("ready, one row")
-            << QStringList{line({{"phase", "ready"}, {"items", one}})} << "ready" << "" << "1 file" << 1 << "";
+            << QStringList{replyLine({{"phase", "ready"}, {"items", one}})} << "ready" << "" << "1 file" << 1 << "";
         QTest::newRow("ready, flagged and unreadable")
-            << QStringList{line({{"phase", "ready"}, {"items", twoFlagged}, {"errors", QJsonArray{"x.doc: damaged"}}})}
+            << QStringList{replyLine({{"phase", "ready"}, {"items", twoFlagged}, {"errors", QJsonArray{"x.doc: damaged"}}})}
             << "ready" << "" << QString("2 files" + dot + "2 to review" + dot + "1 unreadable") << 2 << "";
         QTest::newRow("ready, nothing but errors")
-            << QStringList{line({{"phase", "ready"}, {"errors", QJsonArray{"e1", "e2"}}})} << "ready" << ""
+            << QStringList{replyLine({{"phase", "ready"}, {"errors", QJsonArray{"e1", "e2"}}})} << "ready" << ""
             << QString("0 files" + dot + "2 unreadable") << 0 << "";
         QTest::newRow("scanning with stage and detail, then ready")
-            << QStringList{line({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "3 of 40"}}),
-                           line({{"phase", "ready"}, {"items", one}})}
+            << QStringList{replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "3 of 40"}}),
+                           replyLine({{"phase", "ready"}, {"items", one}})}
             << "ready" << "" << "1 file" << 1 << "Reading PDFs: 3 of 40";
         QTest::newRow("scanning with neither stage nor detail")
-            << QStringList{line({{"phase", "scanning"}}), line({{"phase", "ready"}})} << "ready" << ""
+            << QStringList{replyLine({{"phase", "scanning"}}), replyLine({{"phase", "ready"}})} << "ready" << ""
             << "0 files" << 0 << QString("Reading documents and scoring dates\u2026");
         QTest::newRow("scanning with a stage only")
-            << QStringList{line({{"phase", "scanning"}, {"stage", "Reading photos"}}), line({{"phase", "ready"}})}
+            << QStringList{replyLine({{"phase", "scanning"}, {"stage", "Reading photos"}}), replyLine({{"phase", "ready"}})}
             << "ready" << "" << "0 files" << 0 << QString("Reading photos\u2026");
         QTest::newRow("cancelled")
-            << QStringList{line({{"phase", "cancelled"}, {"items", four}})} << "cancelled" << ""
+            << QStringList{replyLine({{"phase", "cancelled"}, {"items", four}})} << "cancelled" << ""
             << "Scan stopped. 4 files found so far." << 4 << "";
         QTest::newRow("cancelled with one row")
-            << QStringList{line({{"phase", "cancelled"}, {"items", one}})} << "cancelled" << ""
+            << QStringList{replyLine({{"phase", "cancelled"}, {"items", one}})} << "cancelled" << ""
             << "Scan stopped. 1 file found so far." << 1 << "";
         QTest::newRow("error without lines")
-            << QStringList{line({{"phase", "error"}})} << "failed" << "unknown" << "Something went wrong." << 0 << "";
+            << QStringList{replyLine({{"phase", "error"}})} << "failed" << "unknown" << "Something went wrong." << 0 << "";
         QTest::newRow("error with lines")
-            << QStringList{line({{"phase", "error"}, {"errors", QJsonArray{"Disk gone", "more"}}})} << "failed"
+            << QStringList{replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk gone", "more"}}})} << "failed"
             << "Disk gone" << "Disk gone" << 0 << "";
         QTest::newRow("unknown final phase keeps phase and status, takes the rows")
-            << QStringList{line({{"phase", "weird"}, {"items", one}})} << "scanning" << ""
+            << QStringList{replyLine({{"phase", "weird"}, {"items", one}})} << "scanning" << ""
             << QString("Looking through the folder\u2026") << 1 << "";
         QTest::newRow("failed status request")
-            << QStringList{line({{"phase", "scanning"}}), errorLine("The engine stopped.")} << "failed"
+            << QStringList{replyLine({{"phase", "scanning"}}), errorLine("The engine stopped.")} << "failed"
             << "The engine stopped." << "The engine stopped." << 0 << "";
         QTest::newRow("rows of the wrong type read as none")
-            << QStringList{line({{"phase", "ready"}, {"items", QJsonArray{row("a"), 3}}})} << "ready" << ""
+            << QStringList{replyLine({{"phase", "ready"}, {"items", QJsonArray{row("a"), 3}}})} << "ready" << ""
             << "0 files" << 0 << "";
     }
 
@@ -190,8 +187,7 @@ private slots:
         r.status = [&] { return replies.at(std::min<int>(next++, replies.size() - 1)); };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return next >= replies.size(); }, 3000));
-        QTest::qWait(10);
-        QCOMPARE(r.model.phaseName(), phase);
+        QTRY_COMPARE(r.model.phaseName(), phase);
         QCOMPARE(r.model.phaseMessage(), message);
         QCOMPARE(r.model.status(), status);
         QCOMPARE(r.model.itemCount(), rowCount);
@@ -202,7 +198,7 @@ private slots:
     void scanTakesErrorsAndSuggestions() {
         Rig r;
         r.status = [] {
-            return line({{"phase", "ready"},
+            return replyLine({{"phase", "ready"},
                          {"items", rows({row("a")})},
                          {"errors", QJsonArray{"b: unreadable"}},
                          {"suggestions", QJsonObject{{"candidates", QJsonArray{QJsonObject{{"task", "Invoices"}, {"matched", 2}}}}}}});
@@ -300,57 +296,57 @@ private slots:
 
         QTest::newRow("running without stage, then finished")
             << "copy"
-            << QStringList{line({{"phase", "running"}, {"done", 3}, {"total", 10}}),
-                           line({{"phase", "finished"}, {"done", 10}, {"total", 10}})}
+            << QStringList{replyLine({{"phase", "running"}, {"done", 3}, {"total", 10}}),
+                           replyLine({{"phase", "finished"}, {"done", 10}, {"total", 10}})}
             << "finished" << "Done. 10 files written." << 10 << 10 << "Working: 3 of 10" << "Could not be read";
         QTest::newRow("running with a stage")
             << "copy"
-            << QStringList{line({{"phase", "running"}, {"stage", "Copying"}, {"done", 3}, {"total", 10}}),
-                           line({{"phase", "finished"}, {"done", 1}, {"total", 1}})}
+            << QStringList{replyLine({{"phase", "running"}, {"stage", "Copying"}, {"done", 3}, {"total", 10}}),
+                           replyLine({{"phase", "finished"}, {"done", 1}, {"total", 1}})}
             << "finished" << "Done. 1 file written." << 1 << 1 << "Copying: 3 of 10" << "Could not be read";
         QTest::newRow("finished with failures counts only the written")
             << "copy"
-            << QStringList{line({{"phase", "finished"}, {"done", 5}, {"total", 5}, {"errors", QJsonArray{"a: denied", "b: full"}}})}
+            << QStringList{replyLine({{"phase", "finished"}, {"done", 5}, {"total", 5}, {"errors", QJsonArray{"a: denied", "b: full"}}})}
             << "finished" << QString("Done. 3 files written." + dot + "2 files failed.") << 5 << 5 << ""
             << "Failed to copy";
         QTest::newRow("rename in place, one failure")
             << "in_place"
-            << QStringList{line({{"phase", "finished"}, {"done", 2}, {"total", 2}, {"errors", QJsonArray{"a: busy"}}})}
+            << QStringList{replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2}, {"errors", QJsonArray{"a: busy"}}})}
             << "finished" << QString("Done. 1 file written." + dot + "1 file failed.") << 2 << 2 << ""
             << "Failed to rename";
         QTest::newRow("cancelled")
-            << "copy" << QStringList{line({{"phase", "cancelled"}, {"done", 4}, {"total", 9}})} << "cancelled"
+            << "copy" << QStringList{replyLine({{"phase", "cancelled"}, {"done", 4}, {"total", 9}})} << "cancelled"
             << "Stopped after 4 of 9. Copies made so far stay in the output folder." << 4 << 9 << ""
             << "Could not be read";
         QTest::newRow("rename in place cancelled")
-            << "in_place" << QStringList{line({{"phase", "cancelled"}, {"done", 1}, {"total", 2}})} << "cancelled"
+            << "in_place" << QStringList{replyLine({{"phase", "cancelled"}, {"done", 1}, {"total", 2}})} << "cancelled"
             << "Stopped after 1 of 2. Files renamed so far keep their new names." << 1 << 2 << ""
             << "Could not be read";
         // Failed sidecars have lines of their own and are not failed files.
         QTest::newRow("a failed sidecar counted apart")
             << "copy"
-            << QStringList{line({{"phase", "finished"}, {"done", 2}, {"total", 2},
+            << QStringList{replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2},
                                  {"sidecar_errors", QJsonArray{"a.xmp: denied"}}})}
             << "finished" << QString("Done. 2 files written." + dot + "1 sidecar failed.") << 2 << 2 << ""
             << "Failed to copy";
         QTest::newRow("failed files and sidecars listed apart")
             << "in_place"
-            << QStringList{line({{"phase", "finished"}, {"done", 3}, {"total", 3}, {"errors", QJsonArray{"a: busy"}},
+            << QStringList{replyLine({{"phase", "finished"}, {"done", 3}, {"total", 3}, {"errors", QJsonArray{"a: busy"}},
                                  {"sidecar_errors", QJsonArray{"b.xmp: busy", "c.aae: busy"}}})}
             << "finished" << QString("Done. 2 files written." + dot + "1 file failed." + dot + "2 sidecars failed.")
             << 3 << 3 << "" << "Failed to rename";
         QTest::newRow("error")
-            << "copy" << QStringList{line({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}})} << "failed"
+            << "copy" << QStringList{replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}})} << "failed"
             << "Disk full" << 0 << 0 << "" << "Failed to copy";
         QTest::newRow("error without lines")
-            << "copy" << QStringList{line({{"phase", "error"}})} << "failed" << "Something went wrong." << 0 << 0
+            << "copy" << QStringList{replyLine({{"phase", "error"}})} << "failed" << "Something went wrong." << 0 << 0
             << "" << "Could not be read";
         QTest::newRow("failed status request")
             << "copy"
-            << QStringList{line({{"phase", "running"}, {"done", 1}, {"total", 2}}), errorLine("The engine stopped.")}
+            << QStringList{replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}}), errorLine("The engine stopped.")}
             << "failed" << "The engine stopped." << 1 << 2 << "" << "Could not be read";
         QTest::newRow("unknown final phase keeps phase")
-            << "copy" << QStringList{line({{"phase", "odd"}, {"done", 2}, {"total", 2}})} << "running" << "2 files"
+            << "copy" << QStringList{replyLine({{"phase", "odd"}, {"done", 2}, {"total", 2}})} << "running" << "2 files"
             << 2 << 2 << "" << "Could not be read";
     }
 
@@ -376,8 +372,7 @@ private slots:
         QCOMPARE(r.model.total(), 2);
         QCOMPARE(r.model.done(), 0);
         QVERIFY(QTest::qWaitFor([&] { return next >= replies.size(); }, 3000));
-        QTest::qWait(10);
-        QCOMPARE(r.model.phaseName(), phase);
+        QTRY_COMPARE(r.model.phaseName(), phase);
         QCOMPARE(r.model.status(), status);
         QCOMPARE(r.model.done(), done);
         QCOMPARE(r.model.total(), total);
@@ -399,9 +394,9 @@ private slots:
 
     void runIsRefusedUnlessReadyWithRows_data() {
         QTest::addColumn<QString>("scan");
-        QTest::newRow("ready without rows") << line({{"phase", "ready"}});
-        QTest::newRow("cancelled scan") << line({{"phase", "cancelled"}, {"items", rows({row("a")})}});
-        QTest::newRow("failed scan") << line({{"phase", "error"}, {"items", rows({row("a")})}});
+        QTest::newRow("ready without rows") << replyLine({{"phase", "ready"}});
+        QTest::newRow("cancelled scan") << replyLine({{"phase", "cancelled"}, {"items", rows({row("a")})}});
+        QTest::newRow("failed scan") << replyLine({{"phase", "error"}, {"items", rows({row("a")})}});
     }
 
     void runIsRefusedUnlessReadyWithRows() {
@@ -417,7 +412,7 @@ private slots:
 
     void runIsRefusedWhileScanning() {
         Rig r;
-        r.status = [] { return line({{"phase", "scanning"}, {"items", rows({row("a")})}}); };
+        r.status = [] { return replyLine({{"phase", "scanning"}, {"items", rows({row("a")})}}); };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return r.sent("status") >= 1; }, 2000));
         settle(r.model.run("copy"));
@@ -429,7 +424,7 @@ private slots:
     void batchIsFrozenWhileRunning() {
         Rig r;
         r.ready(rows({row("a"), row("b")}));
-        r.status = [] { return line({{"phase", "running"}, {"done", 1}, {"total", 2}}); };
+        r.status = [] { return replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}}); };
         r.model.requestRun("copy");
         QVERIFY(QTest::qWaitFor([&] { return r.sent("status") >= 3; }, 2000));
         const int plans = r.sent("plan");
@@ -450,7 +445,7 @@ private slots:
         QCOMPARE(r.model.phaseName(), QStringLiteral("running"));
         QCOMPARE(r.model.status(), QStringLiteral("Working: 1 of 2"));
 
-        r.status = [] { return line({{"phase", "finished"}, {"done", 2}, {"total", 2}}); };
+        r.status = [] { return replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2}}); };
         QVERIFY(r.settled());
         QCOMPARE(r.model.status(), QStringLiteral("Done. 2 files written."));
     }
@@ -470,7 +465,7 @@ private slots:
         QCOMPARE(originals(r.model), QStringList{"c"});
         QCOMPARE(r.model.status(), QStringLiteral("1 file"));
 
-        r.status = [] { return line({{"phase", "finished"}, {"done", 1}, {"total", 1}}); };
+        r.status = [] { return replyLine({{"phase", "finished"}, {"done", 1}, {"total", 1}}); };
         settle(r.model.run("in_place"));
         QJsonArray exclude = r.lastParams("execute").value("exclude").toArray();
         QStringList sent;
@@ -531,14 +526,13 @@ private slots:
                 cleared = true;
                 r.model.clear();
             }
-            return line({{"phase", "ready"}, {"items", rows({row("late")})}});
+            return replyLine({{"phase", "ready"}, {"items", rows({row("late")})}});
         };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return cleared; }, 2000));
         QVERIFY(QTest::qWaitFor([&] { return r.sent("cancel") == 1; }, 2000));
-        QTest::qWait(20);
+        QTRY_COMPARE(r.model.phaseName(), QStringLiteral("idle"));
         QCOMPARE(r.model.itemCount(), 0);
-        QCOMPARE(r.model.phaseName(), QStringLiteral("idle"));
         QCOMPARE(r.model.status(), QStringLiteral("Drop a folder to begin."));
         QCOMPARE(r.sent("status"), 1);
     }
@@ -572,15 +566,14 @@ private slots:
         r.status = [&] {
             if (++calls == 1) {
                 r.model.add({"/second"});  // a new plan while this reply is on its way
-                return line({{"phase", "ready"}, {"items", rows({row("old")})}});
+                return replyLine({{"phase", "ready"}, {"items", rows({row("old")})}});
             }
-            return line({{"phase", "ready"}, {"items", rows({row("new")})}});
+            return replyLine({{"phase", "ready"}, {"items", rows({row("new")})}});
         };
         r.model.add({"/first"});
         QVERIFY(QTest::qWaitFor([&] { return calls >= 2; }, 2000));
         QVERIFY(r.settled());
-        QTest::qWait(10);
-        QCOMPARE(originals(r.model), QStringList{"new"});
+        QTRY_COMPARE(originals(r.model), QStringList{"new"});
         QVERIFY2(!applied.contains("old"), qPrintable(applied.join(" | ")));
         QCOMPARE(r.sent("plan"), 2);
     }
@@ -589,7 +582,7 @@ private slots:
         Rig r;
         r.model.setPollInterval(300ms);
         int calls = 0;
-        r.status = [&] { return ++calls == 1 ? line({{"phase", "scanning"}}) : line({{"phase", "ready"}}); };
+        r.status = [&] { return ++calls == 1 ? replyLine({{"phase", "scanning"}}) : replyLine({{"phase", "ready"}}); };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return calls == 1; }, 2000));
         QTest::qWait(20);  // the first poll is pausing now
@@ -606,8 +599,8 @@ private slots:
         r.fail("set_manual_date", "busy");
         r.status = [&] {
             ++calls;
-            if (calls == 3) return line({{"phase", "ready"}, {"items", rows({row("a")})}});
-            return line({{"phase", "scanning"}, {"items", rows({row("a")})}});
+            if (calls == 3) return replyLine({{"phase", "ready"}, {"items", rows({row("a")})}});
+            return replyLine({{"phase", "scanning"}, {"items", rows({row("a")})}});
         };
         r.model.setPollInterval(30ms);
         r.model.add({"/in"});
@@ -626,7 +619,7 @@ private slots:
         Rig r;
         r.model.setPollInterval(250ms);
         int calls = 0;
-        r.status = [&] { return ++calls < 3 ? line({{"phase", "scanning"}}) : line({{"phase", "ready"}}); };
+        r.status = [&] { return ++calls < 3 ? replyLine({{"phase", "scanning"}}) : replyLine({{"phase", "ready"}}); };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return calls == 3; }, 3000));
         QCOMPARE(r.statusTimes.size(), 3);
@@ -649,8 +642,8 @@ private slots:
         r.ready(rows({row("a"), row("b")}));
         int calls = 0;
         r.status = [&] {
-            return ++calls < 3 ? line({{"phase", "running"}, {"done", 1}, {"total", 2}})
-                               : line({{"phase", "cancelled"}, {"done", 1}, {"total", 2}});
+            return ++calls < 3 ? replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}})
+                               : replyLine({{"phase", "cancelled"}, {"done", 1}, {"total", 2}});
         };
         r.model.requestRun("copy");
         QVERIFY(QTest::qWaitFor([&] { return calls >= 1; }, 2000));
@@ -757,7 +750,7 @@ private slots:
         Rig r;
         r.ready(rows({row("a")}));
         r.model.setOutputName(name);
-        r.status = [] { return line({{"phase", "finished"}, {"done", 1}, {"total", 1}}); };
+        r.status = [] { return replyLine({{"phase", "finished"}, {"done", 1}, {"total", 1}}); };
         const QString problem = r.model.confirmCopy("/dest");
         QCOMPARE(!problem.isEmpty(), refused);
         QCOMPARE(r.model.outputName(), name);
@@ -808,7 +801,7 @@ private slots:
                                                   QJsonObject{{"name", "Legal"}, {"values", QJsonObject{{"file_template", "{x}"}}}}}},
                             {"active", "Auto"}});
         const Preset task(QJsonObject{{"name", picked}});
-        r.status = [] { return line({{"phase", "ready"}, {"items", rows({row("new")})}}); };
+        r.status = [] { return replyLine({{"phase", "ready"}, {"items", rows({row("new")})}}); };
         r.model.requestPlanHandedOver({"/a", "/b"}, QVariant::fromValue(task));
         QVERIFY(QTest::qWaitFor([&] { return r.sent("plan") == 2; }, 2000));
         QVERIFY(r.settled());
@@ -933,8 +926,8 @@ private slots:
         r.ready(rows({row("a"), row("b")}));
         bool finish = false;
         r.status = [&] {
-            return finish ? line({{"phase", "finished"}, {"done", 2}, {"total", 2}})
-                          : line({{"phase", "running"}, {"done", 1}, {"total", 2}});
+            return finish ? replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2}})
+                          : replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}});
         };
         r.model.requestRun("copy");
         QVERIFY(QTest::qWaitFor([&] { return r.sent("status") >= 3; }, 2000));
@@ -944,8 +937,7 @@ private slots:
         QCOMPARE(r.model.notice(),
                  QStringLiteral("1 item handed over during the run was not added. Add it again once the run has ended."));
         r.model.requestPlanHandedOver({"/late/a", "/late/b"}, QVariant());
-        QTest::qWait(10);
-        QCOMPARE(r.model.notice(),
+        QTRY_COMPARE(r.model.notice(),
                  QStringLiteral("2 items handed over during the run were not added. Add them again once the run has ended."));
         QCOMPARE(r.model.paths(), QStringList{"/in"});
         QCOMPARE(r.sent("plan"), plans);
@@ -953,7 +945,7 @@ private slots:
         finish = true;
         QVERIFY(r.settled());
         QVERIFY(!r.model.notice().isEmpty());  // still there to read after the run
-        r.status = [] { return line({{"phase", "ready"}, {"items", rows({row("a"), row("one")})}}); };
+        r.status = [] { return replyLine({{"phase", "ready"}, {"items", rows({row("a"), row("one")})}}); };
         r.model.add({"/late/one"});
         QVERIFY(r.model.notice().isEmpty());
         QVERIFY(r.settled());
@@ -964,10 +956,10 @@ private slots:
     void runCountsAsAUseOfTheTask_data() {
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("counted");
-        QTest::newRow("finished") << line({{"phase", "finished"}, {"done", 2}, {"total", 2}}) << true;
-        QTest::newRow("stopped after one") << line({{"phase", "cancelled"}, {"done", 1}, {"total", 2}}) << true;
-        QTest::newRow("stopped before any") << line({{"phase", "cancelled"}, {"done", 0}, {"total", 2}}) << false;
-        QTest::newRow("failed") << line({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}}) << false;
+        QTest::newRow("finished") << replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2}}) << true;
+        QTest::newRow("stopped after one") << replyLine({{"phase", "cancelled"}, {"done", 1}, {"total", 2}}) << true;
+        QTest::newRow("stopped before any") << replyLine({{"phase", "cancelled"}, {"done", 0}, {"total", 2}}) << false;
+        QTest::newRow("failed") << replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}}) << false;
     }
 
     void runCountsAsAUseOfTheTask() {

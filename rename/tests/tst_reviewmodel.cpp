@@ -55,6 +55,26 @@ const QJsonObject copyReply{
                             {"heading", ""},
                             {"rows", QJsonArray{copyRowDict("shared", "second", "second text", "Second")}}}}}};
 
+// A review model over a rename model whose scan of "/in" ends ready with `items`.
+struct ReviewRig {
+    ScriptedEngine s;
+    RenameModel rename{s.engine, nullptr};
+    ReviewModel review{s.engine, nullptr};
+
+    explicit ReviewRig(const QJsonArray &items) {
+        const QString ready = replyLine({{"phase", "ready"}, {"items", items}});
+        s.transport->fallback = [ready](const ScriptedTransport::Request &r) {
+            return r.method == QLatin1String("status") ? ready : replyLine({});
+        };
+        rename.setPollInterval(1ms);
+        review.setRename(&rename);
+    }
+    bool scan() {
+        rename.add({"/in"});
+        return QTest::qWaitFor([&] { return rename.phaseName() == "ready"; }, 2000);
+    }
+};
+
 } // namespace
 
 class TestReviewModel : public QObject {
@@ -180,6 +200,33 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList{"task_copy"});
     }
 
+    // The current file's reasons with a copy row, following the copy and the cursor;
+    // the views' copy map keeps the first row of a key.
+    void currentReasonsFollowCopyAndCursor() {
+        QJsonObject a = row("a", true), b = row("b", true);
+        a.insert("review_reasons", QJsonArray{"ocr", "unknown"});
+        b.insert("review_reasons", QJsonArray{"blank"});
+        ReviewRig rig(rows({a, b}));
+        ReviewModel &review = rig.review;
+        QVERIFY(rig.scan());
+        QVERIFY(review.currentReasons().isEmpty());  // no copy yet
+
+        QSignalSpy changed(&review, &ReviewModel::currentReasonsChanged);
+        rig.s.transport->onResult("task_copy", copyReply);
+        settle(review.loadCopy());
+        QVERIFY(changed.count() >= 1);
+        QCOMPARE(review.currentReasons(),
+                 (QVariantList{QVariantMap{{"reason", "ocr"}, {"label", "Read by OCR"},
+                                           {"description", "The colour was guessed."}}}));
+        review.setIndex(1);
+        QCOMPARE(review.currentReasons(),
+                 (QVariantList{QVariantMap{{"reason", "blank"}, {"label", ""}, {"description", ""}}}));
+
+        const QVariantMap texts = review.copyTexts();
+        QCOMPARE(texts.value("shared").toMap().value("button").toString(), QStringLiteral("First"));
+        QCOMPARE(texts.value("review_screen_subtitle").toMap().value("description").toString(), QString());
+    }
+
     void overlappingLoadsSendOne() {
         ScriptedEngine s;
         ReviewModel review(s.engine, nullptr);
@@ -193,18 +240,10 @@ private slots:
 
     // The review screen's actions over a rename model's flagged files.
     void screenActions() {
-        ScriptedEngine s;
-        const QString ready = line({{"phase", "ready"},
-                                    {"items", rows({row("a", true), row("x"), row("b", true), row("c", true)})}});
-        s.transport->fallback = [ready](const ScriptedTransport::Request &r) {
-            return r.method == QLatin1String("status") ? ready : line({});
-        };
-        RenameModel rename(s.engine, nullptr);
-        rename.setPollInterval(1ms);
-        ReviewModel review(s.engine, nullptr);
-        review.setRename(&rename);
-        rename.add({"/in"});
-        QVERIFY(QTest::qWaitFor([&] { return rename.phaseName() == "ready"; }, 2000));
+        ReviewRig rig(rows({row("a", true), row("x"), row("b", true), row("c", true)}));
+        RenameModel &rename = rig.rename;
+        ReviewModel &review = rig.review;
+        QVERIFY(rig.scan());
 
         QCOMPARE(review.flaggedCount(), 3);
         QCOMPARE(review.progressText(), QStringLiteral("1 of 3  \u00B7  0 accepted"));

@@ -37,15 +37,14 @@ struct Rig {
     Rig() {
         model.setPollInterval(1ms);
         s.transport->fallback = [this](const ScriptedTransport::Request &r) {
-            if (r.method == QLatin1String("presets")) return line(library);
-            if (r.method == QLatin1String("status")) return line(status);
-            return line({});
+            if (r.method == QLatin1String("presets")) return replyLine(library);
+            if (r.method == QLatin1String("status")) return replyLine(status);
+            return replyLine({});
         };
         chooser.setModel(&model);
         chooser.setReview(&review);
         chooser.setScorer(nameScore);
     }
-    ~Rig() { QTest::qWait(10); }
 
     void load(const QJsonArray &tasks, const QJsonArray &recent = {}, const QJsonArray &suggestions = {}) {
         library = {{"presets", tasks}, {"recent_tasks", recent}};
@@ -235,6 +234,20 @@ private slots:
         const QVariantList rows = r.chooser.allList();
         QVERIFY(!rows.at(0).toMap().value("active").toBool());
         QVERIFY(rows.at(1).toMap().value("active").toBool());
+        QVERIFY(!rows.at(0).toMap().value("rowData").toMap().value("active").toBool());
+        QVERIFY(rows.at(1).toMap().value("rowData").toMap().value("active").toBool());
+        // The chosen task's own row never shows the switch on.
+        QCOMPARE(r.model.chosenRowData().value("name").toString(), QStringLiteral("B"));
+        QVERIFY(!r.model.chosenRowData().value("active").toBool());
+    }
+
+    void chosenRowDataWithoutATask() {
+        Rig r;
+        QVERIFY(!r.model.hasChosen());
+        const QVariantMap none = r.model.chosenRowData();
+        QCOMPARE(none.value("name").toString(), QStringLiteral("None"));
+        QCOMPARE(none.value("chips").toStringList(), QStringList{});
+        QVERIFY(!none.value("active").toBool());
     }
 
     void pillsToggle() {

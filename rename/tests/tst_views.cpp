@@ -2,164 +2,16 @@
 // phases, a proposal row, the review screen and the confirmation sheets. Each
 // picture is saved under VIEWS_OUT; any QML warning fails the test.
 #include "ChipCatalog.h"
-#include "Fixtures.h"
 #include "TokenCatalog.h"
-#include "RenameModel.h"
-#include "ReviewModel.h"
-#include "ScriptedTransport.h"
-#include "ShellState.h"
+#include "ViewScene.h"
 
-#include <QDir>
-#include <QQmlApplicationEngine>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
-#include <functional>
-#include <memory>
+#include <QtQuickTest/quicktest.h>
 
-Q_IMPORT_QML_PLUGIN(Datewright_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
-
-using namespace std::chrono_literals;
-
-namespace {
-
-QJsonObject withConcerns(QJsonObject r, const QJsonArray &concerns) {
-    r.insert("concerns", concerns);
-    return r;
-}
-
-QJsonObject concern(const QString &severity, const QString &message) {
-    return {{"code", message.left(6)}, {"severity", severity}, {"message", message}};
-}
-
-// Three files: one flagged with a doubtful date, one flagged and undated, one fine.
-QJsonArray proposal() {
-    QJsonObject flagged = withConcerns(row("scan 0012.pdf", true), {concern("uncertain", "Two dates are equally likely."),
-                                                                    concern("wrong", "The year looks off.")});
-    flagged.insert("date_source", "text on page 1");
-    flagged.insert("confidence", "low");
-    flagged.insert("review_reasons", QJsonArray{"low_confidence"});
-    QJsonObject undated = row("IMG_2231.jpg", true, "");
-    undated.insert("new_name", "UNDATED IMG_2231.jpg");
-    undated.insert("date_source", "nothing found");
-    QJsonObject fine = row("Lease agreement.docx");
-    fine.insert("date_source", "document properties");
-    fine.insert("confidence", "high");
-    return QJsonArray{flagged, undated, fine};
-}
-
-QJsonObject task(const QString &name, const QString &category, const QString &description,
-                 const QStringList &chips, bool favorite = false) {
-    return {{"name", name}, {"category", category}, {"description", description},
-            {"chips", QJsonArray::fromStringList(chips)}, {"favorite", favorite},
-            {"values", QJsonObject{{"file_template", "{date} {name}"}}}};
-}
-
-// A rename model over a scripted engine whose `status` reply the test sets.
-struct Scene {
-    ScriptedEngine s;
-    std::function<QString()> status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
-    RenameModel model{s.engine, nullptr};
-    ReviewModel review{s.engine, nullptr};
-
-    Scene() {
-        s.transport->fallback = [this](const ScriptedTransport::Request &r) {
-            if (r.method == QLatin1String("status")) return status();
-            if (r.method == QLatin1String("presets"))
-                return line({{"presets", QJsonArray{task("Legal", "Legal", "Deeds and contracts by their signing date.",
-                                                         {"Reads signatures", "Finds the execution date"}, true),
-                                                    task("Auto", "General", "Picks a task per file.", {}),
-                                                    task("Photos", "AI", "", {"Reads EXIF", "Finds faces", "Groups events",
-                                                                              "Adds places", "Fixes clocks", "Keeps RAW"})}},
-                             {"active", "Legal"},
-                             {"recent_tasks", QJsonArray{QJsonObject{{"name", "Photos"}}}}});
-            if (r.method == QLatin1String("task_copy"))
-                return line({{"groups", QJsonArray{QJsonObject{
-                                 {"key", "review_screen"}, {"heading", "Review these files"},
-                                 {"rows", QJsonArray{QJsonObject{{"key", "review_low_confidence_enabled"},
-                                                                 {"label", "Low confidence"},
-                                                                 {"description", "The date was read with little certainty."}}}}}}}});
-            return line({});
-        };
-        model.setPollInterval(1ms);
-        review.setRename(&model);
-    }
-
-    // Lets the polls end with a final phase, so no reply arrives after the engine is gone.
-    ~Scene() {
-        status = [this] { return line({{"phase", model.isRunning() ? "finished" : "ready"}}); };
-        QTest::qWaitFor([&] { return model.phaseName() != "scanning" && model.phaseName() != "running"; }, 3000);
-        QTest::qWait(30);
-    }
-
-    void load(const QStringList &paths = {"/home/me/Documents/Inbox"}) {
-        model.requestRefreshPresets();
-        QVERIFY(QTest::qWaitFor([&] { return model.hasChosen(); }, 3000));
-        model.add(paths);
-    }
-};
-
-QQuickItem *find(QQuickItem *root, const QString &name) {
-    if (root->objectName() == name) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
-
-QList<QQuickItem *> findAll(QQuickItem *root, const QString &name) {
-    QList<QQuickItem *> out;
-    if (root->objectName() == name && root->isVisible()) out.append(root);
-    for (QQuickItem *child : root->childItems()) out += findAll(child, name);
-    return out;
-}
-
-bool shown(QQuickItem *root, const QString &name) {
-    QQuickItem *item = find(root, name);
-    return item && item->isVisible();
-}
-
-void click(QQuickWindow &view, QQuickItem *item) {
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
-    QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
-}
-
-// A view over one file of the module, sized and shown.
-std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &properties, QSize size) {
-    auto view = std::make_unique<QQuickView>();
-    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    view->setResizeMode(QQuickView::SizeRootObjectToView);
-    QVariantMap given = properties;
-    // The pane's own catalogues would ask the process's engine; tests hand theirs.
-    if (file == QLatin1String("RenameFiles.qml") && !given.contains("catalogs")) given.insert("catalogs", QVariantList{});
-    view->setInitialProperties(given);
-    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Rename/") + file));
-    if (view->status() != QQuickView::Ready) {
-        for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
-        return nullptr;
-    }
-    view->resize(size);
-    view->show();
-    if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
-    return view;
-}
-
-void save(QQuickWindow &view, const QString &name) {
-    QTest::qWait(150); // file icons load off the main thread; fades settle
-    const QImage image = view.grabWindow();
-    QVERIFY(!image.isNull());
-    QDir().mkpath(QStringLiteral(VIEWS_OUT));
-    const QString file = QStringLiteral(VIEWS_OUT "/") + name + QStringLiteral(".png");
-    QVERIFY(image.save(file));
-    qInfo("saved %s", qPrintable(file));
-}
-
-} // namespace
 
 class TestViews : public QObject {
     Q_OBJECT
@@ -275,7 +127,7 @@ private slots:
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
         // Planning again (say with another task) scans with the rows still listed.
-        scene.status = [] { return line({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "2 of 3"}}); };
+        scene.status = [] { return replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "2 of 3"}}); };
         scene.model.requestPlan();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "scanning"; }, 3000));
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
@@ -301,7 +153,7 @@ private slots:
     // to scan again; files handed over during a run are reported in the pane.
     void paneAsAScanEnds() {
         Scene scene;
-        scene.status = [] { return line({{"phase", "scanning"}, {"stage", "Reading PDFs"}}); };
+        scene.status = [] { return replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}}); };
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
                                              {"review", QVariant::fromValue(&scene.review)}}, {902, 560});
         QVERIFY(view);
@@ -309,7 +161,7 @@ private slots:
         auto *list = find(root, "paneList");
         scene.load();
         QTRY_VERIFY(shown(root, "stopButton"));
-        scene.status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+        scene.status = [] { return replyLine({{"phase", "ready"}, {"items", proposal()}}); };
         QTRY_VERIFY(shown(root, "inPlaceButton"));
         click(*view, find(root, "inPlaceButton"));  // meant for Stop
         QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
@@ -324,13 +176,13 @@ private slots:
         save(*view, "pane-minimum-size");
 
         // A stopped scan: the run buttons are off and Scan Again plans the batch anew.
-        scene.status = [] { return line({{"phase", "cancelled"}, {"items", proposal()}}); };
+        scene.status = [] { return replyLine({{"phase", "cancelled"}, {"items", proposal()}}); };
         scene.model.requestPlan();
         QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("cancelled"));
         QTRY_VERIFY(shown(root, "planAgainButton"));
         QVERIFY(!find(root, "inPlaceButton")->isEnabled());
         QTRY_VERIFY(root->property("buttonsArmed").toBool());
-        scene.status = [] { return line({{"phase", "ready"}, {"items", proposal()}}); };
+        scene.status = [] { return replyLine({{"phase", "ready"}, {"items", proposal()}}); };
         const int plans = int(scene.s.transport->methods().count("plan"));
         click(*view, find(root, "planAgainButton"));
         QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("ready"));
@@ -338,7 +190,7 @@ private slots:
         QVERIFY(!shown(root, "planAgainButton"));
 
         // Handed over during a run: said in the pane, not silently dropped.
-        scene.status = [] { return line({{"phase", "running"}, {"done", 1}, {"total", 3}}); };
+        scene.status = [] { return replyLine({{"phase", "running"}, {"done", 1}, {"total", 3}}); };
         scene.model.requestRun("copy");
         QTRY_VERIFY(shown(root, "runProgress"));
         QVERIFY(!shown(root, "noticeBar"));
@@ -363,7 +215,7 @@ private slots:
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Rename 3 files in place"));
         QVERIFY(shown(root, "undatedLine"));
-        scene.status = [] { return line({{"phase", "running"}, {"stage", "Renaming"}, {"done", 1}, {"total", 3}}); };
+        scene.status = [] { return replyLine({{"phase", "running"}, {"stage", "Renaming"}, {"done", 1}, {"total", 3}}); };
         click(*view, find(root, "sheetConfirm"));
         QTRY_VERIFY(!shown(root, "sheetCard"));
         QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("running"));
@@ -387,7 +239,7 @@ private slots:
         QVERIFY(!find(root, "pill_all")->isEnabled());
         save(*view, "pane-running");
 
-        scene.status = [] { return line({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
+        scene.status = [] { return replyLine({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
         QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("finished"));
         QTRY_VERIFY(shown(root, "copyButton"));
         QVERIFY(!find(root, "copyButton")->isEnabled());
@@ -434,62 +286,11 @@ private slots:
         view->rootObject()->setProperty("copyDestination", "/home/me/Out");
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "finalPath")->property("text").toString(), QStringLiteral("/home/me/Out"));
-        scene.status = [] { return line({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
+        scene.status = [] { return replyLine({{"phase", "finished"}, {"done", 3}, {"total", 3}}); };
         QTest::keyClick(view.get(), Qt::Key_Return);
         QTRY_VERIFY(!shown(root, "sheetCard"));
         QTRY_VERIFY(scene.s.transport->methods().contains("execute"));
         QCOMPARE(scene.model.outputFolder(), QStringLiteral("/home/me/Out"));
-    }
-
-    // In the window, a confirmation covers the sidebar too: a sidebar click does not
-    // take the user away from it, and it fades out when cancelled.
-    void sheetsCoverTheWindow() {
-        Scene scene;
-        ShellState shell;
-        shell.setEngine(&scene.s.engine);
-        shell.setRenameWorkflow(&scene.model);
-        QQmlApplicationEngine qml;
-        qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        qml.setInitialProperties({{"shell", QVariant::fromValue(&shell)},
-                                  {"renameModel", QVariant::fromValue(&scene.model)},
-                                  {"reviewModel", QVariant::fromValue(&scene.review)}});
-        qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
-        QCOMPARE(qml.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        shell.setPane(QStringLiteral("rename"));
-        QQuickItem *content = window->contentItem();
-        QObject *pane = find(content, "paneLoader")->property("item").value<QObject *>();
-        QVERIFY(pane);
-
-        for (const char *which : {"inPlaceSheet", "copySheet"}) {
-            if (QByteArray(which) == "inPlaceSheet") pane->setProperty("showingInPlaceConfirm", true);
-            else pane->setProperty("copyDestination", "/home/me/Out");
-            QTRY_VERIFY(shown(content, "sheetCard"));
-            QQuickItem *host = find(content, which);
-            QCOMPARE(host->mapToScene({0, 0}), QPointF(0, 0));
-            QCOMPARE(host->size(), QSizeF(window->size()));
-            QTRY_COMPARE(host->opacity(), 1.0);
-            save(*window, QStringLiteral("window-") + which);
-
-            QQuickItem *tasks = find(content, "sidebarRow_presets");
-            QTest::mouseClick(window, Qt::LeftButton, {}, tasks->mapToScene({tasks->width() / 2, tasks->height() / 2}).toPoint());
-            QTest::qWait(20);
-            QCOMPARE(shell.pane(), QStringLiteral("rename"));
-            QVERIFY(shown(content, "sheetCard"));
-
-            QQuickItem *path = find(content, "finalPath");
-            const QString shownPath = path ? path->property("text").toString() : QString();
-            click(*window, find(content, "sheetCancel"));
-            QVERIFY(host->isVisible());  // fading, not gone at once
-            QVERIFY(host->opacity() > 0);
-            if (path) QCOMPARE(path->property("text").toString(), shownPath);  // and unchanged while it fades
-            QTRY_VERIFY(!shown(content, "sheetCard"));
-        }
-        QVERIFY(!scene.s.transport->methods().contains("execute"));
     }
 
     // 2,000 rows: the proposal shows above the fold, a date set by hand on row 1,500
@@ -498,7 +299,7 @@ private slots:
         Scene scene;
         QJsonArray many;
         for (int i = 0; i < 2000; ++i) many.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
-        scene.status = [many] { return line({{"phase", "ready"}, {"items", many}}); };
+        scene.status = [many] { return replyLine({{"phase", "ready"}, {"items", many}}); };
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
         auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
@@ -507,9 +308,9 @@ private slots:
         QQuickItem *root = view->rootObject();
         auto *list = qobject_cast<QQuickItem *>(find(root, "paneList"));
         QTRY_VERIFY(findAll(root, "renameRow").size() > 0);
-        QTest::qWait(100);
         // The drop zone's title is in view and several rows fit at the window's default height.
-        QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        QTRY_COMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         int above = 0;
         for (QQuickItem *r : findAll(root, "renameRow"))
             above += r->mapToScene({0, r->height()}).y() <= find(root, "actionBar")->mapToScene({0, 0}).y() ? 1 : 0;
@@ -518,7 +319,7 @@ private slots:
 
         // Row 1,500 in the middle of the view; a typed date set on it.
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 1500), Q_ARG(int, 1 /* ListView.Center */));
-        QTest::qWait(50);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         const double y = list->property("contentY").toDouble();
         QQuickItem *target = nullptr;
         for (QQuickItem *r : findAll(root, "renameRow"))
@@ -548,7 +349,7 @@ private slots:
 
         // The last row: the popover opens above its button, inside the window.
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTest::qWait(50);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         QQuickItem *last = nullptr;
         for (QQuickItem *r : findAll(root, "renameRow"))
             if (r->property("item").value<PlanItem>().original == "scan 1999.pdf") last = r;
@@ -556,7 +357,7 @@ private slots:
         click(*view, find(last, "dateButton"));
         popover = last->findChild<QObject *>("datePopover");
         QTRY_VERIFY(popover->property("opened").toBool());
-        QTest::qWait(50);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         auto *card = popover->property("background").value<QQuickItem *>();
         const QRectF box(card->mapToScene({0, 0}), card->size());
         QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(box), qPrintable(QString("%1,%2 %3x%4")
@@ -769,114 +570,6 @@ private slots:
         QCOMPARE(find(root, "reviewLine")->isVisible(), !reviewLine.isEmpty());
         if (!reviewLine.isEmpty()) QCOMPARE(find(root, "reviewLine")->property("text").toString(), reviewLine);
         if (undated > 0) save(*view, "sheet-in-place");
-    }
-
-    void dateifySheet() {
-        Scene scene;
-        scene.model.requestRefreshPresets();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.hasChosen(); }, 3000));
-        const QVariantList presets = scene.model.presetList();
-
-        // With a default the picker opens on it; its description follows.
-        auto view = show("DateifyConfirm.qml", {{"paths", QStringList{"/x/a.pdf"}}, {"presets", presets},
-                                                {"defaultPreset", presets.at(2)}}, {700, 520});
-        QVERIFY(view);
-        QQuickItem *root = view->rootObject();
-        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 1 item"));
-        QCOMPARE(find(root, "taskPicker")->property("currentText").toString(), QStringLiteral("Photos"));
-        QVERIFY(!find(root, "taskDescription")->isVisible());  // Photos has no description
-        QSignalSpy confirmed(root, SIGNAL(confirmedTask(QVariant)));
-        root->setProperty("picked", presets.at(0));
-        QTRY_VERIFY(find(root, "taskDescription")->isVisible());
-        QCOMPARE(find(root, "taskDescription")->property("text").toString(),
-                 QStringLiteral("Deeds and contracts by their signing date."));
-        save(*view, "sheet-dateify");
-        QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_COMPARE(confirmed.size(), 1);
-        QCOMPARE(confirmed.first().first().value<Preset>().name, QStringLiteral("Legal"));
-        QCOMPARE(ShellState::taskName(confirmed.first().first()), QStringLiteral("Legal"));
-
-        // No tasks: nothing to pick, and only Cancel acts.
-        auto empty = show("DateifyConfirm.qml", {{"paths", QStringList{"/x/a.pdf", "/x/b"}}, {"presets", QVariantList{}}},
-                          {700, 520});
-        QVERIFY(empty);
-        QCOMPARE(find(empty->rootObject(), "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 2 items"));
-        QVERIFY(!find(empty->rootObject(), "sheetConfirm")->isEnabled());
-    }
-
-    // The window shell hosts both panes and the quick-action sheet.
-    void shellPanesAndQuickAction() {
-        Scene scene;
-        ShellState shell;
-        shell.setRenameWorkflow(&scene.model);
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{"shell", QVariant::fromValue(&shell)},
-                                    {"renameModel", QVariant::fromValue(&scene.model)},
-                                    {"reviewModel", QVariant::fromValue(&scene.review)}});
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/RootView.qml")));
-        QCOMPARE(view->status(), QQuickView::Ready);
-        view->resize(1120, 760);
-        view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QQuickItem *root = view->contentItem();  // the sheets lie beside the shell's view
-
-        // Rename Files, reached from the dashboard, links back to it.
-        shell.openRenameFrom(QStringLiteral("dashboard"));
-        QTRY_VERIFY(shown(root, "paneList"));
-        QVERIFY(shown(root, "backLink"));
-        QCOMPARE(find(root, "backLink")->property("to").toString(), QStringLiteral("Dashboard"));
-        click(*view, find(root, "backLink"));
-        QTRY_COMPARE(shell.pane(), QStringLiteral("dashboard"));
-
-        // The review badge opens the review screen; its close returns to Rename Files.
-        shell.setPane(QStringLiteral("rename"));
-        QTRY_VERIFY(shown(root, "reviewBadge"));
-        QVERIFY(!shown(root, "backLink"));
-        click(*view, find(root, "reviewBadge"));
-        QTRY_COMPARE(shell.pane(), QStringLiteral("review"));
-        QTRY_VERIFY(shown(root, "reviewFooter"));
-        QTest::keyClick(view.get(), Qt::Key_Escape);
-        QTRY_COMPARE(shell.pane(), QStringLiteral("rename"));
-
-        // Files of the quick action: the sheet over the window (here over the review
-        // screen, whose keys it holds back), offering the active task.
-        shell.setPane(QStringLiteral("review"));
-        QTRY_VERIFY(shown(root, "reviewFooter"));
-        shell.setWelcoming(true);
-        shell.setPendingDateify({"/x/scan.pdf"});
-        QVERIFY(!shown(root, "sheetCard"));  // the walkthrough goes first
-        shell.setWelcoming(false);
-        QTRY_VERIFY(shown(root, "sheetCard"));
-        QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 1 item"));
-        QCOMPARE(find(root, "taskPicker")->property("currentText").toString(), QStringLiteral("Legal"));
-        save(*view, "window-dateify");
-
-        // Confirming closes it and plans the handed-over files alone in Rename Files.
-        const qsizetype before = scene.s.transport->requests.size();
-        QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_VERIFY(!shown(root, "sheetCard"));
-        QVERIFY(!shell.hasPendingDateify());
-        QVERIFY(scene.review.accepted().isEmpty());
-        QCOMPARE(shell.pane(), QStringLiteral("rename"));
-        QTRY_COMPARE(scene.model.paths(), QStringList{"/x/scan.pdf"});
-        QTRY_VERIFY(std::any_of(scene.s.transport->requests.begin() + before, scene.s.transport->requests.end(),
-                                [](const auto &r) {
-                                    return r.method == QLatin1String("plan") &&
-                                           r.params.value("paths").toArray() == QJsonArray{"/x/scan.pdf"};
-                                }));
-        QCOMPARE(scene.model.chosen()->name, QStringLiteral("Legal"));
-
-        // Cancel removes the sheet and changes nothing else.
-        shell.setPendingDateify({"/x/a.pdf", "/x/b.pdf"});
-        QTRY_VERIFY(shown(root, "sheetCard"));
-        click(*view, find(root, "sheetCancel"));
-        QTRY_VERIFY(!shown(root, "sheetCard"));
-        QVERIFY(!shell.hasPendingDateify());
-        QCOMPARE(scene.model.paths(), QStringList{"/x/scan.pdf"});
     }
 };
 

@@ -99,31 +99,3 @@ inline QStringList names(const QList<PresetEntry> &entries) {
     for (const PresetEntry &e : entries) out.append(e.name);
     return out;
 }
-
-// Canned replies per method, answered through the transport's fallback: the first
-// queued line answers first and the last one keeps answering.
-class Replies {
-public:
-    explicit Replies(ScriptedTransport &t) {
-        t.fallback = [this](const ScriptedTransport::Request &r) -> QString {
-            auto it = m_lines.find(r.method);
-            if (it == m_lines.end() || it->isEmpty())
-                return QStringLiteral(R"({"ok":false,"error":"no reply scripted for %1"})").arg(r.method);
-            if (it->size() > 1) return it->takeFirst();
-            return QString(it->first());
-        };
-    }
-    // Drops the replies still queued for `method`.
-    void forget(const QString &method) { m_lines.remove(method); }
-    void onResult(const QString &method, const QJsonObject &result) {
-        const QJsonObject reply{{QStringLiteral("ok"), true}, {QStringLiteral("result"), result}};
-        m_lines[method].append(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
-    }
-    void onError(const QString &method, const QString &error) {
-        const QJsonObject reply{{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}};
-        m_lines[method].append(QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
-    }
-
-private:
-    QHash<QString, QList<QString>> m_lines;
-};

@@ -87,9 +87,7 @@ private slots:
 
     void emptyOrFailedLoadsAskAgain_data() {
         QTest::addColumn<QString>("first");
-        const auto reply = [](const QJsonObject &result) {
-            return QString::fromUtf8(QJsonDocument(QJsonObject{{"ok", true}, {"result", result}}).toJson(QJsonDocument::Compact));
-        };
+        const auto reply = replyLine;
         QTest::newRow("groups missing") << reply({});
         QTest::newRow("groups not a list") << reply({{"groups", "x"}});
         QTest::newRow("no tokens") << reply({{"groups", QJsonArray{QJsonObject{{"group", "Empty"}}}}});

@@ -11,7 +11,7 @@ class TestEditingSession : public QObject {
         ScriptedEngine s;
         FakeRename rename{s.engine};
         PresetsModel model{s.engine, &rename, nullptr, nullptr};
-        Replies replies{*s.transport};
+        ScriptedTransport &replies = *s.transport;
         ScriptedTransport &t() { return *s.transport; }
         Fixture() { model.setToday([] { return QDate(2025, 3, 5); }); }
 

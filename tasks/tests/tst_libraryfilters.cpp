@@ -206,7 +206,7 @@ private slots:
     // The pane's view state through the object the views bind to.
     void viewStateAndDrawer() {
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         QJsonObject reply = libraryReply(sample(), "Letters");
         reply.insert("recent_tasks", QJsonArray{QJsonObject{{"name", "Receipts"}, {"applied", "not a time"}}});
@@ -265,7 +265,7 @@ private slots:
 
     void cards() {
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         QJsonObject reply = libraryReply(sample(), "Letters");
         reply.insert("recent_tasks", QJsonArray{QJsonObject{{"name", "Receipts"}, {"applied", "not a time"}}});
@@ -298,7 +298,7 @@ private slots:
 
     void startLoadsTheLibraryThenTheCatalogues() {
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         TokenCatalog tokens(s.engine);
         ChipCatalog chips(s.engine);
@@ -320,7 +320,7 @@ private slots:
 
     void notices() {
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         LibraryFilters filters;
         filters.setModel(&model);

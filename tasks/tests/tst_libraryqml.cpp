@@ -18,7 +18,7 @@ private slots:
     void bindingsReachTheModel() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         replies.onResult("presets",
                          libraryReply(tasks({task("Letters", true, {{"category", "Post"}}), task("Mine")}), "Mine"));
@@ -68,6 +68,45 @@ private slots:
         QCOMPARE(model.density(), PresetsModel::Roomy);
         QVERIFY(root->property("roomy").toBool());
         QCOMPARE(root->property("listed").toInt(), 0);  // "let" among your own tasks
+    }
+
+    // Views bound to the engine's copy texts follow a load that brings new ones.
+    void copyBindingsFollowALoad() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        ScriptedEngine s;
+        ScriptedTransport &replies = *s.transport;
+        PresetsModel model(s.engine, nullptr, nullptr, nullptr);
+        replies.onResult("settings_state", {});
+        replies.onResult("presets", libraryReply(tasks({task("Mine")})));
+        replies.onResult("task_copy", {{"groups", QJsonArray{}}});
+        replies.onResult("task_copy",
+                         {{"groups", QJsonArray{QJsonObject{
+                              {"key", "library"}, {"heading", "Your tasks"},
+                              {"rows", QJsonArray{QJsonObject{{"key", "library_empty"}, {"description", ""}},
+                                                  QJsonObject{{"key", "new_task"}, {"button", "Add a task"}}}}}}}});
+        replies.onResult("token_palette", {});
+        replies.onResult("file_classes", {});
+        QQmlEngine engine;
+        engine.rootContext()->setContextProperty("tasks", &model);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            QtObject {
+                property string heading: tasks.copyHeadings.library ?? "Tasks"
+                property string button: tasks.copyTexts.new_task?.button ?? "New task"
+                property string empty: tasks.copyTexts.library_empty?.description ?? "No tasks."
+            }
+        )", QUrl(QStringLiteral("qrc:/copy.qml")));
+        QScopedPointer<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QVERIFY(!settle(model.load()).failed);
+        QCOMPARE(root->property("heading").toString(), QStringLiteral("Tasks"));
+        QCOMPARE(root->property("button").toString(), QStringLiteral("New task"));
+        QCOMPARE(root->property("empty").toString(), QStringLiteral("No tasks."));
+        QVERIFY(!settle(model.load()).failed);
+        QCOMPARE(root->property("heading").toString(), QStringLiteral("Your tasks"));
+        QCOMPARE(root->property("button").toString(), QStringLiteral("Add a task"));
+        QCOMPARE(root->property("empty").toString(), QString());  // the engine's empty text stands
     }
 };
 

@@ -2,6 +2,7 @@
 // engine: pictures in light and dark, and the pane's main interactions.
 #include "LibraryFixtures.h"
 #include "PresetsModel.h"
+#include "ViewItems.h"
 
 #include <QDir>
 #include <QQmlEngine>
@@ -57,13 +58,6 @@ QJsonObject library(const QJsonObject &change = {}) {
     return reply;
 }
 
-QQuickItem *find(QQuickItem *from, const QString &name) {
-    if (from->objectName() == name) return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = find(child, name)) return found;
-    return nullptr;
-}
-
 bool shown(QQuickItem *item) {
     if (!item) return false;
     for (QQuickItem *i = item; i; i = i->parentItem())
@@ -104,7 +98,7 @@ class TestLibraryViews : public QObject {
 
     struct Scene {
         ScriptedEngine s;
-        Replies replies{*s.transport};
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model{s.engine, nullptr, nullptr, nullptr};
         QQuickView view;
 
@@ -141,10 +135,7 @@ class TestLibraryViews : public QObject {
             click(card, {card->width() - 23, 17});
         }
         void save(const QString &file) {
-            QDir().mkpath(QStringLiteral(SHOTS_OUT));
-            const QImage image = view.grabWindow();
-            QVERIFY(!image.isNull());
-            QVERIFY(image.save(QStringLiteral(SHOTS_OUT "/") + file + QStringLiteral(".png")));
+            saveShot(view, QStringLiteral(SHOTS_OUT), file);
         }
     };
 

@@ -213,7 +213,7 @@ private slots:
     // Through the model: readers never mark the task, every writer does, even unchanged.
     void modelMarksEveryWrite() {
         ScriptedEngine s;
-        Replies replies(*s.transport);
+        ScriptedTransport &replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         replies.onResult("presets", {{"defaults", json(R"({"conv":{"kinds":["heic"]}})")}});
         replies.onResult("preset_detail", detailReply("Mine", false, json(R"({"k":{"s":"x"},"file_rules":{"pdf":{"template":"a","subrules":[{}]}}})")));

@@ -13,12 +13,12 @@ class TestPresetsModel : public QObject {
         AmericanSpelling spelling;
         FakeRename rename{s.engine};
         PresetsModel model{s.engine, &rename, &secrets, &spelling};
-        Replies replies{*s.transport};
+        ScriptedTransport &replies = *s.transport;
         ScriptedTransport &t() { return *s.transport; }
     };
 
     // Scripts every reply of a first load; `failing` answers with an error instead.
-    static void scriptLoad(Replies &t, const QJsonObject &settingValues = {},
+    static void scriptLoad(ScriptedTransport &t, const QJsonObject &settingValues = {},
                            const QString &failing = {}, bool withCopy = true) {
         if (!failing.isEmpty()) t.onError(failing, failing + QStringLiteral(" failed"));
         t.onResult("settings_state", {{"values", settingValues}});
@@ -355,6 +355,13 @@ private slots:
         QCOMPARE(f.model.copyText("b", "label", "fallback"), QString());
         QCOMPARE(f.model.copyText("c", "label", "fallback"), QStringLiteral("fallback"));
         QVERIFY(f.model.copyRow("c").isNull());
+        // The maps the views bind to agree: first row and group of a key, empty texts kept.
+        const QVariantMap texts = f.model.copyTexts();
+        QCOMPARE(texts.keys(), (QStringList{"a", "b"}));
+        QCOMPARE(texts.value("a").toMap().value("label").toString(), QStringLiteral("first"));
+        QCOMPARE(texts.value("b").toMap().value("label").toString(), QString());
+        QVERIFY(texts.value("b").toMap().contains("button"));
+        QCOMPARE(f.model.copyHeadings(), (QVariantMap{{"g1", QString()}, {"g2", QString()}}));
 
         // A reply whose groups are not a list of dictionaries keeps the texts.
         QVERIFY(!settle(f.model.load()).failed);

@@ -56,6 +56,42 @@ private slots:
         QVERIFY(!p.id.isNull());
     }
 
+    // A task row shows the chips without the one spelling the file template.
+    void presetRowData_data() {
+        QTest::addColumn<QJsonObject>("dict");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QStringList>("chips");
+        const QJsonObject values{{"file_template", "{date} {name}"}};
+        QTest::newRow("template chip left out, each time")
+            << QJsonObject{{"name", "Letters"}, {"chips", QJsonArray{"{date} {name}", "Reads letters", "{date} {name}"}},
+                           {"values", values}}
+            << true << QStringList{"Reads letters"};
+        QTest::newRow("no template") << QJsonObject{{"name", "Plain"}, {"chips", QJsonArray{"a", ""}}} << false
+                                     << QStringList{"a"};
+        QTest::newRow("no chips") << QJsonObject{{"name", "Bare"}, {"values", values}} << false << QStringList{};
+    }
+    void presetRowData() {
+        QFETCH(QJsonObject, dict);
+        QFETCH(bool, active);
+        QJsonObject full = dict;
+        full.insert("category", "Post");
+        full.insert("description", "By the dateline.");
+        full.insert("favorite", true);
+        full.insert("use_count", 4);
+        const Preset p(full);
+        const QVariantMap row = p.rowData(active);
+        QTEST(row.value("chips").toStringList(), "chips");
+        QCOMPARE(row.value("active").toBool(), active);
+        QCOMPARE(row.value("name").toString(), p.name);
+        QCOMPARE(row.value("template").toString(), p.fileTemplate());
+        QCOMPARE(row.value("category").toString(), QStringLiteral("Post"));
+        QCOMPARE(row.value("description").toString(), QStringLiteral("By the dateline."));
+        QVERIFY(row.value("favorite").toBool());
+        QCOMPARE(row.value("useCount").toInt(), int(p.useCount));
+        QVERIFY(!row.value("blocked").toBool());
+        QCOMPARE(row.value("highlightQuery").toString(), QString());
+    }
+
     void presetIdentityIsTheName() {
         const QJsonObject d{{"name", "A"}, {"favorite", true}};
         const Preset a(d), b(d);

@@ -9,6 +9,9 @@
 #include "WrapLayout.h"
 
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QtTest>
@@ -56,6 +59,8 @@ signals:
 class KitLogic : public QObject {
     Q_OBJECT
 private slots:
+    void localPaths();
+    void catalogEntryFollowsTheCatalogues();
     void scoreRules_data();
     void scoreRules();
     void rankingOrder();
@@ -657,6 +662,71 @@ void KitLogic::installedCataloguesFeedTheKit()
     TokenTexts::setShared(nullptr);
     ChipTexts::setShared(nullptr);
     QCOMPARE(kit.mark("Adds a watermark").value("present").toBool(), false);
+}
+
+// A lookup bound in a view answers like the kit and says when its answer may have
+// changed: on its own inputs, a catalogue installed, a library reloaded.
+void KitLogic::catalogEntryFollowsTheCatalogues()
+{
+    CatalogEntry chip, mark, example;
+    chip.setText("{date}");
+    chip.setMono(true);
+    mark.setKind(CatalogEntry::Mark);
+    mark.setText("Adds a watermark");
+    example.setKind(CatalogEntry::Example);
+    example.setText("{date}");
+    QCOMPARE(chip.value().toMap().value("present").toBool(), false);
+    QSignalSpy chipChanged(&chip, &CatalogEntry::valueChanged);
+    QSignalSpy markChanged(&mark, &CatalogEntry::valueChanged);
+
+    LibraryCatalog library;
+    library.labelsMap = {{"date", "Date"}};
+    library.bodiesMap = {{"date", "The date."}};
+    TokenTextsOf<LibraryCatalog> tokens(library);
+    ChipTextsOf<LibraryCatalog> chips(library);
+    TokenTexts::setShared(&tokens);
+    ChipTexts::setShared(&chips);
+    QVERIFY(chipChanged.count() >= 1);
+    QCOMPARE(chip.value().toMap().value("help").toString(), QString("The date."));
+    QCOMPARE(example.value().toString(), QString("{date}.pdf"));
+
+    const int marks = markChanged.count();
+    library.helpMap = {{"Adds a watermark", "Stamps pages."}};
+    emit library.changed();
+    QVERIFY(markChanged.count() > marks);
+    QCOMPARE(mark.value().toMap().value("help").toString(), QString("Stamps pages."));
+
+    const int chipsSeen = chipChanged.count();
+    chip.setText("{date}");  // unchanged: no signal
+    QCOMPARE(chipChanged.count(), chipsSeen);
+    chip.setMono(false);
+    QCOMPARE(chipChanged.count(), chipsSeen + 1);
+    QCOMPARE(chip.value(), QVariant(Catalogs().chip("{date}", false)));
+
+    TokenTexts::setShared(nullptr);
+    ChipTexts::setShared(nullptr);
+    QCOMPARE(mark.value().toMap().value("present").toBool(), false);
+}
+
+// Dropped and picked addresses become paths: escapes decoded, other schemes left out,
+// from C++ lists and from the QML values the drop areas and file panels hand over.
+void KitLogic::localPaths()
+{
+    FileKinds kinds;
+    const QVariantList urls{QUrl(QStringLiteral("file:///home/me/Scans/a%20b%23c.pdf")),
+                            QUrl(QStringLiteral("https://example.org/x.pdf")),
+                            QUrl(QStringLiteral("file:///home/me/%C3%89t%C3%A9")),
+                            QUrl(QStringLiteral("trash:/x")),
+                            QUrl(QStringLiteral("file:///"))};
+    QCOMPARE(kinds.localPaths(urls),
+             (QStringList{QStringLiteral("/home/me/Scans/a b#c.pdf"), QStringLiteral("/home/me/\u00c9t\u00e9"), "/"}));
+    QCOMPARE(kinds.localPaths({}), QStringList{});
+
+    QQmlEngine engine;
+    engine.rootContext()->setContextProperty(QStringLiteral("kinds"), &kinds);
+    QQmlExpression fromArray(engine.rootContext(), nullptr,
+                             QStringLiteral("kinds.localPaths([Qt.url(\"file:///in/one%20two.pdf\"), Qt.url(\"http://h/p\")])"));
+    QCOMPARE(fromArray.evaluate().toStringList(), QStringList{"/in/one two.pdf"});
 }
 
 QTEST_MAIN(KitLogic)

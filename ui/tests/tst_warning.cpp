@@ -1,6 +1,7 @@
 // The privacy warning gate against a scripted engine, and the real engine's
 // acknowledgement across a restart.
 #include "Engine.h"
+#include "EngineSession.h"
 #include "PrivacyWarningGate.h"
 #include "ScriptedTransport.h"
 #include "Settle.h"
@@ -164,13 +165,11 @@ void WarningTest::pointMarkup()
 void WarningTest::realEngineRemembersAcrossRestart()
 {
     QTemporaryDir settings;
-    qputenv("DATEWRIGHT_SETTINGS_DIR", (settings.path() + "/settings").toUtf8());
-    const QString program = qEnvironmentVariable("DATEWRIGHT_ENGINE");
-    QVERIFY(QFile::exists(program));
+    QVERIFY(QFile::exists(EngineSession::program()));
     auto run = [&](auto body) {
-        Engine engine([&] { return std::make_unique<SubprocessTransport>(program); });
-        engine.startBundled();
-        body(engine);
+        EngineSession session(settings.path() + "/settings");
+        session.engine().startBundled();
+        body(session.engine());
     };
     run([](Engine &engine) {
         const auto first = settle(Warnings::warningIfNeeded(engine, "ai"));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SerialQueue.h"
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+class QProcess;
+
+// Runs the engine as a child process, launched by the first request, never
+// restarted. One request and its reply are in flight at a time.
+class SubprocessTransport : public QObject, public Transport {
+    Q_OBJECT
+public:
+    SubprocessTransport(QString program, QStringList arguments = {},
+                        QProcessEnvironment environment = childEnvironment(),
+                        QObject *parent = nullptr);
+    ~SubprocessTransport() override;
+
+    QCoro::Task<QString> send(QString line) override;
+
+    // The engine executable beside this application (installed or in the
+    // build tree); never looked up on PATH.
+    static QString enginePath();
+    // The application's environment plus the configured settings-folder override.
+    static QProcessEnvironment childEnvironment(const QString &settingsOverride);
+    static QProcessEnvironment childEnvironment();
+
+    bool launched() const { return m_proc != nullptr; }
+
+private:
+    QCoro::Task<> startIfNeeded();
+    QCoro::Task<> outputOrExit();
+
+    QString m_program;
+    QStringList m_arguments;
+    QProcessEnvironment m_environment;
+    QProcess *m_proc = nullptr;
+    QByteArray m_buffer;
+    SerialQueue m_queue;
+};
