@@ -1,4 +1,5 @@
 #include "files/journal.hpp"
+#include "outputs/run_outputs.hpp"
 #include "files/operations.hpp"
 #include "files/run.hpp"
 #include "jobs/pdf_outputs.hpp"
@@ -143,6 +144,47 @@ TEST_F(PdfOutputsRun, CopyModeWritesProtectedPdfsBesideTheCopiesAndUndoRemovesTh
     EXPECT_TRUE(outcome.errors.empty()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_EQ(readAll(dir / "in/letter.txt"), before);
+}
+
+// The PDF outputs and the run's report are steps of one run: each file's PDF
+// and the report are written and journalled as made files, and one undo
+// removes them all.
+TEST_F(PdfOutputsRun, PdfsAndTheReportAreStepsOfOneRunAndOneUndo)
+{
+    for (const std::string mode : {"copy", "in_place"}) {
+        SCOPED_TRACE(mode);
+        files::RunOrder order{mode, mode == "copy" ? dir / "out" : fs::path(), "Letters", {}};
+        order.items = {item("letter.txt", mode == "copy" ? "Letter.txt" : "letter.txt")};
+        order.items[0].relDir = "";
+        order.outputs.push_back(jobs::pdfOutputs({{"convert_pdf", true}}, {}));
+        outputs::OutputOptions report;
+        report.report = true;
+        report.reportPdf = false;
+        report.reportCsv = true;
+        outputs::RunOutputs::attach(std::make_shared<outputs::RunOutputs>(report, std::vector<outputs::ItemFacts>(1)),
+                                    order);
+        files::RunState state;
+        files::performRun(*store, order, state);
+        ASSERT_EQ(state.phase, "finished");
+        EXPECT_TRUE(state.errors.empty()) << state.errors.front();
+
+        const fs::path folder = mode == "copy" ? dir / "out" : dir / "in";
+        const auto names = tree(folder);
+        const auto pdf = std::find(names.begin(), names.end(), mode == "copy" ? "Letter.pdf" : "letter.pdf");
+        const auto csv = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".csv"); });
+        ASSERT_NE(pdf, names.end());
+        ASSERT_NE(csv, names.end());
+        int made = 0;
+        for (const auto& c : journal.changes(state.runId))
+            made += c.kind == "created" && c.state == "done";
+        EXPECT_EQ(made, 2);
+
+        const auto outcome = journal.undo(state.runId);
+        EXPECT_TRUE(outcome.errors.empty()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
+        EXPECT_FALSE(fs::exists(folder / *pdf));
+        EXPECT_FALSE(fs::exists(folder / *csv));
+        EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
+    }
 }
 
 TEST_F(PdfOutputsRun, InPlaceMergeNumbersPagesAndUndoLeavesTheOriginals)
