@@ -358,6 +358,8 @@ private:
 
 } // namespace
 
+std::filesystem::path ocrCacheFolder() { return ocr_cache::folder(); }
+
 void setOcrEnabled(bool on)
 {
     ocrOn.store(on, std::memory_order_relaxed);

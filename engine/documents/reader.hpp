@@ -105,6 +105,9 @@ std::shared_ptr<const Reader> makeDjvuReader();
 // Scanned PDFs and pictures of documents through tesseract; runs after the
 // readers above, on files they found no text in.
 std::shared_ptr<const Reader> makeOcrReader();
+// The folder of the OCR cache (entries named by content hash); empty when
+// there is no home or cache folder.
+std::filesystem::path ocrCacheFolder();
 // The OCR setting; on until told otherwise.
 void setOcrEnabled(bool on);
 bool ocrEnabled();

@@ -43,6 +43,19 @@ std::optional<Identity> identityOf(const fs::path& p)
 
 enum class Removal { Removed, Gone, Changed };
 
+// Deletes the regular file `name` of `folder` while its content has `hash`.
+Removal removeWithHash(const Folder& folder, const std::string& name, const std::string& hash)
+{
+    struct stat now {};
+    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        return Removal::Gone;
+    if (!S_ISREG(now.st_mode) || contentHash(folder.path() / name) != hash)
+        return Removal::Changed;
+    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
+        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
+    return Removal::Removed;
+}
+
 // Deletes the entry `name` of `folder` while it is still the regular file
 // journalled: the recorded size and modification time and, when given, the
 // same device and inode. Throws FileError when it cannot be deleted.
@@ -87,6 +100,13 @@ void removeTag(const fs::path& file, const std::string& tag)
 
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
 
+// Journals of earlier builds call a file a run made "output"; it is a
+// "created" file, known by its content hash instead of its identity.
+std::string kindOf(std::string stored)
+{
+    return stored == "output" ? "created" : stored;
+}
+
 ChangeRecord readChange(Statement& s)
 {
     ChangeRecord c;
@@ -99,7 +119,7 @@ ChangeRecord readChange(Statement& s)
     c.error = s.getText(6);
     c.facts = {s.getText(7), s.getText(8), s.getText(9), s.getText(10), s.getText(11)};
     c.ts = s.getText(12);
-    c.kind = s.getText(13);
+    c.kind = kindOf(s.getText(13));
     return c;
 }
 
@@ -187,14 +207,17 @@ std::int64_t Journal::intend(std::int64_t runId, int seq, const fs::path& source
     return store_.lastInsertRowId();
 }
 
-std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path& temporary, const fs::path& target)
+std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path& temporary, const fs::path& target,
+                                    const ChangeFacts& facts)
 {
     const auto id = identityOf(temporary);
     if (!id)
         throw FileError("Cannot find " + temporary.string() + " to record it.");
     store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino, src_size,"
-                " src_mtime_ns) VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?)",
-                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs);
+                " src_mtime_ns, date, date_source, confidence, doc_class, ai_model)"
+                " VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs, facts.date,
+                facts.dateSource, facts.confidence, facts.docClass, facts.aiModel);
     return store_.lastInsertRowId();
 }
 
@@ -245,7 +268,7 @@ int Journal::recover()
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
                                s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
-                               s.getOptionalText(8), s.getText(9)});
+                               s.getOptionalText(8), kindOf(s.getText(9))});
     }
 
     // A file another copy is known to have become is not this copy, even with
@@ -270,7 +293,8 @@ int Journal::recover()
         const std::string name = intended.filename().string();
         std::optional<fs::path> landed;
         // A copy whose hash was never journalled never got a name.
-        const bool mayHaveLanded = p.mode == "in_place" || (p.hash && !p.hash->empty());
+        const bool known = p.dev && p.ino; // a made file of an earlier build: by its hash
+        const bool mayHaveLanded = p.mode == "in_place" || (p.kind == "created" && known) || (p.hash && !p.hash->empty());
         for (int n = 1; mayHaveLanded && n <= kRecoverySearch && !landed; ++n) {
             const fs::path candidate = folder / numberedName(name, n);
             const auto id = identityOf(candidate);
@@ -278,8 +302,8 @@ int Journal::recover()
                 continue;
             // A rename keeps the file's identity; a copy is known by the hash
             // recorded before it was given its name (none: it never was).
-            const bool same = p.mode == "in_place" || p.kind == "created"
-                                  ? (p.dev && p.ino && id->dev == *p.dev && id->ino == *p.ino)
+            const bool same = (p.mode == "in_place" && p.kind != "created") || (p.kind == "created" && known)
+                                  ? (known && id->dev == *p.dev && id->ino == *p.ino)
                                   : (p.hash && !p.hash->empty() && candidate != fs::path(p.source) &&
                                      !claimed.contains(candidate.string()) && (!p.size || id->size == *p.size) &&
                                      contentHash(candidate) == *p.hash);
@@ -287,8 +311,10 @@ int Journal::recover()
                 landed = candidate;
         }
         if (p.kind == "created") {
-            // A made file that never got its name is only a temporary.
-            if (!landed)
+            // A made file that never got its name is only a temporary (the
+            // rows of earlier builds name the file it was made from instead).
+            const auto temporary = identityOf(fs::path(p.source));
+            if (!landed && known && temporary && temporary->dev == *p.dev && temporary->ino == *p.ino)
                 ::unlink(p.source.c_str());
         } else if (p.mode == "in_place" && landed && *landed != fs::path(p.source)) {
             // A kill between the link and the unlink of a rename without
@@ -311,7 +337,7 @@ int Journal::recover()
     {
         std::set<std::string> folders;
         auto s = store_.query("SELECT r.output, c.target FROM runs r LEFT JOIN changes c ON c.run_id = r.id"
-                              " WHERE r.state = 'running' AND r.mode = 'copy'");
+                              " WHERE r.state = 'running' AND (r.mode = 'copy' OR c.kind IN ('created', 'output'))");
         while (s.step()) {
             folders.insert(s.getText(0));
             if (const auto target = s.getOptionalText(1))
@@ -338,15 +364,16 @@ UndoOutcome Journal::undo(std::int64_t runId)
         std::string source, target;
         std::optional<std::int64_t> size, mtime, dev, ino;
         std::string kind;
+        std::optional<std::string> hash;
     };
     std::vector<Done> done;
     {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, kind FROM changes"
-                              " WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
+        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, kind, content_hash"
+                              " FROM changes WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                               runId);
         while (s.step())
             done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                            s.getOptionalInt(5), s.getOptionalInt(6), s.getText(7)});
+                            s.getOptionalInt(5), s.getOptionalInt(6), kindOf(s.getText(7)), s.getOptionalText(8)});
     }
 
     for (const Done& d : done) {
@@ -359,11 +386,12 @@ UndoOutcome Journal::undo(std::int64_t runId)
             // Deleted through its folder, only while it is the file the run made.
             try {
                 const std::string name = target.filename().string();
-                const Removal removal =
-                    !d.dev || !d.ino || !d.size || !d.mtime
-                        ? Removal::Changed
-                        : removeUnchanged(Folder::open(target.parent_path()), name, *d.size, *d.mtime,
-                                          std::pair(*d.dev, *d.ino));
+                const Folder folder = Folder::open(target.parent_path());
+                Removal removal = Removal::Changed;
+                if (d.dev && d.ino && d.size && d.mtime)
+                    removal = removeUnchanged(folder, name, *d.size, *d.mtime, std::pair(*d.dev, *d.ino));
+                else if (d.hash && !d.hash->empty())
+                    removal = removeWithHash(folder, name, *d.hash);
                 if (removal == Removal::Changed) {
                     out.errors.push_back(name + " was changed after the run wrote it; it is kept.");
                     continue;

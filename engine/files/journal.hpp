@@ -78,7 +78,7 @@ public:
     // it is known by the temporary's identity, which the rename to its final
     // name keeps. Undo deletes it while it is unchanged, in either mode.
     std::int64_t intendCreated(std::int64_t runId, int seq, const std::filesystem::path& temporary,
-                               const std::filesystem::path& target);
+                               const std::filesystem::path& target, const ChangeFacts& facts = {});
     // A tag about to be added to a file's freedesktop tags (kTagAttribute);
     // confirm it once added. Undo takes the tag off again while the file is
     // the one tagged.

@@ -441,6 +441,7 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
     int seq = 0;
     bool stopped = false;
     Batch batch(store, journal, state, runId, copying, seq);
+    const std::function<void(std::string)> report = [&state](std::string line) { addError(state, std::move(line)); };
     // Names its copies, then takes the sidecars to the names their files got.
     const auto settle = [&](Flight& flight) {
         batch.finish(flight);
@@ -459,13 +460,14 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
             }
         }
         batch.run(sidecars);
-        if (order.afterPlaced) {
-            for (const Step& file : flight.steps) {
-                if (!file.final)
-                    continue;
+        for (const Step& file : flight.steps) {
+            if (!file.final)
+                continue;
+            const Placed placed{*file.item, static_cast<std::size_t>(file.item - order.items.data()), *file.final,
+                                *file.folder, journal, runId, seq, report};
+            for (const auto& step : order.outputs) {
                 try {
-                    order.afterPlaced(*file.item, static_cast<std::size_t>(file.item - order.items.data()), *file.final,
-                                      journal, runId, seq);
+                    step->placed(placed);
                 } catch (const StoreError&) {
                     throw;
                 } catch (const std::exception& e) {
@@ -537,7 +539,7 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         return;
     }
 
-    if (order.afterRun) {
+    if (!order.outputs.empty()) {
         std::optional<fs::path> folder;
         if (copying)
             folder = order.output;
@@ -548,15 +550,17 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
             std::lock_guard lock(state.mutex);
             errors = state.errors;
         }
-        try {
-            if (folder)
-                order.afterRun(order, *folder, errors, journal, runId, seq);
-        } catch (const StoreError& e) {
-            addError(state, std::string("Cannot record the run: ") + e.what());
-            finish(state, "error");
-            return;
-        } catch (const std::exception& e) {
-            addError(state, e.what());
+        const RunEnd end{order, folder, std::move(errors), journal, runId, seq, report};
+        for (const auto& step : order.outputs) {
+            try {
+                step->finished(end);
+            } catch (const StoreError& e) {
+                addError(state, std::string("Cannot record the run: ") + e.what());
+                finish(state, "error");
+                return;
+            } catch (const std::exception& e) {
+                addError(state, e.what());
+            }
         }
     }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,22 +31,56 @@ struct RunItem {
     std::uint64_t dev = 0, ino = 0;
 };
 
+class Folder;
+struct RunOrder;
+
+// A file at its final place, handed to the output steps.
+struct Placed {
+    const RunItem& item;
+    std::size_t index; // of `item` in the order
+    std::filesystem::path final;
+    const Folder& folder; // the folder it is in, opened without following links
+    Journal& journal;
+    std::int64_t runId;
+    int& seq;                                      // the journal's next sequence number
+    std::function<void(std::string line)> report; // one line in the run's errors
+};
+
+// The end of a run, handed to the output steps.
+struct RunEnd {
+    const RunOrder& order;
+    // Where the run's own files go (the output folder, or the dropped one);
+    // none when no file was given.
+    std::optional<std::filesystem::path> folder;
+    std::vector<std::string> errors; // the run's so far
+    Journal& journal;
+    std::int64_t runId;
+    int& seq;
+    std::function<void(std::string line)> report;
+};
+
+// Further files a run makes from the files it placed (PDF outputs, e-mail
+// parts, the report...). Each journals what it writes through the journal
+// it is handed; a StoreError it throws ends the run in "error", any other
+// exception is one line in the run's errors.
+class OutputStep {
+public:
+    virtual ~OutputStep() = default;
+    // After the file's placement was confirmed.
+    virtual void placed(const Placed& file) = 0;
+    // Once, after the last file (not when the run could not start).
+    virtual void finished(const RunEnd&) {}
+};
+
 struct RunOrder {
     std::string mode; // "copy" or "in_place"
     std::filesystem::path output;
     std::string task;
     std::vector<RunItem> items;
-
-    // What the run writes besides the files: called once a file's placement
-    // is confirmed, and once after the last file with the folder the run's
-    // own files go in (the output folder, or the dropped one). They journal
-    // what they write through `journal`; one that throws is one line in errors.
-    std::function<void(const RunItem& item, std::size_t index, const std::filesystem::path& final, Journal& journal,
-                       std::int64_t runId, int& seq)>
-        afterPlaced = {};
-    std::function<void(const RunOrder& order, const std::filesystem::path& folder,
-                       const std::vector<std::string>& errors, Journal& journal, std::int64_t runId, int& seq)>
-        afterRun = {};
+    // What the run writes besides its files, in order: each step is told
+    // of every file once the batch it is in is confirmed, and once after the
+    // last file.
+    std::vector<std::shared_ptr<OutputStep>> outputs = {};
 };
 
 // Shared between the worker that runs and the request thread that reports.

@@ -11,6 +11,7 @@ void registerBookmarkMethods(Registry& registry);
 void registerWarningMethods(Registry& registry);
 void registerTaskMethods(Registry& registry);
 void registerTextMethods(Registry& registry);
+void registerConvertMethods(Registry& registry);
 void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);

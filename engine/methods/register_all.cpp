@@ -19,6 +19,7 @@ void registerAllMethods(Registry& registry)
     registerWarningMethods(registry);
     registerTaskMethods(registry);
     registerTextMethods(registry);
+    registerConvertMethods(registry);
     registerRenameMethods(registry);
     registerTokenMethods(registry);
     registerRunMethods(registry);

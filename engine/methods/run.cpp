@@ -2,6 +2,7 @@
 #include "methods/run.hpp"
 
 #include "jobs/rename_slot.hpp"
+#include "jobs/pdf_outputs.hpp"
 #include "jobs/run_job.hpp"
 #include "dating/civil_date.hpp"
 #include "protocol/context.hpp"
@@ -59,6 +60,11 @@ files::RunOrder runOrder(const Json& params, Context& context)
     } catch (const std::exception&) {
         // The run is recorded without a task name.
     }
+    // The task's PDF outputs; the PDF password comes with the request alone.
+    if (!order.task.empty())
+        if (const auto options = tasks::taskOptions(context, order.task))
+            if (auto step = jobs::pdfOutputs(*options, optString(params, "pdf_user_password")))
+                order.outputs.push_back(std::move(step));
 
     for (const jobs::ScanRow& row : jobs::renameSlot().rows()) {
         const std::string source = row.facts.path.string();

@@ -239,18 +239,36 @@ std::vector<std::string> RunOutputs::notes() const
     return notes_;
 }
 
+namespace {
+
+// The run's output step of `RunOutputs`.
+class Step final : public files::OutputStep {
+public:
+    explicit Step(std::shared_ptr<RunOutputs> outputs) : outputs_(std::move(outputs)) {}
+
+    void placed(const files::Placed& file) override
+    {
+        MadeFiles made(file.journal, file.runId, file.seq);
+        outputs_->placed(file.item, file.index, file.final, made);
+    }
+
+    void finished(const files::RunEnd& end) override
+    {
+        if (!end.folder)
+            return;
+        MadeFiles made(end.journal, end.runId, end.seq);
+        outputs_->finished(end.order, *end.folder, end.errors, made);
+    }
+
+private:
+    std::shared_ptr<RunOutputs> outputs_;
+};
+
+} // namespace
+
 void RunOutputs::attach(const std::shared_ptr<RunOutputs>& outputs, files::RunOrder& order)
 {
-    order.afterPlaced = [outputs](const files::RunItem& item, std::size_t index, const fs::path& final,
-                               files::Journal& journal, std::int64_t runId, int& seq) {
-        MadeFiles made(journal, runId, seq);
-        outputs->placed(item, index, final, made);
-    };
-    order.afterRun = [outputs](const files::RunOrder& o, const fs::path& folder, const std::vector<std::string>& errors,
-                            files::Journal& journal, std::int64_t runId, int& seq) {
-        MadeFiles made(journal, runId, seq);
-        outputs->finished(o, folder, errors, made);
-    };
+    order.outputs.push_back(std::make_shared<Step>(outputs));
 }
 
 } // namespace dw::engine::outputs

@@ -56,7 +56,7 @@ public:
     // without tags…); they are in the report too.
     std::vector<std::string> notes() const;
 
-    // Sets the run's hooks to call `outputs`, which they keep alive.
+    // Adds to the run's output steps one that calls `outputs` and keeps it alive.
     static void attach(const std::shared_ptr<RunOutputs>& outputs, files::RunOrder& order);
 
 private:
