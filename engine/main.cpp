@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     options.onStoreOpened = [](dw::engine::Store& store) { dw::engine::files::Journal(store).recover(); };
     dw::engine::Context context(std::move(options));
     dw::engine::runLoop(std::cin, std::cout, registry, context);
+    dw::engine::endWatchAtExit();
     dw::engine::endRunAtExit(); // before the store and its lock go
     return std::cout ? 0 : 1;
 }

@@ -15,6 +15,10 @@ void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
 void registerAutoSetupMethods(Registry& registry);
+void registerWatchMethods(Registry& registry);
+
+// At exit: stops the watching before the store goes.
+void endWatchAtExit();
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

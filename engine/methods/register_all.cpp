@@ -5,6 +5,7 @@
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
 #include "tasks/store.hpp"
+#include "watch/watch_service.hpp"
 
 #include <mutex>
 
@@ -22,6 +23,7 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerWatchMethods(registry);
 }
 
 void registerSchemaSteps()
@@ -33,6 +35,7 @@ void registerSchemaSteps()
         tasks::addSchemaSteps(steps);
         files::addSchemaSteps(steps);
         autosetup::addSchemaSteps(steps);
+        watch::addSchemaSteps(steps);
     });
 }
 
