@@ -5,6 +5,7 @@ import Datewright.App
 import Datewright.Ui
 import Datewright.Tasks
 import Datewright.Rename
+import Datewright.Watch
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -115,6 +116,7 @@ Item {
                     case "presets": return presetsPane
                     case "rename": return renamePane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
+                    case "watch": return watchPane
                     default: return notBuiltYet
                     }
                 }
@@ -155,6 +157,14 @@ Item {
             cameFromLabel: root.shell.renameBackLabel
             cameFromAction: function () { root.shell.followRenameBackLink() }
             keysEnabled: !root.shell.hasPendingDateify
+        }
+    }
+
+    Component {
+        id: watchPane
+        WatchedFolders {
+            rename: root.renameModel
+            openTask: function (name) { root.openTaskEditor(name) }
         }
     }
 

@@ -12,6 +12,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
 
 class TestShellViews : public QObject {
     Q_OBJECT
