@@ -41,21 +41,24 @@ Card {
                 opacity: card.folder.exists ? 1 : 0.4
             }
             ColumnLayout {
+                id: texts
                 Layout.fillWidth: true
-                Layout.preferredWidth: 120 // the actions keep their width; the texts elide or wrap
+                Layout.preferredWidth: 0 // the actions keep their width; the texts take the rest
                 Layout.alignment: Qt.AlignTop
                 spacing: 3
                 RowLayout {
+                    id: nameRow
                     spacing: 8
                     Text {
+                        id: nameText
                         objectName: "folderName"
                         text: card.folder.name
                         font.pixelSize: 14; font.weight: Font.DemiBold; color: Brand.primaryText
                         elide: Text.ElideRight
-                        Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.max(0, texts.width - badge.implicitWidth - nameRow.spacing)
                     }
                     Rectangle {
+                        id: badge
                         readonly property color tone: card.folder.secondaryBadge ? Brand.secondaryText : card.folder.badgeColor
                         implicitWidth: badgeText.implicitWidth + 12
                         implicitHeight: badgeText.implicitHeight + 4

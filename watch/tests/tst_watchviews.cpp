@@ -66,6 +66,7 @@ struct Scene {
 class TestWatchViews : public QObject {
     Q_OBJECT
 private slots:
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
     void pictures_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
