@@ -9,6 +9,7 @@ import Datewright.Rename
 import Datewright.History
 import Datewright.Verify
 import Datewright.Dashboard
+import Datewright.Watch
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -122,6 +123,7 @@ Item {
                     case "history": return historyPane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
+                    case "watch": return watchPane
                     default: return notBuiltYet
                     }
                 }
@@ -184,6 +186,14 @@ Item {
             property string identity: root.shell.verifyPath
             onIdentityChanged: { active = false; active = true }
             sourceComponent: VerifyArchive { initialPath: root.shell.verifyPath }
+        }
+    }
+
+    Component {
+        id: watchPane
+        WatchedFolders {
+            rename: root.renameModel
+            openTask: function (name) { root.openTaskEditor(name) }
         }
     }
 

@@ -1,3 +1,4 @@
+#include "MenuBarPanelModel.h"
 #include "AppConfig.h"
 #include "AppLog.h"
 #include "Appearance.h"
@@ -38,6 +39,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_Task_editorPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
 
 namespace {
 
@@ -65,7 +67,6 @@ void showMainWindow(QQmlApplicationEngine &qml) {
 // no-op so the sequence keeps its order.
 void menuBarIconPlaceholder(bool) {}
 void menuPanelForReviewPlaceholder() {}
-void panelFoldersPlaceholder(const QJsonArray &) {}
 
 // Whether this process is the first of the session. The claim is awaited in
 // the application's own event loop, run until it ends, before anything else
@@ -176,7 +177,9 @@ int main(int argc, char *argv[]) {
     steps.applyAppearance = [](const QString &name) { Appearance::shared().apply(name); };
     steps.showMenuBarIcon = menuBarIconPlaceholder;
     steps.openMenuPanelForReview = menuPanelForReviewPlaceholder;
-    steps.setPanelFolders = panelFoldersPlaceholder;
+    steps.setPanelFolders = [](const QJsonArray &folders) {
+        MenuBarPanelModel::shared().setFolders(readWatchFolders({{QStringLiteral("folders"), folders}}));
+    };
     steps.loadTokenCatalog = [] { return TokenCatalog::shared().ensureLoaded(); };
     steps.loadChipCatalog = [] { return ChipCatalog::shared().ensureLoaded(); };
     steps.loadDisplayVersion = [] { return Updates::shared().loadDisplayVersion(); };

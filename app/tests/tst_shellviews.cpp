@@ -13,6 +13,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_Task_editorPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
 
 class TestShellViews : public QObject {
     Q_OBJECT

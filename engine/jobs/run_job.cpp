@@ -1,5 +1,6 @@
 #include "jobs/run_job.hpp"
 
+#include "dating/civil_date.hpp"
 #include "store/store.hpp"
 
 namespace dw::engine::jobs {
@@ -39,6 +40,18 @@ bool RunJob::finished() const
 {
     std::lock_guard lock(state_.mutex);
     return state_.phase != "running";
+}
+
+files::RunItem runItemFor(const ScanRow& row)
+{
+    files::ChangeFacts facts;
+    if (row.chosen) {
+        facts.date = dating::toIso(row.chosen->date);
+        facts.dateSource = row.chosen->source;
+        facts.confidence = row.chosen->confidence;
+    }
+    facts.docClass = row.docClass;
+    return {row.facts.path, row.relDir, row.newName, facts, row.sidecars, row.facts.dev, row.facts.ino};
 }
 
 } // namespace dw::engine::jobs

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/run.hpp"
+#include "jobs/proposal.hpp"
 #include "protocol/json.hpp"
 
 #include <memory>
@@ -33,5 +34,9 @@ private:
     mutable files::RunState state_;
     std::thread thread_;
 };
+
+// The run item that carries out a proposal's row: its new name, the date and
+// class it was named by, and its sidecars.
+files::RunItem runItemFor(const ScanRow& row);
 
 } // namespace dw::engine::jobs

@@ -366,4 +366,16 @@ WalkResult walk(const std::vector<std::string>& paths, const WalkOptions& option
     return std::move(w.result);
 }
 
+bool pathWithin(const std::filesystem::path& inner, const std::filesystem::path& outer)
+{
+    auto i = inner.begin();
+    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+        if (o->empty())
+            continue;
+        if (i == inner.end() || *i != *o)
+            return false;
+    }
+    return true;
+}
+
 } // namespace dw::engine::jobs

@@ -61,4 +61,7 @@ bool examine(const std::string& path, documents::FileFacts& facts, int& error);
 bool examineAt(int dirFd, const std::string& name, const std::string& path, documents::FileFacts& facts, int& error,
                bool followLinks = true, std::uint32_t* mode = nullptr);
 
+// Whether `inner` is `outer` or lies below it, compared by path components.
+bool pathWithin(const std::filesystem::path& inner, const std::filesystem::path& outer);
+
 } // namespace dw::engine::jobs

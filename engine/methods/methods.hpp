@@ -20,6 +20,10 @@ void registerHistoryMethods(Registry& registry);
 void registerVerifyMethods(Registry& registry);
 void registerMaintenanceMethods(Registry& registry);
 void registerDashboardMethods(Registry& registry);
+void registerWatchMethods(Registry& registry);
+
+// At exit: stops the watching before the store goes.
+void endWatchAtExit();
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

@@ -6,6 +6,7 @@
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
 #include "tasks/store.hpp"
+#include "watch/watch_service.hpp"
 
 #include <mutex>
 
@@ -28,6 +29,7 @@ void registerAllMethods(Registry& registry)
     registerVerifyMethods(registry);
     registerMaintenanceMethods(registry);
     registerDashboardMethods(registry);
+    registerWatchMethods(registry);
 }
 
 void registerSchemaSteps()
@@ -40,6 +42,7 @@ void registerSchemaSteps()
         files::addSchemaSteps(steps);
         history::addSchemaSteps(steps);
         autosetup::addSchemaSteps(steps);
+        watch::addSchemaSteps(steps);
     });
 }
 

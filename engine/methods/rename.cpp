@@ -65,18 +65,6 @@ fs::path documentsFolder()
     return homeDir / "Documents";
 }
 
-bool within(const fs::path& inner, const fs::path& outer)
-{
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty())
-            continue;
-        if (i == inner.end() || *i != *o)
-            return false;
-    }
-    return true;
-}
-
 bool isDirectory(const fs::path& p)
 {
     struct stat st {};
@@ -105,7 +93,7 @@ Json outputDefaults(const std::vector<std::string>& paths)
     while (moved) {
         moved = false;
         for (const auto& f : folders) {
-            if (within(parent, f) && parent != parent.root_path()) {
+            if (jobs::pathWithin(parent, f) && parent != parent.root_path()) {
                 parent = parent.parent_path();
                 moved = true;
             }
@@ -113,7 +101,7 @@ Json outputDefaults(const std::vector<std::string>& paths)
     }
     bool inside = false;
     for (const auto& f : folders)
-        inside = inside || within(parent, f);
+        inside = inside || jobs::pathWithin(parent, f);
     if (parent.empty() || parent == parent.root_path() || inside || ::access(parent.c_str(), W_OK) != 0)
         parent = documentsFolder();
 

@@ -70,14 +70,7 @@ files::RunOrder runOrder(const Json& params, Context& context)
         const std::string source = row.facts.path.string();
         if (excluded.count(source))
             continue;
-        files::ChangeFacts facts;
-        if (row.chosen) {
-            facts.date = dating::toIso(row.chosen->date);
-            facts.dateSource = row.chosen->source;
-            facts.confidence = row.chosen->confidence;
-        }
-        facts.docClass = row.docClass;
-        order.items.push_back({row.facts.path, row.relDir, row.newName, facts, row.sidecars, row.facts.dev, row.facts.ino});
+        order.items.push_back(jobs::runItemFor(row));
         outputs::ItemFacts item;
         if (!row.chosen)
             item.reasons.push_back("undated");

@@ -486,7 +486,7 @@ TEST(StoreSchema, StepsMustBeNumberedInOrder)
 
 // The engine's schema as the settings folders in use hold it: every object
 // sqlite_schema lists, at user_version 7.
-constexpr const char* kSettingsFolderSchema = R"(8
+constexpr const char* kSettingsFolderSchema = R"(9
 index|changes_by_run|changes|CREATE INDEX changes_by_run ON changes(run_id, seq)
 index|changes_pending|changes|CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending'
 index|changes_undoing|changes|CREATE INDEX changes_undoing ON changes(state) WHERE state = 'undoing'
@@ -497,8 +497,10 @@ index|sqlite_autoindex_settings_1|settings|
 index|sqlite_autoindex_tasks_1|tasks|
 index|sqlite_autoindex_tasks_2|tasks|
 index|sqlite_autoindex_warning_acknowledgements_1|warning_acknowledgements|
+index|sqlite_autoindex_watch_folders_1|watch_folders|
 index|tasks_by_position|tasks|CREATE INDEX tasks_by_position ON tasks(position)
 index|tasks_by_use|tasks|CREATE INDEX tasks_by_use ON tasks(applied_seq)
+index|watch_recent_by_path|watch_recent|CREATE INDEX watch_recent_by_path ON watch_recent(path, id)
 table|auto_setup|auto_setup|CREATE TABLE auto_setup (  task_id INTEGER PRIMARY KEY NOT NULL,  outcome TEXT NOT NULL,  recorded TEXT NOT NULL)
 table|bookmarks|bookmarks|CREATE TABLE bookmarks (  position INTEGER PRIMARY KEY AUTOINCREMENT,  path     TEXT NOT NULL UNIQUE,  bookmark TEXT NOT NULL,  role     TEXT NOT NULL)
 table|changes|changes|CREATE TABLE changes (  id INTEGER PRIMARY KEY,  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,  seq INTEGER NOT NULL,  source TEXT NOT NULL,  target TEXT NOT NULL,  state TEXT NOT NULL,  error TEXT NOT NULL DEFAULT '',  date TEXT NOT NULL DEFAULT '',  date_source TEXT NOT NULL DEFAULT '',  confidence TEXT NOT NULL DEFAULT '',  doc_class TEXT NOT NULL DEFAULT '',  ts TEXT NOT NULL DEFAULT '',  kind TEXT NOT NULL DEFAULT '',  ai_model TEXT NOT NULL DEFAULT '',  content_hash TEXT,  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER)
@@ -508,6 +510,8 @@ table|settings|settings|CREATE TABLE settings (  key   TEXT PRIMARY KEY NOT NULL
 table|sqlite_sequence|sqlite_sequence|CREATE TABLE sqlite_sequence(name,seq)
 table|tasks|tasks|CREATE TABLE tasks (  id           INTEGER PRIMARY KEY,  name         TEXT NOT NULL UNIQUE,  shipped_id   TEXT UNIQUE,  description  TEXT NOT NULL DEFAULT '',  category     TEXT NOT NULL DEFAULT '',  options      TEXT,  position     INTEGER NOT NULL,  favorite     INTEGER NOT NULL DEFAULT 0,  use_count    INTEGER NOT NULL DEFAULT 0,  last_applied TEXT,  applied_seq  INTEGER,  modified     TEXT NOT NULL DEFAULT '')
 table|warning_acknowledgements|warning_acknowledgements|CREATE TABLE warning_acknowledgements (  key             TEXT PRIMARY KEY NOT NULL,  acknowledged_at TEXT NOT NULL)
+table|watch_folders|watch_folders|CREATE TABLE watch_folders ( path TEXT PRIMARY KEY, position INTEGER NOT NULL, enabled INTEGER NOT NULL DEFAULT 1, preset TEXT NOT NULL DEFAULT '', rename_count INTEGER NOT NULL DEFAULT 0)
+table|watch_recent|watch_recent|CREATE TABLE watch_recent ( id INTEGER PRIMARY KEY, path TEXT NOT NULL, ts TEXT NOT NULL, old TEXT NOT NULL, new TEXT NOT NULL)
 trigger|changes_counted_again|changes|CREATE TRIGGER changes_counted_again AFTER UPDATE OF state, date ON changes BEGIN UPDATE runs SET handled = handled - (OLD.state IN ('done', 'undone', 'undoing'))   + (NEW.state IN ('done', 'undone', 'undoing')),  live = live - (OLD.state = 'done') + (NEW.state = 'done'),  dated = dated - (OLD.state IN ('done', 'undone', 'undoing') AND OLD.date <> '')   + (NEW.state IN ('done', 'undone', 'undoing') AND NEW.date <> '') WHERE id = NEW.run_id; END
 trigger|changes_counted_in|changes|CREATE TRIGGER changes_counted_in AFTER INSERT ON changes BEGIN UPDATE runs SET handled = handled + (NEW.state IN ('done', 'undone', 'undoing')),  live = live + (NEW.state = 'done'),  dated = dated + (NEW.state IN ('done', 'undone', 'undoing') AND NEW.date <> '') WHERE id = NEW.run_id; END
 trigger|changes_counted_out|changes|CREATE TRIGGER changes_counted_out AFTER DELETE ON changes BEGIN UPDATE runs SET handled = handled - (OLD.state IN ('done', 'undone', 'undoing')),  live = live - (OLD.state = 'done'),  dated = dated - (OLD.state IN ('done', 'undone', 'undoing') AND OLD.date <> '') WHERE id = OLD.run_id; END
@@ -527,7 +531,7 @@ TEST(StoreSchema, EverySettingsFolderEndsWithTheSameSchema)
     // A fresh folder, and folders left at each earlier version and then
     // opened by this engine.
     const auto& all = storeMigrations();
-    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6, 7}) {
+    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
         SCOPED_TRACE("left at version " + std::to_string(leftAt));
         test::TempDir tmp;
         if (leftAt > 0) {
