@@ -15,6 +15,7 @@ void registerRenameMethods(Registry& registry);
 void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
 void registerAutoSetupMethods(Registry& registry);
+void registerOnboardingMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

@@ -2,6 +2,7 @@
 
 #include "autosetup/auto_setup.hpp"
 #include "files/journal_schema.hpp"
+#include "onboarding/onboarding.hpp"
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
 #include "tasks/store.hpp"
@@ -22,6 +23,7 @@ void registerAllMethods(Registry& registry)
     registerTokenMethods(registry);
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
+    registerOnboardingMethods(registry);
 }
 
 void registerSchemaSteps()
@@ -33,6 +35,7 @@ void registerSchemaSteps()
         tasks::addSchemaSteps(steps);
         files::addSchemaSteps(steps);
         autosetup::addSchemaSteps(steps);
+        onboarding::addSchemaSteps(steps);
     });
 }
 
