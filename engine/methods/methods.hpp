@@ -16,6 +16,7 @@ void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
 void registerAutoSetupMethods(Registry& registry);
 void registerOnboardingMethods(Registry& registry);
+void registerAIMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

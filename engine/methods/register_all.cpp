@@ -24,6 +24,7 @@ void registerAllMethods(Registry& registry)
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
     registerOnboardingMethods(registry);
+    registerAIMethods(registry);
 }
 
 void registerSchemaSteps()
