@@ -66,18 +66,6 @@ void OnboardingModel::readLogin()
     emit loginChanged();
 }
 
-namespace {
-
-bool isListOfObjects(const QJsonValue &v)
-{
-    if (!v.isArray()) return false;
-    for (const QJsonValue &item : v.toArray())
-        if (!item.isObject()) return false;
-    return true;
-}
-
-} // namespace
-
 QCoro::Task<> OnboardingModel::load()
 {
     QPointer<OnboardingModel> self(this);
@@ -106,18 +94,16 @@ QCoro::Task<> OnboardingModel::load()
         co_return;
     }
     if (!self) co_return;
-    const QJsonValue groups = result.value(QStringLiteral("groups"));
-    if (!isListOfObjects(groups)) co_return;
-    for (const QJsonValue &g : groups.toArray()) {
-        const QJsonObject group = g.toObject();
+    const auto groups = jsonread::objects(result, QStringLiteral("groups"));
+    if (!groups) co_return;
+    for (const QJsonObject &group : *groups) {
         const QJsonValue key = group.value(QStringLiteral("key"));
         if (!key.isString() || key.toString() != QLatin1String("onboarding_checks")) continue;
-        const QJsonValue rows = group.value(QStringLiteral("rows"));
-        if (!isListOfObjects(rows)) co_return;
+        const auto rows = jsonread::objects(group, QStringLiteral("rows"));
+        if (!rows) co_return;
         m_blurb = jsonread::string(group, QStringLiteral("blurb"));
         QHash<QString, OnboardingCheckCopy> copy;
-        for (const QJsonValue &r : rows.toArray()) {
-            const QJsonObject row = r.toObject();
+        for (const QJsonObject &row : *rows) {
             const QJsonValue rowKey = row.value(QStringLiteral("key"));
             if (rowKey.isString()) copy.insert(rowKey.toString(), OnboardingCheckCopy::fromRow(row));
         }
