@@ -37,6 +37,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_OnboardingPlugin)
 
 namespace {
 
