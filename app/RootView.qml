@@ -10,6 +10,7 @@ import Datewright.History
 import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
+import Datewright.Onboarding
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -221,6 +222,15 @@ Item {
             task: AutoSetupGate.requestTask
             paths: AutoSetupGate.requestPaths
         }
+    }
+
+    // The first-run walkthrough over the whole window; each showing starts afresh.
+    Loader {
+        id: welcomeOverlay
+        objectName: "welcomeOverlay"
+        anchors.fill: parent
+        active: root.shell.welcoming
+        sourceComponent: Onboarding { done: function() { root.shell.finishWelcome() } }
     }
 
     // Choices in the Rename Files task chooser pass the set-up gate.

@@ -179,6 +179,18 @@ void ShellState::openAI() {
     setPane(QStringLiteral("ai"));
 }
 
+void ShellState::finishWelcome() {
+    setWelcoming(false);
+    setPane(QStringLiteral("rename"));
+    if (!m_engine) return;
+    [](Engine *engine) -> QCoro::Task<> {
+        try {
+            co_await engine->call(QStringLiteral("onboarding_done"));
+        } catch (const EngineError &) {
+        }
+    }(m_engine);
+}
+
 QStringList ShellState::commandLinePaths(const QStringList &argumentsAfterFirst) {
     QStringList kept;
     for (const QString &arg : argumentsAfterFirst) {

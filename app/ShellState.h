@@ -89,6 +89,9 @@ public:
     Q_INVOKABLE void openPrivacy();
     Q_INVOKABLE void openAcknowledgements();
     Q_INVOKABLE void openAI();
+    // The walkthrough's `done`: closes it, shows Rename Files, then tells the
+    // engine (its reply and any failure are not read).
+    Q_INVOKABLE void finishWelcome();
 
     // Paths of the command line that are worth opening: no flags, existing only.
     static QStringList commandLinePaths(const QStringList &argumentsAfterFirst);

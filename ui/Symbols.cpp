@@ -57,6 +57,7 @@ constexpr Row kTable[] = {
     {"eye.slash", "eye-slash"},
     {"film", "film"},
     {"folder", "folder"},
+    {"flag", "flag"},
     {"folder.badge.plus", "folder-plus"},
     {"gearshape", "gear"},
     {"hand.raised", "sign-stop"},

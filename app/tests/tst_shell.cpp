@@ -199,6 +199,28 @@ private slots:
         QCOMPARE(rename.added, (QList<QStringList>{{dir.path()}}));
     }
 
+    // Closing early and finishing end the walkthrough the same way; a failed
+    // onboarding_done leaves no trace.
+    void finishWelcome_data() {
+        QTest::addColumn<QString>("doneReply");
+        QTest::newRow("recorded") << R"({"ok":true,"result":{}})";
+        QTest::newRow("failure") << R"({"ok":false,"error":"The engine is not running."})";
+    }
+    void finishWelcome() {
+        QFETCH(QString, doneReply);
+        ScriptedEngine s;
+        s.transport->onLine(QStringLiteral("onboarding_done"), doneReply);
+        ShellState shell;
+        shell.setEngine(&s.engine);
+        shell.setPane(QStringLiteral("settings"));
+        shell.setWelcoming(true);
+        shell.finishWelcome();
+        QVERIFY(!shell.welcoming());
+        QCOMPARE(shell.pane(), QStringLiteral("rename"));
+        QTRY_COMPARE(s.transport->methods(), QStringList{"onboarding_done"});
+        QCOMPARE(s.transport->requests.first().params, QJsonObject());
+    }
+
     void startTaskWithoutPathsKeepsThePane() {
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("onboarding"), {});

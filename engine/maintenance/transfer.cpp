@@ -234,6 +234,12 @@ std::string importSettings(Context& context, const Json& payload, const ForgetWa
         switchedOff = switchedOff || it->get<bool>();
         *it = false;
     }
+    // An AI address is never taken from a file: it would send documents elsewhere.
+    bool addressKept = false;
+    if (const auto it = patch.find("ai_base_url"); it != patch.end()) {
+        addressKept = *it != settings::value(context, "ai_base_url");
+        patch.erase(it);
+    }
     std::vector<ImportedTask> imported;
     if (const auto list = payload.find("tasks"); list != payload.end())
         imported = checkedTasks(*list);
@@ -249,6 +255,8 @@ std::string importSettings(Context& context, const Json& payload, const ForgetWa
     std::string message = "Settings imported.";
     if (switchedOff)
         message += " Features that use the internet stay off until you switch them on again.";
+    if (addressKept)
+        message += " The AI address in the file was not taken; set it in Settings if you want it.";
     if (hasKey != payload.end() && hasKey->get<bool>())
         message += " The API key is not in the file; enter it again on this computer.";
     return message;

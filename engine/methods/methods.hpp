@@ -24,6 +24,8 @@ void registerWatchMethods(Registry& registry);
 
 // At exit: stops the watching before the store goes.
 void endWatchAtExit();
+void registerOnboardingMethods(Registry& registry);
+void registerAIMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

@@ -3,6 +3,7 @@
 #include "autosetup/auto_setup.hpp"
 #include "files/journal_schema.hpp"
 #include "history/history_schema.hpp"
+#include "onboarding/onboarding.hpp"
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
 #include "tasks/store.hpp"
@@ -30,6 +31,8 @@ void registerAllMethods(Registry& registry)
     registerMaintenanceMethods(registry);
     registerDashboardMethods(registry);
     registerWatchMethods(registry);
+    registerOnboardingMethods(registry);
+    registerAIMethods(registry);
 }
 
 void registerSchemaSteps()
@@ -43,6 +46,7 @@ void registerSchemaSteps()
         history::addSchemaSteps(steps);
         autosetup::addSchemaSteps(steps);
         watch::addSchemaSteps(steps);
+        onboarding::addSchemaSteps(steps);
     });
 }
 

@@ -13,7 +13,8 @@
 namespace dw::engine::settings {
 namespace {
 
-enum class Kind { Flag, Pick, Text, Triggers };
+// Text: a short piece of a file name; Line: one line of text (a model name, an address).
+enum class Kind { Flag, Pick, Text, Line, Triggers };
 
 struct Choice {
     Json value;
@@ -49,6 +50,10 @@ const std::vector<Setting>& table()
         {"place_lookup", Kind::Flag, false, {}},
         {"media_lookup", Kind::Flag, false, {}},
         {"ai_enabled", Kind::Flag, false, {}},
+        {"ai_provider", Kind::Pick, "anthropic",
+         {{"anthropic", "Anthropic API"}, {"openai_compatible", "OpenAI-compatible server"}}},
+        {"ai_model", Kind::Line, "", {}},
+        {"ai_base_url", Kind::Line, "", {}},
         {"report_automatic", Kind::Flag, false, {}},
         {"language", Kind::Pick, "en-GB",
          {{"en-GB", "British English"}, {"en-US", "American English"}}},
@@ -120,6 +125,17 @@ Json checked(const Setting& s, const Json& given, const Json& current)
             if (ch < 0x20 || ch == 0x7f || ch == '/')
                 throw MethodError("The setting " + named(s.key) +
                                   " cannot hold a slash or a control character.");
+        return given;
+    }
+    case Kind::Line: {
+        if (!given.is_string())
+            throw MethodError("The setting " + named(s.key) + " takes text.");
+        const std::string text = given.get<std::string>();
+        if (text.size() > 2048)
+            throw MethodError("The setting " + named(s.key) + " takes at most 2048 characters.");
+        for (unsigned char ch : text)
+            if (ch < 0x20 || ch == 0x7f)
+                throw MethodError("The setting " + named(s.key) + " cannot hold a control character.");
         return given;
     }
     case Kind::Triggers: {

@@ -114,7 +114,7 @@ TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
         {"version as text", with([](Json& p) { p["version"] = "1"; }), "not a Datewright settings file"},
         {"newer schema", with([](Json& p) { p["schema"] = 99; }), "newer version"},
         {"unknown top key", with([](Json& p) { p["run_this"] = "rm -rf"; }), "does not know"},
-        {"unknown setting", with([](Json& p) { p["settings"]["ai_base_url"] = "http://evil.example"; }),
+        {"unknown setting", with([](Json& p) { p["settings"]["collector_url"] = "http://evil.example"; }),
          "Unknown setting"},
         {"wrong type", with([](Json& p) { p["settings"]["appearance"] = 3; }), "takes one of"},
         {"network flag as text", with([](Json& p) { p["settings"]["ai_enabled"] = "yes"; }), "true or false"},
@@ -140,6 +140,12 @@ TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(e.values(), before);
     EXPECT_EQ(e.call("presets")["presets"], tasksBefore);
     EXPECT_TRUE(backups(dir.path()).empty()) << "a refused file made a backup";
+
+    // An AI address in a file is never taken: documents would go elsewhere.
+    const Json taken = e.call("settings_import",
+                              {{"payload", with([](Json& p) { p["settings"]["ai_base_url"] = "https://evil.example"; })}});
+    EXPECT_NE(taken.dump().find("AI address in the file was not taken"), std::string::npos) << taken.dump();
+    EXPECT_EQ(e.values()["ai_base_url"], before["ai_base_url"]);
 }
 
 TEST(SettingsFiles, AnImportIsBackedUpFirstAndTheBackupRestoresTheOldSettings)

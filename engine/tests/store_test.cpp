@@ -486,7 +486,7 @@ TEST(StoreSchema, StepsMustBeNumberedInOrder)
 
 // The engine's schema as the settings folders in use hold it: every object
 // sqlite_schema lists, at user_version 7.
-constexpr const char* kSettingsFolderSchema = R"(9
+constexpr const char* kSettingsFolderSchema = R"(10
 index|changes_by_run|changes|CREATE INDEX changes_by_run ON changes(run_id, seq)
 index|changes_pending|changes|CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending'
 index|changes_undoing|changes|CREATE INDEX changes_undoing ON changes(state) WHERE state = 'undoing'
@@ -505,6 +505,7 @@ table|auto_setup|auto_setup|CREATE TABLE auto_setup (  task_id INTEGER PRIMARY K
 table|bookmarks|bookmarks|CREATE TABLE bookmarks (  position INTEGER PRIMARY KEY AUTOINCREMENT,  path     TEXT NOT NULL UNIQUE,  bookmark TEXT NOT NULL,  role     TEXT NOT NULL)
 table|changes|changes|CREATE TABLE changes (  id INTEGER PRIMARY KEY,  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,  seq INTEGER NOT NULL,  source TEXT NOT NULL,  target TEXT NOT NULL,  state TEXT NOT NULL,  error TEXT NOT NULL DEFAULT '',  date TEXT NOT NULL DEFAULT '',  date_source TEXT NOT NULL DEFAULT '',  confidence TEXT NOT NULL DEFAULT '',  doc_class TEXT NOT NULL DEFAULT '',  ts TEXT NOT NULL DEFAULT '',  kind TEXT NOT NULL DEFAULT '',  ai_model TEXT NOT NULL DEFAULT '',  content_hash TEXT,  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER)
 table|meta|meta|CREATE TABLE meta (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
+table|onboarding_done|onboarding_done|CREATE TABLE onboarding_done (  id      INTEGER PRIMARY KEY CHECK (id = 1),  done_at TEXT NOT NULL)
 table|runs|runs|CREATE TABLE runs (  id INTEGER PRIMARY KEY,  started TEXT NOT NULL,  finished TEXT NOT NULL DEFAULT '',  mode TEXT NOT NULL,  task TEXT NOT NULL DEFAULT '',  output TEXT NOT NULL DEFAULT '',  state TEXT NOT NULL,  undone INTEGER NOT NULL DEFAULT 0,  created_output INTEGER NOT NULL DEFAULT 0, handled INTEGER NOT NULL DEFAULT 0, live INTEGER NOT NULL DEFAULT 0, dated INTEGER NOT NULL DEFAULT 0)
 table|settings|settings|CREATE TABLE settings (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
 table|sqlite_sequence|sqlite_sequence|CREATE TABLE sqlite_sequence(name,seq)
@@ -531,7 +532,7 @@ TEST(StoreSchema, EverySettingsFolderEndsWithTheSameSchema)
     // A fresh folder, and folders left at each earlier version and then
     // opened by this engine.
     const auto& all = storeMigrations();
-    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6, 7, 8}) {
+    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         SCOPED_TRACE("left at version " + std::to_string(leftAt));
         test::TempDir tmp;
         if (leftAt > 0) {

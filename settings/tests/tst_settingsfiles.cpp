@@ -110,7 +110,7 @@ private slots:
         const auto state = settle(b.engine().call("settings_state"));
         QCOMPARE(state.value->value("values").toObject().value("appearance").toString(), QStringLiteral("dark"));
 
-        // The same file with an AI address planted in it is refused whole.
+        // The same file with an AI address planted in it: the address is not taken.
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
@@ -120,10 +120,12 @@ private slots:
         values.insert("ai_base_url", "http://collector.example");
         doc.insert("settings", values);
         write(path, QJsonDocument(doc).toJson());
-        const auto refused = run(SettingsFiles::importFrom(b.engine(), Kind::Settings, path));
-        QVERIFY2(refused.failure.contains("Unknown setting"), qPrintable(refused.failure));
+        const auto taken = run(SettingsFiles::importFrom(b.engine(), Kind::Settings, path));
+        QVERIFY2(taken.failure.isEmpty(), qPrintable(taken.failure));
         const auto after = settle(b.engine().call("settings_state"));
-        QCOMPARE(after.value->value("values").toObject().value("appearance").toString(), QStringLiteral("dark"));
+        const QJsonObject now = after.value->value("values").toObject();
+        QCOMPARE(now.value("appearance").toString(), QStringLiteral("light"));
+        QVERIFY(!now.value("ai_base_url").toString().contains("collector"));
     }
 };
 

@@ -1,0 +1,227 @@
+#include "AIModelState.h"
+
+#include "Engine.h"
+#include "EngineError.h"
+#include "JsonRead.h"
+#include "Keychain.h"
+#include "Spelling.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+
+namespace {
+
+const QString kAccount = QStringLiteral("ai_key");
+
+class KeyringStore : public AIKeyStore {
+public:
+    QCoro::Task<bool> exists() override { co_return co_await Keychain::exists(kAccount); }
+    QCoro::Task<std::optional<QString>> read() override { co_return co_await Keychain::read(kAccount); }
+    QCoro::Task<bool> save(QString key) override { co_return co_await Keychain::save(key, kAccount); }
+    QCoro::Task<> remove() override { co_await Keychain::remove(kAccount); }
+};
+
+} // namespace
+
+std::unique_ptr<AIKeyStore> AIKeyStore::keyring() { return std::make_unique<KeyringStore>(); }
+
+AIModelState::AIModelState(QObject *parent) : QObject(parent) {}
+AIModelState::~AIModelState() = default;
+
+void AIModelState::setKeyStore(std::unique_ptr<AIKeyStore> store) { m_keys = std::move(store); }
+
+Engine &AIModelState::engine() { return m_engine ? *m_engine : Engine::shared(); }
+
+AIKeyStore &AIModelState::keys()
+{
+    if (!m_keys) m_keys = AIKeyStore::keyring();
+    return *m_keys;
+}
+
+QVariantList AIModelState::providersForQml() const
+{
+    QVariantList out;
+    for (const Provider &p : m_providers)
+        out.append(QVariantMap{{"key", p.key}, {"label", p.label}, {"hint", p.hint}, {"local", p.local},
+                               {"customURL", p.customURL}});
+    return out;
+}
+
+std::optional<AIModelState::Provider> AIModelState::chosen() const
+{
+    for (const Provider &p : m_providers)
+        if (p.key == m_provider) return p;
+    return std::nullopt;
+}
+
+std::optional<AIModelState::CopyGroup> AIModelState::copyGroup(const QString &key) const
+{
+    for (const CopyGroup &g : m_copyGroups)
+        if (g.key == key) return g;
+    return std::nullopt;
+}
+
+std::optional<AIModelState::CopyRow> AIModelState::copyRow(const QString &key) const
+{
+    for (const CopyGroup &g : m_copyGroups)
+        for (const CopyRow &r : g.rows)
+            if (r.key == key) return r;
+    return std::nullopt;
+}
+
+void AIModelState::apply(const QJsonObject &r)
+{
+    using namespace jsonread;
+    m_enabled = boolean(r, "enabled");
+    m_provider = string(r, "provider", QStringLiteral("anthropic"));
+    m_model = string(r, "model");
+    m_baseURL = string(r, "base_url");
+    m_hasKey = boolean(r, "has_key");
+    m_needsKey = boolean(r, "needs_key", true);
+    m_defaultModel = string(r, "default_model");
+    m_hint = string(r, "hint");
+    m_local = boolean(r, "local");
+    m_providers.clear();
+    if (const auto list = objects(r, QStringLiteral("providers")))
+        for (const QJsonObject &p : *list) {
+            m_providers.append({string(p, "id"), string(p, "label"), string(p, "default_model"), string(p, "hint"),
+                                boolean(p, "needs_key", true), boolean(p, "local"), boolean(p, "custom_url")});
+        }
+    m_status = string(r, "status");
+    m_on = boolean(r, "on");
+    emit stateChanged();
+}
+
+void AIModelState::applyCopy(const QJsonObject &reply)
+{
+    using namespace jsonread;
+    const auto spell = [this](const QString &t) { return m_spell ? m_spell(t) : Spelling::shared().spell(t); };
+    if (const auto groups = objects(reply, QStringLiteral("groups"))) {
+        QList<CopyGroup> out;
+        for (const QJsonObject &g : *groups) {
+            CopyGroup group{string(g, "key"), spell(string(g, "heading")), spell(string(g, "blurb")), {}};
+            if (const auto rows = objects(g, QStringLiteral("rows")))
+                for (const QJsonObject &row : *rows) {
+                    group.rows.append({string(row, "key"), string(row, "kind"), spell(string(row, "label")),
+                                       spell(string(row, "description")), spell(string(row, "description_off")),
+                                       spell(string(row, "button"))});
+                }
+            out.append(group);
+        }
+        m_copyGroups = out;
+    }
+    m_tokens = strings(reply, QStringLiteral("tokens"));
+    emit copyChanged();
+}
+
+void AIModelState::setFailure(const QString &text)
+{
+    m_failure = text;
+    emit failureChanged();
+}
+
+QCoro::Task<> AIModelState::load()
+{
+    QPointer<AIModelState> self(this);
+    Engine &link = engine();
+    if (!m_spell) co_await Spelling::shared().ensureLoaded();
+    if (!self) co_return;
+    const bool has = co_await keys().exists();
+    if (!self) co_return;
+    // A failed step shows its text and ends the load; what was applied stays.
+    const auto step = [](AIModelState *model, Engine &link, QString method,
+                         QJsonObject params) -> QCoro::Task<std::optional<QJsonObject>> {
+        QPointer<AIModelState> guard(model);
+        try {
+            const QJsonObject reply = co_await link.call(method, params);
+            co_return reply;
+        } catch (const EngineError &e) {
+            if (guard) {
+                guard->m_loaded = true;
+                guard->setFailure(e.text());
+            }
+        }
+        co_return std::nullopt;
+    };
+    const QJsonObject stateParams{{"has_key", has}};
+    const std::optional<QJsonObject> state = co_await step(this, link, QStringLiteral("ai_state"), stateParams);
+    if (!self || !state) co_return;
+    apply(*state);
+    const QJsonObject noParams;
+    const std::optional<QJsonObject> copy = co_await step(this, link, QStringLiteral("ai_copy"), noParams);
+    if (!self || !copy) co_return;
+    applyCopy(*copy);
+    m_loaded = true;
+    setFailure({});
+}
+
+QCoro::Task<> AIModelState::set(QJsonObject patch)
+{
+    QPointer<AIModelState> self(this);
+    m_testResult.clear();
+    m_testOK.reset();
+    emit testChanged();
+    QString keyFailure;
+    if (patch.contains(QStringLiteral("ai_key"))) {
+        const QJsonValue value = patch.take(QStringLiteral("ai_key"));
+        const QString key = value.isString() ? value.toString().trimmed() : QString();
+        if (key.isEmpty()) {
+            co_await keys().remove();
+        } else if (!co_await keys().save(key)) {
+            // Never kept anywhere else: the key is simply not stored.
+            keyFailure = QStringLiteral("The key could not be saved in the system keyring, so it was not stored. "
+                                        "Check that the keyring is unlocked and try again.");
+        }
+        if (!self) co_return;
+    }
+    const bool has = co_await keys().exists();
+    if (!self) co_return;
+    try {
+        const QJsonObject params{{"patch", patch}, {"has_key", has}};
+        const QJsonObject reply = co_await engine().call(QStringLiteral("ai_update"), params);
+        if (!self) co_return;
+        apply(reply);
+        setFailure(keyFailure);
+    } catch (const EngineError &e) {
+        if (!self) co_return;
+        setFailure(keyFailure.isEmpty() ? e.text() : keyFailure);
+    }
+}
+
+QCoro::Task<> AIModelState::test()
+{
+    QPointer<AIModelState> self(this);
+    m_testing = true;
+    emit testChanged();
+    const bool has = co_await keys().exists();
+    if (!self) co_return;
+    const std::optional<QString> key = co_await keys().read();
+    if (!self) co_return;
+    QJsonObject params{{"has_key", has}};
+    if (key) params.insert(QStringLiteral("key"), *key);
+    try {
+        const QJsonObject reply = co_await engine().call(QStringLiteral("ai_test"), params);
+        if (!self) co_return;
+        apply(reply);
+        m_testOK = jsonread::boolean(reply, "ok");
+        m_testResult = jsonread::string(reply, "message");
+    } catch (const EngineError &e) {
+        if (!self) co_return;
+        m_testOK = false;
+        m_testResult = e.text();
+    }
+    m_testing = false;
+    emit testChanged();
+}
+
+QCoro::Task<std::optional<Warning>> AIModelState::warningIfNeeded(QString key)
+{
+    const WarningCheck check = co_await Warnings::warningIfNeeded(engine(), key);
+    co_return check.warning;
+}
+
+QCoro::Task<> AIModelState::acknowledgeWarning(QString key)
+{
+    co_await Warnings::acknowledgeWarning(engine(), key);
+}
