@@ -27,6 +27,11 @@ struct Change {
     std::optional<std::string> hash;
 };
 
+// Files a run made beside the ones it placed (parts of e-mails, PDFs, the
+// report) and the tags it set are not renames or copies: they are left as
+// they are here, never put back under another name.
+#define kMadeKinds "('created', 'tag', 'output')"
+
 std::optional<struct stat> statAt(int dirFd, const std::string& name)
 {
     struct stat st {};
@@ -100,7 +105,8 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
     std::vector<Change> changes;
     {
         auto s = store.query("SELECT id, source, target, src_dev, src_ino, src_size, src_mtime_ns, content_hash"
-                             " FROM changes WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
+                             " FROM changes WHERE run_id = ? AND state = 'done' AND kind NOT IN " kMadeKinds
+                             " ORDER BY seq DESC, id DESC",
                              runId);
         while (s.step())
             changes.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
@@ -215,7 +221,7 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
         if (created && *created && !output.empty() && fs::is_directory(output, ec) && fs::is_empty(output, ec))
             fs::remove(output, ec);
     }
-    const auto left = store.queryInt("SELECT COUNT(*) FROM changes WHERE run_id = ? AND state = 'done'", runId);
+    const auto left = store.queryInt("SELECT COUNT(*) FROM changes WHERE run_id = ? AND state = 'done' AND kind NOT IN " kMadeKinds, runId);
     if (!left || *left == 0)
         store.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);
     return out;

@@ -117,6 +117,26 @@ TEST_F(HistoryTest, RenameRunIsPutBackAndCopyRunRemoved)
     EXPECT_EQ(result.undone, 0);
 }
 
+TEST_F(HistoryTest, FilesARunMadeAreNeverPutBackUnderAnotherName)
+{
+    const auto renamed = makeRun("in_place", 3);
+    const auto before = beforeRun;
+    // The run also wrote a report beside the documents and tagged one of them.
+    const fs::path report = docs / "report.csv";
+    writeFile(report, "name,date\n");
+    store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 90, ?, ?, 'done', 'created')",
+                renamed, (docs / "scan0.txt").string(), report.string());
+    store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 91, 'red', ?, 'done', 'tag')",
+                renamed, (docs / "2020-01-01 Letter.txt").string());
+    const auto result = history::undoRun(*store, renamed, false);
+    EXPECT_EQ(result.undone, 3);
+    EXPECT_TRUE(result.errors.empty());
+    auto now = contentsOf(docs);
+    EXPECT_EQ(now.count("report.csv"), 1u); // left where the run wrote it
+    now.erase("report.csv");
+    EXPECT_EQ(now, before);
+}
+
 TEST_F(HistoryTest, ChangedFilesAreKeptAndTakenNamesNeverOverwritten)
 {
     const auto id = makeRun("in_place", 3);
