@@ -10,7 +10,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
-const QList<ShellState::PaneRow> &ShellState::panes() {
+const QList<ShellState::PaneRow>& ShellState::panes()
+{
     static const QList<PaneRow> rows = {
         {QStringLiteral("dashboard"), QStringLiteral("Dashboard"), QStringLiteral("square.grid.2x2"), false},
         {QStringLiteral("rename"), QStringLiteral("Rename Files"), QStringLiteral("tray.and.arrow.down"), false},
@@ -22,11 +23,12 @@ const QList<ShellState::PaneRow> &ShellState::panes() {
     return rows;
 }
 
-ShellState::ShellState(QObject *parent) : QObject(parent) {}
+ShellState::ShellState(QObject* parent) : QObject(parent) {}
 
-QVariantList ShellState::panesForQml() const {
+QVariantList ShellState::panesForQml() const
+{
     QVariantList out;
-    for (const PaneRow &row : panes()) {
+    for (const PaneRow& row : panes()) {
         out.append(QVariantMap{{QStringLiteral("id"), row.id},
                                {QStringLiteral("label"), row.label},
                                {QStringLiteral("icon"), row.icon},
@@ -35,13 +37,16 @@ QVariantList ShellState::panesForQml() const {
     return out;
 }
 
-QString ShellState::paneLabel(const QString &pane) {
-    for (const PaneRow &row : panes())
-        if (row.id == pane) return row.label;
+QString ShellState::paneLabel(const QString& pane)
+{
+    for (const PaneRow& row : panes())
+        if (row.id == pane)
+            return row.label;
     return {};
 }
 
-QString ShellState::title(const QString &pane) {
+QString ShellState::title(const QString& pane)
+{
     static const QList<QPair<QString, QString>> titles = {
         {QStringLiteral("insights"), QStringLiteral("Insights")},
         {QStringLiteral("privacy"), QStringLiteral("Privacy")},
@@ -50,63 +55,81 @@ QString ShellState::title(const QString &pane) {
         {QStringLiteral("verify"), QStringLiteral("Verify Archive")},
         {QStringLiteral("review"), QStringLiteral("Review")},
     };
-    for (const auto &[id, text] : titles)
-        if (id == pane) return text;
+    for (const auto& [id, text] : titles)
+        if (id == pane)
+            return text;
     const QString label = paneLabel(pane);
     return label.isEmpty() ? QStringLiteral("Datewright") : label;
 }
 
-void ShellState::setPane(const QString &pane) {
-    if (pane == m_pane) return;
-    m_pane = pane;
+void ShellState::setPane(const QString& pane)
+{
+    if (pane == pane_)
+        return;
+    pane_ = pane;
     emit paneChanged();
 }
 
-void ShellState::setRenameCameFrom(const QString &from) {
-    if (from == m_renameCameFrom) return;
-    m_renameCameFrom = from;
+void ShellState::setRenameCameFrom(const QString& from)
+{
+    if (from == renameCameFrom_)
+        return;
+    renameCameFrom_ = from;
     emit renameCameFromChanged();
 }
 
-QString ShellState::renameBackLabel() const {
-    return m_renameCameFrom.isEmpty() ? QString() : title(m_renameCameFrom);
+QString ShellState::renameBackLabel() const
+{
+    return renameCameFrom_.isEmpty() ? QString() : title(renameCameFrom_);
 }
 
-void ShellState::setSettingsPath(const QStringList &path) {
-    if (path == m_settingsPath) return;
-    m_settingsPath = path;
+void ShellState::setSettingsPath(const QStringList& path)
+{
+    if (path == settingsPath_)
+        return;
+    settingsPath_ = path;
     emit settingsPathChanged();
 }
 
-void ShellState::setSettingsBackTo(const QString &label) {
-    if (label == m_settingsBackTo) return;
-    m_settingsBackTo = label;
+void ShellState::setSettingsBackTo(const QString& label)
+{
+    if (label == settingsBackTo_)
+        return;
+    settingsBackTo_ = label;
     emit settingsBackToChanged();
 }
 
-void ShellState::setWelcoming(bool on) {
-    if (on == m_welcoming) return;
-    m_welcoming = on;
+void ShellState::setWelcoming(bool on)
+{
+    if (on == welcoming_)
+        return;
+    welcoming_ = on;
     emit welcomingChanged();
 }
 
-void ShellState::setPendingDateify(const QStringList &paths) {
-    m_pendingDateify = paths;
-    m_hasPendingDateify = true;
+void ShellState::setPendingDateify(const QStringList& paths)
+{
+    pendingDateify_ = paths;
+    hasPendingDateify_ = true;
     emit pendingDateifyChanged();
 }
 
-void ShellState::clearPendingDateify() {
-    if (!m_hasPendingDateify) return;
-    m_pendingDateify.clear();
-    m_hasPendingDateify = false;
+void ShellState::clearPendingDateify()
+{
+    if (!hasPendingDateify_)
+        return;
+    pendingDateify_.clear();
+    hasPendingDateify_ = false;
     emit pendingDateifyChanged();
 }
 
-QString ShellState::taskName(const QVariant &task) {
-    if (!task.isValid() || task.isNull()) return {};
-    if (task.metaType().id() == QMetaType::QVariantMap) return task.toMap().value(QStringLiteral("name")).toString();
-    if (const QMetaObject *meta = task.metaType().metaObject()) {
+QString ShellState::taskName(const QVariant& task)
+{
+    if (!task.isValid() || task.isNull())
+        return {};
+    if (task.metaType().id() == QMetaType::QVariantMap)
+        return task.toMap().value(QStringLiteral("name")).toString();
+    if (const QMetaObject* meta = task.metaType().metaObject()) {
         const int index = meta->indexOfProperty("name");
         if (index >= 0 && !(task.metaType().flags() & QMetaType::PointerToQObject))
             return meta->property(index).readOnGadget(task.constData()).toString();
@@ -114,116 +137,143 @@ QString ShellState::taskName(const QVariant &task) {
     return {};
 }
 
-void ShellState::startDateify(const QStringList &paths, const QVariant &task) {
+void ShellState::startDateify(const QStringList& paths, const QVariant& task)
+{
     clearPendingDateify();
     QPointer<ShellState> self(this);
     auto then = [self, paths, task] {
-        if (!self) return;
+        if (!self)
+            return;
         self->setPane(QStringLiteral("rename"));
         emit self->dateifyStarted(paths, task);
     };
-    if (m_gate)
-        m_gate(taskName(task), paths, then);
+    if (gate_)
+        gate_(taskName(task), paths, then);
     else
         then();
 }
 
-QString ShellState::settingsBackLabel(const QString &fallback) const {
-    if (m_settingsPath.isEmpty()) return QStringLiteral("Settings");
-    if (m_settingsPath.last() == QLatin1String("network")) return QStringLiteral("Network features");
-    if (m_settingsPath.last() == QLatin1String("privacy")) return QStringLiteral("Privacy and diagnostics");
+QString ShellState::settingsBackLabel(const QString& fallback) const
+{
+    if (settingsPath_.isEmpty())
+        return QStringLiteral("Settings");
+    if (settingsPath_.last() == QLatin1String("network"))
+        return QStringLiteral("Network features");
+    if (settingsPath_.last() == QLatin1String("privacy"))
+        return QStringLiteral("Privacy and diagnostics");
     return fallback;
 }
 
-void ShellState::selectSidebar(const QString &pane) {
+void ShellState::selectSidebar(const QString& pane)
+{
     setRenameCameFrom({});
     setSettingsPath({});
     setPane(pane);
 }
 
-void ShellState::openRenameFrom(const QString &from) {
+void ShellState::openRenameFrom(const QString& from)
+{
     setRenameCameFrom(from);
     setPane(QStringLiteral("rename"));
 }
 
-void ShellState::followRenameBackLink() {
-    const QString back = m_renameCameFrom;
-    if (back.isEmpty()) return;
+void ShellState::followRenameBackLink()
+{
+    const QString back = renameCameFrom_;
+    if (back.isEmpty())
+        return;
     setRenameCameFrom({});
     setPane(back);
 }
 
-void ShellState::openNetworkSettings() {
+void ShellState::openNetworkSettings()
+{
     setSettingsPath({QStringLiteral("network")});
     setPane(QStringLiteral("settings"));
 }
 
-void ShellState::openVerify(const QString &path) {
-    m_verifyPath = path;
+void ShellState::openVerify(const QString& path)
+{
+    verifyPath_ = path;
     emit verifyPathChanged();
     setPane(QStringLiteral("verify"));
 }
 
-void ShellState::openPrivacy() {
+void ShellState::openPrivacy()
+{
     setSettingsBackTo(settingsBackLabel(QStringLiteral("Privacy and diagnostics")));
     setPane(QStringLiteral("privacy"));
 }
 
-void ShellState::openAcknowledgements() {
+void ShellState::openAcknowledgements()
+{
     setSettingsBackTo(settingsBackLabel(QStringLiteral("Privacy and diagnostics")));
     setPane(QStringLiteral("acknowledgements"));
 }
 
-void ShellState::openAI() {
+void ShellState::openAI()
+{
     setSettingsBackTo(settingsBackLabel(QStringLiteral("Network features")));
     setPane(QStringLiteral("ai"));
 }
 
-void ShellState::finishWelcome() {
+void ShellState::finishWelcome()
+{
     setWelcoming(false);
     setPane(QStringLiteral("rename"));
-    if (!m_engine) return;
-    [](Engine *engine) -> QCoro::Task<> {
+    if (!engine_)
+        return;
+    [](Engine* engine) -> QCoro::Task<> {
         try {
             co_await engine->call(QStringLiteral("onboarding_done"));
-        } catch (const EngineError &) {
-        }
-    }(m_engine);
+        } catch (const EngineError&) {}
+    }(engine_);
 }
 
-QStringList ShellState::commandLinePaths(const QStringList &argumentsAfterFirst) {
+QStringList ShellState::commandLinePaths(const QStringList& argumentsAfterFirst)
+{
     QStringList kept;
-    for (const QString &arg : argumentsAfterFirst) {
-        if (arg.isEmpty() || arg.startsWith(QLatin1Char('-'))) continue;
-        if (QFileInfo::exists(arg)) kept.append(arg);
+    for (const QString& arg : argumentsAfterFirst) {
+        if (arg.isEmpty() || arg.startsWith(QLatin1Char('-')))
+            continue;
+        if (QFileInfo::exists(arg))
+            kept.append(arg);
     }
     return kept;
 }
 
-void ShellState::openPaths(const QStringList &paths) {
+void ShellState::openPaths(const QStringList& paths)
+{
     const QStringList kept = commandLinePaths(paths);
-    if (kept.isEmpty()) return;
+    if (kept.isEmpty())
+        return;
     setPane(QStringLiteral("rename"));
-    if (m_rename) m_rename->add(kept);
+    if (rename_)
+        rename_->add(kept);
 }
 
-QCoro::Task<> ShellState::start(QStringList arguments) {
-    if (m_rename) co_await m_rename->start();
-    if (m_engine) {
+QCoro::Task<> ShellState::start(QStringList arguments)
+{
+    if (rename_)
+        co_await rename_->start();
+    if (engine_) {
         try {
-            const QJsonObject result = co_await m_engine->call(QStringLiteral("onboarding"));
+            const QJsonObject result = co_await engine_->call(QStringLiteral("onboarding"));
             const QJsonValue needed = result.value(QStringLiteral("needed"));
-            if (needed.isBool() && needed.toBool()) setWelcoming(true);
-        } catch (const EngineError &) {
+            if (needed.isBool() && needed.toBool())
+                setWelcoming(true);
+        } catch (const EngineError&) {
             // Not shown: the walkthrough simply stays closed.
         }
     }
     // Files of the quick action go through its confirmation, not straight in.
-    if (arguments.value(1) != QLatin1String(FinderService::option)) openPaths(arguments.mid(1));
+    if (arguments.value(1) != QLatin1String(FinderService::option))
+        openPaths(arguments.mid(1));
     emit started();
 }
 
-void ShellState::startFromQml(const QStringList &arguments) {
+void ShellState::startFromQml(const QStringList& arguments)
+{
     // The shell outlives its start task (it is owned by the application).
     start(arguments);
 }

@@ -38,54 +38,54 @@ public:
         QString icon;
         bool muted;
     };
-    static const QList<PaneRow> &panes();
+    static const QList<PaneRow>& panes();
     // The automatic set-up gate in front of a chosen task: runs `then` now, or
     // once the set-up is done.
-    using Gate = std::function<void(const QString &task, const QStringList &paths, std::function<void()> then)>;
+    using Gate = std::function<void(const QString& task, const QStringList& paths, std::function<void()> then)>;
 
-    explicit ShellState(QObject *parent = nullptr);
+    explicit ShellState(QObject* parent = nullptr);
 
-    void setEngine(Engine *engine) { m_engine = engine; }
-    void setRenameWorkflow(RenameWorkflow *rename) { m_rename = rename; }
-    void setGate(Gate gate) { m_gate = std::move(gate); }
+    void setEngine(Engine* engine) { engine_ = engine; }
+    void setRenameWorkflow(RenameWorkflow* rename) { rename_ = rename; }
+    void setGate(Gate gate) { gate_ = std::move(gate); }
 
-    QString pane() const { return m_pane; }
-    void setPane(const QString &pane);
-    QString currentTitle() const { return title(m_pane); }
-    QString renameCameFrom() const { return m_renameCameFrom; }
+    QString pane() const { return pane_; }
+    void setPane(const QString& pane);
+    QString currentTitle() const { return title(pane_); }
+    QString renameCameFrom() const { return renameCameFrom_; }
     QString renameBackLabel() const;
-    QStringList settingsPath() const { return m_settingsPath; }
-    void setSettingsPath(const QStringList &path);
-    QString settingsBackTo() const { return m_settingsBackTo; }
-    bool welcoming() const { return m_welcoming; }
+    QStringList settingsPath() const { return settingsPath_; }
+    void setSettingsPath(const QStringList& path);
+    QString settingsBackTo() const { return settingsBackTo_; }
+    bool welcoming() const { return welcoming_; }
     void setWelcoming(bool on);
-    QString verifyPath() const { return m_verifyPath; }
-    bool hasVerifyPath() const { return !m_verifyPath.isNull(); }
-    QStringList pendingDateify() const { return m_pendingDateify; }
-    bool hasPendingDateify() const { return m_hasPendingDateify; }
-    void setPendingDateify(const QStringList &paths);
+    QString verifyPath() const { return verifyPath_; }
+    bool hasVerifyPath() const { return !verifyPath_.isNull(); }
+    QStringList pendingDateify() const { return pendingDateify_; }
+    bool hasPendingDateify() const { return hasPendingDateify_; }
+    void setPendingDateify(const QStringList& paths);
     // The quick-action sheet was cancelled.
     Q_INVOKABLE void clearPendingDateify();
     // The sheet's confirm: closes it, passes the task (a Preset value, or null) through
     // the gate, then shows Rename Files and hands the files over (`dateifyStarted`).
-    Q_INVOKABLE void startDateify(const QStringList &paths, const QVariant &task);
+    Q_INVOKABLE void startDateify(const QStringList& paths, const QVariant& task);
     // The name of a task value (a gadget or a map with `name`); "" for none.
-    static QString taskName(const QVariant &task);
+    static QString taskName(const QVariant& task);
     QVariantList panesForQml() const;
 
-    Q_INVOKABLE static QString titleFor(const QString &pane) { return title(pane); }
-    static QString title(const QString &pane);
-    Q_INVOKABLE static QString paneLabel(const QString &pane);
-    Q_INVOKABLE QString settingsBackLabel(const QString &fallback) const;
+    Q_INVOKABLE static QString titleFor(const QString& pane) { return title(pane); }
+    static QString title(const QString& pane);
+    Q_INVOKABLE static QString paneLabel(const QString& pane);
+    Q_INVOKABLE QString settingsBackLabel(const QString& fallback) const;
 
     // The sidebar's selection: clears the back link and the Settings sub-page first.
-    Q_INVOKABLE void selectSidebar(const QString &pane);
+    Q_INVOKABLE void selectSidebar(const QString& pane);
 
     // Callbacks handed to the panes.
-    Q_INVOKABLE void openRenameFrom(const QString &from);
+    Q_INVOKABLE void openRenameFrom(const QString& from);
     Q_INVOKABLE void followRenameBackLink();
     Q_INVOKABLE void openNetworkSettings();
-    Q_INVOKABLE void openVerify(const QString &path);
+    Q_INVOKABLE void openVerify(const QString& path);
     Q_INVOKABLE void openPrivacy();
     Q_INVOKABLE void openAcknowledgements();
     Q_INVOKABLE void openAI();
@@ -94,15 +94,15 @@ public:
     Q_INVOKABLE void finishWelcome();
 
     // Paths of the command line that are worth opening: no flags, existing only.
-    static QStringList commandLinePaths(const QStringList &argumentsAfterFirst);
+    static QStringList commandLinePaths(const QStringList& argumentsAfterFirst);
 
     // The start task: the rename model's start, the walkthrough question, then
     // the command-line paths (all arguments, the program first).
     QCoro::Task<> start(QStringList arguments);
-    Q_INVOKABLE void startFromQml(const QStringList &arguments);
+    Q_INVOKABLE void startFromQml(const QStringList& arguments);
 
     // Opens existing paths in Rename Files (command line or a second launch).
-    void openPaths(const QStringList &paths);
+    void openPaths(const QStringList& paths);
 
 signals:
     void paneChanged();
@@ -113,22 +113,22 @@ signals:
     void verifyPathChanged();
     void pendingDateifyChanged();
     // The rename model empties the batch, reloads the tasks, chooses `task` and plans `paths`.
-    void dateifyStarted(const QStringList &paths, const QVariant &task);
+    void dateifyStarted(const QStringList& paths, const QVariant& task);
     void started();
 
 private:
-    void setRenameCameFrom(const QString &from);
-    void setSettingsBackTo(const QString &label);
+    void setRenameCameFrom(const QString& from);
+    void setSettingsBackTo(const QString& label);
 
-    Engine *m_engine = nullptr;
-    RenameWorkflow *m_rename = nullptr;
-    QString m_pane = QStringLiteral("dashboard");
-    QString m_renameCameFrom;
-    QStringList m_settingsPath;
-    QString m_settingsBackTo = QStringLiteral("Settings");
-    bool m_welcoming = false;
-    QString m_verifyPath;
-    QStringList m_pendingDateify;
-    bool m_hasPendingDateify = false;
-    Gate m_gate;
+    Engine* engine_ = nullptr;
+    RenameWorkflow* rename_ = nullptr;
+    QString pane_ = QStringLiteral("dashboard");
+    QString renameCameFrom_;
+    QStringList settingsPath_;
+    QString settingsBackTo_ = QStringLiteral("Settings");
+    bool welcoming_ = false;
+    QString verifyPath_;
+    QStringList pendingDateify_;
+    bool hasPendingDateify_ = false;
+    Gate gate_;
 };

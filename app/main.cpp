@@ -46,19 +46,23 @@ namespace {
 
 const QUrl mainQml(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml"));
 
-QQuickWindow *mainWindow(QQmlApplicationEngine &qml) {
-    for (QObject *root : qml.rootObjects())
-        if (auto *w = qobject_cast<QQuickWindow *>(root)) return w;
+QQuickWindow* mainWindow(QQmlApplicationEngine& qml)
+{
+    for (QObject* root : qml.rootObjects())
+        if (auto* w = qobject_cast<QQuickWindow*>(root))
+            return w;
     return nullptr;
 }
 
-void showMainWindow(QQmlApplicationEngine &qml) {
-    QQuickWindow *window = mainWindow(qml);
+void showMainWindow(QQmlApplicationEngine& qml)
+{
+    QQuickWindow* window = mainWindow(qml);
     if (!window) {
         qml.load(mainQml);
         window = mainWindow(qml);
     }
-    if (!window) return;
+    if (!window)
+        return;
     window->show();
     window->raise();
     window->requestActivate();
@@ -72,24 +76,27 @@ void menuPanelForReviewPlaceholder() {}
 // Whether this process is the first of the session. The claim is awaited in
 // the application's own event loop, run until it ends, before anything else
 // exists.
-bool claimInstance(SingleInstance &instance, const QStringList &arguments) {
+bool claimInstance(SingleInstance& instance, const QStringList& arguments)
+{
     struct State {
         bool done = false;
         bool first = true;
     } state;
-    auto run = [](SingleInstance *instance, QStringList arguments, State *state) -> QCoro::Task<> {
+    auto run = [](SingleInstance* instance, QStringList arguments, State* state) -> QCoro::Task<> {
         state->first = co_await instance->claim(std::move(arguments));
         state->done = true;
         QCoreApplication::exit(0);
     };
     auto task = run(&instance, arguments, &state);
-    if (!state.done) QApplication::exec();
+    if (!state.done)
+        QApplication::exec();
     return state.first;
 }
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[])
+{
     QElapsedTimer sinceStart;
     sinceStart.start();
     // The quick action with no file selected ends here.
@@ -102,14 +109,16 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(DATEWRIGHT_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(DATEWRIGHT_APP_ID));
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(DATEWRIGHT_APP_ID),
-                                                 QIcon(QStringLiteral(":/qt/qml/Datewright/Ui/images/TileGradient.png"))));
+    QApplication::setWindowIcon(QIcon::fromTheme(
+        QStringLiteral(DATEWRIGHT_APP_ID), QIcon(QStringLiteral(":/qt/qml/Datewright/Ui/images/TileGradient.png"))));
 
     QStringList arguments = QApplication::arguments();
     const std::optional<QStringList> dateifyPaths = FinderService::quickActionPaths(arguments);
-    if (dateifyPaths) arguments = QStringList{arguments.value(0), QLatin1String(FinderService::option)} + *dateifyPaths;
+    if (dateifyPaths)
+        arguments = QStringList{arguments.value(0), QLatin1String(FinderService::option)} + *dateifyPaths;
     SingleInstance instance;
-    if (!claimInstance(instance, arguments)) return 0;
+    if (!claimInstance(instance, arguments))
+        return 0;
     // The keyring's session is opened while the window loads, not on the first plan's path.
     Keychain::warmUp();
 
@@ -118,7 +127,7 @@ int main(int argc, char *argv[]) {
     shell.setEngine(&Engine::shared());
     shell.setRenameWorkflow(&model);
     // A task chosen from the quick action passes the automatic set-up first.
-    shell.setGate([](const QString &task, const QStringList &paths, std::function<void()> then) {
+    shell.setGate([](const QString& task, const QStringList& paths, std::function<void()> then) {
         AutoSetupGate::shared().run(task, paths, std::move(then));
     });
 
@@ -140,10 +149,11 @@ int main(int argc, char *argv[]) {
 
     // For start-up measurements: the time to the first frame, on standard error.
     if (qEnvironmentVariableIsSet("DATEWRIGHT_STARTUP_TRACE")) {
-        if (QQuickWindow *window = mainWindow(qml)) {
+        if (QQuickWindow* window = mainWindow(qml)) {
             QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&sinceStart, window] {
                 static bool once = false;
-                if (once) return;
+                if (once)
+                    return;
                 once = true;
                 std::fprintf(stderr, "first frame after %lld ms\n", (long long)sinceStart.elapsed());
                 QObject::disconnect(window, &QQuickWindow::frameSwapped, nullptr, nullptr);
@@ -151,8 +161,9 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    QObject::connect(&instance, &SingleInstance::handedOver, &app, [&](const QStringList &args) {
-        if (FinderService::shared().handleArguments(args)) return;
+    QObject::connect(&instance, &SingleInstance::handedOver, &app, [&](const QStringList& args) {
+        if (FinderService::shared().handleArguments(args))
+            return;
         showMainWindow(qml);
         shell.openPaths(args.mid(1));
     });
@@ -175,10 +186,10 @@ int main(int argc, char *argv[]) {
 
     LaunchSteps steps;
     steps.restoreFolders = [] { return FolderRestore::restoreFolders(Engine::shared(), FolderAccess::shared()); };
-    steps.applyAppearance = [](const QString &name) { Appearance::shared().apply(name); };
+    steps.applyAppearance = [](const QString& name) { Appearance::shared().apply(name); };
     steps.showMenuBarIcon = menuBarIconPlaceholder;
     steps.openMenuPanelForReview = menuPanelForReviewPlaceholder;
-    steps.setPanelFolders = [](const QJsonArray &folders) {
+    steps.setPanelFolders = [](const QJsonArray& folders) {
         MenuBarPanelModel::shared().setFolders(readWatchFolders({{QStringLiteral("folders"), folders}}));
     };
     steps.loadTokenCatalog = [] { return TokenCatalog::shared().ensureLoaded(); };
@@ -187,8 +198,9 @@ int main(int argc, char *argv[]) {
 
     // A window must exist two seconds after launch; otherwise ask for one.
     QTimer::singleShot(2000, &app, [&] {
-        QQuickWindow *window = mainWindow(qml);
-        if (window && window->isVisible()) return;
+        QQuickWindow* window = mainWindow(qml);
+        if (window && window->isVisible())
+            return;
         std::fputs("launched with no window; asking for one\n", stderr);
         showMainWindow(qml);
     });

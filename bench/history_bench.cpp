@@ -47,9 +47,10 @@ struct Journal {
                 .run();
             const auto id = store->lastInsertRowId();
             for (int c = 0; c < kChangesPerRun; ++c)
-                change.bind(id, c, "/nowhere/in/file" + std::to_string(c) + ".pdf",
-                            "/nowhere/in/2020-01-01 (" + std::to_string(c) + ").pdf", std::string(ts),
-                            std::string(copy ? "copy" : "rename"))
+                change
+                    .bind(id, c, "/nowhere/in/file" + std::to_string(c) + ".pdf",
+                          "/nowhere/in/2020-01-01 (" + std::to_string(c) + ").pdf", std::string(ts),
+                          std::string(copy ? "copy" : "rename"))
                     .run();
         }
         t.commit();
@@ -106,9 +107,10 @@ void BM_Undo(benchmark::State& state)
                 std::ofstream(now) << "document " << i;
                 struct stat st {};
                 ::stat(now.c_str(), &st);
-                change.bind(run, i, old.string(), now.string(), static_cast<std::int64_t>(st.st_dev),
-                            static_cast<std::int64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
-                            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec)
+                change
+                    .bind(run, i, old.string(), now.string(), static_cast<std::int64_t>(st.st_dev),
+                          static_cast<std::int64_t>(st.st_ino), static_cast<std::int64_t>(st.st_size),
+                          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec)
                     .run();
             }
             t.commit();

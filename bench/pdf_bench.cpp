@@ -100,7 +100,8 @@ int main(int argc, char** argv)
         int k = 0;
         convertAll(files, dir / "out-single", 1, [&](const fs::path& in, const fs::path& out) {
             // A LibreOffice of its own, with a new profile, for every file.
-            pdf::OfficePool once({"/usr/bin/soffice", 1, std::chrono::seconds(120), dir / ("once-" + std::to_string(k++))});
+            pdf::OfficePool once(
+                {"/usr/bin/soffice", 1, std::chrono::seconds(120), dir / ("once-" + std::to_string(k++))});
             once.convert(in, out);
             fs::remove_all(dir / ("once-" + std::to_string(k - 1)));
         });

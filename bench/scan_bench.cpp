@@ -34,7 +34,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 class Engine {
 public:
@@ -209,90 +212,90 @@ int main(int argc, char** argv)
     // 1. 5,000 JPEGs.
     const fs::path jpegs = scratch / "jpegs";
     if (const char* p = std::getenv("DW_BENCH_PARTS"); !p || std::string(p).find('1') != std::string::npos) {
-    makeJpegs(jpegs, 5000, seed);
-    dw::engine::test::backdateTree(jpegs);
-    {
-        dropCaches();
-        Engine e(engine, scratch / "settings1");
-        auto [first, firstMs] = e.scan(jpegs);
-        std::size_t dated = 0;
-        for (const auto& i : first["items"])
-            dated += i.contains("date") && i["date_source"] == "photo metadata (EXIF)";
-        auto [second, secondMs] = e.scan(jpegs);
-        dropCaches();
-        const double exifMs = timeCommand("exiftool -q -r -j -DateTimeOriginal '" + jpegs.string() + "' > '" +
-                                          (scratch / "exiftool.json").string() + "'");
-        std::printf("5,000 JPEGs: %zu rows, %zu dated from EXIF\n", first["items"].size(), dated);
-        std::printf("  first plan (cold cache)  %8.1f ms\n", firstMs);
-        std::printf("  second plan (cached)     %8.1f ms   first/second = %.1fx (target >= 10x)\n", secondMs,
-                    firstMs / secondMs);
-        std::printf("  exiftool -j -DateTimeOriginal %8.1f ms   exiftool/first = %.1fx (target >= 20x)\n\n", exifMs,
-                    exifMs / firstMs);
-    }
-    fs::remove_all(jpegs);
+        makeJpegs(jpegs, 5000, seed);
+        dw::engine::test::backdateTree(jpegs);
+        {
+            dropCaches();
+            Engine e(engine, scratch / "settings1");
+            auto [first, firstMs] = e.scan(jpegs);
+            std::size_t dated = 0;
+            for (const auto& i : first["items"])
+                dated += i.contains("date") && i["date_source"] == "photo metadata (EXIF)";
+            auto [second, secondMs] = e.scan(jpegs);
+            dropCaches();
+            const double exifMs = timeCommand("exiftool -q -r -j -DateTimeOriginal '" + jpegs.string() + "' > '" +
+                                              (scratch / "exiftool.json").string() + "'");
+            std::printf("5,000 JPEGs: %zu rows, %zu dated from EXIF\n", first["items"].size(), dated);
+            std::printf("  first plan (cold cache)  %8.1f ms\n", firstMs);
+            std::printf("  second plan (cached)     %8.1f ms   first/second = %.1fx (target >= 10x)\n", secondMs,
+                        firstMs / secondMs);
+            std::printf("  exiftool -j -DateTimeOriginal %8.1f ms   exiftool/first = %.1fx (target >= 20x)\n\n", exifMs,
+                        exifMs / firstMs);
+        }
+        fs::remove_all(jpegs);
     }
 
     const char* parts = std::getenv("DW_BENCH_PARTS"); // e.g. "1", "23"; all when unset
     auto part = [&](char p) { return !parts || std::string(parts).find(p) != std::string::npos; };
     // 2. status while 50,000 files are scanned.
     if (part('2')) {
-    const fs::path many = scratch / "many";
-    makeCopies(many, 50000, ".jpg");
-    dw::engine::test::backdateTree(many);
-    {
-        dropCaches();
-        Engine e(engine, scratch / "settings2");
-        std::vector<double> times;
-        auto [done, scanMs] = e.scan(many, &times);
-        const auto slow = std::count_if(times.begin(), times.end(), [](double t) { return t >= 5.0; });
-        std::printf("50,000 files: scan %.1f ms, %zu rows; status while scanning: %zu calls, median %.3f ms, "
-                    "p99 %.3f ms, max %.3f ms, %ld at or over 5 ms (target < 5 ms)\n\n",
-                    scanMs, done["items"].size(), times.size(), percentile(times, 0.5), percentile(times, 0.99),
-                    times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()), static_cast<long>(slow));
-    }
-    fs::remove_all(many);
+        const fs::path many = scratch / "many";
+        makeCopies(many, 50000, ".jpg");
+        dw::engine::test::backdateTree(many);
+        {
+            dropCaches();
+            Engine e(engine, scratch / "settings2");
+            std::vector<double> times;
+            auto [done, scanMs] = e.scan(many, &times);
+            const auto slow = std::count_if(times.begin(), times.end(), [](double t) { return t >= 5.0; });
+            std::printf("50,000 files: scan %.1f ms, %zu rows; status while scanning: %zu calls, median %.3f ms, "
+                        "p99 %.3f ms, max %.3f ms, %ld at or over 5 ms (target < 5 ms)\n\n",
+                        scanMs, done["items"].size(), times.size(), percentile(times, 0.5), percentile(times, 0.99),
+                        times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()), static_cast<long>(slow));
+        }
+        fs::remove_all(many);
     }
 
     // 3. memory with 100,000 rows.
     if (part('3')) {
-    const fs::path huge = scratch / "huge";
-    makeCopies(huge, 100000, ".jpg");
-    dw::engine::test::backdateTree(huge);
-    {
-        Engine e(engine, scratch / "settings3");
-        auto [done, scanMs] = e.scan(huge);
-        std::printf("100,000 files: scan %.1f ms, %zu rows; engine peak memory %.1f MB (target < 300 MB)\n", scanMs,
-                    done["items"].size(), e.peakKiB() / 1024.0);
-    }
+        const fs::path huge = scratch / "huge";
+        makeCopies(huge, 100000, ".jpg");
+        dw::engine::test::backdateTree(huge);
+        {
+            Engine e(engine, scratch / "settings3");
+            auto [done, scanMs] = e.scan(huge);
+            std::printf("100,000 files: scan %.1f ms, %zu rows; engine peak memory %.1f MB (target < 300 MB)\n", scanMs,
+                        done["items"].size(), e.peakKiB() / 1024.0);
+        }
     }
     // 4. the archive check against the first plan, alternating which goes first.
     if (part('4')) {
-    const fs::path named = scratch / "named";
-    const int files = 10000;
-    makeNamed(named, files);
-    dw::engine::test::backdateTree(named);
-    std::vector<double> plans, checks;
-    std::size_t flagged = 0, scanned = 0;
-    for (int run = 0; run < 6; ++run) {
-        const bool checkFirst = run % 2 == 1;
-        for (int k = 0; k < 2; ++k) {
-            const bool check = (k == 0) == checkFirst;
-            dropCaches();
-            Engine e(engine, scratch / ("settings4-" + std::to_string(run) + "-" + std::to_string(k)));
-            auto [done, took] = check ? e.scan(named, nullptr, "verify", "verify_status") : e.scan(named);
-            (check ? checks : plans).push_back(took);
-            if (check) {
-                flagged = done["items"].size();
-                scanned = done.value("scanned", 0);
+        const fs::path named = scratch / "named";
+        const int files = 10000;
+        makeNamed(named, files);
+        dw::engine::test::backdateTree(named);
+        std::vector<double> plans, checks;
+        std::size_t flagged = 0, scanned = 0;
+        for (int run = 0; run < 6; ++run) {
+            const bool checkFirst = run % 2 == 1;
+            for (int k = 0; k < 2; ++k) {
+                const bool check = (k == 0) == checkFirst;
+                dropCaches();
+                Engine e(engine, scratch / ("settings4-" + std::to_string(run) + "-" + std::to_string(k)));
+                auto [done, took] = check ? e.scan(named, nullptr, "verify", "verify_status") : e.scan(named);
+                (check ? checks : plans).push_back(took);
+                if (check) {
+                    flagged = done["items"].size();
+                    scanned = done.value("scanned", 0);
+                }
             }
         }
-    }
-    const double plan = percentile(plans, 0.5), check = percentile(checks, 0.5);
-    std::printf("%d named photos and PDFs, median of %zu: first plan %.1f ms (%.0f files/s), check %.1f ms "
-                "(%.0f files/s), check/plan = %.2f; %zu scanned, %zu flagged\n",
-                files, plans.size(), plan, files / plan * 1000, check, files / check * 1000, check / plan, scanned,
-                flagged);
-    fs::remove_all(named);
+        const double plan = percentile(plans, 0.5), check = percentile(checks, 0.5);
+        std::printf("%d named photos and PDFs, median of %zu: first plan %.1f ms (%.0f files/s), check %.1f ms "
+                    "(%.0f files/s), check/plan = %.2f; %zu scanned, %zu flagged\n",
+                    files, plans.size(), plan, files / plan * 1000, check, files / check * 1000, check / plan, scanned,
+                    flagged);
+        fs::remove_all(named);
     }
     fs::remove_all(scratch);
     return 0;

@@ -61,9 +61,18 @@ void findDates(benchmark::State& state, const std::string& text)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.counters["dates"] = static_cast<double>(found);
 }
-void BM_FindDatesInProse(benchmark::State& state) { findDates(state, proseText(1 << 20)); }
-void BM_FindDatesInFigures(benchmark::State& state) { findDates(state, sampleText(1 << 20)); }
-void BM_FindDatesInUndatedProse(benchmark::State& state) { findDates(state, proseText(1 << 20, false)); }
+void BM_FindDatesInProse(benchmark::State& state)
+{
+    findDates(state, proseText(1 << 20));
+}
+void BM_FindDatesInFigures(benchmark::State& state)
+{
+    findDates(state, sampleText(1 << 20));
+}
+void BM_FindDatesInUndatedProse(benchmark::State& state)
+{
+    findDates(state, proseText(1 << 20, false));
+}
 BENCHMARK(BM_FindDatesInProse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDatesInUndatedProse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindDatesInFigures)->Unit(benchmark::kMillisecond);

@@ -52,9 +52,9 @@ int main(int argc, char** argv)
     Context context(std::move(options));
     watch::WatchService service(context.store(), root / "settings", std::chrono::milliseconds(settleMs));
     watch::Recipe recipe;
-    recipe.naming = naming::namingOptions(Json::object(), settings::value(context, "token_separator"),
-                                          settings::value(context, "date_format"),
-                                          settings::value(context, "undated_mode"), settings::value(context, "day_first"));
+    recipe.naming = naming::namingOptions(
+        Json::object(), settings::value(context, "token_separator"), settings::value(context, "date_format"),
+        settings::value(context, "undated_mode"), settings::value(context, "day_first"));
     service.setRecipes({{"", recipe}});
 
     // The bench's own watch sees each rename as the old name moving away.
@@ -98,9 +98,12 @@ int main(int argc, char** argv)
         std::printf("nothing was renamed\n");
         return 1;
     }
-    const auto pct = [&](double q) { return latency[std::min(latency.size() - 1, size_t(q * double(latency.size())))]; };
+    const auto pct = [&](double q) {
+        return latency[std::min(latency.size() - 1, size_t(q * double(latency.size())))];
+    };
     std::printf("settle %d ms, %d folders, %zu of %d arrivals renamed\n", settleMs, kFolders, latency.size(), kFiles);
-    std::printf("last write -> renamed: median %.0f ms, p99 %.0f ms, max %.0f ms\n", pct(0.5), pct(0.99), latency.back());
+    std::printf("last write -> renamed: median %.0f ms, p99 %.0f ms, max %.0f ms\n", pct(0.5), pct(0.99),
+                latency.back());
 
     // Idle: nothing arrives for 5 s.
     std::this_thread::sleep_for(std::chrono::milliseconds(settleMs + 500));

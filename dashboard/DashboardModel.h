@@ -23,14 +23,14 @@ struct Activity {
     Q_PROPERTY(QString path MEMBER path)
 public:
     Activity() = default;
-    explicit Activity(const QJsonObject &dict);
+    explicit Activity(const QJsonObject& dict);
 
     QUuid id = QUuid::createUuid();
     QString when, oldName, newName, kind, path;
     QString idText() const { return id.toString(QUuid::WithoutBraces); }
 
     // One row per element of `recent`; empty unless it is a list of dictionaries.
-    static QList<Activity> listFrom(const QJsonValue &value);
+    static QList<Activity> listFrom(const QJsonValue& value);
 };
 
 // The home pane's greeting, journal counts, latest renames, tasks and the
@@ -63,34 +63,34 @@ class DashboardModel : public QObject {
     Q_PROPERTY(QString appearance READ appearance NOTIFY switchesChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
 public:
-    explicit DashboardModel(QObject *parent = nullptr);
-    DashboardModel(Engine &engine, QObject *parent = nullptr);
+    explicit DashboardModel(QObject* parent = nullptr);
+    DashboardModel(Engine& engine, QObject* parent = nullptr);
 
-    QString greeting() const { return m_greeting; }
-    QString emoji() const { return m_emoji; }
-    QString name() const { return m_name; }
-    qint64 files() const { return m_files; }
-    qint64 runs() const { return m_runs; }
-    qint64 weekFiles() const { return m_weekFiles; }
-    qint64 dated() const { return m_dated; }
-    QString timeSaved() const { return m_timeSaved; }
-    QString timeBasis() const { return m_timeBasis; }
-    const QList<Activity> &recent() const { return m_recent; }
+    QString greeting() const { return greeting_; }
+    QString emoji() const { return emoji_; }
+    QString name() const { return name_; }
+    qint64 files() const { return files_; }
+    qint64 runs() const { return runs_; }
+    qint64 weekFiles() const { return weekFiles_; }
+    qint64 dated() const { return dated_; }
+    QString timeSaved() const { return timeSaved_; }
+    QString timeBasis() const { return timeBasis_; }
+    const QList<Activity>& recent() const { return recent_; }
     QVariantList recentList() const;
-    bool hasData() const { return m_hasData; }
-    QString failure() const { return m_failure; }
-    bool loaded() const { return m_loaded; }
-    const QList<PresetEntry> &tasks() const { return m_tasks; }
+    bool hasData() const { return hasData_; }
+    QString failure() const { return failure_; }
+    bool loaded() const { return loaded_; }
+    const QList<PresetEntry>& tasks() const { return tasks_; }
     QVariantList taskList() const;
-    const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
-    QString activeTask() const { return m_activeTask; }
+    const QList<RecentTask>& recentTasks() const { return recentTasks_; }
+    QString activeTask() const { return activeTask_; }
     bool hasAutoTask() const { return taskNamed(QStringLiteral("Auto")) != nullptr; }
-    bool hasRecentTasks() const { return !m_recentTasks.isEmpty(); }
+    bool hasRecentTasks() const { return !recentTasks_.isEmpty(); }
     bool hasAiTasks() const { return !aiRows().isEmpty(); }
-    bool aiEnabled() const { return m_aiEnabled; }
-    bool placeLookupEnabled() const { return m_placeLookupEnabled; }
-    bool mediaLookupEnabled() const { return m_mediaLookupEnabled; }
-    QString appearance() const { return m_appearance; }
+    bool aiEnabled() const { return aiEnabled_; }
+    bool placeLookupEnabled() const { return placeLookupEnabled_; }
+    bool mediaLookupEnabled() const { return mediaLookupEnabled_; }
+    QString appearance() const { return appearance_; }
     QString summary() const;
 
     QCoro::Task<> load();
@@ -101,10 +101,10 @@ public:
     QCoro::Task<bool> apply(QString name);
 
     // The tasks matching `query`, best first; equal scores keep the engine's order.
-    QList<PresetEntry> matches(const QString &query) const;
+    QList<PresetEntry> matches(const QString& query) const;
     // What the suggestion rows show: the first six matches.
-    Q_INVOKABLE QVariantList suggestionRows(const QString &query) const;
-    Q_INVOKABLE QString firstMatch(const QString &query) const;
+    Q_INVOKABLE QVariantList suggestionRows(const QString& query) const;
+    Q_INVOKABLE QString firstMatch(const QString& query) const;
 
     // The pills' panels: the task named exactly "Auto" (one row or none),
     // the first five recent tasks that still exist, and the
@@ -129,26 +129,26 @@ signals:
 private:
     // One engine call whose reply is not read; a failure goes to `failure`.
     QCoro::Task<bool> send(QString method, QJsonObject params);
-    void setFailure(const QString &text);
-    TaskRowData rowFor(const PresetEntry &t, const QString &query, const QString &lastUsed) const;
-    const PresetEntry *taskNamed(const QString &name) const;
+    void setFailure(const QString& text);
+    TaskRowData rowFor(const PresetEntry& t, const QString& query, const QString& lastUsed) const;
+    const PresetEntry* taskNamed(const QString& name) const;
     void setSwitches(bool on);
 
-    Engine &m_engine;
-    QString m_greeting = QStringLiteral("Hello");
-    QString m_emoji = QStringLiteral("\u2600\ufe0f");
-    QString m_name;
-    qint64 m_files = 0, m_runs = 0, m_weekFiles = 0, m_dated = 0;
-    QString m_timeSaved, m_timeBasis;
-    QList<Activity> m_recent;
-    bool m_hasData = false;
-    QString m_failure;
-    bool m_loaded = false;
-    QList<PresetEntry> m_tasks;
-    QList<RecentTask> m_recentTasks;
-    QString m_activeTask;
-    bool m_aiEnabled = false, m_placeLookupEnabled = false, m_mediaLookupEnabled = false;
-    QString m_appearance = QStringLiteral("system");
+    Engine& engine_;
+    QString greeting_ = QStringLiteral("Hello");
+    QString emoji_ = QStringLiteral("\u2600\ufe0f");
+    QString name_;
+    qint64 files_ = 0, runs_ = 0, weekFiles_ = 0, dated_ = 0;
+    QString timeSaved_, timeBasis_;
+    QList<Activity> recent_;
+    bool hasData_ = false;
+    QString failure_;
+    bool loaded_ = false;
+    QList<PresetEntry> tasks_;
+    QList<RecentTask> recentTasks_;
+    QString activeTask_;
+    bool aiEnabled_ = false, placeLookupEnabled_ = false, mediaLookupEnabled_ = false;
+    QString appearance_ = QStringLiteral("system");
     // Bumped by each switch press: an older press's failure does not undo a newer one.
-    int m_switchGeneration = 0;
+    int switchGeneration_ = 0;
 };

@@ -17,11 +17,11 @@ public:
     enum Panel { None = -1, Auto, RecentTasks, PdfTools, AiTools, RecentActivity };
     Q_ENUM(Panel)
 
-    explicit PanelState(QObject *parent = nullptr);
+    explicit PanelState(QObject* parent = nullptr);
 
-    int openPanel() const { return m_open; }
-    int highlighted() const { return m_highlighted; }
-    bool openedByHover() const { return m_byHover; }
+    int openPanel() const { return open_; }
+    int highlighted() const { return highlighted_; }
+    bool openedByHover() const { return byHover_; }
     // The dwell before a hover opens and the pause before a close, in ms.
     void setDelays(int openMs, int closeMs);
 
@@ -49,10 +49,10 @@ private:
     void setOpen(int panel, bool byHover);
     void setHighlighted(int row);
 
-    int m_open = None;
-    int m_highlighted = -1;
-    bool m_byHover = false;
-    int m_pendingOpen = None;
-    QTimer m_openTimer;
-    QTimer m_closeTimer;
+    int open_ = None;
+    int highlighted_ = -1;
+    bool byHover_ = false;
+    int pendingOpen_ = None;
+    QTimer openTimer_;
+    QTimer closeTimer_;
 };

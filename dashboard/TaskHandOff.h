@@ -18,14 +18,14 @@ class TaskHandOff : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool leaving READ leaving NOTIFY leavingChanged)
 public:
-    explicit TaskHandOff(QObject *parent = nullptr);
+    explicit TaskHandOff(QObject* parent = nullptr);
 
     // The gate used; the process-wide one unless a test sets another.
-    void setGate(AutoSetupGate *gate) { m_gate = gate; }
-    bool leaving() const { return m_leaving; }
+    void setGate(AutoSetupGate* gate) { gate_ = gate; }
+    bool leaving() const { return leaving_; }
 
     // Passes the gate, then hands over. An empty name does nothing.
-    Q_INVOKABLE void choose(DashboardModel *model, RenameModel *rename, const QString &name);
+    Q_INVOKABLE void choose(DashboardModel* model, RenameModel* rename, const QString& name);
     // After the gate: the task is active before Rename Files plans anything;
     // a refused task stays on the home pane with its failure shown.
     QCoro::Task<> handOff(QPointer<DashboardModel> model, QPointer<RenameModel> rename, QString name);
@@ -37,6 +37,6 @@ signals:
 private:
     void setLeaving(bool on);
 
-    AutoSetupGate *m_gate = nullptr;
-    bool m_leaving = false;
+    AutoSetupGate* gate_ = nullptr;
+    bool leaving_ = false;
 };

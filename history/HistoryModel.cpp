@@ -17,33 +17,45 @@ namespace {
 
 using jsonread::strings;
 
-QString text(const QJsonObject &o, const QString &key) { return jsonread::string(o, key); }
+QString text(const QJsonObject& o, const QString& key)
+{
+    return jsonread::string(o, key);
+}
 
-bool flag(const QJsonObject &o, const QString &key) { return jsonread::boolean(o, key); }
+bool flag(const QJsonObject& o, const QString& key)
+{
+    return jsonread::boolean(o, key);
+}
 
 // A whole JSON number within an int; anything else reads as 0.
-int whole(const QJsonObject &o, const QString &key) {
+int whole(const QJsonObject& o, const QString& key)
+{
     const auto n = jsonread::optInteger(o, key);
     return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
 }
 
-QList<QJsonObject> objects(const QJsonObject &o, const QString &key) {
+QList<QJsonObject> objects(const QJsonObject& o, const QString& key)
+{
     return jsonread::objects(o, key).value_or(QList<QJsonObject>());
 }
 
 // "2024-03-01T10:00:00" reads as "2024-03-01  10:00:00".
-QString whenOf(const QJsonObject &o) {
+QString whenOf(const QJsonObject& o)
+{
     return text(o, QStringLiteral("ts")).replace(QLatin1Char('T'), QStringLiteral("  "));
 }
 
-QString raisedFirst(QString s) {
-    if (!s.isEmpty()) s[0] = s[0].toUpper();
+QString raisedFirst(QString s)
+{
+    if (!s.isEmpty())
+        s[0] = s[0].toUpper();
     return s;
 }
 
 } // namespace
 
-RunRow RunRow::fromJson(const QJsonObject &o) {
+RunRow RunRow::fromJson(const QJsonObject& o)
+{
     RunRow r;
     r.run = text(o, QStringLiteral("run"));
     r.when = whenOf(o);
@@ -58,24 +70,35 @@ RunRow RunRow::fromJson(const QJsonObject &o) {
     return r;
 }
 
-QString RunRow::what() const {
+QString RunRow::what() const
+{
     QStringList parts;
-    if (renames >= 1) parts << QString::number(renames) + QStringLiteral(" renamed");
-    if (copies >= 1) parts << QString::number(copies) + QStringLiteral(" copied");
-    if (parts.isEmpty()) return QString::number(count) + QStringLiteral(" files");
+    if (renames >= 1)
+        parts << QString::number(renames) + QStringLiteral(" renamed");
+    if (copies >= 1)
+        parts << QString::number(copies) + QStringLiteral(" copied");
+    if (parts.isEmpty())
+        return QString::number(count) + QStringLiteral(" files");
     return parts.join(QStringLiteral(", "));
 }
 
-QVariantMap RunRow::toMap() const {
-    return {{QStringLiteral("run"), run},         {QStringLiteral("when"), when},
-            {QStringLiteral("kind"), kind},       {QStringLiteral("summary"), summary},
-            {QStringLiteral("count"), count},     {QStringLiteral("renames"), renames},
-            {QStringLiteral("copies"), copies},   {QStringLiteral("undoable"), undoable},
-            {QStringLiteral("removable"), removable}, {QStringLiteral("where"), where},
+QVariantMap RunRow::toMap() const
+{
+    return {{QStringLiteral("run"), run},
+            {QStringLiteral("when"), when},
+            {QStringLiteral("kind"), kind},
+            {QStringLiteral("summary"), summary},
+            {QStringLiteral("count"), count},
+            {QStringLiteral("renames"), renames},
+            {QStringLiteral("copies"), copies},
+            {QStringLiteral("undoable"), undoable},
+            {QStringLiteral("removable"), removable},
+            {QStringLiteral("where"), where},
             {QStringLiteral("what"), what()}};
 }
 
-ChangeRow ChangeRow::fromJson(const QJsonObject &o) {
+ChangeRow ChangeRow::fromJson(const QJsonObject& o)
+{
     ChangeRow c;
     c.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     c.when = whenOf(o);
@@ -86,113 +109,136 @@ ChangeRow ChangeRow::fromJson(const QJsonObject &o) {
     return c;
 }
 
-QVariantMap ChangeRow::toMap() const {
-    return {{QStringLiteral("id"), id},   {QStringLiteral("when"), when},   {QStringLiteral("kind"), kind},
-            {QStringLiteral("old"), old}, {QStringLiteral("new"), new_},    {QStringLiteral("aiModel"), aiModel}};
+QVariantMap ChangeRow::toMap() const
+{
+    return {{QStringLiteral("id"), id},   {QStringLiteral("when"), when}, {QStringLiteral("kind"), kind},
+            {QStringLiteral("old"), old}, {QStringLiteral("new"), new_},  {QStringLiteral("aiModel"), aiModel}};
 }
 
-HistoryModel::HistoryModel(QObject *parent) : HistoryModel(Engine::shared(), parent) {}
+HistoryModel::HistoryModel(QObject* parent) : HistoryModel(Engine::shared(), parent) {}
 
-HistoryModel::HistoryModel(Engine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
+HistoryModel::HistoryModel(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
 
-QVariantList HistoryModel::runList() const {
+QVariantList HistoryModel::runList() const
+{
     QVariantList out;
-    for (const RunRow &r : m_runs) out.append(r.toMap());
+    for (const RunRow& r : runs_)
+        out.append(r.toMap());
     return out;
 }
 
-QVariantList HistoryModel::recentList() const {
+QVariantList HistoryModel::recentList() const
+{
     QVariantList out;
-    for (const ChangeRow &c : m_recent) out.append(c.toMap());
+    for (const ChangeRow& c : recent_)
+        out.append(c.toMap());
     return out;
 }
 
-void HistoryModel::apply(const QJsonObject &reply) {
-    m_periodLabel = text(reply, QStringLiteral("period_label"));
-    m_periods.clear();
-    for (const QJsonObject &p : objects(reply, QStringLiteral("periods")))
-        m_periods.append(QVariantMap{{QStringLiteral("key"), text(p, QStringLiteral("key"))},
-                                     {QStringLiteral("label"), text(p, QStringLiteral("label"))}});
-    m_runs.clear();
-    for (const QJsonObject &r : objects(reply, QStringLiteral("runs"))) m_runs.append(RunRow::fromJson(r));
-    m_recent.clear();
-    for (const QJsonObject &c : objects(reply, QStringLiteral("recent"))) m_recent.append(ChangeRow::fromJson(c));
-    m_changes = whole(reply, QStringLiteral("changes"));
-    m_runsTotal = whole(reply, QStringLiteral("runs_total"));
-    m_rerunnable = whole(reply, QStringLiteral("rerunnable"));
+void HistoryModel::apply(const QJsonObject& reply)
+{
+    periodLabel_ = text(reply, QStringLiteral("period_label"));
+    periods_.clear();
+    for (const QJsonObject& p : objects(reply, QStringLiteral("periods")))
+        periods_.append(QVariantMap{{QStringLiteral("key"), text(p, QStringLiteral("key"))},
+                                    {QStringLiteral("label"), text(p, QStringLiteral("label"))}});
+    runs_.clear();
+    for (const QJsonObject& r : objects(reply, QStringLiteral("runs")))
+        runs_.append(RunRow::fromJson(r));
+    recent_.clear();
+    for (const QJsonObject& c : objects(reply, QStringLiteral("recent")))
+        recent_.append(ChangeRow::fromJson(c));
+    changes_ = whole(reply, QStringLiteral("changes"));
+    runsTotal_ = whole(reply, QStringLiteral("runs_total"));
+    rerunnable_ = whole(reply, QStringLiteral("rerunnable"));
     emit listChanged();
 }
 
-void HistoryModel::setMessage(const QString &t) {
-    if (m_message == t) return;
-    m_message = t;
+void HistoryModel::setMessage(const QString& t)
+{
+    if (message_ == t)
+        return;
+    message_ = t;
     emit messageChanged();
 }
 
-void HistoryModel::setFailure(const QString &t) {
-    if (m_failure == t) return;
-    m_failure = t;
+void HistoryModel::setFailure(const QString& t)
+{
+    if (failure_ == t)
+        return;
+    failure_ = t;
     emit failureChanged();
 }
 
-void HistoryModel::setBusy(bool b) {
-    if (m_busy == b) return;
-    m_busy = b;
+void HistoryModel::setBusy(bool b)
+{
+    if (busy_ == b)
+        return;
+    busy_ = b;
     emit busyChanged();
 }
 
-void HistoryModel::setLoaded() {
-    if (m_loaded) return;
-    m_loaded = true;
+void HistoryModel::setLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
     emit loadedChanged();
 }
 
-QCoro::Task<> HistoryModel::load() {
+QCoro::Task<> HistoryModel::load()
+{
     QPointer<HistoryModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     try {
         engine.startBundled();
-        const QJsonObject params{{QStringLiteral("period"), m_period}};
+        const QJsonObject params{{QStringLiteral("period"), period_}};
         const QJsonObject reply = co_await engine.call(QStringLiteral("history"), params);
-        if (!self) co_return;
+        if (!self)
+            co_return;
         apply(reply);
-        if (!m_totalsLoaded) {
-            m_totalsLoaded = true;
+        if (!totalsLoaded_) {
+            totalsLoaded_ = true;
             const QJsonObject dash = co_await engine.call(QStringLiteral("dashboard"));
-            if (!self) co_return;
-            m_hasData = flag(dash, QStringLiteral("has_data"));
-            m_totalDated = whole(dash, QStringLiteral("dated"));
+            if (!self)
+                co_return;
+            hasData_ = flag(dash, QStringLiteral("has_data"));
+            totalDated_ = whole(dash, QStringLiteral("dated"));
             const QJsonObject totals = dash.value(QStringLiteral("totals")).toObject();
-            m_totalFiles = whole(totals, QStringLiteral("files"));
-            m_totalRuns = whole(totals, QStringLiteral("runs"));
-            m_timeSaved = text(totals, QStringLiteral("time_saved"));
-            m_timeBasis = text(totals, QStringLiteral("time_basis"));
+            totalFiles_ = whole(totals, QStringLiteral("files"));
+            totalRuns_ = whole(totals, QStringLiteral("runs"));
+            timeSaved_ = text(totals, QStringLiteral("time_saved"));
+            timeBasis_ = text(totals, QStringLiteral("time_basis"));
             emit totalsChanged();
         }
         setFailure(QString());
-    } catch (const EngineError &e) {
-        if (!self) co_return;
+    } catch (const EngineError& e) {
+        if (!self)
+            co_return;
         setFailure(e.text());
     }
     setLoaded();
 }
 
-QCoro::Task<> HistoryModel::choose(QString period) {
+QCoro::Task<> HistoryModel::choose(QString period)
+{
     QPointer<HistoryModel> self(this);
-    if (m_period != period) {
-        m_period = period;
+    if (period_ != period) {
+        period_ = period;
         emit periodChanged();
     }
     setMessage(QString());
     co_await load();
 }
 
-QString HistoryModel::undoMessage(const QJsonObject &reply, bool allowDelete) {
+QString HistoryModel::undoMessage(const QJsonObject& reply, bool allowDelete)
+{
     const int u = whole(reply, QStringLiteral("undone"));
     const int s = whole(reply, QStringLiteral("skipped"));
     const QStringList kept = strings(reply, QStringLiteral("kept"));
     const QStringList errors = strings(reply, QStringLiteral("errors"));
-    if (u == 0 && s == 0 && kept.isEmpty() && !errors.isEmpty()) return raisedFirst(errors.first());
+    if (u == 0 && s == 0 && kept.isEmpty() && !errors.isEmpty())
+        return raisedFirst(errors.first());
 
     QString m;
     if (allowDelete)
@@ -207,92 +253,113 @@ QString HistoryModel::undoMessage(const QJsonObject &reply, bool allowDelete) {
     if (gone >= 1)
         m += QLatin1Char(' ') + QString::number(gone) +
              (gone == 1 ? QStringLiteral(" was already gone.") : QStringLiteral(" were already gone."));
-    if (!errors.isEmpty()) m += QLatin1Char(' ') + errors.first();
+    if (!errors.isEmpty())
+        m += QLatin1Char(' ') + errors.first();
     return m;
 }
 
-QString HistoryModel::clearMessage(const QJsonObject &reply) {
+QString HistoryModel::clearMessage(const QJsonObject& reply)
+{
     const int n = whole(reply, QStringLiteral("forgotten"));
-    if (n == 0) return QStringLiteral("There was nothing to clear.");
-    if (n == 1) return QStringLiteral("1 run forgotten.");
+    if (n == 0)
+        return QStringLiteral("There was nothing to clear.");
+    if (n == 1)
+        return QStringLiteral("1 run forgotten.");
     return QString::number(n) + QStringLiteral(" runs forgotten.");
 }
 
-QCoro::Task<> HistoryModel::undo(QString run, bool allowDelete) {
+QCoro::Task<> HistoryModel::undo(QString run, bool allowDelete)
+{
     QPointer<HistoryModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     setBusy(true);
     QJsonObject reply;
     try {
         const QJsonObject params{{QStringLiteral("run"), run}, {QStringLiteral("allow_delete"), allowDelete}};
         reply = co_await engine.call(QStringLiteral("undo"), params);
-    } catch (const EngineError &e) {
-        if (!self) co_return;
+    } catch (const EngineError& e) {
+        if (!self)
+            co_return;
         setFailure(e.text());
         setBusy(false);
         co_return;
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     setFailure(QString());
     setMessage(undoMessage(reply, allowDelete));
     co_await load();
-    if (!self) co_return;
+    if (!self)
+        co_return;
     setBusy(false);
 }
 
-QCoro::Task<> HistoryModel::clearHistory() {
+QCoro::Task<> HistoryModel::clearHistory()
+{
     QPointer<HistoryModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     setBusy(true);
     QJsonObject reply;
     try {
         reply = co_await engine.call(QStringLiteral("clear_history"));
-    } catch (const EngineError &e) {
-        if (!self) co_return;
+    } catch (const EngineError& e) {
+        if (!self)
+            co_return;
         setFailure(e.text());
         setBusy(false);
         co_return;
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     setFailure(QString());
     setMessage(clearMessage(reply));
     co_await load();
-    if (!self) co_return;
+    if (!self)
+        co_return;
     setBusy(false);
 }
 
-QCoro::Task<QStringList> HistoryModel::rerunPaths() {
+QCoro::Task<QStringList> HistoryModel::rerunPaths()
+{
     QPointer<HistoryModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     try {
-        const QJsonObject params{{QStringLiteral("period"), m_period}};
+        const QJsonObject params{{QStringLiteral("period"), period_}};
         const QJsonObject reply = co_await engine.call(QStringLiteral("rerun_paths"), params);
         co_return strings(reply, QStringLiteral("paths"));
-    } catch (const EngineError &e) {
-        if (self) self->setFailure(e.text());
+    } catch (const EngineError& e) {
+        if (self)
+            self->setFailure(e.text());
     }
     co_return QStringList();
 }
 
-QCoro::Task<QList<QJsonObject>> HistoryModel::changeRows() {
+QCoro::Task<QList<QJsonObject>> HistoryModel::changeRows()
+{
     QPointer<HistoryModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     try {
-        const QJsonObject params{{QStringLiteral("period"), m_period}};
+        const QJsonObject params{{QStringLiteral("period"), period_}};
         const QJsonObject reply = co_await engine.call(QStringLiteral("changes"), params);
         co_return objects(reply, QStringLiteral("rows"));
-    } catch (const EngineError &e) {
-        if (self) self->setFailure(e.text());
+    } catch (const EngineError& e) {
+        if (self)
+            self->setFailure(e.text());
     }
     co_return QList<QJsonObject>();
 }
 
-QString HistoryModel::csvCell(const QJsonValue &value) {
+QString HistoryModel::csvCell(const QJsonValue& value)
+{
     QString text;
-    if (value.isBool()) text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    else if (value.isDouble()) text = QString::number(value.toDouble(), 'g', 17);
-    else if (value.isString()) text = value.toString();
-    else return QString();
+    if (value.isBool())
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    else if (value.isDouble())
+        text = QString::number(value.toDouble(), 'g', 17);
+    else if (value.isString())
+        text = value.toString();
+    else
+        return QString();
     static const QString formulaStarts = QStringLiteral("=+-@\t\r");
     if (!text.isEmpty() && !value.isDouble() && formulaStarts.contains(text.front()))
         text.prepend(QLatin1Char('\''));
@@ -302,32 +369,38 @@ QString HistoryModel::csvCell(const QJsonValue &value) {
     return text;
 }
 
-QString HistoryModel::csvText(const QList<QJsonObject> &rows) {
+QString HistoryModel::csvText(const QList<QJsonObject>& rows)
+{
     static const QStringList columns = {
-        QStringLiteral("when"),          QStringLiteral("action"),     QStringLiteral("kind"),
-        QStringLiteral("original_name"), QStringLiteral("new_name"),   QStringLiteral("original_path"),
+        QStringLiteral("when"),          QStringLiteral("action"),        QStringLiteral("kind"),
+        QStringLiteral("original_name"), QStringLiteral("new_name"),      QStringLiteral("original_path"),
         QStringLiteral("new_path"),      QStringLiteral("still_present"), QStringLiteral("content_sha256"),
-        QStringLiteral("ai_model"),      QStringLiteral("run"),        QStringLiteral("summary")};
+        QStringLiteral("ai_model"),      QStringLiteral("run"),           QStringLiteral("summary")};
     QString out = columns.join(QLatin1Char(',')) + QLatin1Char('\n');
-    for (const QJsonObject &row : rows) {
+    for (const QJsonObject& row : rows) {
         QStringList cells;
-        for (const QString &column : columns) cells << csvCell(row.value(column));
+        for (const QString& column : columns)
+            cells << csvCell(row.value(column));
         out += cells.join(QLatin1Char(',')) + QLatin1Char('\n');
     }
     return out;
 }
 
-QString HistoryModel::csvFileName() const {
+QString HistoryModel::csvFileName() const
+{
     QString label;
-    for (const QChar c : m_periodLabel) label += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
+    for (const QChar c : periodLabel_)
+        label += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
     return QStringLiteral("Datewright changes. ") + label + QStringLiteral(". ") +
            QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate) + QStringLiteral(".csv");
 }
 
-QCoro::Task<> HistoryModel::exportCSV(QString path) {
+QCoro::Task<> HistoryModel::exportCSV(QString path)
+{
     QPointer<HistoryModel> self(this);
     const QList<QJsonObject> rows = co_await changeRows();
-    if (!self || rows.isEmpty()) co_return;
+    if (!self || rows.isEmpty())
+        co_return;
     QSaveFile file(path);
     const QByteArray bytes = csvText(rows).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -338,54 +411,81 @@ QCoro::Task<> HistoryModel::exportCSV(QString path) {
     setMessage(QString::number(rows.size()) + QStringLiteral(" changes exported."));
 }
 
-void HistoryModel::startExportCSV(const QString &path) { exportCSV(path); }
+void HistoryModel::startExportCSV(const QString& path)
+{
+    exportCSV(path);
+}
 
-void HistoryModel::startLoad() { load(); }
-void HistoryModel::startChoose(const QString &period) { choose(period); }
-void HistoryModel::startUndo(const QString &run, bool allowDelete) { undo(run, allowDelete); }
-void HistoryModel::startClear() { clearHistory(); }
+void HistoryModel::startLoad()
+{
+    load();
+}
+void HistoryModel::startChoose(const QString& period)
+{
+    choose(period);
+}
+void HistoryModel::startUndo(const QString& run, bool allowDelete)
+{
+    undo(run, allowDelete);
+}
+void HistoryModel::startClear()
+{
+    clearHistory();
+}
 
-RunDetailModel *HistoryModel::makeDetail(const QString &run) {
-    auto *detail = new RunDetailModel(m_engine);
+RunDetailModel* HistoryModel::makeDetail(const QString& run)
+{
+    auto* detail = new RunDetailModel(engine_);
     detail->setRun(run);
     QQmlEngine::setObjectOwnership(detail, QQmlEngine::JavaScriptOwnership);
     return detail;
 }
 
-RunDetailModel::RunDetailModel(QObject *parent) : RunDetailModel(Engine::shared(), parent) {}
+RunDetailModel::RunDetailModel(QObject* parent) : RunDetailModel(Engine::shared(), parent) {}
 
-RunDetailModel::RunDetailModel(Engine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
+RunDetailModel::RunDetailModel(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
 
-void RunDetailModel::setRun(const QString &run) {
-    if (m_run == run) return;
-    m_run = run;
+void RunDetailModel::setRun(const QString& run)
+{
+    if (run_ == run)
+        return;
+    run_ = run;
     emit runChanged();
 }
 
-QVariantList RunDetailModel::changeList() const {
+QVariantList RunDetailModel::changeList() const
+{
     QVariantList out;
-    for (const ChangeRow &c : m_changes) out.append(c.toMap());
+    for (const ChangeRow& c : changes_)
+        out.append(c.toMap());
     return out;
 }
 
-QCoro::Task<> RunDetailModel::load() {
+QCoro::Task<> RunDetailModel::load()
+{
     QPointer<RunDetailModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     try {
         engine.startBundled();
-        const QJsonObject params{{QStringLiteral("run"), m_run}};
+        const QJsonObject params{{QStringLiteral("run"), run_}};
         const QJsonObject reply = co_await engine.call(QStringLiteral("run_detail"), params);
-        if (!self) co_return;
-        m_changes.clear();
-        for (const QJsonObject &c : objects(reply, QStringLiteral("changes"))) m_changes.append(ChangeRow::fromJson(c));
-        m_message = text(reply, QStringLiteral("message"));
-    } catch (const EngineError &) {
-        if (!self) co_return;
+        if (!self)
+            co_return;
+        changes_.clear();
+        for (const QJsonObject& c : objects(reply, QStringLiteral("changes")))
+            changes_.append(ChangeRow::fromJson(c));
+        message_ = text(reply, QStringLiteral("message"));
+    } catch (const EngineError&) {
+        if (!self)
+            co_return;
         // The link's own wording is not shown here; the earlier list is kept.
-        m_message = QStringLiteral("Could not read what this run did just now.");
+        message_ = QStringLiteral("Could not read what this run did just now.");
     }
-    m_loading = false;
+    loading_ = false;
     emit changed();
 }
 
-void RunDetailModel::startLoad() { load(); }
+void RunDetailModel::startLoad()
+{
+    load();
+}

@@ -17,7 +17,7 @@ struct RunRow {
     int count = 0, renames = 0, copies = 0;
     bool undoable = false, removable = false;
 
-    static RunRow fromJson(const QJsonObject &o);
+    static RunRow fromJson(const QJsonObject& o);
     // "2 renamed, 3 copied", or "<count> files".
     QString what() const;
     QVariantMap toMap() const;
@@ -28,7 +28,7 @@ struct RunRow {
 struct ChangeRow {
     QString id, when, kind, old, new_, aiModel;
 
-    static ChangeRow fromJson(const QJsonObject &o);
+    static ChangeRow fromJson(const QJsonObject& o);
     QVariantMap toMap() const;
 };
 
@@ -57,29 +57,29 @@ class HistoryModel : public QObject {
 
 public:
     // On the process-wide engine link; each History pane makes its own.
-    explicit HistoryModel(QObject *parent = nullptr);
-    explicit HistoryModel(Engine &engine, QObject *parent = nullptr);
+    explicit HistoryModel(QObject* parent = nullptr);
+    explicit HistoryModel(Engine& engine, QObject* parent = nullptr);
 
-    QString period() const { return m_period; }
-    QVariantList periods() const { return m_periods; }
-    QString periodLabel() const { return m_periodLabel; }
-    const QList<RunRow> &runs() const { return m_runs; }
-    const QList<ChangeRow> &recent() const { return m_recent; }
+    QString period() const { return period_; }
+    QVariantList periods() const { return periods_; }
+    QString periodLabel() const { return periodLabel_; }
+    const QList<RunRow>& runs() const { return runs_; }
+    const QList<ChangeRow>& recent() const { return recent_; }
     QVariantList runList() const;
     QVariantList recentList() const;
-    int changes() const { return m_changes; }
-    int runsTotal() const { return m_runsTotal; }
-    int rerunnable() const { return m_rerunnable; }
-    QString message() const { return m_message; }
-    QString failure() const { return m_failure; }
-    bool loaded() const { return m_loaded; }
-    bool busy() const { return m_busy; }
-    int totalFiles() const { return m_totalFiles; }
-    int totalRuns() const { return m_totalRuns; }
-    int totalDated() const { return m_totalDated; }
-    QString timeSaved() const { return m_timeSaved; }
-    QString timeBasis() const { return m_timeBasis; }
-    bool hasData() const { return m_hasData; }
+    int changes() const { return changes_; }
+    int runsTotal() const { return runsTotal_; }
+    int rerunnable() const { return rerunnable_; }
+    QString message() const { return message_; }
+    QString failure() const { return failure_; }
+    bool loaded() const { return loaded_; }
+    bool busy() const { return busy_; }
+    int totalFiles() const { return totalFiles_; }
+    int totalRuns() const { return totalRuns_; }
+    int totalDated() const { return totalDated_; }
+    QString timeSaved() const { return timeSaved_; }
+    QString timeBasis() const { return timeBasis_; }
+    bool hasData() const { return hasData_; }
 
     QCoro::Task<> load();
     QCoro::Task<> choose(QString period);
@@ -94,25 +94,25 @@ public:
     // The default name of that file for today's UTC date.
     Q_INVOKABLE QString csvFileName() const;
     // The text of the changes file: a header line and one line per row.
-    static QString csvText(const QList<QJsonObject> &rows);
+    static QString csvText(const QList<QJsonObject>& rows);
     // One cell: quoted where it holds a comma, a quote, a line feed or a
     // carriage return; a text a spreadsheet would run as a formula is
     // neutralised with a leading apostrophe.
-    static QString csvCell(const QJsonValue &value);
+    static QString csvCell(const QJsonValue& value);
 
     // QML entry points: start the work and return at once.
     Q_INVOKABLE void startLoad();
-    Q_INVOKABLE void startChoose(const QString &period);
-    Q_INVOKABLE void startUndo(const QString &run, bool allowDelete);
+    Q_INVOKABLE void startChoose(const QString& period);
+    Q_INVOKABLE void startUndo(const QString& run, bool allowDelete);
     Q_INVOKABLE void startClear();
-    Q_INVOKABLE void startExportCSV(const QString &path);
+    Q_INVOKABLE void startExportCSV(const QString& path);
     // A detail of one run on this model's engine link, owned by the caller.
-    Q_INVOKABLE RunDetailModel *makeDetail(const QString &run);
+    Q_INVOKABLE RunDetailModel* makeDetail(const QString& run);
 
     // The outcome sentence of an `undo` reply.
-    static QString undoMessage(const QJsonObject &reply, bool allowDelete);
+    static QString undoMessage(const QJsonObject& reply, bool allowDelete);
     // The outcome sentence of a `clear_history` reply.
-    static QString clearMessage(const QJsonObject &reply);
+    static QString clearMessage(const QJsonObject& reply);
 
 signals:
     void periodChanged();
@@ -124,25 +124,25 @@ signals:
     void totalsChanged();
 
 private:
-    void apply(const QJsonObject &reply);
-    void setMessage(const QString &text);
-    void setFailure(const QString &text);
+    void apply(const QJsonObject& reply);
+    void setMessage(const QString& text);
+    void setFailure(const QString& text);
     void setBusy(bool busy);
     void setLoaded();
 
-    Engine &m_engine;
-    QString m_period = QStringLiteral("week");
-    QVariantList m_periods;
-    QString m_periodLabel;
-    QList<RunRow> m_runs;
-    QList<ChangeRow> m_recent;
-    int m_changes = 0, m_runsTotal = 0, m_rerunnable = 0;
-    QString m_message, m_failure;
-    bool m_loaded = false, m_busy = false;
-    int m_totalFiles = 0, m_totalRuns = 0, m_totalDated = 0;
-    QString m_timeSaved, m_timeBasis;
-    bool m_hasData = false;
-    bool m_totalsLoaded = false;
+    Engine& engine_;
+    QString period_ = QStringLiteral("week");
+    QVariantList periods_;
+    QString periodLabel_;
+    QList<RunRow> runs_;
+    QList<ChangeRow> recent_;
+    int changes_ = 0, runsTotal_ = 0, rerunnable_ = 0;
+    QString message_, failure_;
+    bool loaded_ = false, busy_ = false;
+    int totalFiles_ = 0, totalRuns_ = 0, totalDated_ = 0;
+    QString timeSaved_, timeBasis_;
+    bool hasData_ = false;
+    bool totalsLoaded_ = false;
 };
 
 // What one run did, file by file, for the run card's detail.
@@ -155,15 +155,15 @@ class RunDetailModel : public QObject {
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
-    explicit RunDetailModel(QObject *parent = nullptr);
-    explicit RunDetailModel(Engine &engine, QObject *parent = nullptr);
+    explicit RunDetailModel(QObject* parent = nullptr);
+    explicit RunDetailModel(Engine& engine, QObject* parent = nullptr);
 
-    QString run() const { return m_run; }
-    void setRun(const QString &run);
-    bool loading() const { return m_loading; }
-    const QList<ChangeRow> &changes() const { return m_changes; }
+    QString run() const { return run_; }
+    void setRun(const QString& run);
+    bool loading() const { return loading_; }
+    const QList<ChangeRow>& changes() const { return changes_; }
     QVariantList changeList() const;
-    QString message() const { return m_message; }
+    QString message() const { return message_; }
 
     QCoro::Task<> load();
     Q_INVOKABLE void startLoad();
@@ -173,9 +173,9 @@ signals:
     void changed();
 
 private:
-    Engine &m_engine;
-    QString m_run;
-    bool m_loading = true;
-    QList<ChangeRow> m_changes;
-    QString m_message;
+    Engine& engine_;
+    QString run_;
+    bool loading_ = true;
+    QList<ChangeRow> changes_;
+    QString message_;
 };

@@ -56,7 +56,7 @@ public:
     struct Provider {
         QString key, label, defaultModel, hint;
         bool needsKey = true, local = false, customURL = false;
-        bool operator==(const Provider &) const = default;
+        bool operator==(const Provider&) const = default;
     };
     struct CopyRow {
         QString key, kind, label, description, descriptionOff, button;
@@ -66,39 +66,39 @@ public:
         QList<CopyRow> rows;
     };
 
-    explicit AIModelState(QObject *parent = nullptr);
+    explicit AIModelState(QObject* parent = nullptr);
     ~AIModelState() override;
 
-    void setEngine(Engine *engine) { m_engine = engine; }
+    void setEngine(Engine* engine) { engine_ = engine; }
     void setKeyStore(std::unique_ptr<AIKeyStore> store);
     // Spelling of the engine's texts (the shared spelling by default).
-    void setSpeller(std::function<QString(const QString &)> spell) { m_spell = std::move(spell); }
+    void setSpeller(std::function<QString(const QString&)> spell) { spell_ = std::move(spell); }
 
-    bool enabled() const { return m_enabled; }
-    QString provider() const { return m_provider; }
-    QString model() const { return m_model; }
-    QString baseURL() const { return m_baseURL; }
-    bool hasKey() const { return m_hasKey; }
-    bool needsKey() const { return m_needsKey; }
-    QString defaultModel() const { return m_defaultModel; }
-    QString hint() const { return m_hint; }
-    bool local() const { return m_local; }
-    const QList<Provider> &providers() const { return m_providers; }
+    bool enabled() const { return enabled_; }
+    QString provider() const { return provider_; }
+    QString model() const { return model_; }
+    QString baseURL() const { return baseURL_; }
+    bool hasKey() const { return hasKey_; }
+    bool needsKey() const { return needsKey_; }
+    QString defaultModel() const { return defaultModel_; }
+    QString hint() const { return hint_; }
+    bool local() const { return local_; }
+    const QList<Provider>& providers() const { return providers_; }
     QVariantList providersForQml() const;
-    QString status() const { return m_status; }
-    bool on() const { return m_on; }
-    bool testing() const { return m_testing; }
-    QString testResult() const { return m_testResult; }
-    std::optional<bool> testOK() const { return m_testOK; }
-    QVariant testOKForQml() const { return m_testOK ? QVariant(*m_testOK) : QVariant(); }
-    QString failure() const { return m_failure; }
-    bool loaded() const { return m_loaded; }
-    const QList<CopyGroup> &copyGroups() const { return m_copyGroups; }
-    QStringList tokens() const { return m_tokens; }
+    QString status() const { return status_; }
+    bool on() const { return on_; }
+    bool testing() const { return testing_; }
+    QString testResult() const { return testResult_; }
+    std::optional<bool> testOK() const { return testOK_; }
+    QVariant testOKForQml() const { return testOK_ ? QVariant(*testOK_) : QVariant(); }
+    QString failure() const { return failure_; }
+    bool loaded() const { return loaded_; }
+    const QList<CopyGroup>& copyGroups() const { return copyGroups_; }
+    QStringList tokens() const { return tokens_; }
 
     std::optional<Provider> chosen() const;
-    std::optional<CopyGroup> copyGroup(const QString &key) const;
-    std::optional<CopyRow> copyRow(const QString &key) const;
+    std::optional<CopyGroup> copyGroup(const QString& key) const;
+    std::optional<CopyRow> copyRow(const QString& key) const;
 
     QCoro::Task<> load();
     QCoro::Task<> set(QJsonObject patch);
@@ -113,29 +113,29 @@ signals:
     void copyChanged();
 
 private:
-    Engine &engine();
-    AIKeyStore &keys();
-    void apply(const QJsonObject &reply);
-    void applyCopy(const QJsonObject &reply);
-    void setFailure(const QString &text);
+    Engine& engine();
+    AIKeyStore& keys();
+    void apply(const QJsonObject& reply);
+    void applyCopy(const QJsonObject& reply);
+    void setFailure(const QString& text);
 
-    Engine *m_engine = nullptr;
-    std::unique_ptr<AIKeyStore> m_keys;
-    std::function<QString(const QString &)> m_spell;
-    bool m_enabled = false;
-    QString m_provider = QStringLiteral("anthropic");
-    QString m_model, m_baseURL;
-    bool m_hasKey = false, m_needsKey = true;
-    QString m_defaultModel, m_hint;
-    bool m_local = false;
-    QList<Provider> m_providers;
-    QString m_status;
-    bool m_on = false;
-    bool m_testing = false;
-    QString m_testResult;
-    std::optional<bool> m_testOK;
-    QString m_failure;
-    bool m_loaded = false;
-    QList<CopyGroup> m_copyGroups;
-    QStringList m_tokens;
+    Engine* engine_ = nullptr;
+    std::unique_ptr<AIKeyStore> keys_;
+    std::function<QString(const QString&)> spell_;
+    bool enabled_ = false;
+    QString provider_ = QStringLiteral("anthropic");
+    QString model_, baseURL_;
+    bool hasKey_ = false, needsKey_ = true;
+    QString defaultModel_, hint_;
+    bool local_ = false;
+    QList<Provider> providers_;
+    QString status_;
+    bool on_ = false;
+    bool testing_ = false;
+    QString testResult_;
+    std::optional<bool> testOK_;
+    QString failure_;
+    bool loaded_ = false;
+    QList<CopyGroup> copyGroups_;
+    QStringList tokens_;
 };

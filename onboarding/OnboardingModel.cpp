@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QPointer>
 
-OnboardingCheckCopy OnboardingCheckCopy::fromRow(const QJsonObject &row)
+OnboardingCheckCopy OnboardingCheckCopy::fromRow(const QJsonObject& row)
 {
     OnboardingCheckCopy c;
     c.label = jsonread::string(row, QStringLiteral("label"));
@@ -21,35 +21,47 @@ OnboardingCheckCopy OnboardingCheckCopy::fromRow(const QJsonObject &row)
     if (badges.isObject()) {
         const QJsonObject b = badges.toObject();
         for (auto it = b.begin(); it != b.end(); ++it)
-            if (it.value().isString()) c.badges.insert(it.key(), it.value().toString());
+            if (it.value().isString())
+                c.badges.insert(it.key(), it.value().toString());
     }
     return c;
 }
 
-OnboardingModel::OnboardingModel(QObject *parent) : QObject(parent) {}
+OnboardingModel::OnboardingModel(QObject* parent) : QObject(parent) {}
 
-Engine &OnboardingModel::engine() { return m_engine ? *m_engine : Engine::shared(); }
-LoginItem &OnboardingModel::login() { return m_login ? *m_login : LoginItem::shared(); }
+Engine& OnboardingModel::engine()
+{
+    return engine_ ? *engine_ : Engine::shared();
+}
+LoginItem& OnboardingModel::login()
+{
+    return login_ ? *login_ : LoginItem::shared();
+}
 
 QString OnboardingModel::loginState() const
 {
-    if (m_loginEnabled) return QStringLiteral("on");
-    if (m_loginNeedsApproval) return QStringLiteral("pending");
+    if (loginEnabled_)
+        return QStringLiteral("on");
+    if (loginNeedsApproval_)
+        return QStringLiteral("pending");
     return QStringLiteral("off");
 }
 
-QString OnboardingModel::warningKeyFor(const QString &setting)
+QString OnboardingModel::warningKeyFor(const QString& setting)
 {
-    if (setting == QLatin1String("ai_enabled")) return QStringLiteral("ai");
-    if (setting == QLatin1String("place_lookup")) return QStringLiteral("location");
+    if (setting == QLatin1String("ai_enabled"))
+        return QStringLiteral("ai");
+    if (setting == QLatin1String("place_lookup"))
+        return QStringLiteral("location");
     return {};
 }
 
-QVariantMap OnboardingModel::check(const QString &key) const
+QVariantMap OnboardingModel::check(const QString& key) const
 {
-    const OnboardingCheckCopy c = m_copy.value(key);
+    const OnboardingCheckCopy c = copy_.value(key);
     QVariantMap badges;
-    for (auto it = c.badges.begin(); it != c.badges.end(); ++it) badges.insert(it.key(), it.value());
+    for (auto it = c.badges.begin(); it != c.badges.end(); ++it)
+        badges.insert(it.key(), it.value());
     return {{QStringLiteral("label"), c.label},
             {QStringLiteral("description"), c.description},
             {QStringLiteral("descriptionOff"), c.descriptionOff},
@@ -59,10 +71,10 @@ QVariantMap OnboardingModel::check(const QString &key) const
 
 void OnboardingModel::readLogin()
 {
-    LoginItem &item = login();
+    LoginItem& item = login();
     item.refresh();
-    m_loginEnabled = item.enabled();
-    m_loginNeedsApproval = item.needsApproval();
+    loginEnabled_ = item.enabled();
+    loginNeedsApproval_ = item.needsApproval();
     emit loginChanged();
 }
 
@@ -70,44 +82,51 @@ QCoro::Task<> OnboardingModel::load()
 {
     QPointer<OnboardingModel> self(this);
     readLogin();
-    Engine &link = engine();
+    Engine& link = engine();
     try {
         const QJsonObject result = co_await link.call(QStringLiteral("settings_state"));
-        if (!self) co_return;
+        if (!self)
+            co_return;
         const QJsonValue values = result.value(QStringLiteral("values"));
         if (values.isObject()) {
             const QJsonObject v = values.toObject();
-            m_reportAutomatic = jsonread::boolean(v, QStringLiteral("report_automatic"));
-            m_placeLookup = jsonread::boolean(v, QStringLiteral("place_lookup"));
-            m_mediaLookup = jsonread::boolean(v, QStringLiteral("media_lookup"));
-            m_aiEnabled = jsonread::boolean(v, QStringLiteral("ai_enabled"));
+            reportAutomatic_ = jsonread::boolean(v, QStringLiteral("report_automatic"));
+            placeLookup_ = jsonread::boolean(v, QStringLiteral("place_lookup"));
+            mediaLookup_ = jsonread::boolean(v, QStringLiteral("media_lookup"));
+            aiEnabled_ = jsonread::boolean(v, QStringLiteral("ai_enabled"));
             emit valuesChanged();
         }
-    } catch (const EngineError &) {
-        if (!self) co_return;
+    } catch (const EngineError&) {
+        if (!self)
+            co_return;
     }
 
     QJsonObject result;
     try {
         result = co_await link.call(QStringLiteral("settings_copy"));
-    } catch (const EngineError &) {
+    } catch (const EngineError&) {
         co_return;
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     const auto groups = jsonread::objects(result, QStringLiteral("groups"));
-    if (!groups) co_return;
-    for (const QJsonObject &group : *groups) {
+    if (!groups)
+        co_return;
+    for (const QJsonObject& group : *groups) {
         const QJsonValue key = group.value(QStringLiteral("key"));
-        if (!key.isString() || key.toString() != QLatin1String("onboarding_checks")) continue;
+        if (!key.isString() || key.toString() != QLatin1String("onboarding_checks"))
+            continue;
         const auto rows = jsonread::objects(group, QStringLiteral("rows"));
-        if (!rows) co_return;
-        m_blurb = jsonread::string(group, QStringLiteral("blurb"));
+        if (!rows)
+            co_return;
+        blurb_ = jsonread::string(group, QStringLiteral("blurb"));
         QHash<QString, OnboardingCheckCopy> copy;
-        for (const QJsonObject &row : *rows) {
+        for (const QJsonObject& row : *rows) {
             const QJsonValue rowKey = row.value(QStringLiteral("key"));
-            if (rowKey.isString()) copy.insert(rowKey.toString(), OnboardingCheckCopy::fromRow(row));
+            if (rowKey.isString())
+                copy.insert(rowKey.toString(), OnboardingCheckCopy::fromRow(row));
         }
-        m_copy = copy;
+        copy_ = copy;
         emit copyChanged();
         co_return;
     }
@@ -122,15 +141,16 @@ void OnboardingModel::loadFromQml()
     }(this);
 }
 
-void OnboardingModel::applyNetworkValues(const QJsonObject &v)
+void OnboardingModel::applyNetworkValues(const QJsonObject& v)
 {
-    auto take = [&](const char *key, bool &field) {
+    auto take = [&](const char* key, bool& field) {
         const QJsonValue value = v.value(QLatin1String(key));
-        if (value.isBool()) field = value.toBool();
+        if (value.isBool())
+            field = value.toBool();
     };
-    take("place_lookup", m_placeLookup);
-    take("media_lookup", m_mediaLookup);
-    take("ai_enabled", m_aiEnabled);
+    take("place_lookup", placeLookup_);
+    take("media_lookup", mediaLookup_);
+    take("ai_enabled", aiEnabled_);
 }
 
 QCoro::Task<> OnboardingModel::setNetworkFeature(QString key, bool on)
@@ -140,14 +160,17 @@ QCoro::Task<> OnboardingModel::setNetworkFeature(QString key, bool on)
     QJsonObject result;
     try {
         result = co_await engine().call(QStringLiteral("settings_update"), params);
-    } catch (const EngineError &) {
+    } catch (const EngineError&) {
         // The switch goes back to the value it had.
-        if (self) emit valuesChanged();
+        if (self)
+            emit valuesChanged();
         co_return;
     }
-    if (!self) co_return;
+    if (!self)
+        co_return;
     const QJsonValue values = result.value(QStringLiteral("values"));
-    if (values.isObject()) applyNetworkValues(values.toObject());
+    if (values.isObject())
+        applyNetworkValues(values.toObject());
     // Always told, so a switch the reply refused snaps back.
     emit valuesChanged();
 }
@@ -160,20 +183,21 @@ QCoro::Task<> OnboardingModel::switchFeature(QString key, bool on)
         co_await setNetworkFeature(key, on);
         co_return;
     }
-    m_warningFailure.clear();
+    warningFailure_.clear();
     emit pendingChanged();
     const WarningCheck check = co_await Warnings::warningIfNeeded(engine(), warningKey);
-    if (!self) co_return;
+    if (!self)
+        co_return;
     if (check.failure) {
         // Without the engine's word on the warning the feature stays off.
-        m_warningFailure = *check.failure;
+        warningFailure_ = *check.failure;
         emit pendingChanged();
         emit valuesChanged();
         co_return;
     }
     if (check.warning) {
-        m_pending = check.warning;
-        m_pendingSetting = key;
+        pending_ = check.warning;
+        pendingSetting_ = key;
         emit pendingChanged();
         emit valuesChanged();
         co_return;
@@ -183,26 +207,30 @@ QCoro::Task<> OnboardingModel::switchFeature(QString key, bool on)
 
 QCoro::Task<> OnboardingModel::confirmPending()
 {
-    if (!m_pending || m_confirming) co_return;
+    if (!pending_ || confirming_)
+        co_return;
     QPointer<OnboardingModel> self(this);
-    const QString setting = m_pendingSetting;
-    m_confirming = true;
+    const QString setting = pendingSetting_;
+    confirming_ = true;
     emit pendingChanged();
     co_await Warnings::acknowledgeWarning(engine(), warningKeyFor(setting));
-    if (!self) co_return;
+    if (!self)
+        co_return;
     co_await setNetworkFeature(setting, true);
-    if (!self) co_return;
-    m_pending.reset();
-    m_pendingSetting.clear();
-    m_confirming = false;
+    if (!self)
+        co_return;
+    pending_.reset();
+    pendingSetting_.clear();
+    confirming_ = false;
     emit pendingChanged();
 }
 
 void OnboardingModel::cancelPending()
 {
-    if (!m_pending || m_confirming) return;
-    m_pending.reset();
-    m_pendingSetting.clear();
+    if (!pending_ || confirming_)
+        return;
+    pending_.reset();
+    pendingSetting_.clear();
     emit pendingChanged();
     emit valuesChanged();
 }

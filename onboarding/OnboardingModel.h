@@ -23,7 +23,7 @@ struct OnboardingCheckCopy {
     QString button;
     QHash<QString, QString> badges;
 
-    static OnboardingCheckCopy fromRow(const QJsonObject &row);
+    static OnboardingCheckCopy fromRow(const QJsonObject& row);
 };
 
 // The state behind the first-run walkthrough: the check texts, the login item,
@@ -49,31 +49,31 @@ class OnboardingModel : public QObject {
     // Why the last feature with a warning stayed off (the warning could not be checked).
     Q_PROPERTY(QString warningFailure READ warningFailure NOTIFY pendingChanged)
 public:
-    explicit OnboardingModel(QObject *parent = nullptr);
+    explicit OnboardingModel(QObject* parent = nullptr);
 
-    void setEngine(Engine *engine) { m_engine = engine; }
-    void setLoginItem(LoginItem *login) { m_login = login; }
+    void setEngine(Engine* engine) { engine_ = engine; }
+    void setLoginItem(LoginItem* login) { login_ = login; }
 
-    QString blurb() const { return m_blurb; }
-    const QHash<QString, OnboardingCheckCopy> &copy() const { return m_copy; }
-    bool loginEnabled() const { return m_loginEnabled; }
-    bool loginNeedsApproval() const { return m_loginNeedsApproval; }
+    QString blurb() const { return blurb_; }
+    const QHash<QString, OnboardingCheckCopy>& copy() const { return copy_; }
+    bool loginEnabled() const { return loginEnabled_; }
+    bool loginNeedsApproval() const { return loginNeedsApproval_; }
     QString loginState() const;
-    bool reportAutomatic() const { return m_reportAutomatic; }
-    bool placeLookup() const { return m_placeLookup; }
-    bool mediaLookup() const { return m_mediaLookup; }
-    bool aiEnabled() const { return m_aiEnabled; }
-    bool hasPendingWarning() const { return m_pending.has_value(); }
-    Warning pendingWarning() const { return m_pending.value_or(Warning{}); }
-    bool confirming() const { return m_confirming; }
-    QString warningFailure() const { return m_warningFailure; }
+    bool reportAutomatic() const { return reportAutomatic_; }
+    bool placeLookup() const { return placeLookup_; }
+    bool mediaLookup() const { return mediaLookup_; }
+    bool aiEnabled() const { return aiEnabled_; }
+    bool hasPendingWarning() const { return pending_.has_value(); }
+    Warning pendingWarning() const { return pending_.value_or(Warning{}); }
+    bool confirming() const { return confirming_; }
+    QString warningFailure() const { return warningFailure_; }
 
     // The warning key a setting waits for before it goes on; "" for none.
-    static QString warningKeyFor(const QString &setting);
+    static QString warningKeyFor(const QString& setting);
 
     // One check row's texts for the view: label, description, descriptionOff,
     // button and badges (a map); every text empty when the row is missing.
-    Q_INVOKABLE QVariantMap check(const QString &key) const;
+    Q_INVOKABLE QVariantMap check(const QString& key) const;
 
     QCoro::Task<> load();
     void readLogin();
@@ -87,7 +87,7 @@ public:
 
     // The walkthrough's start task: the model, then whether this is a beta build.
     Q_INVOKABLE void loadFromQml();
-    Q_INVOKABLE void switchFromQml(const QString &key, bool on) { switchFeature(key, on); }
+    Q_INVOKABLE void switchFromQml(const QString& key, bool on) { switchFeature(key, on); }
     Q_INVOKABLE void confirmFromQml() { confirmPending(); }
 
 signals:
@@ -97,22 +97,22 @@ signals:
     void pendingChanged();
 
 private:
-    Engine &engine();
-    LoginItem &login();
-    void applyNetworkValues(const QJsonObject &values);
+    Engine& engine();
+    LoginItem& login();
+    void applyNetworkValues(const QJsonObject& values);
 
-    Engine *m_engine = nullptr;
-    LoginItem *m_login = nullptr;
-    QHash<QString, OnboardingCheckCopy> m_copy;
-    QString m_blurb;
-    bool m_loginEnabled = false;
-    bool m_loginNeedsApproval = false;
-    bool m_reportAutomatic = false;
-    bool m_placeLookup = false;
-    bool m_mediaLookup = false;
-    bool m_aiEnabled = false;
-    std::optional<Warning> m_pending;
-    QString m_pendingSetting;
-    bool m_confirming = false;
-    QString m_warningFailure;
+    Engine* engine_ = nullptr;
+    LoginItem* login_ = nullptr;
+    QHash<QString, OnboardingCheckCopy> copy_;
+    QString blurb_;
+    bool loginEnabled_ = false;
+    bool loginNeedsApproval_ = false;
+    bool reportAutomatic_ = false;
+    bool placeLookup_ = false;
+    bool mediaLookup_ = false;
+    bool aiEnabled_ = false;
+    std::optional<Warning> pending_;
+    QString pendingSetting_;
+    bool confirming_ = false;
+    QString warningFailure_;
 };

@@ -33,37 +33,37 @@ public:
         std::function<void()> then;
     };
 
-    explicit AutoSetupGate(Engine &engine, QObject *parent = nullptr);
+    explicit AutoSetupGate(Engine& engine, QObject* parent = nullptr);
 
-    static AutoSetupGate &shared();
-    static AutoSetupGate *create(QQmlEngine *, QJSEngine *);
+    static AutoSetupGate& shared();
+    static AutoSetupGate* create(QQmlEngine*, QJSEngine*);
 
     // Asks the engine and either runs `then` at once or publishes a request;
     // returns at once.
-    void run(const QString &task, const QStringList &paths, std::function<void()> then);
+    void run(const QString& task, const QStringList& paths, std::function<void()> then);
     QCoro::Task<> runTask(QString task, QStringList paths, std::function<void()> then);
 
     // Ends the set-up of request `id`: clears the request, then runs its
     // continuation. A finish for a request that is no longer held does nothing.
-    Q_INVOKABLE void finish(const QString &id);
+    Q_INVOKABLE void finish(const QString& id);
 
     // Routes a chooser's choices through this gate.
-    Q_INVOKABLE void attach(TaskChooser *chooser);
+    Q_INVOKABLE void attach(TaskChooser* chooser);
 
     // The engine link the gate and each set-up model use (tests swap it).
-    Engine &engine() const { return *m_engine; }
-    void setEngine(Engine *engine) { m_engine = engine; }
+    Engine& engine() const { return *engine_; }
+    void setEngine(Engine* engine) { engine_ = engine; }
 
-    const std::optional<Request> &request() const { return m_request; }
-    bool hasRequest() const { return m_request.has_value(); }
-    QString requestId() const { return m_request ? m_request->id : QString(); }
-    QString requestTask() const { return m_request ? m_request->task : QString(); }
-    QStringList requestPaths() const { return m_request ? m_request->paths : QStringList(); }
+    const std::optional<Request>& request() const { return request_; }
+    bool hasRequest() const { return request_.has_value(); }
+    QString requestId() const { return request_ ? request_->id : QString(); }
+    QString requestTask() const { return request_ ? request_->task : QString(); }
+    QStringList requestPaths() const { return request_ ? request_->paths : QStringList(); }
 
 signals:
     void requestChanged();
 
 private:
-    Engine *m_engine;
-    std::optional<Request> m_request;
+    Engine* engine_;
+    std::optional<Request> request_;
 };

@@ -19,9 +19,9 @@ class TokenCatalog;
 // One naming choice of a step.
 struct AutoOption {
     QString key, label, fileTemplate, requiresKey, example; // requiresKey: the setting the option needs
-    static AutoOption fromJson(const QJsonObject &o);
+    static AutoOption fromJson(const QJsonObject& o);
     QVariantMap toMap() const;
-    bool operator==(const AutoOption &) const = default;
+    bool operator==(const AutoOption&) const = default;
 };
 
 // One question of the set-up: a file class and its naming choices.
@@ -33,34 +33,34 @@ struct AutoStep {
     QList<AutoOption> options;
     QHash<QString, QString> examples;
     bool present = false;
-    static AutoStep fromJson(const QJsonObject &o);
+    static AutoStep fromJson(const QJsonObject& o);
     QVariantMap toMap() const;
-    bool operator==(const AutoStep &) const = default;
+    bool operator==(const AutoStep&) const = default;
 };
 
 // What an option's setting needs.
 struct AutoRequirement {
     QString key, warning, label, noteOff, noteOn;
-    static AutoRequirement fromJson(const QJsonObject &o);
+    static AutoRequirement fromJson(const QJsonObject& o);
     QVariantMap toMap() const;
-    bool operator==(const AutoRequirement &) const = default;
+    bool operator==(const AutoRequirement&) const = default;
 };
 
 // One row of the summary.
 struct AutoPlanRow {
     QString step, label, fileTemplate, example;
     bool inherited = true;
-    static AutoPlanRow fromJson(const QJsonObject &o);
+    static AutoPlanRow fromJson(const QJsonObject& o);
     QVariantMap toMap() const;
-    bool operator==(const AutoPlanRow &) const = default;
+    bool operator==(const AutoPlanRow&) const = default;
 };
 
 struct AutoIntroPoint {
     QString symbol = QStringLiteral("circle");
     QString heading, detail;
-    static AutoIntroPoint fromJson(const QJsonObject &o);
+    static AutoIntroPoint fromJson(const QJsonObject& o);
     QVariantMap toMap() const;
-    bool operator==(const AutoIntroPoint &) const = default;
+    bool operator==(const AutoIntroPoint&) const = default;
 };
 
 // The state behind one showing of the automatic set-up: the engine's questions
@@ -96,45 +96,45 @@ class AutoSetupModel : public QObject {
     Q_PROPERTY(bool hasPending READ hasPending NOTIFY pendingChanged)
     Q_PROPERTY(Warning pendingWarning READ pendingWarning NOTIFY pendingChanged)
 public:
-    explicit AutoSetupModel(QObject *parent = nullptr);
-    AutoSetupModel(Engine &engine, TokenCatalog *catalog, QObject *parent = nullptr);
+    explicit AutoSetupModel(QObject* parent = nullptr);
+    AutoSetupModel(Engine& engine, TokenCatalog* catalog, QObject* parent = nullptr);
 
     // The gate's question: whether the set-up is due for `task`.
-    static QCoro::Task<bool> isDue(Engine &engine, QString task);
+    static QCoro::Task<bool> isDue(Engine& engine, QString task);
 
     // Where the calls go and where previews take token examples (tests).
-    void setEngine(Engine *engine) { m_engine = engine; }
-    void setCatalog(TokenCatalog *catalog);
+    void setEngine(Engine* engine) { engine_ = engine; }
+    void setCatalog(TokenCatalog* catalog);
 
-    QString task() const { return m_task; }
-    void setTask(const QString &task);
+    QString task() const { return task_; }
+    void setTask(const QString& task);
 
     QCoro::Task<> load(QStringList paths);
-    Q_INVOKABLE void startLoad(const QStringList &paths);
+    Q_INVOKABLE void startLoad(const QStringList& paths);
     QCoro::Task<> loadPlan();
     QCoro::Task<bool> save();
     QCoro::Task<> readPlaceLookup();
     QCoro::Task<> turnOn(QString key);
 
-    Q_INVOKABLE QString word(const QString &key, const QString &fallback) const;
-    Q_INVOKABLE QString finishWord(const QString &key, const QString &fallback) const;
+    Q_INVOKABLE QString word(const QString& key, const QString& fallback) const;
+    Q_INVOKABLE QString finishWord(const QString& key, const QString& fallback) const;
     QStringList finishColumns() const;
-    std::optional<AutoRequirement> requirement(const AutoOption &option) const;
-    bool needsTurningOn(const AutoOption &option) const;
+    std::optional<AutoRequirement> requirement(const AutoOption& option) const;
+    bool needsTurningOn(const AutoOption& option) const;
     // For the pages: the requirement's note while it applies, else "".
-    Q_INVOKABLE QString requirementNote(const QString &stepKey, const QString &optionKey) const;
+    Q_INVOKABLE QString requirementNote(const QString& stepKey, const QString& optionKey) const;
 
     // Answers of the pages.
-    Q_INVOKABLE void chooseCustom(const QString &stepKey);
-    Q_INVOKABLE void setCustom(const QString &stepKey, const QString &text);
-    Q_INVOKABLE QString preview(const QString &stepKey) const;
-    Q_INVOKABLE void pick(const QString &stepKey, const QString &optionKey);
+    Q_INVOKABLE void chooseCustom(const QString& stepKey);
+    Q_INVOKABLE void setCustom(const QString& stepKey, const QString& text);
+    Q_INVOKABLE QString preview(const QString& stepKey) const;
+    Q_INVOKABLE void pick(const QString& stepKey, const QString& optionKey);
     QCoro::Task<> pickTask(QString stepKey, QString optionKey);
     Q_INVOKABLE void acceptPending();
     QCoro::Task<> acceptPendingTask();
     Q_INVOKABLE void cancelPending();
     // The page's skip button: the step keeps its everyday naming.
-    Q_INVOKABLE void skipStep(const QString &stepKey);
+    Q_INVOKABLE void skipStep(const QString& stepKey);
 
     // Navigation.
     Q_INVOKABLE void advance();
@@ -147,31 +147,31 @@ public:
     // "current", "passed" or "ahead" for the dot of step `index` (0-based).
     Q_INVOKABLE QString dotState(int index) const;
 
-    const QList<AutoStep> &steps() const { return m_steps; }
-    int stepCount() const { return int(m_steps.size()); }
-    QString introTitle() const { return m_introTitle; }
-    QString introLede() const { return m_introLede; }
-    QString introBody() const { return m_introBody; }
-    const QList<AutoIntroPoint> &introPoints() const { return m_introPoints; }
-    QVariantMap finish() const { return m_finish; }
+    const QList<AutoStep>& steps() const { return steps_; }
+    int stepCount() const { return int(steps_.size()); }
+    QString introTitle() const { return introTitle_; }
+    QString introLede() const { return introLede_; }
+    QString introBody() const { return introBody_; }
+    const QList<AutoIntroPoint>& introPoints() const { return introPoints_; }
+    QVariantMap finish() const { return finish_; }
     QVariantMap buttons() const;
-    const QHash<QString, AutoRequirement> &requirements() const { return m_requirements; }
-    const QHash<QString, QString> &answers() const { return m_answers; }
-    const QHash<QString, QString> &customs() const { return m_customs; }
-    const QList<AutoPlanRow> &planRows() const { return m_planRows; }
-    int ruleCount() const { return m_ruleCount; }
-    bool placeLookup() const { return m_placeLookup; }
-    QString failure() const { return m_failure; }
-    bool loaded() const { return m_loaded; }
-    int step() const { return m_step; }
-    bool onFinish() const { return m_step == stepCount() + 1; }
+    const QHash<QString, AutoRequirement>& requirements() const { return requirements_; }
+    const QHash<QString, QString>& answers() const { return answers_; }
+    const QHash<QString, QString>& customs() const { return customs_; }
+    const QList<AutoPlanRow>& planRows() const { return planRows_; }
+    int ruleCount() const { return ruleCount_; }
+    bool placeLookup() const { return placeLookup_; }
+    QString failure() const { return failure_; }
+    bool loaded() const { return loaded_; }
+    int step() const { return step_; }
+    bool onFinish() const { return step_ == stepCount() + 1; }
     std::optional<AutoStep> current() const;
     QString headerTitle() const;
     QString nextLabel() const;
-    bool saving() const { return m_saving; }
-    bool hasPending() const { return m_pending.has_value(); }
-    Warning pendingWarning() const { return m_pending ? m_pending->warning : Warning{}; }
-    bool ended() const { return m_ended; }
+    bool saving() const { return saving_; }
+    bool hasPending() const { return pending_.has_value(); }
+    Warning pendingWarning() const { return pending_ ? pending_->warning : Warning{}; }
+    bool ended() const { return ended_; }
 
     QVariantList stepList() const;
     QVariantList introPointList() const;
@@ -200,38 +200,38 @@ private:
         QString step, option;
         int generation = 0;
     };
-    const AutoStep *stepByKey(const QString &key) const;
-    const AutoOption *optionOf(const QString &stepKey, const QString &optionKey) const;
-    QString warningKeyFor(const AutoOption &option) const;
-    void setAnswer(const QString &stepKey, const QString &answer);
-    void removeAnswer(const QString &stepKey);
-    int bump(const QString &stepKey) { return ++m_generation[stepKey]; }
+    const AutoStep* stepByKey(const QString& key) const;
+    const AutoOption* optionOf(const QString& stepKey, const QString& optionKey) const;
+    QString warningKeyFor(const AutoOption& option) const;
+    void setAnswer(const QString& stepKey, const QString& answer);
+    void removeAnswer(const QString& stepKey);
+    int bump(const QString& stepKey) { return ++generation_[stepKey]; }
     void setStep(int step);
     void setSaving(bool saving);
     void end();
     QJsonObject answersParams() const;
-    void readSettingsReply(const QJsonObject &result);
+    void readSettingsReply(const QJsonObject& result);
 
-    Engine *m_engine;
-    QPointer<TokenCatalog> m_catalog;
-    QString m_task;
-    QList<AutoStep> m_steps;
-    QString m_introTitle, m_introLede, m_introBody;
-    QList<AutoIntroPoint> m_introPoints;
-    QVariantMap m_finish;
-    QHash<QString, QString> m_buttons;
-    QHash<QString, AutoRequirement> m_requirements;
-    QHash<QString, QString> m_answers, m_customs;
-    QHash<QString, int> m_generation;
-    QList<AutoPlanRow> m_planRows;
-    int m_ruleCount = 0;
-    bool m_placeLookup = false;
-    QString m_failure;
-    bool m_loaded = false;
-    int m_step = 0;
-    bool m_saving = false;
-    bool m_closing = false;
-    bool m_ended = false;
-    bool m_accepting = false;
-    std::optional<Pending> m_pending;
+    Engine* engine_;
+    QPointer<TokenCatalog> catalog_;
+    QString task_;
+    QList<AutoStep> steps_;
+    QString introTitle_, introLede_, introBody_;
+    QList<AutoIntroPoint> introPoints_;
+    QVariantMap finish_;
+    QHash<QString, QString> buttons_;
+    QHash<QString, AutoRequirement> requirements_;
+    QHash<QString, QString> answers_, customs_;
+    QHash<QString, int> generation_;
+    QList<AutoPlanRow> planRows_;
+    int ruleCount_ = 0;
+    bool placeLookup_ = false;
+    QString failure_;
+    bool loaded_ = false;
+    int step_ = 0;
+    bool saving_ = false;
+    bool closing_ = false;
+    bool ended_ = false;
+    bool accepting_ = false;
+    std::optional<Pending> pending_;
 };

@@ -3,39 +3,63 @@
 #include <QHash>
 #include <QSet>
 
-int PlanItemList::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_items.size());
+int PlanItemList::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(items_.size());
 }
 
-QVariant PlanItemList::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_items.size()) return {};
-    const PlanItem &i = m_items.at(index.row());
+QVariant PlanItemList::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= items_.size())
+        return {};
+    const PlanItem& i = items_.at(index.row());
     switch (role) {
-    case IdRole: return i.idText();
+    case IdRole:
+        return i.idText();
     case OriginalRole:
-    case Qt::DisplayRole: return i.original;
-    case NewNameRole: return i.newName;
-    case DatedRole: return i.dated();
-    case DateRole: return i.dateText();
-    case SourceRole: return i.source;
-    case ConfidenceRole: return i.confidence;
-    case NeedsReviewRole: return i.needsReview;
-    case AmbiguousRole: return i.ambiguous;
-    case EvidenceRole: return i.evidence;
-    case KindRole: return i.kind;
-    case SizeRole: return i.sizeValue();
-    case RelDirRole: return i.relDir;
-    case SourcePathRole: return i.sourcePath;
-    case ConcernsRole: return i.concernList();
-    case DocClassRole: return i.docClass;
-    case KeyRole: return i.key;
-    case ReviewReasonsRole: return i.reviewReasons;
-    case ItemRole: return QVariant::fromValue(i);
-    default: return {};
+    case Qt::DisplayRole:
+        return i.original;
+    case NewNameRole:
+        return i.newName;
+    case DatedRole:
+        return i.dated();
+    case DateRole:
+        return i.dateText();
+    case SourceRole:
+        return i.source;
+    case ConfidenceRole:
+        return i.confidence;
+    case NeedsReviewRole:
+        return i.needsReview;
+    case AmbiguousRole:
+        return i.ambiguous;
+    case EvidenceRole:
+        return i.evidence;
+    case KindRole:
+        return i.kind;
+    case SizeRole:
+        return i.sizeValue();
+    case RelDirRole:
+        return i.relDir;
+    case SourcePathRole:
+        return i.sourcePath;
+    case ConcernsRole:
+        return i.concernList();
+    case DocClassRole:
+        return i.docClass;
+    case KeyRole:
+        return i.key;
+    case ReviewReasonsRole:
+        return i.reviewReasons;
+    case ItemRole:
+        return QVariant::fromValue(i);
+    default:
+        return {};
     }
 }
 
-QHash<int, QByteArray> PlanItemList::roleNames() const {
+QHash<int, QByteArray> PlanItemList::roleNames() const
+{
     return {{IdRole, "id"},
             {OriginalRole, "original"},
             {NewNameRole, "newName"},
@@ -61,14 +85,17 @@ namespace {
 
 // The engine's key names a file across replies; a row without one is known by
 // its path. A name given twice is told apart by its occurrence.
-QList<QString> identities(const QList<PlanItem> &items) {
+QList<QString> identities(const QList<PlanItem>& items)
+{
     QList<QString> out;
     out.reserve(items.size());
     QHash<QString, int> seen;
-    for (const PlanItem &item : items) {
-        QString name = item.key.isEmpty() ? QStringLiteral("path:") + item.sourcePath : QStringLiteral("key:") + item.key;
+    for (const PlanItem& item : items) {
+        QString name = item.key.isEmpty() ? QStringLiteral("path:") + item.sourcePath
+                                          : QStringLiteral("key:") + item.key;
         const int n = seen[name]++;
-        if (n > 0) name += u'#' + QString::number(n);
+        if (n > 0)
+            name += u'#' + QString::number(n);
         out.append(name);
     }
     return out;
@@ -76,10 +103,11 @@ QList<QString> identities(const QList<PlanItem> &items) {
 
 } // namespace
 
-void PlanItemList::replace(const QList<PlanItem> &incoming) {
+void PlanItemList::replace(const QList<PlanItem>& incoming)
+{
     const int before = count();
     const QList<QString> wanted = identities(incoming);
-    QList<QString> current = identities(m_items);
+    QList<QString> current = identities(items_);
     const QSet<QString> wantedSet(wanted.begin(), wanted.end());
 
     // Rows that went, as runs from the end.
@@ -89,9 +117,10 @@ void PlanItemList::replace(const QList<PlanItem> &incoming) {
             continue;
         }
         int first = row;
-        while (first > 0 && !wantedSet.contains(current.at(first - 1))) --first;
+        while (first > 0 && !wantedSet.contains(current.at(first - 1)))
+            --first;
         beginRemoveRows({}, first, row);
-        m_items.remove(first, row - first + 1);
+        items_.remove(first, row - first + 1);
         current.remove(first, row - first + 1);
         endRemoveRows();
         row = first - 1;
@@ -100,47 +129,54 @@ void PlanItemList::replace(const QList<PlanItem> &incoming) {
     // Every remaining row is wanted: walk the new order, moving, inserting and updating.
     QSet<QString> present(current.begin(), current.end());
     for (int row = 0; row < incoming.size(); ++row) {
-        const QString &name = wanted.at(row);
+        const QString& name = wanted.at(row);
         if (row >= current.size() || current.at(row) != name) {
             if (present.contains(name)) {
                 const int from = int(current.indexOf(name, row));
                 beginMoveRows({}, from, from, {}, row);
-                m_items.move(from, row);
+                items_.move(from, row);
                 current.move(from, row);
                 endMoveRows();
             } else {
                 beginInsertRows({}, row, row);
-                m_items.insert(row, incoming.at(row));
+                items_.insert(row, incoming.at(row));
                 current.insert(row, name);
                 present.insert(name);
                 endInsertRows();
                 continue;
             }
         }
-        PlanItem &kept = m_items[row];
-        if (kept.sameFields(incoming.at(row))) continue;
+        PlanItem& kept = items_[row];
+        if (kept.sameFields(incoming.at(row)))
+            continue;
         const QUuid id = kept.id;
         kept = incoming.at(row);
         kept.id = id;
         emit dataChanged(index(row), index(row));
     }
-    if (before != count()) emit countChanged();
+    if (before != count())
+        emit countChanged();
 }
 
-bool PlanItemList::removeId(const QUuid &id) {
+bool PlanItemList::removeId(const QUuid& id)
+{
     bool removed = false;
     for (int row = count() - 1; row >= 0; --row) {
-        if (m_items.at(row).id != id) continue;
+        if (items_.at(row).id != id)
+            continue;
         beginRemoveRows({}, row, row);
-        m_items.removeAt(row);
+        items_.removeAt(row);
         endRemoveRows();
         removed = true;
     }
-    if (removed) emit countChanged();
+    if (removed)
+        emit countChanged();
     return removed;
 }
 
-QVariant PlanItemList::get(int row) const {
-    if (row < 0 || row >= m_items.size()) return {};
-    return QVariant::fromValue(m_items.at(row));
+QVariant PlanItemList::get(int row) const
+{
+    if (row < 0 || row >= items_.size())
+        return {};
+    return QVariant::fromValue(items_.at(row));
 }

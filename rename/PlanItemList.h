@@ -35,22 +35,22 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const QList<PlanItem> &items() const { return m_items; }
-    int count() const { return int(m_items.size()); }
+    const QList<PlanItem>& items() const { return items_; }
+    int count() const { return int(items_.size()); }
     // Makes the rows equal to `items` in their order with in-place changes,
     // inserts, moves and removals; never a reset.
-    void replace(const QList<PlanItem> &items);
+    void replace(const QList<PlanItem>& items);
     // Removes every row with this id; true when one was removed.
-    bool removeId(const QUuid &id);
+    bool removeId(const QUuid& id);
     Q_INVOKABLE QVariant get(int row) const;
 
 signals:
     void countChanged();
 
 private:
-    QList<PlanItem> m_items;
+    QList<PlanItem> items_;
 };

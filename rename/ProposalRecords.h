@@ -21,13 +21,13 @@ struct Concern {
     Q_PROPERTY(QString message MEMBER message)
 public:
     Concern() = default;
-    explicit Concern(const QJsonObject &dict);
+    explicit Concern(const QJsonObject& dict);
 
     QString code;
     QString severity;
     QString message;
 
-    bool operator==(const Concern &o) const = default;
+    bool operator==(const Concern& o) const = default;
 };
 
 // One file of a proposal.
@@ -54,12 +54,12 @@ struct PlanItem {
     Q_PROPERTY(QStringList reviewReasons MEMBER reviewReasons)
 public:
     PlanItem() = default;
-    explicit PlanItem(const QJsonObject &dict);
+    explicit PlanItem(const QJsonObject& dict);
 
     QUuid id = QUuid::createUuid();
     QString original;
     QString newName;
-    std::optional<QString> date;  // absent: the file is undated
+    std::optional<QString> date; // absent: the file is undated
     QString source;
     QString confidence;
     bool needsReview = false;
@@ -80,9 +80,9 @@ public:
     QVariant sizeValue() const { return size ? QVariant(double(*size)) : QVariant(); }
     QVariantList concernList() const;
     // The same file with the same fields, whatever the two ids.
-    bool sameFields(const PlanItem &other) const;
+    bool sameFields(const PlanItem& other) const;
 
-    bool operator==(const PlanItem &o) const = default;
+    bool operator==(const PlanItem& o) const = default;
 };
 
 // A task the engine suggests for the batch. Identified by `task`.
@@ -99,7 +99,7 @@ struct TaskSuggestion {
     Q_PROPERTY(QString blocked MEMBER blocked)
 public:
     TaskSuggestion() = default;
-    explicit TaskSuggestion(const QJsonObject &dict);
+    explicit TaskSuggestion(const QJsonObject& dict);
 
     QString task;
     double score = 0;
@@ -119,15 +119,13 @@ struct Phase {
     enum Kind { Failed, Idle, Scanning, Ready, Running, Finished, Cancelled };
 
     Kind kind = Idle;
-    QString message;  // only for Failed
+    QString message; // only for Failed
 
-    static Phase failed(const QString &message) { return {Failed, message}; }
-    bool operator==(const Phase &o) const {
-        return kind == o.kind && (kind != Failed || message == o.message);
-    }
+    static Phase failed(const QString& message) { return {Failed, message}; }
+    bool operator==(const Phase& o) const { return kind == o.kind && (kind != Failed || message == o.message); }
 };
 
 // The rows of a reply value; empty unless it is a list of dictionaries.
-QList<PlanItem> planItemsFrom(const QJsonValue &value);
+QList<PlanItem> planItemsFrom(const QJsonValue& value);
 // `candidates` of a `suggestions` dictionary; empty when either level is of another type.
-QList<TaskSuggestion> suggestionsFrom(const QJsonValue &value);
+QList<TaskSuggestion> suggestionsFrom(const QJsonValue& value);

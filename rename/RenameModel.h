@@ -28,7 +28,7 @@ class RenameModel : public QObject, public RenameWorkflow {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the application")
     Q_PROPERTY(QStringList paths READ paths NOTIFY pathsChanged)
-    Q_PROPERTY(PlanItemList *items READ itemList CONSTANT)
+    Q_PROPERTY(PlanItemList* items READ itemList CONSTANT)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
     Q_PROPERTY(QStringList excluded READ excludedList NOTIFY excludedChanged)
     Q_PROPERTY(QStringList errors READ errors NOTIFY errorsChanged)
@@ -59,47 +59,47 @@ class RenameModel : public QObject, public RenameWorkflow {
     // What became of files handed over while a run was under way; "" otherwise.
     Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
 public:
-    explicit RenameModel(QObject *parent = nullptr);
-    RenameModel(Engine &engine, SecretSource *secrets, QObject *parent = nullptr);
+    explicit RenameModel(QObject* parent = nullptr);
+    RenameModel(Engine& engine, SecretSource* secrets, QObject* parent = nullptr);
     ~RenameModel() override;
 
     // Where the plan request's keys come from and where start() moves old keys to.
-    void setSecrets(SecretSource *secrets) { m_secrets = secrets; }
+    void setSecrets(SecretSource* secrets) { secrets_ = secrets; }
     // Pause between non-final status replies (250 ms).
-    void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
-    std::chrono::milliseconds pollInterval() const { return m_pollInterval; }
-    Engine &engine() const { return m_engine; }
+    void setPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
+    std::chrono::milliseconds pollInterval() const { return pollInterval_; }
+    Engine& engine() const { return engine_; }
 
-    QStringList paths() const { return m_paths; }
-    const QList<PlanItem> &items() const { return m_items.items(); }
-    PlanItemList *itemList() { return &m_items; }
-    int itemCount() const { return m_items.count(); }
-    const QSet<QString> &excluded() const { return m_excluded; }
+    QStringList paths() const { return paths_; }
+    const QList<PlanItem>& items() const { return items_.items(); }
+    PlanItemList* itemList() { return &items_; }
+    int itemCount() const { return items_.count(); }
+    const QSet<QString>& excluded() const { return excluded_; }
     QStringList excludedList() const;
-    QStringList errors() const { return m_errors; }
+    QStringList errors() const { return errors_; }
     // The caption of the error lines: unreadable files, or files a run failed to write.
     QString errorsHeading() const;
-    const QList<Preset> &presets() const { return m_presets; }
+    const QList<Preset>& presets() const { return presets_; }
     QVariantList presetList() const;
-    const std::optional<Preset> &chosen() const { return m_chosen; }
-    bool hasChosen() const { return m_chosen.has_value(); }
-    Preset chosenOrEmpty() const { return m_chosen.value_or(Preset()); }
+    const std::optional<Preset>& chosen() const { return chosen_; }
+    bool hasChosen() const { return chosen_.has_value(); }
+    Preset chosenOrEmpty() const { return chosen_.value_or(Preset()); }
     QVariantMap chosenRowData() const;
-    const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
+    const QList<RecentTask>& recentTasks() const { return recentTasks_; }
     QVariantList recentTaskList() const;
-    Phase phase() const { return m_phase; }
+    Phase phase() const { return phase_; }
     QString phaseName() const;
-    QString phaseMessage() const { return m_phase.kind == Phase::Failed ? m_phase.message : QString(); }
-    bool isRunning() const { return m_phase.kind == Phase::Running; }
-    QString status() const { return m_status; }
-    QString statusLine() const { return m_status; }
-    int done() const { return int(m_done); }
-    int total() const { return int(m_total); }
-    QString outputFolder() const { return m_outputFolder; }
-    QString outputName() const { return m_outputName; }
-    QString outputParentDefault() const { return m_outputParentDefault; }
-    QString notice() const { return m_notice; }
-    const QList<TaskSuggestion> &suggestions() const { return m_suggestions; }
+    QString phaseMessage() const { return phase_.kind == Phase::Failed ? phase_.message : QString(); }
+    bool isRunning() const { return phase_.kind == Phase::Running; }
+    QString status() const { return status_; }
+    QString statusLine() const { return status_; }
+    int done() const { return int(done_); }
+    int total() const { return int(total_); }
+    QString outputFolder() const { return outputFolder_; }
+    QString outputName() const { return outputName_; }
+    QString outputParentDefault() const { return outputParentDefault_; }
+    QString notice() const { return notice_; }
+    const QList<TaskSuggestion>& suggestions() const { return suggestions_; }
     QVariantList suggestionList() const;
 
     int reviewCount() const;
@@ -110,26 +110,26 @@ public:
     QVariantList flaggedItemList() const;
     bool canRun() const;
 
-    void setOutputFolder(const QString &folder);
-    void setOutputName(const QString &name);
-    void setStatus(const QString &status);
+    void setOutputFolder(const QString& folder);
+    void setOutputName(const QString& name);
+    void setStatus(const QString& status);
     // The task planning uses; the chooser and the quick-action flow set it.
-    void setChosen(const std::optional<Preset> &task);
+    void setChosen(const std::optional<Preset>& task);
     // The first task of `presets` with exactly this name becomes the chosen one;
     // false (and nothing changes) when there is none.
-    Q_INVOKABLE bool chooseTaskNamed(const QString &name);
+    Q_INVOKABLE bool chooseTaskNamed(const QString& name);
 
     // Operations of the workflow. Those returning tasks suspend while the engine answers.
     QCoro::Task<> start() override;
     QCoro::Task<> refreshPresets();
-    Q_INVOKABLE void add(const QStringList &paths) override;
+    Q_INVOKABLE void add(const QStringList& paths) override;
     QCoro::Task<> plan();
     Q_INVOKABLE void clear();
-    void removeItem(const PlanItem &item);
-    QCoro::Task<> setManualDate(const PlanItem &item, const QString &iso);
-    QCoro::Task<> setFavorite(const QString &name, bool favorite);
+    void removeItem(const PlanItem& item);
+    QCoro::Task<> setManualDate(const PlanItem& item, const QString& iso);
+    QCoro::Task<> setFavorite(const QString& name, bool favorite);
     QCoro::Task<> refreshOutputDefaults();
-    QCoro::Task<> run(const QString &mode);
+    QCoro::Task<> run(const QString& mode);
     QCoro::Task<> cancel();
     QCoro::Task<> skip();
     // Files handed over by the quick action, once the gate let the task through:
@@ -140,27 +140,27 @@ public:
     // For views: start the operation and return at once.
     Q_INVOKABLE void requestPlan();
     Q_INVOKABLE void requestRefreshPresets();
-    Q_INVOKABLE void removeItemWithId(const QString &id);
-    Q_INVOKABLE void requestManualDate(const QString &id, const QString &iso);
-    Q_INVOKABLE void requestFavorite(const QString &name, bool favorite);
-    Q_INVOKABLE void requestRun(const QString &mode);
+    Q_INVOKABLE void removeItemWithId(const QString& id);
+    Q_INVOKABLE void requestManualDate(const QString& id, const QString& iso);
+    Q_INVOKABLE void requestFavorite(const QString& name, bool favorite);
+    Q_INVOKABLE void requestRun(const QString& mode);
     Q_INVOKABLE void requestCancel();
     Q_INVOKABLE void requestSkip();
     // `picked` is a preset value, or null for none.
-    Q_INVOKABLE void requestPlanHandedOver(const QStringList &paths, const QVariant &picked);
+    Q_INVOKABLE void requestPlanHandedOver(const QStringList& paths, const QVariant& picked);
 
     // The copy confirmation: why a typed folder name cannot be used ("" when it can),
     // the folder the copies would go to, and the confirm step (which sets
     // `outputFolder` and starts the copy run, or returns the problem and does nothing).
-    Q_INVOKABLE QString outputNameProblem(const QString &name) const;
-    Q_INVOKABLE QString finalPath(const QString &parent, const QString &name) const;
-    Q_INVOKABLE QString confirmCopy(const QString &parent);
+    Q_INVOKABLE QString outputNameProblem(const QString& name) const;
+    Q_INVOKABLE QString finalPath(const QString& parent, const QString& name) const;
+    Q_INVOKABLE QString confirmCopy(const QString& parent);
 
     // Hands a folder the user chose to the engine's bookmark store under `role`.
-    Q_INVOKABLE void rememberFolder(const QString &path, const QString &role);
+    Q_INVOKABLE void rememberFolder(const QString& path, const QString& role);
 
     // Writes the folder index of the current rows to `path`; a failure goes to `status`.
-    Q_INVOKABLE bool exportIndex(const QString &path);
+    Q_INVOKABLE bool exportIndex(const QString& path);
     // The save panel's suggested name: "Datewright folder index. " + today (UTC) + ".csv".
     Q_INVOKABLE QString indexFileName() const;
 
@@ -183,21 +183,20 @@ signals:
     void noticeChanged();
 
 private:
-
-    void setPhase(const Phase &phase);
-    void setNotice(const QString &notice);
-    void refuseDuringRun(const QStringList &paths);
+    void setPhase(const Phase& phase);
+    void setNotice(const QString& notice);
+    void refuseDuringRun(const QStringList& paths);
     // Takes the tasks, recent tasks and the active task of a library reply.
-    void takeLibrary(const QJsonObject &reply);
+    void takeLibrary(const QJsonObject& reply);
     // Records a use of the task in the engine's library (use count, recent tasks).
     QCoro::Task<> countUse(QString name);
-    void fail(const QString &message);
-    void setItems(const QList<PlanItem> &rows);
-    void setErrors(const QStringList &errors, bool fromRun);
-    void setSuggestions(const QList<TaskSuggestion> &suggestions);
+    void fail(const QString& message);
+    void setItems(const QList<PlanItem>& rows);
+    void setErrors(const QStringList& errors, bool fromRun);
+    void setSuggestions(const QList<TaskSuggestion>& suggestions);
     void setProgress(qint64 done, qint64 total);
-    QList<PlanItem> withoutExcluded(const QList<PlanItem> &rows) const;
-    const PlanItem *findItem(const QString &id) const;
+    QList<PlanItem> withoutExcluded(const QList<PlanItem>& rows) const;
+    const PlanItem* findItem(const QString& id) const;
 
     // Asks the engine to stop its scan; the outcome is not read.
     QCoro::Task<> sendCancel();
@@ -208,30 +207,30 @@ private:
     QCoro::Task<> scanPoll(std::shared_ptr<PollToken> token);
     QCoro::Task<> runPoll(std::shared_ptr<PollToken> token);
 
-    Engine &m_engine;
-    SecretSource *m_secrets = nullptr;
-    std::chrono::milliseconds m_pollInterval{250};
+    Engine& engine_;
+    SecretSource* secrets_ = nullptr;
+    std::chrono::milliseconds pollInterval_{250};
 
-    QStringList m_paths;
-    PlanItemList m_items;
-    QSet<QString> m_excluded;
-    QStringList m_errors;
-    bool m_errorsFromRun = false;
-    QList<Preset> m_presets;
-    std::optional<Preset> m_chosen;
-    QList<RecentTask> m_recentTasks;
-    Phase m_phase;
-    QString m_status = QStringLiteral("Drop a folder to begin.");
-    qint64 m_done = 0;
-    qint64 m_total = 0;
-    QString m_outputFolder;
-    QString m_outputName;
-    QString m_outputParentDefault;
-    QList<TaskSuggestion> m_suggestions;
-    QString m_runMode;
-    QString m_notice;
+    QStringList paths_;
+    PlanItemList items_;
+    QSet<QString> excluded_;
+    QStringList errors_;
+    bool errorsFromRun_ = false;
+    QList<Preset> presets_;
+    std::optional<Preset> chosen_;
+    QList<RecentTask> recentTasks_;
+    Phase phase_;
+    QString status_ = QStringLiteral("Drop a folder to begin.");
+    qint64 done_ = 0;
+    qint64 total_ = 0;
+    QString outputFolder_;
+    QString outputName_;
+    QString outputParentDefault_;
+    QList<TaskSuggestion> suggestions_;
+    QString runMode_;
+    QString notice_;
 
     // Bumped by every plan, run and clear: a reply to an older one is not applied.
-    quint64 m_generation = 0;
-    std::shared_ptr<PollToken> m_polling;
+    quint64 generation_ = 0;
+    std::shared_ptr<PollToken> polling_;
 };

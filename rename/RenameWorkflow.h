@@ -10,5 +10,5 @@ public:
     // Prepares the engine link; awaited before the shell asks about the walkthrough.
     virtual QCoro::Task<> start() = 0;
     // Appends the paths not listed yet and plans the batch.
-    virtual void add(const QStringList &paths) = 0;
+    virtual void add(const QStringList& paths) = 0;
 };

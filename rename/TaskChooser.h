@@ -20,8 +20,8 @@ class ReviewModel;
 class TaskChooser : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(RenameModel *model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(ReviewModel *review READ review WRITE setReview NOTIFY modelChanged)
+    Q_PROPERTY(RenameModel* model READ model WRITE setModel NOTIFY modelChanged)
+    Q_PROPERTY(ReviewModel* review READ review WRITE setReview NOTIFY modelChanged)
     Q_PROPERTY(QString taskQuery READ taskQuery WRITE setTaskQuery NOTIFY taskQueryChanged)
     // "" (no panel), "search", "suggested", "auto", "recent", "favorites", "ai" or "all".
     Q_PROPERTY(QString openPanel READ openPanel WRITE setOpenPanel NOTIFY openPanelChanged)
@@ -38,49 +38,49 @@ class TaskChooser : public QObject {
 public:
     // The task search score of one task for a trimmed, lower-cased query; 0 or less
     // leaves the task out.
-    using Scorer = std::function<int(const Preset &task, const QString &query)>;
+    using Scorer = std::function<int(const Preset& task, const QString& query)>;
     // The automatic set-up gate: runs `then` now, or once the set-up is done.
-    using Gate = std::function<void(const QString &task, const QStringList &paths, std::function<void()> then)>;
+    using Gate = std::function<void(const QString& task, const QStringList& paths, std::function<void()> then)>;
 
-    explicit TaskChooser(QObject *parent = nullptr);
+    explicit TaskChooser(QObject* parent = nullptr);
 
-    RenameModel *model() const { return m_model; }
-    void setModel(RenameModel *model);
-    ReviewModel *review() const { return m_review; }
-    void setReview(ReviewModel *review);
+    RenameModel* model() const { return model_; }
+    void setModel(RenameModel* model);
+    ReviewModel* review() const { return review_; }
+    void setReview(ReviewModel* review);
     void setScorer(Scorer scorer);
-    void setGate(Gate gate) { m_gate = std::move(gate); }
+    void setGate(Gate gate) { gate_ = std::move(gate); }
 
-    QString taskQuery() const { return m_query; }
-    void setTaskQuery(const QString &query);
-    QString openPanel() const { return m_openPanel; }
-    void setOpenPanel(const QString &panel);
-    bool searching() const { return !normalizedQuery(m_query).isEmpty(); }
+    QString taskQuery() const { return query_; }
+    void setTaskQuery(const QString& query);
+    QString openPanel() const { return openPanel_; }
+    void setOpenPanel(const QString& panel);
+    bool searching() const { return !normalizedQuery(query_).isEmpty(); }
 
     // Pressing a pill: closes its own panel, opens any other.
-    Q_INVOKABLE void togglePanel(const QString &panel);
+    Q_INVOKABLE void togglePanel(const QString& panel);
     // A chooser row was activated: through the gate, then `select`. Refused while a
     // run is under way.
-    Q_INVOKABLE void choose(const QString &name);
+    Q_INVOKABLE void choose(const QString& name);
     // After the gate: clears the search, closes the panel, refreshes the tasks,
     // makes `name` the chosen task when it is still there and plans again.
     QCoro::Task<> select(QString name);
     // {"shown": first four chips, "more": how many are left out}.
-    Q_INVOKABLE QVariantMap featurePills(const QStringList &chips) const;
+    Q_INVOKABLE QVariantMap featurePills(const QStringList& chips) const;
     // The line under a suggestion that can be chosen.
-    QString suggestionReason(const TaskSuggestion &s) const;
+    QString suggestionReason(const TaskSuggestion& s) const;
 
     // The lists, as computed from the model on every read.
     QList<Preset> recentTaskPresets() const;
     QList<Preset> favoriteTaskPresets() const;
     QList<Preset> aiTaskPresets() const;
     std::optional<Preset> autoTask() const;
-    QList<Preset> allTasksPanel() const;  // by name, first 40
-    QList<Preset> allTasksMatches() const;  // scored and ordered; no limit
+    QList<Preset> allTasksPanel() const;   // by name, first 40
+    QList<Preset> allTasksMatches() const; // scored and ordered; no limit
 
-    static QString normalizedQuery(const QString &query);
+    static QString normalizedQuery(const QString& query);
     static QList<Preset> sortedByName(QList<Preset> tasks);
-    static QList<Preset> matches(const QList<Preset> &tasks, const QString &query, const Scorer &scorer);
+    static QList<Preset> matches(const QList<Preset>& tasks, const QString& query, const Scorer& scorer);
 
     QVariantList pillList() const;
     QVariantList recentList() const;
@@ -101,13 +101,13 @@ signals:
 
 private:
     QList<Preset> presets() const;
-    QVariantList rowsOf(const QList<Preset> &tasks) const;
-    QString copyText(const QString &key, const QString &fallback) const;
+    QVariantList rowsOf(const QList<Preset>& tasks) const;
+    QString copyText(const QString& key, const QString& fallback) const;
 
-    QPointer<RenameModel> m_model;
-    QPointer<ReviewModel> m_review;
-    Scorer m_scorer;
-    Gate m_gate;
-    QString m_query;
-    QString m_openPanel;
+    QPointer<RenameModel> model_;
+    QPointer<ReviewModel> review_;
+    Scorer scorer_;
+    Gate gate_;
+    QString query_;
+    QString openPanel_;
 };

@@ -7,15 +7,15 @@
 // interfaces the models are written against.
 class KeychainSecrets : public SecretSource {
 public:
-    static KeychainSecrets &shared();
+    static KeychainSecrets& shared();
     QCoro::Task<std::optional<QString>> read(QString account) override;
     QCoro::Task<bool> exists(QString account) override;
-    QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account) override;
+    QCoro::Task<> migrateLegacy(Engine& engine, QString rpc, QString account) override;
 };
 
 class AppSpelling : public TextSpelling {
 public:
-    static AppSpelling &shared();
+    static AppSpelling& shared();
     QCoro::Task<> ensureLoaded() override;
-    QString spell(const QString &text) const override;
+    QString spell(const QString& text) const override;
 };

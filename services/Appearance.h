@@ -9,7 +9,6 @@
 class QQmlEngine;
 class QJSEngine;
 
-
 // The application's light or dark palette. "light" and "dark" choose one;
 // anything else follows the desktop's colour scheme: the XDG desktop portal's
 // org.freedesktop.appearance color-scheme, else the lightness of the palette
@@ -21,16 +20,16 @@ class Appearance : public QObject {
     Q_PROPERTY(bool dark READ dark NOTIFY darkChanged)
     Q_PROPERTY(QString mode READ mode NOTIFY darkChanged)
 public:
-    static Appearance &shared();
-    static Appearance *create(QQmlEngine *, QJSEngine *);
+    static Appearance& shared();
+    static Appearance* create(QQmlEngine*, QJSEngine*);
     // `watchPortal`: ask the portal and follow its changes (off in tests).
     // No default constructor: QML then takes the instance from create().
-    explicit Appearance(bool watchPortal, QObject *parent = nullptr);
+    explicit Appearance(bool watchPortal, QObject* parent = nullptr);
 
-    Q_INVOKABLE void apply(const QString &name);
+    Q_INVOKABLE void apply(const QString& name);
 
-    bool dark() const { return m_dark; }
-    QString mode() const { return m_mode; }
+    bool dark() const { return dark_; }
+    QString mode() const { return mode_; }
 
     // The desktop's scheme as the portal gives it: 0 no preference, 1 dark, 2 light.
     void setDesktopScheme(int scheme);
@@ -42,14 +41,14 @@ signals:
     void darkChanged();
 
 private slots:
-    void portalSettingChanged(const QDBusMessage &message);
+    void portalSettingChanged(const QDBusMessage& message);
 
 private:
     void update();
     void askPortal();
 
-    QString m_mode = QStringLiteral("system");
-    int m_desktopScheme = 0;
-    bool m_fallbackDark = false;
-    bool m_dark = false;
+    QString mode_ = QStringLiteral("system");
+    int desktopScheme_ = 0;
+    bool fallbackDark_ = false;
+    bool dark_ = false;
 };

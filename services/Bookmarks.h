@@ -28,12 +28,12 @@ struct Made {
 };
 
 // A bookmark for a folder that exists and is readable and searchable.
-Made make(const QString &folder);
+Made make(const QString& folder);
 
-std::optional<Detail> detail(const QString &bookmark);
-std::optional<std::pair<QString, State>> resolve(const QString &bookmark);
+std::optional<Detail> detail(const QString& bookmark);
+std::optional<std::pair<QString, State>> resolve(const QString& bookmark);
 // The usable folder path, opening access at most once per path.
-std::optional<QString> start(const QString &bookmark);
+std::optional<QString> start(const QString& bookmark);
 void stopAll();
 QStringList openPaths(); // sorted
 

@@ -3,7 +3,8 @@
 #include <QString>
 
 // An argument of a desktop entry's Exec line, quoted.
-inline QString desktopQuoted(const QString &arg) {
+inline QString desktopQuoted(const QString& arg)
+{
     QString out;
     for (QChar c : arg) {
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))

@@ -6,36 +6,42 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-Engine &Engine::shared() {
-    static Engine *instance = new Engine([]() -> std::unique_ptr<Transport> {
+Engine& Engine::shared()
+{
+    static Engine* instance = new Engine([]() -> std::unique_ptr<Transport> {
         return std::make_unique<SubprocessTransport>(SubprocessTransport::enginePath());
     });
     return *instance;
 }
 
-Engine::Engine(TransportFactory factory, QObject *parent)
-    : QObject(parent), m_factory(std::move(factory)) {}
+Engine::Engine(TransportFactory factory, QObject* parent) : QObject(parent), factory_(std::move(factory)) {}
 
-void Engine::startBundled() {
-    if (!m_transport && m_factory) m_transport = m_factory();
+void Engine::startBundled()
+{
+    if (!transport_ && factory_)
+        transport_ = factory_();
 }
 
-QCoro::Task<QJsonObject> Engine::call(QString method, QJsonObject params) {
-    if (!m_transport) startBundled();
-    if (!m_transport) throw EngineError(EngineError::Kind::NotRunning);
+QCoro::Task<QJsonObject> Engine::call(QString method, QJsonObject params)
+{
+    if (!transport_)
+        startBundled();
+    if (!transport_)
+        throw EngineError(EngineError::Kind::NotRunning);
 
-    const qint64 id = ++m_nextID;
+    const qint64 id = ++nextID_;
     QJsonObject request;
     request.insert(QStringLiteral("id"), double(id));
     request.insert(QStringLiteral("method"), method);
     request.insert(QStringLiteral("params"), params);
     const QString line = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
 
-    const QString reply = co_await m_transport->send(line);
+    const QString reply = co_await transport_->send(line);
     co_return decodeReply(reply);
 }
 
-QJsonObject Engine::decodeReply(const QString &line) {
+QJsonObject Engine::decodeReply(const QString& line)
+{
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -47,6 +53,5 @@ QJsonObject Engine::decodeReply(const QString &line) {
         return result.isObject() ? result.toObject() : QJsonObject{};
     }
     const QJsonValue text = reply.value(QStringLiteral("error"));
-    throw EngineError(EngineError::Kind::Engine,
-                      text.isString() ? text.toString() : QStringLiteral("unknown error"));
+    throw EngineError(EngineError::Kind::Engine, text.isString() ? text.toString() : QStringLiteral("unknown error"));
 }

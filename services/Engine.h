@@ -15,9 +15,9 @@ public:
     using TransportFactory = std::function<std::unique_ptr<Transport>()>;
 
     // The process-wide link; its transport runs the engine installed beside the application.
-    static Engine &shared();
+    static Engine& shared();
 
-    explicit Engine(TransportFactory factory, QObject *parent = nullptr);
+    explicit Engine(TransportFactory factory, QObject* parent = nullptr);
 
     // Creates the transport when there is none; the child starts with the first request.
     void startBundled();
@@ -26,12 +26,12 @@ public:
     QCoro::Task<QJsonObject> call(QString method, QJsonObject params = {});
 
     // The reply line's result, or EngineError (BadReply, Engine).
-    static QJsonObject decodeReply(const QString &line);
+    static QJsonObject decodeReply(const QString& line);
 
-    qint64 lastID() const { return m_nextID; }
+    qint64 lastID() const { return nextID_; }
 
 private:
-    TransportFactory m_factory;
-    std::unique_ptr<Transport> m_transport;
-    qint64 m_nextID = 0;
+    TransportFactory factory_;
+    std::unique_ptr<Transport> transport_;
+    qint64 nextID_ = 0;
 };

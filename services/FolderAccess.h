@@ -22,9 +22,7 @@ struct FolderState {
     static FolderState ok() { return {Ok, {}}; }
     static FolderState lost() { return {Lost, {}}; }
     static FolderState moved(QString to) { return {Moved, std::move(to)}; }
-    bool operator==(const FolderState &o) const {
-        return kind == o.kind && (kind != Moved || movedTo == o.movedTo);
-    }
+    bool operator==(const FolderState& o) const { return kind == o.kind && (kind != Moved || movedTo == o.movedTo); }
 };
 
 // Each recorded folder's access state, by the path the engine recorded.
@@ -37,38 +35,38 @@ class FolderAccess : public QObject {
     Q_PROPERTY(QVariantMap states READ states NOTIFY changed)
     Q_PROPERTY(QStringList lost READ lost NOTIFY changed)
 public:
-    static FolderAccess &shared();
-    static FolderAccess *create(QQmlEngine *, QJSEngine *);
+    static FolderAccess& shared();
+    static FolderAccess* create(QQmlEngine*, QJSEngine*);
     // No default constructor: QML then takes the instance from create().
-    explicit FolderAccess(QObject *parent) : QObject(parent) {}
+    explicit FolderAccess(QObject* parent) : QObject(parent) {}
 
-    const QHash<QString, FolderState> &byPath() const { return m_byPath; }
-    void set(const QString &path, FolderState state);
+    const QHash<QString, FolderState>& byPath() const { return byPath_; }
+    void set(const QString& path, FolderState state);
     void clear();
 
     QVariantMap states() const;
     QStringList lost() const; // ascending
-    Q_INVOKABLE QString movedTo(const QString &path) const;
+    Q_INVOKABLE QString movedTo(const QString& path) const;
 
 signals:
     void changed();
 
 private:
-    QHash<QString, FolderState> m_byPath;
+    QHash<QString, FolderState> byPath_;
 };
 
 namespace FolderRestore {
 
 // Where the diagnostic lines go (standard error unless a test replaces it).
-using Sink = std::function<void(const QString &line)>;
+using Sink = std::function<void(const QString& line)>;
 void setDiagnosticSink(Sink sink);
 
 // Resolves every folder the engine recorded, opens access, fills `access`
 // and stores fresh bookmarks for folders that moved, went stale or are in an
 // older format. Diagnostics only; nothing fails.
-QCoro::Task<> restoreFolders(Engine &engine, FolderAccess &access);
+QCoro::Task<> restoreFolders(Engine& engine, FolderAccess& access);
 
 // Stores a bookmark for a folder the user has just granted.
-QCoro::Task<> remember(Engine &engine, QString path, QString role);
+QCoro::Task<> remember(Engine& engine, QString path, QString role);
 
 } // namespace FolderRestore

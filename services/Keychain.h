@@ -30,6 +30,6 @@ void warmUp();
 // Asks the engine (method `rpc`) for a key it still holds and saves a
 // non-empty one under `account`; only once the save succeeded is the engine
 // told (`rpc` with {stored: true}) to let go of it. Never fails.
-QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account);
+QCoro::Task<> migrateLegacy(Engine& engine, QString rpc, QString account);
 
 } // namespace Keychain

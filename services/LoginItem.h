@@ -17,15 +17,15 @@ class LoginItem : public QObject {
     Q_PROPERTY(bool needsApproval READ needsApproval NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
 public:
-    static LoginItem &shared();
-    static LoginItem *create(QQmlEngine *, QJSEngine *);
+    static LoginItem& shared();
+    static LoginItem* create(QQmlEngine*, QJSEngine*);
     // `program`: the executable the entry starts (this program by default).
     // No default constructor: QML then takes the instance from create().
-    explicit LoginItem(QString program, QObject *parent = nullptr);
+    explicit LoginItem(QString program, QObject* parent = nullptr);
 
-    bool enabled() const { return m_enabled; }
+    bool enabled() const { return enabled_; }
     bool needsApproval() const { return false; }
-    QString failure() const { return m_failure; }
+    QString failure() const { return failure_; }
 
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void setEnabled(bool on);
@@ -41,7 +41,7 @@ signals:
 private:
     bool readStatus() const;
 
-    QString m_program;
-    bool m_enabled = false;
-    QString m_failure;
+    QString program_;
+    bool enabled_ = false;
+    QString failure_;
 };

@@ -10,17 +10,21 @@
 // pause ends at once.
 struct PollToken {
     bool cancelled = false;
-    QTimer *sleeper = nullptr;
+    QTimer* sleeper = nullptr;
 
-    void cancel() {
+    void cancel()
+    {
         cancelled = true;
-        if (sleeper) sleeper->start(0);
+        if (sleeper)
+            sleeper->start(0);
     }
 };
 
 // Waits `interval` between two polls, or less when the poll is cancelled.
-inline QCoro::Task<> pollPause(std::shared_ptr<PollToken> token, std::chrono::milliseconds interval) {
-    if (token->cancelled) co_return;
+inline QCoro::Task<> pollPause(std::shared_ptr<PollToken> token, std::chrono::milliseconds interval)
+{
+    if (token->cancelled)
+        co_return;
     QTimer timer;
     timer.setSingleShot(true);
     token->sleeper = &timer;

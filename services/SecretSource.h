@@ -16,5 +16,5 @@ public:
     // Whether an item for the account exists.
     virtual QCoro::Task<bool> exists(QString account) = 0;
     // Moves a key the engine still holds (method `rpc`) into the store under `account`.
-    virtual QCoro::Task<> migrateLegacy(Engine &engine, QString rpc, QString account) = 0;
+    virtual QCoro::Task<> migrateLegacy(Engine& engine, QString rpc, QString account) = 0;
 };

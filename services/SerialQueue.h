@@ -12,39 +12,52 @@ class SerialQueue {
 public:
     class Turn {
     public:
-        explicit Turn(SerialQueue *q) : m_q(q) {}
-        Turn(Turn &&o) noexcept : m_q(o.m_q) { o.m_q = nullptr; }
-        Turn(const Turn &) = delete;
-        Turn &operator=(const Turn &) = delete;
-        ~Turn() { if (m_q) m_q->release(); }
+        explicit Turn(SerialQueue* q) : q_(q) {}
+        Turn(Turn&& o) noexcept : q_(o.q_) { o.q_ = nullptr; }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        ~Turn()
+        {
+            if (q_)
+                q_->release();
+        }
+
     private:
-        SerialQueue *m_q;
+        SerialQueue* q_;
     };
 
     struct Awaiter {
-        SerialQueue *q;
-        bool await_ready() noexcept {
-            if (!q->m_busy) { q->m_busy = true; return true; }
+        SerialQueue* q;
+        bool await_ready() noexcept
+        {
+            if (!q->busy_) {
+                q->busy_ = true;
+                return true;
+            }
             return false;
         }
-        void await_suspend(std::coroutine_handle<> h) { q->m_waiters.push_back(h); }
+        void await_suspend(std::coroutine_handle<> h) { q->waiters_.push_back(h); }
         Turn await_resume() noexcept { return Turn(q); }
     };
 
     Awaiter turn() { return Awaiter{this}; }
-    bool busy() const { return m_busy; }
+    bool busy() const { return busy_; }
 
 private:
-    void release() {
-        if (m_waiters.empty()) { m_busy = false; return; }
-        auto next = m_waiters.front();
-        m_waiters.pop_front();
+    void release()
+    {
+        if (waiters_.empty()) {
+            busy_ = false;
+            return;
+        }
+        auto next = waiters_.front();
+        waiters_.pop_front();
         // The turn passes straight to the next waiter; resume it from the event
         // loop so a long queue never deepens the stack.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [next] { next.resume(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
     }
 
-    bool m_busy = false;
-    std::deque<std::coroutine_handle<>> m_waiters;
+    bool busy_ = false;
+    std::deque<std::coroutine_handle<>> waiters_;
 };

@@ -13,7 +13,7 @@ class QLocalSocket;
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    explicit SingleInstance(QString name = defaultName(), QObject *parent = nullptr);
+    explicit SingleInstance(QString name = defaultName(), QObject* parent = nullptr);
     ~SingleInstance() override;
 
     static QString defaultName();
@@ -25,11 +25,11 @@ public:
 signals:
     // A later launch's arguments, the program name first. Always emitted from
     // the event loop, never from inside a socket's own signal.
-    void handedOver(const QStringList &arguments);
+    void handedOver(const QStringList& arguments);
 
 private:
-    void readLines(const QPointer<QLocalSocket> &client);
+    void readLines(const QPointer<QLocalSocket>& client);
 
-    QString m_name;
-    QLocalServer *m_server = nullptr;
+    QString name_;
+    QLocalServer* server_ = nullptr;
 };

@@ -19,9 +19,9 @@ class Spelling : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    static Spelling &shared();
-    static Spelling *create(QQmlEngine *, QJSEngine *);
-    explicit Spelling(Engine &engine, QObject *parent = nullptr);
+    static Spelling& shared();
+    static Spelling* create(QQmlEngine*, QJSEngine*);
+    explicit Spelling(Engine& engine, QObject* parent = nullptr);
 
     // Returns once a load has completed, successfully or not; concurrent
     // callers share one request.
@@ -29,11 +29,11 @@ public:
     // Forgets the loaded state and loads again.
     QCoro::Task<> reload();
 
-    Q_INVOKABLE QString spell(const QString &text) const;
+    Q_INVOKABLE QString spell(const QString& text) const;
 
     // One whole-word, case-insensitive replacement; the first letter's case
     // is carried over. Matches inside braces are left alone.
-    static QString replaceWord(const QString &text, const QString &word, const QString &replacement);
+    static QString replaceWord(const QString& text, const QString& word, const QString& replacement);
 
     bool loaded() const;
     bool american() const;
@@ -44,11 +44,11 @@ signals:
 private:
     QCoro::Task<> load();
 
-    Engine &m_engine;
-    mutable QMutex m_lock;
-    QHash<QString, QString> m_map;
-    bool m_american = false;
-    bool m_loaded = false;
-    bool m_loading = false;
-    quint64 m_generation = 0;
+    Engine& engine_;
+    mutable QMutex lock_;
+    QHash<QString, QString> map_;
+    bool american_ = false;
+    bool loaded_ = false;
+    bool loading_ = false;
+    quint64 generation_ = 0;
 };

@@ -12,15 +12,15 @@ namespace {
 
 // Resumes the awaiting coroutine on the first of two signals of the child,
 // unless `ready` already holds.
-template <auto First, auto Second>
-struct EitherSignal {
-    QProcess *proc;
+template <auto First, auto Second> struct EitherSignal {
+    QProcess* proc;
     bool ready;
     QMetaObject::Connection first;
     QMetaObject::Connection second;
 
     bool await_ready() const { return ready; }
-    void await_suspend(std::coroutine_handle<> handle) {
+    void await_suspend(std::coroutine_handle<> handle)
+    {
         auto wake = [this, handle] {
             QObject::disconnect(first);
             QObject::disconnect(second);
@@ -37,56 +37,65 @@ using StartedOrFailed = EitherSignal<&QProcess::started, &QProcess::errorOccurre
 
 } // namespace
 
-SubprocessTransport::SubprocessTransport(QString program, QStringList arguments,
-                                         QProcessEnvironment environment, QObject *parent)
-    : QObject(parent), m_program(std::move(program)), m_arguments(std::move(arguments)),
-      m_environment(std::move(environment)) {}
+SubprocessTransport::SubprocessTransport(QString program, QStringList arguments, QProcessEnvironment environment,
+                                         QObject* parent)
+    : QObject(parent), program_(std::move(program)), arguments_(std::move(arguments)),
+      environment_(std::move(environment))
+{}
 
-SubprocessTransport::~SubprocessTransport() {
-    if (m_proc) {
+SubprocessTransport::~SubprocessTransport()
+{
+    if (proc_) {
         // The child loses its input and ends by itself; do not wait for it.
-        m_proc->closeWriteChannel();
-        m_proc->disconnect();
-        m_proc->setParent(nullptr);
-        QObject::connect(m_proc, &QProcess::finished, m_proc, &QObject::deleteLater);
-        if (m_proc->state() == QProcess::NotRunning) m_proc->deleteLater();
+        proc_->closeWriteChannel();
+        proc_->disconnect();
+        proc_->setParent(nullptr);
+        QObject::connect(proc_, &QProcess::finished, proc_, &QObject::deleteLater);
+        if (proc_->state() == QProcess::NotRunning)
+            proc_->deleteLater();
     }
 }
 
-QString SubprocessTransport::enginePath() {
+QString SubprocessTransport::enginePath()
+{
     const QDir here(QCoreApplication::applicationDirPath());
     const QString candidates[] = {
         here.filePath(QStringLiteral(DATEWRIGHT_ENGINE_INSTALLED_RELPATH)),
         here.filePath(QStringLiteral(DATEWRIGHT_ENGINE_BUILD_RELPATH)),
     };
-    for (const QString &path : candidates) {
+    for (const QString& path : candidates) {
         const QFileInfo info(path);
-        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+        if (info.isFile() && info.isExecutable())
+            return info.absoluteFilePath();
     }
     return QDir::cleanPath(candidates[0]);
 }
 
-QProcessEnvironment SubprocessTransport::childEnvironment(const QString &settingsOverride) {
+QProcessEnvironment SubprocessTransport::childEnvironment(const QString& settingsOverride)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!settingsOverride.isEmpty())
         env.insert(QStringLiteral("DATEWRIGHT_SETTINGS_DIR"), settingsOverride);
     return env;
 }
 
-QProcessEnvironment SubprocessTransport::childEnvironment() {
+QProcessEnvironment SubprocessTransport::childEnvironment()
+{
     return childEnvironment(QStringLiteral(DATEWRIGHT_SETTINGS_DIR_OVERRIDE));
 }
 
-QCoro::Task<> SubprocessTransport::startIfNeeded() {
-    if (m_proc) co_return;
-    const QFileInfo program(m_program);
-    if (m_program.isEmpty() || !program.isFile() || !program.isExecutable())
+QCoro::Task<> SubprocessTransport::startIfNeeded()
+{
+    if (proc_)
+        co_return;
+    const QFileInfo program(program_);
+    if (program_.isEmpty() || !program.isFile() || !program.isExecutable())
         throw EngineError(EngineError::Kind::Missing);
 
-    auto *proc = new QProcess(this);
+    auto* proc = new QProcess(this);
     proc->setProgram(program.absoluteFilePath());
-    proc->setArguments(m_arguments);
-    proc->setProcessEnvironment(m_environment);
+    proc->setArguments(arguments_);
+    proc->setProcessEnvironment(environment_);
     proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proc->start(QIODevice::ReadWrite);
     StartedOrFailed started{proc, proc->state() != QProcess::Starting, {}, {}};
@@ -96,39 +105,41 @@ QCoro::Task<> SubprocessTransport::startIfNeeded() {
         proc->deleteLater();
         throw EngineError(EngineError::Kind::Launch, why);
     }
-    m_proc = proc;
+    proc_ = proc;
 }
 
-QCoro::Task<QString> SubprocessTransport::send(QString line) {
-    auto turn = co_await m_queue.turn();
+QCoro::Task<QString> SubprocessTransport::send(QString line)
+{
+    auto turn = co_await queue_.turn();
 
     co_await startIfNeeded();
-    if (!m_proc || m_proc->state() != QProcess::Running)
+    if (!proc_ || proc_->state() != QProcess::Running)
         throw EngineError(EngineError::Kind::Stopped, QStringLiteral("The engine is not running."));
 
     QByteArray bytes = line.toUtf8();
     bytes.append('\n');
-    if (m_proc->write(bytes) != bytes.size())
+    if (proc_->write(bytes) != bytes.size())
         throw EngineError(EngineError::Kind::Stopped, QStringLiteral("The engine stopped."));
 
     for (;;) {
-        const qsizetype end = m_buffer.indexOf('\n');
+        const qsizetype end = buffer_.indexOf('\n');
         if (end >= 0) {
-            const QByteArray reply = m_buffer.left(end);
-            m_buffer.remove(0, end + 1);
+            const QByteArray reply = buffer_.left(end);
+            buffer_.remove(0, end + 1);
             co_return QString::fromUtf8(reply);
         }
-        if (m_proc->bytesAvailable() > 0) {
-            m_buffer.append(m_proc->readAllStandardOutput());
+        if (proc_->bytesAvailable() > 0) {
+            buffer_.append(proc_->readAllStandardOutput());
             continue;
         }
-        if (m_proc->state() == QProcess::NotRunning)
+        if (proc_->state() == QProcess::NotRunning)
             throw EngineError(EngineError::Kind::Stopped, QStringLiteral("The engine stopped."));
         co_await outputOrExit();
     }
 }
 
-QCoro::Task<> SubprocessTransport::outputOrExit() {
-    OutputOrExit wait{m_proc, m_proc->bytesAvailable() > 0 || m_proc->state() == QProcess::NotRunning, {}, {}};
+QCoro::Task<> SubprocessTransport::outputOrExit()
+{
+    OutputOrExit wait{proc_, proc_->bytesAvailable() > 0 || proc_->state() == QProcess::NotRunning, {}, {}};
     co_await wait;
 }

@@ -16,8 +16,7 @@ class SubprocessTransport : public QObject, public Transport {
     Q_OBJECT
 public:
     SubprocessTransport(QString program, QStringList arguments = {},
-                        QProcessEnvironment environment = childEnvironment(),
-                        QObject *parent = nullptr);
+                        QProcessEnvironment environment = childEnvironment(), QObject* parent = nullptr);
     ~SubprocessTransport() override;
 
     QCoro::Task<QString> send(QString line) override;
@@ -26,19 +25,19 @@ public:
     // build tree); never looked up on PATH.
     static QString enginePath();
     // The application's environment plus the configured settings-folder override.
-    static QProcessEnvironment childEnvironment(const QString &settingsOverride);
+    static QProcessEnvironment childEnvironment(const QString& settingsOverride);
     static QProcessEnvironment childEnvironment();
 
-    bool launched() const { return m_proc != nullptr; }
+    bool launched() const { return proc_ != nullptr; }
 
 private:
     QCoro::Task<> startIfNeeded();
     QCoro::Task<> outputOrExit();
 
-    QString m_program;
-    QStringList m_arguments;
-    QProcessEnvironment m_environment;
-    QProcess *m_proc = nullptr;
-    QByteArray m_buffer;
-    SerialQueue m_queue;
+    QString program_;
+    QStringList arguments_;
+    QProcessEnvironment environment_;
+    QProcess* proc_ = nullptr;
+    QByteArray buffer_;
+    SerialQueue queue_;
 };

@@ -10,5 +10,5 @@ public:
     virtual ~TextSpelling() = default;
     // Loads the word map and the language choice once; never fails.
     virtual QCoro::Task<> ensureLoaded() { co_return; }
-    virtual QString spell(const QString &text) const { return text; }
+    virtual QString spell(const QString& text) const { return text; }
 };

@@ -33,28 +33,28 @@ class Updates : public QObject {
     Q_PROPERTY(QUrl availableUrl READ availableUrl NOTIFY checked)
     Q_PROPERTY(QString availableNotes READ availableNotes NOTIFY checked)
 public:
-    static Updates &shared();
-    static Updates *create(QQmlEngine *, QJSEngine *);
+    static Updates& shared();
+    static Updates* create(QQmlEngine*, QJSEngine*);
     // This build's feed and key.
-    explicit Updates(Engine &engine, QString bundleVersion, QObject *parent = nullptr);
-    Updates(Engine &engine, QString bundleVersion, QString feed, QString key, QObject *parent = nullptr);
+    explicit Updates(Engine& engine, QString bundleVersion, QObject* parent = nullptr);
+    Updates(Engine& engine, QString bundleVersion, QString feed, QString key, QObject* parent = nullptr);
 
-    QString displayVersion() const { return m_displayVersion; }
-    bool beta() const { return m_beta; }
+    QString displayVersion() const { return displayVersion_; }
+    bool beta() const { return beta_; }
     // The engine's version text, else this build's own version, else "unknown".
     QString version() const;
 
-    bool configured() const { return !m_feed.isEmpty() && !m_key.isEmpty(); }
+    bool configured() const { return !feed_.isEmpty() && !key_.isEmpty(); }
     QString whyNot() const;
-    bool started() const { return m_started; }
+    bool started() const { return started_; }
 
-    bool automatic() const { return m_automatic; }
+    bool automatic() const { return automatic_; }
     void setAutomatic(bool on);
-    QString lastResult() const { return m_lastResult; }
-    bool available() const { return m_available; }
-    QString availableVersion() const { return m_availableVersion; }
-    QUrl availableUrl() const { return m_availableUrl; }
-    QString availableNotes() const { return m_availableNotes; }
+    QString lastResult() const { return lastResult_; }
+    bool available() const { return available_; }
+    QString availableVersion() const { return availableVersion_; }
+    QUrl availableUrl() const { return availableUrl_; }
+    QString availableNotes() const { return availableNotes_; }
 
     // At launch: nothing unless configured; then one background check, and
     // one a day while `automatic` holds.
@@ -70,7 +70,7 @@ public:
     QCoro::Task<> loadDisplayVersion();
 
     // The bytes a release's signature covers.
-    static QByteArray signedMessage(const QString &version, const QString &url, const QString &notes);
+    static QByteArray signedMessage(const QString& version, const QString& url, const QString& notes);
 
 signals:
     void versionChanged();
@@ -78,20 +78,20 @@ signals:
     void checked();
 
 private:
-    Engine &m_engine;
-    QString m_bundleVersion;
-    QString m_feed;
-    QString m_key;
-    QString m_displayVersion;
-    bool m_beta = false;
-    bool m_started = false;
-    bool m_automatic = true;
-    bool m_checking = false;
-    QString m_lastResult;
-    bool m_available = false;
-    QString m_availableVersion;
-    QUrl m_availableUrl;
-    QString m_availableNotes;
-    QNetworkAccessManager *m_network = nullptr;
-    QTimer *m_daily = nullptr;
+    Engine& engine_;
+    QString bundleVersion_;
+    QString feed_;
+    QString key_;
+    QString displayVersion_;
+    bool beta_ = false;
+    bool started_ = false;
+    bool automatic_ = true;
+    bool checking_ = false;
+    QString lastResult_;
+    bool available_ = false;
+    QString availableVersion_;
+    QUrl availableUrl_;
+    QString availableNotes_;
+    QNetworkAccessManager* network_ = nullptr;
+    QTimer* daily_ = nullptr;
 };

@@ -8,7 +8,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
-QCoro::Task<QString> forgetEverything(Engine &engine, LoginItem *login) {
+QCoro::Task<QString> forgetEverything(Engine& engine, LoginItem* login)
+{
     QJsonObject params;
     params.insert(QStringLiteral("what"), QStringLiteral("everything"));
     const QJsonObject reply = co_await engine.call(QStringLiteral("reset"), params);
@@ -18,7 +19,7 @@ QCoro::Task<QString> forgetEverything(Engine &engine, LoginItem *login) {
     Bookmarks::stopAll();
     bool keysLeft = false;
     const QStringList accounts{QStringLiteral("ai_key"), QStringLiteral("media_lookup_key")};
-    for (const QString &account : accounts) {
+    for (const QString& account : accounts) {
         co_await Keychain::remove(account);
         keysLeft = (co_await Keychain::exists(account)) || keysLeft;
     }

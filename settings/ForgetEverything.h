@@ -11,4 +11,4 @@ class LoginItem;
 // accesses end and the login entry is removed. Returns the text to show, which
 // says what could not be removed. An engine failure is thrown (EngineError)
 // before anything else is touched.
-QCoro::Task<QString> forgetEverything(Engine &engine, LoginItem *login);
+QCoro::Task<QString> forgetEverything(Engine& engine, LoginItem* login);

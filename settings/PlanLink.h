@@ -14,14 +14,13 @@ public:
 };
 
 // Adapts a rename model (phaseName(), paths(), plan()) without linking it here.
-template <class Model>
-class RenamePlanLink : public PlanLink {
+template <class Model> class RenamePlanLink : public PlanLink {
 public:
-    explicit RenamePlanLink(Model &model) : m_model(model) {}
-    QString phase() const override { return m_model.phaseName(); }
-    bool hasPaths() const override { return !m_model.paths().isEmpty(); }
-    QCoro::Task<> plan() override { co_await m_model.plan(); }
+    explicit RenamePlanLink(Model& model) : model_(model) {}
+    QString phase() const override { return model_.phaseName(); }
+    bool hasPaths() const override { return !model_.paths().isEmpty(); }
+    QCoro::Task<> plan() override { co_await model_.plan(); }
 
 private:
-    Model &m_model;
+    Model& model_;
 };

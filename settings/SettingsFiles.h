@@ -23,7 +23,7 @@ struct Outcome {
 // "Datewright settings 2026-12-31.json" for the given UTC date.
 QString proposedName(Kind kind, QDate utcDate);
 
-QCoro::Task<Outcome> exportTo(Engine &engine, Kind kind, QString path, bool hasKey);
-QCoro::Task<Outcome> importFrom(Engine &engine, Kind kind, QString path);
+QCoro::Task<Outcome> exportTo(Engine& engine, Kind kind, QString path, bool hasKey);
+QCoro::Task<Outcome> importFrom(Engine& engine, Kind kind, QString path);
 
 } // namespace SettingsFiles

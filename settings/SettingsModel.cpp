@@ -8,43 +8,56 @@ namespace {
 
 const QString kTriggers = QStringLiteral("global_review_triggers");
 
-QString triggerPath(const QString &trigger, const QString &field) {
+QString triggerPath(const QString& trigger, const QString& field)
+{
     return kTriggers + QLatin1Char('/') + trigger + QLatin1Char('/') + field;
 }
 
-QString errorText(const std::exception &e) {
-    if (const auto *engineError = dynamic_cast<const EngineError *>(&e)) return engineError->text();
+QString errorText(const std::exception& e)
+{
+    if (const auto* engineError = dynamic_cast<const EngineError*>(&e))
+        return engineError->text();
     return QString::fromUtf8(e.what());
 }
 
 } // namespace
 
-SettingsModel::SettingsModel(Engine &engine, PlanLink *rename, QObject *parent)
-    : QObject(parent), m_engine(engine), m_rename(rename) {}
+SettingsModel::SettingsModel(Engine& engine, PlanLink* rename, QObject* parent)
+    : QObject(parent), engine_(engine), rename_(rename)
+{}
 
-bool SettingsModel::flag(const QString &key) const { return m_values.value(key).toBool(false); }
+bool SettingsModel::flag(const QString& key) const
+{
+    return values_.value(key).toBool(false);
+}
 
-QString SettingsModel::text(const QString &key) const {
-    const QJsonValue v = m_values.value(key);
+QString SettingsModel::text(const QString& key) const
+{
+    const QJsonValue v = values_.value(key);
     return v.isString() ? v.toString() : QString();
 }
 
-QString SettingsModel::selected(const QString &key) const {
-    const QJsonValue v = m_values.value(key);
-    if (v.isBool()) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+QString SettingsModel::selected(const QString& key) const
+{
+    const QJsonValue v = values_.value(key);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return v.isString() ? v.toString() : QString();
 }
 
-bool SettingsModel::globalTriggerBool(const QString &trigger, const QString &field) const {
+bool SettingsModel::globalTriggerBool(const QString& trigger, const QString& field) const
+{
     return localValue(triggerPath(trigger, field)).toBool(false);
 }
 
-QString SettingsModel::globalTriggerString(const QString &trigger, const QString &field) const {
+QString SettingsModel::globalTriggerString(const QString& trigger, const QString& field) const
+{
     const QJsonValue v = localValue(triggerPath(trigger, field));
     return v.isString() ? v.toString() : QString();
 }
 
-QString SettingsModel::warningFor(const QString &settingKey) {
+QString SettingsModel::warningFor(const QString& settingKey)
+{
     static const QHash<QString, QString> warnings = {
         {QStringLiteral("place_lookup"), QStringLiteral("location")},
         {QStringLiteral("ai_enabled"), QStringLiteral("ai")},
@@ -53,86 +66,100 @@ QString SettingsModel::warningFor(const QString &settingKey) {
     return warnings.value(settingKey);
 }
 
-void SettingsModel::setMessage(const QString &text) {
-    if (m_message == text) return;
-    m_message = text;
+void SettingsModel::setMessage(const QString& text)
+{
+    if (message_ == text)
+        return;
+    message_ = text;
     emit messageChanged();
 }
 
-void SettingsModel::setFailure(const QString &text) {
-    if (m_failure == text) return;
-    m_failure = text;
+void SettingsModel::setFailure(const QString& text)
+{
+    if (failure_ == text)
+        return;
+    failure_ = text;
     emit failureChanged();
 }
 
-QJsonValue SettingsModel::localValue(const QString &path) const {
+QJsonValue SettingsModel::localValue(const QString& path) const
+{
     const QStringList parts = path.split(QLatin1Char('/'));
-    if (parts.size() != 3) return m_values.value(path);
-    return m_values.value(parts[0]).toObject().value(parts[1]).toObject().value(parts[2]);
+    if (parts.size() != 3)
+        return values_.value(path);
+    return values_.value(parts[0]).toObject().value(parts[1]).toObject().value(parts[2]);
 }
 
-void SettingsModel::putLocal(const QString &path, const QJsonValue &value) {
+void SettingsModel::putLocal(const QString& path, const QJsonValue& value)
+{
     const QStringList parts = path.split(QLatin1Char('/'));
     if (parts.size() != 3) {
-        m_values.insert(path, value);
+        values_.insert(path, value);
         return;
     }
-    QJsonObject triggers = m_values.value(parts[0]).toObject();
+    QJsonObject triggers = values_.value(parts[0]).toObject();
     QJsonObject entry = triggers.value(parts[1]).toObject();
     entry.insert(parts[2], value);
     triggers.insert(parts[1], entry);
-    m_values.insert(parts[0], triggers);
+    values_.insert(parts[0], triggers);
 }
 
-void SettingsModel::applyState(const QJsonObject &reply) {
+void SettingsModel::applyState(const QJsonObject& reply)
+{
     const QJsonValue values = reply.value(QStringLiteral("values"));
-    m_values = values.isObject() ? values.toObject() : QJsonObject();
+    values_ = values.isObject() ? values.toObject() : QJsonObject();
     const QJsonValue choices = reply.value(QStringLiteral("choices"));
-    m_choices = choices.isObject() ? choices.toObject() : QJsonObject();
+    choices_ = choices.isObject() ? choices.toObject() : QJsonObject();
     // An edit the engine has not answered yet stays on screen.
-    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         it->confirmed = localValue(it.key());
         putLocal(it.key(), it->value);
     }
     emit valuesChanged();
 }
 
-QCoro::Task<> SettingsModel::load() {
+QCoro::Task<> SettingsModel::load()
+{
     QPointer<SettingsModel> self(this);
-    m_engine.startBundled();
+    engine_.startBundled();
     try {
-        const QJsonObject reply = co_await m_engine.call(QStringLiteral("settings_state"));
-        if (!self) co_return;
+        const QJsonObject reply = co_await engine_.call(QStringLiteral("settings_state"));
+        if (!self)
+            co_return;
         applyState(reply);
         setFailure(QString());
-    } catch (const std::exception &e) {
-        if (!self) co_return;
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
         setFailure(errorText(e));
     }
-    if (!m_loaded) {
-        m_loaded = true;
+    if (!loaded_) {
+        loaded_ = true;
         emit loadedChanged();
     }
 }
 
-int SettingsModel::beginEdit(const QString &path, const QJsonValue &value) {
-    const int seq = ++m_nextSeq;
-    const auto was = m_pending.constFind(path);
-    const QJsonValue confirmed = was != m_pending.constEnd() ? was->confirmed : localValue(path);
-    m_pending.insert(path, Edit{seq, value, confirmed});
+int SettingsModel::beginEdit(const QString& path, const QJsonValue& value)
+{
+    const int seq = ++nextSeq_;
+    const auto was = pending_.constFind(path);
+    const QJsonValue confirmed = was != pending_.constEnd() ? was->confirmed : localValue(path);
+    pending_.insert(path, Edit{seq, value, confirmed});
     putLocal(path, value);
     emit valuesChanged();
     return seq;
 }
 
-QCoro::Task<> SettingsModel::set(QString key, QJsonValue value) {
+QCoro::Task<> SettingsModel::set(QString key, QJsonValue value)
+{
     const int seq = beginEdit(key, value);
     QJsonObject patch;
     patch.insert(key, value);
     co_await push(key, patch, seq);
 }
 
-QCoro::Task<> SettingsModel::setGlobalTrigger(QString trigger, QString field, QJsonValue value) {
+QCoro::Task<> SettingsModel::setGlobalTrigger(QString trigger, QString field, QJsonValue value)
+{
     const QString path = triggerPath(trigger, field);
     const int seq = beginEdit(path, value);
     // Only this trigger's field: the engine merges it into what it holds, so
@@ -144,52 +171,61 @@ QCoro::Task<> SettingsModel::setGlobalTrigger(QString trigger, QString field, QJ
     co_await push(path, patch, seq);
 }
 
-void SettingsModel::change(const QString &key, const QVariant &value) {
+void SettingsModel::change(const QString& key, const QVariant& value)
+{
     set(key, QJsonValue::fromVariant(value));
 }
 
-void SettingsModel::changeTrigger(const QString &trigger, const QString &field, const QVariant &value) {
+void SettingsModel::changeTrigger(const QString& trigger, const QString& field, const QVariant& value)
+{
     setGlobalTrigger(trigger, field, QJsonValue::fromVariant(value));
 }
 
-bool SettingsModel::mayReplan() const {
-    if (!m_rename || !m_rename->hasPaths()) return false;
+bool SettingsModel::mayReplan() const
+{
+    if (!rename_ || !rename_->hasPaths())
+        return false;
     static const QStringList quiet = {QStringLiteral("idle"), QStringLiteral("ready"), QStringLiteral("finished"),
                                       QStringLiteral("cancelled")};
-    return quiet.contains(m_rename->phase());
+    return quiet.contains(rename_->phase());
 }
 
-QCoro::Task<> SettingsModel::push(QString path, QJsonObject patch, int seq) {
+QCoro::Task<> SettingsModel::push(QString path, QJsonObject patch, int seq)
+{
     QPointer<SettingsModel> self(this);
     QJsonObject reply;
     try {
         QJsonObject params;
         params.insert(QStringLiteral("patch"), patch);
-        reply = co_await m_engine.call(QStringLiteral("settings_update"), params);
-    } catch (const std::exception &e) {
-        if (!self) co_return;
-        const auto it = m_pending.find(path);
-        if (it != m_pending.end() && it->seq == seq) {
+        reply = co_await engine_.call(QStringLiteral("settings_update"), params);
+    } catch (const std::exception& e) {
+        if (!self)
+            co_return;
+        const auto it = pending_.find(path);
+        if (it != pending_.end() && it->seq == seq) {
             // The latest edit was refused: the control shows the engine's value again.
             putLocal(path, it->confirmed);
-            m_pending.erase(it);
+            pending_.erase(it);
             emit valuesChanged();
         }
         setFailure(errorText(e));
         co_return;
     }
-    if (!self) co_return;
-    const auto it = m_pending.find(path);
-    if (it != m_pending.end() && it->seq == seq) m_pending.erase(it);
+    if (!self)
+        co_return;
+    const auto it = pending_.find(path);
+    if (it != pending_.end() && it->seq == seq)
+        pending_.erase(it);
     applyState(reply);
     const bool mismatch = reply.value(QStringLiteral("date_order_mismatch")).toBool(false);
     const QJsonValue suggestion = reply.value(QStringLiteral("date_order_suggestion"));
     const QString suggested = suggestion.isString() ? suggestion.toString() : QString();
-    if (mismatch != m_dateOrderMismatch || suggested != m_dateOrderSuggestion) {
-        m_dateOrderMismatch = mismatch;
-        m_dateOrderSuggestion = suggested;
+    if (mismatch != dateOrderMismatch_ || suggested != dateOrderSuggestion_) {
+        dateOrderMismatch_ = mismatch;
+        dateOrderSuggestion_ = suggested;
         emit dateOrderChanged();
     }
     setFailure(QString());
-    if (reply.value(QStringLiteral("replan")).toBool(false) && mayReplan()) co_await m_rename->plan();
+    if (reply.value(QStringLiteral("replan")).toBool(false) && mayReplan())
+        co_await rename_->plan();
 }

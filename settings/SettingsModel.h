@@ -30,36 +30,36 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool dateOrderMismatch READ dateOrderMismatch NOTIFY dateOrderChanged)
     Q_PROPERTY(QString dateOrderSuggestion READ dateOrderSuggestion NOTIFY dateOrderChanged)
 public:
-    SettingsModel(Engine &engine, PlanLink *rename, QObject *parent = nullptr);
+    SettingsModel(Engine& engine, PlanLink* rename, QObject* parent = nullptr);
 
-    QJsonObject values() const { return m_values; }
-    QVariantMap valueMap() const { return m_values.toVariantMap(); }
-    QVariantMap choiceMap() const { return m_choices.toVariantMap(); }
-    QString message() const { return m_message; }
-    QString failure() const { return m_failure; }
-    bool loaded() const { return m_loaded; }
-    bool dateOrderMismatch() const { return m_dateOrderMismatch; }
-    QString dateOrderSuggestion() const { return m_dateOrderSuggestion; }
+    QJsonObject values() const { return values_; }
+    QVariantMap valueMap() const { return values_.toVariantMap(); }
+    QVariantMap choiceMap() const { return choices_.toVariantMap(); }
+    QString message() const { return message_; }
+    QString failure() const { return failure_; }
+    bool loaded() const { return loaded_; }
+    bool dateOrderMismatch() const { return dateOrderMismatch_; }
+    QString dateOrderSuggestion() const { return dateOrderSuggestion_; }
 
-    Q_INVOKABLE bool flag(const QString &key) const;
-    Q_INVOKABLE QString text(const QString &key) const;
-    Q_INVOKABLE QString selected(const QString &key) const;
-    Q_INVOKABLE bool globalTriggerBool(const QString &trigger, const QString &field) const;
-    Q_INVOKABLE QString globalTriggerString(const QString &trigger, const QString &field) const;
+    Q_INVOKABLE bool flag(const QString& key) const;
+    Q_INVOKABLE QString text(const QString& key) const;
+    Q_INVOKABLE QString selected(const QString& key) const;
+    Q_INVOKABLE bool globalTriggerBool(const QString& trigger, const QString& field) const;
+    Q_INVOKABLE QString globalTriggerString(const QString& trigger, const QString& field) const;
 
     QCoro::Task<> load();
     // Each returns once the engine answered (QML may ignore the task).
     QCoro::Task<> set(QString key, QJsonValue value);
     QCoro::Task<> setGlobalTrigger(QString trigger, QString field, QJsonValue value);
-    Q_INVOKABLE void change(const QString &key, const QVariant &value);
-    Q_INVOKABLE void changeTrigger(const QString &trigger, const QString &field, const QVariant &value);
+    Q_INVOKABLE void change(const QString& key, const QVariant& value);
+    Q_INVOKABLE void changeTrigger(const QString& trigger, const QString& field, const QVariant& value);
 
     // The privacy warning a network feature needs before it is switched on
     // ("" for a setting that has none). Every path that switches one on asks this.
-    static QString warningFor(const QString &settingKey);
+    static QString warningFor(const QString& settingKey);
 
-    void setMessage(const QString &text);
-    void setFailure(const QString &text);
+    void setMessage(const QString& text);
+    void setFailure(const QString& text);
 
 signals:
     void valuesChanged();
@@ -76,22 +76,22 @@ private:
         QJsonValue confirmed; // the value before the first unanswered edit
     };
     // Shows `value` at once and records the edit; returns its number.
-    int beginEdit(const QString &path, const QJsonValue &value);
+    int beginEdit(const QString& path, const QJsonValue& value);
     QCoro::Task<> push(QString path, QJsonObject patch, int seq);
-    void applyState(const QJsonObject &reply);
-    QJsonValue localValue(const QString &path) const;
-    void putLocal(const QString &path, const QJsonValue &value);
+    void applyState(const QJsonObject& reply);
+    QJsonValue localValue(const QString& path) const;
+    void putLocal(const QString& path, const QJsonValue& value);
     bool mayReplan() const;
 
-    Engine &m_engine;
-    PlanLink *m_rename = nullptr;
-    QJsonObject m_values;
-    QJsonObject m_choices;
-    QString m_message;
-    QString m_failure;
-    bool m_loaded = false;
-    bool m_dateOrderMismatch = false;
-    QString m_dateOrderSuggestion;
-    int m_nextSeq = 0;
-    QHash<QString, Edit> m_pending; // by path: "key" or "global_review_triggers/trigger/field"
+    Engine& engine_;
+    PlanLink* rename_ = nullptr;
+    QJsonObject values_;
+    QJsonObject choices_;
+    QString message_;
+    QString failure_;
+    bool loaded_ = false;
+    bool dateOrderMismatch_ = false;
+    QString dateOrderSuggestion_;
+    int nextSeq_ = 0;
+    QHash<QString, Edit> pending_; // by path: "key" or "global_review_triggers/trigger/field"
 };

@@ -6,44 +6,56 @@ namespace tokenlists {
 
 namespace {
 
-bool passes(const TokenInfo &token, const QString &q) {
-    return token.name.toLower().contains(q) || token.label.toLower().contains(q) ||
-           token.detail.toLower().contains(q);
+bool passes(const TokenInfo& token, const QString& q)
+{
+    return token.name.toLower().contains(q) || token.label.toLower().contains(q) || token.detail.toLower().contains(q);
 }
 
 } // namespace
 
-QString normalisedFilter(const QString &filter) { return options::trimmed(filter).toLower(); }
+QString normalisedFilter(const QString& filter)
+{
+    return options::trimmed(filter).toLower();
+}
 
-QList<TokenInfo> matching(const QList<TokenInfo> &tokens, const QString &filter) {
+QList<TokenInfo> matching(const QList<TokenInfo>& tokens, const QString& filter)
+{
     const QString q = normalisedFilter(filter);
-    if (q.isEmpty()) return tokens;
+    if (q.isEmpty())
+        return tokens;
     QList<TokenInfo> out;
-    for (const TokenInfo &t : tokens)
-        if (passes(t, q)) out.append(t);
+    for (const TokenInfo& t : tokens)
+        if (passes(t, q))
+            out.append(t);
     return out;
 }
 
-QList<TokenGroup> filterGroups(const QList<TokenGroup> &groups, const QString &filter) {
-    if (normalisedFilter(filter).isEmpty()) return groups;
+QList<TokenGroup> filterGroups(const QList<TokenGroup>& groups, const QString& filter)
+{
+    if (normalisedFilter(filter).isEmpty())
+        return groups;
     QList<TokenGroup> out;
-    for (const TokenGroup &g : groups) {
+    for (const TokenGroup& g : groups) {
         TokenGroup kept = g;
         kept.tokens = matching(g.tokens, filter);
-        if (!kept.tokens.isEmpty()) out.append(kept);
+        if (!kept.tokens.isEmpty())
+            out.append(kept);
     }
     return out;
 }
 
-QList<TokenInfo> allTokens(const QList<TokenGroup> &groups) {
+QList<TokenInfo> allTokens(const QList<TokenGroup>& groups)
+{
     QList<TokenInfo> out;
-    for (const TokenGroup &g : groups) out.append(g.tokens);
+    for (const TokenGroup& g : groups)
+        out.append(g.tokens);
     return out;
 }
 
-QList<ClassRun> classRuns(const QList<FileClass> &classes) {
+QList<ClassRun> classRuns(const QList<FileClass>& classes)
+{
     QList<ClassRun> out;
-    for (const FileClass &c : classes) {
+    for (const FileClass& c : classes) {
         if (!out.isEmpty() && out.last().name == c.group)
             out.last().classes.append(c);
         else
@@ -52,13 +64,15 @@ QList<ClassRun> classRuns(const QList<FileClass> &classes) {
     return out;
 }
 
-bool fillsIn(const TokenInfo &token, const QString &classKey) {
+bool fillsIn(const TokenInfo& token, const QString& classKey)
+{
     return token.notInFileRule.isEmpty() && (token.everyFile || token.classes.contains(classKey));
 }
 
-Tiers tiers(const QList<TokenInfo> &tokens, const QString &classKey) {
+Tiers tiers(const QList<TokenInfo>& tokens, const QString& classKey)
+{
     Tiers out;
-    for (const TokenInfo &t : tokens) {
+    for (const TokenInfo& t : tokens) {
         if (!t.notInFileRule.isEmpty())
             out.never.append(t);
         else if (t.everyFile)
@@ -71,22 +85,29 @@ Tiers tiers(const QList<TokenInfo> &tokens, const QString &classKey) {
     return out;
 }
 
-QString neverReason(const TokenInfo &token) {
+QString neverReason(const TokenInfo& token)
+{
     return token.notInFileRule.isEmpty() ? token.appliesTo : token.notInFileRule;
 }
 
-QString firstToken(const QList<TokenInfo> &tokens, const QString &classKey) {
+QString firstToken(const QList<TokenInfo>& tokens, const QString& classKey)
+{
     const Tiers t = tiers(tokens, classKey);
-    if (!t.forClass.isEmpty()) return t.forClass.first().name;
-    if (!t.everyFile.isEmpty()) return t.everyFile.first().name;
+    if (!t.forClass.isEmpty())
+        return t.forClass.first().name;
+    if (!t.everyFile.isEmpty())
+        return t.everyFile.first().name;
     return QStringLiteral("date");
 }
 
-bool isCatalogueToken(const QList<TokenGroup> &groups, const QString &name) {
-    if (name.isEmpty()) return false;
-    for (const TokenGroup &g : groups)
-        for (const TokenInfo &t : g.tokens)
-            if (t.name == name) return true;
+bool isCatalogueToken(const QList<TokenGroup>& groups, const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (const TokenGroup& g : groups)
+        for (const TokenInfo& t : g.tokens)
+            if (t.name == name)
+                return true;
     return false;
 }
 

@@ -6,27 +6,32 @@
 #include <QJsonObject>
 #include <QPointer>
 
-ChipCatalog::ChipCatalog(Engine &engine, QObject *parent) : QObject(parent), m_engine(engine) {}
+ChipCatalog::ChipCatalog(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
 
-ChipCatalog &ChipCatalog::shared() {
-    static ChipCatalog *instance = new ChipCatalog(Engine::shared());
+ChipCatalog& ChipCatalog::shared()
+{
+    static ChipCatalog* instance = new ChipCatalog(Engine::shared());
     return *instance;
 }
 
-ChipCatalog *ChipCatalog::create(QQmlEngine *, QJSEngine *) {
-    ChipCatalog *c = &shared();
+ChipCatalog* ChipCatalog::create(QQmlEngine*, QJSEngine*)
+{
+    ChipCatalog* c = &shared();
     QJSEngine::setObjectOwnership(c, QJSEngine::CppOwnership);
     return c;
 }
 
-QCoro::Task<> ChipCatalog::ensureLoaded() {
-    if (!m_help.isEmpty() || m_loading) co_return;
-    m_loading = true;
+QCoro::Task<> ChipCatalog::ensureLoaded()
+{
+    if (!help_.isEmpty() || loading_)
+        co_return;
+    loading_ = true;
     QPointer<ChipCatalog> self(this);
     try {
-        m_engine.startBundled();
-        const QJsonObject reply = co_await m_engine.call(QStringLiteral("chip_help"));
-        if (!self) co_return;
+        engine_.startBundled();
+        const QJsonObject reply = co_await engine_.call(QStringLiteral("chip_help"));
+        if (!self)
+            co_return;
         const QJsonValue value = reply.value(QStringLiteral("help"));
         QHash<QString, QString> help;
         if (value.isObject()) {
@@ -39,16 +44,20 @@ QCoro::Task<> ChipCatalog::ensureLoaded() {
                 help.insert(it.key(), it.value().toString());
             }
         }
-        m_help = help;
-        if (!m_help.isEmpty()) emit changed();
+        help_ = help;
+        if (!help_.isEmpty())
+            emit changed();
     } catch (...) {
         // Silent: the next call asks again.
     }
-    if (self) m_loading = false;
+    if (self)
+        loading_ = false;
 }
 
-QVariantMap ChipCatalog::helpMap() const {
+QVariantMap ChipCatalog::helpMap() const
+{
     QVariantMap m;
-    for (auto it = m_help.begin(); it != m_help.end(); ++it) m.insert(it.key(), it.value());
+    for (auto it = help_.begin(); it != help_.end(); ++it)
+        m.insert(it.key(), it.value());
     return m;
 }

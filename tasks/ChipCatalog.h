@@ -17,25 +17,25 @@ class ChipCatalog : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QVariantMap help READ helpMap NOTIFY changed)
 public:
-    explicit ChipCatalog(Engine &engine, QObject *parent = nullptr);
+    explicit ChipCatalog(Engine& engine, QObject* parent = nullptr);
 
-    static ChipCatalog &shared();
-    static ChipCatalog *create(QQmlEngine *, QJSEngine *);
+    static ChipCatalog& shared();
+    static ChipCatalog* create(QQmlEngine*, QJSEngine*);
 
     // Loads the explanations unless they are loaded or a load is running; never fails.
     QCoro::Task<> ensureLoaded();
     // For views: the same, started and left to finish.
     Q_INVOKABLE void requestLoad() { ensureLoaded(); }
 
-    const QHash<QString, QString> &help() const { return m_help; }
-    bool isLoading() const { return m_loading; }
+    const QHash<QString, QString>& help() const { return help_; }
+    bool isLoading() const { return loading_; }
     QVariantMap helpMap() const;
 
 signals:
     void changed();
 
 private:
-    Engine &m_engine;
-    QHash<QString, QString> m_help;
-    bool m_loading = false;
+    Engine& engine_;
+    QHash<QString, QString> help_;
+    bool loading_ = false;
 };

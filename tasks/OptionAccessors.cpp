@@ -17,30 +17,42 @@ const QString kEnabled = QStringLiteral("enabled");
 const QString kTemplate = QStringLiteral("template");
 const QString kSubrules = QStringLiteral("subrules");
 
-qint64 integerOf(const QJsonValue &v) {
-    if (v.isBool()) return v.toBool() ? 1 : 0;
-    if (!v.isDouble()) return 0;
+qint64 integerOf(const QJsonValue& v)
+{
+    if (v.isBool())
+        return v.toBool() ? 1 : 0;
+    if (!v.isDouble())
+        return 0;
     const double d = std::trunc(v.toDouble());
-    if (!std::isfinite(d)) return 0;
-    if (d >= 9.2e18) return std::numeric_limits<qint64>::max();
-    if (d <= -9.2e18) return std::numeric_limits<qint64>::min();
+    if (!std::isfinite(d))
+        return 0;
+    if (d >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
     return qint64(d);
 }
 
-QJsonObject objectOf(const QJsonValue &v) { return v.isObject() ? v.toObject() : QJsonObject(); }
+QJsonObject objectOf(const QJsonValue& v)
+{
+    return v.isObject() ? v.toObject() : QJsonObject();
+}
 
-void setInner(QJsonObject &values, const QString &key, const QString &sub, const QJsonValue &value) {
+void setInner(QJsonObject& values, const QString& key, const QString& sub, const QJsonValue& value)
+{
     QJsonObject inner = dict(values, key);
     inner.insert(sub, value);
     values.insert(key, inner);
 }
 
-QJsonValue triggerValue(const QJsonObject &values, const QString &trigger, const QString &sub) {
+QJsonValue triggerValue(const QJsonObject& values, const QString& trigger, const QString& sub)
+{
     const QJsonValue entry = dict(values, kTriggers).value(trigger);
     return entry.isObject() ? entry.toObject().value(sub) : QJsonValue();
 }
 
-void setTrigger(QJsonObject &values, const QString &trigger, const QString &sub, const QJsonValue &value) {
+void setTrigger(QJsonObject& values, const QString& trigger, const QString& sub, const QJsonValue& value)
+{
     QJsonObject triggers = dict(values, kTriggers);
     QJsonObject entry = objectOf(triggers.value(trigger));
     entry.insert(sub, value);
@@ -48,7 +60,8 @@ void setTrigger(QJsonObject &values, const QString &trigger, const QString &sub,
     values.insert(kTriggers, triggers);
 }
 
-void writeRule(QJsonObject &values, const QString &key, const std::optional<QJsonObject> &entry) {
+void writeRule(QJsonObject& values, const QString& key, const std::optional<QJsonObject>& entry)
+{
     QJsonObject rules = dict(values, kRules);
     if (entry)
         rules.insert(key, *entry);
@@ -57,101 +70,140 @@ void writeRule(QJsonObject &values, const QString &key, const std::optional<QJso
     values.insert(kRules, rules);
 }
 
-QString templateOf(const QJsonObject &entry) { return jsonread::string(entry, kTemplate); }
+QString templateOf(const QJsonObject& entry)
+{
+    return jsonread::string(entry, kTemplate);
+}
 
 } // namespace
 
-QString trimmed(const QString &text) {
+QString trimmed(const QString& text)
+{
     qsizetype begin = 0, end = text.size();
     auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (begin < end && blank(text.at(begin))) ++begin;
-    while (end > begin && blank(text.at(end - 1))) --end;
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
     return text.mid(begin, end - begin);
 }
 
-bool flag(const QJsonObject &values, const QString &key) { return jsonread::boolean(values, key); }
+bool flag(const QJsonObject& values, const QString& key)
+{
+    return jsonread::boolean(values, key);
+}
 
-QString string(const QJsonObject &values, const QString &key) { return jsonread::string(values, key); }
+QString string(const QJsonObject& values, const QString& key)
+{
+    return jsonread::string(values, key);
+}
 
-QJsonObject dict(const QJsonObject &values, const QString &key) { return objectOf(values.value(key)); }
+QJsonObject dict(const QJsonObject& values, const QString& key)
+{
+    return objectOf(values.value(key));
+}
 
-qint64 nestedInt(const QJsonObject &values, const QString &key, const QString &sub) {
+qint64 nestedInt(const QJsonObject& values, const QString& key, const QString& sub)
+{
     return integerOf(dict(values, key).value(sub));
 }
 
-QString nestedString(const QJsonObject &values, const QString &key, const QString &sub) {
+QString nestedString(const QJsonObject& values, const QString& key, const QString& sub)
+{
     return jsonread::string(dict(values, key), sub);
 }
 
-QStringList nestedStrings(const QJsonObject &values, const QString &key, const QString &sub) {
+QStringList nestedStrings(const QJsonObject& values, const QString& key, const QString& sub)
+{
     return jsonread::strings(dict(values, key), sub);
 }
 
-void setNestedInt(QJsonObject &values, const QString &key, const QString &sub, qint64 value) {
+void setNestedInt(QJsonObject& values, const QString& key, const QString& sub, qint64 value)
+{
     setInner(values, key, sub, value);
 }
 
-void setNestedString(QJsonObject &values, const QString &key, const QString &sub, const QString &value) {
+void setNestedString(QJsonObject& values, const QString& key, const QString& sub, const QString& value)
+{
     setInner(values, key, sub, value);
 }
 
-void setNested(QJsonObject &values, const QString &key, const QString &sub, bool value) {
+void setNested(QJsonObject& values, const QString& key, const QString& sub, bool value)
+{
     setInner(values, key, sub, value);
 }
 
-void setNestedStrings(QJsonObject &values, const QString &key, const QString &sub, const QStringList &list) {
+void setNestedStrings(QJsonObject& values, const QString& key, const QString& sub, const QStringList& list)
+{
     setInner(values, key, sub, QJsonArray::fromStringList(list));
 }
 
-qint64 priority(const QJsonObject &values, const QString &key) { return nestedInt(values, kPriorities, key); }
+qint64 priority(const QJsonObject& values, const QString& key)
+{
+    return nestedInt(values, kPriorities, key);
+}
 
-void setPriority(QJsonObject &values, const QString &key, qint64 value) { setInner(values, kPriorities, key, value); }
+void setPriority(QJsonObject& values, const QString& key, qint64 value)
+{
+    setInner(values, kPriorities, key, value);
+}
 
-bool triggerBool(const QJsonObject &values, const QString &trigger, const QString &sub) {
+bool triggerBool(const QJsonObject& values, const QString& trigger, const QString& sub)
+{
     const QJsonValue v = triggerValue(values, trigger, sub);
     return v.isBool() && v.toBool();
 }
 
-QString triggerString(const QJsonObject &values, const QString &trigger, const QString &sub) {
+QString triggerString(const QJsonObject& values, const QString& trigger, const QString& sub)
+{
     const QJsonValue v = triggerValue(values, trigger, sub);
     return v.isString() ? v.toString() : QString();
 }
 
-void setTriggerBool(QJsonObject &values, const QString &trigger, const QString &sub, bool value) {
+void setTriggerBool(QJsonObject& values, const QString& trigger, const QString& sub, bool value)
+{
     setTrigger(values, trigger, sub, value);
 }
 
-void setTriggerString(QJsonObject &values, const QString &trigger, const QString &sub, const QString &value) {
+void setTriggerString(QJsonObject& values, const QString& trigger, const QString& sub, const QString& value)
+{
     setTrigger(values, trigger, sub, value);
 }
 
-QJsonObject ruleEntry(const QJsonObject &values, const QString &key) {
+QJsonObject ruleEntry(const QJsonObject& values, const QString& key)
+{
     const QJsonValue v = dict(values, kRules).value(key);
-    if (v.isObject()) return v.toObject();
+    if (v.isObject())
+        return v.toObject();
     if (v.isString() && !trimmed(v.toString()).isEmpty())
         return QJsonObject{{kEnabled, true}, {kTemplate, v.toString()}};
     return {};
 }
 
-QJsonArray subrules(const QJsonObject &values, const QString &key) {
+QJsonArray subrules(const QJsonObject& values, const QString& key)
+{
     const QJsonValue v = ruleEntry(values, key).value(kSubrules);
-    if (!jsonread::objects(v)) return {};
+    if (!jsonread::objects(v))
+        return {};
     return v.toArray();
 }
 
-void setRule(QJsonObject &values, const QString &key, const QString &fileTemplate) {
+void setRule(QJsonObject& values, const QString& key, const QString& fileTemplate)
+{
     const QString text = trimmed(fileTemplate);
     if (text.isEmpty()) {
         writeRule(values, key, std::nullopt);
         return;
     }
     QJsonObject entry = ruleEntry(values, key);
-    if (!entry.contains(kEnabled)) entry.insert(kEnabled, true);
+    if (!entry.contains(kEnabled))
+        entry.insert(kEnabled, true);
     entry.insert(kTemplate, text);
     writeRule(values, key, entry);
 }
 
-void setRuleEnabled(QJsonObject &values, const QString &key, bool on) {
+void setRuleEnabled(QJsonObject& values, const QString& key, bool on)
+{
     QJsonObject entry = ruleEntry(values, key);
     const QString text = templateOf(entry);
     if (on || !text.isEmpty() || !subrules(values, key).isEmpty()) {
@@ -163,7 +215,8 @@ void setRuleEnabled(QJsonObject &values, const QString &key, bool on) {
     }
 }
 
-void addSubrule(QJsonObject &values, const QString &key, const QString &token) {
+void addSubrule(QJsonObject& values, const QString& key, const QString& token)
+{
     QJsonArray list = subrules(values, key);
     const QJsonObject when{{QStringLiteral("token"), token},
                            {QStringLiteral("op"), QStringLiteral("not_empty")},
@@ -172,12 +225,15 @@ void addSubrule(QJsonObject &values, const QString &key, const QString &token) {
     writeSubrules(values, key, list);
 }
 
-bool moveSubrule(QJsonObject &values, const QString &key, qint64 from, qint64 by) {
+bool moveSubrule(QJsonObject& values, const QString& key, qint64 from, qint64 by)
+{
     QJsonArray list = subrules(values, key);
     qint64 target = 0;
-    if (__builtin_add_overflow(from, by, &target)) return false;
+    if (__builtin_add_overflow(from, by, &target))
+        return false;
     const qint64 count = list.size();
-    if (from < 0 || from >= count || target < 0 || target >= count) return false;
+    if (from < 0 || from >= count || target < 0 || target >= count)
+        return false;
     const QJsonValue a = list.at(from);
     list[from] = list.at(target);
     list[target] = a;
@@ -185,10 +241,13 @@ bool moveSubrule(QJsonObject &values, const QString &key, qint64 from, qint64 by
     return true;
 }
 
-void writeSubrules(QJsonObject &values, const QString &key, const QJsonArray &list) {
+void writeSubrules(QJsonObject& values, const QString& key, const QJsonArray& list)
+{
     QJsonObject entry = ruleEntry(values, key);
-    if (!entry.contains(kEnabled)) entry.insert(kEnabled, true);
-    if (!entry.contains(kTemplate)) entry.insert(kTemplate, QString());
+    if (!entry.contains(kEnabled))
+        entry.insert(kEnabled, true);
+    if (!entry.contains(kTemplate))
+        entry.insert(kTemplate, QString());
     if (!list.isEmpty()) {
         entry.insert(kSubrules, list);
         writeRule(values, key, entry);

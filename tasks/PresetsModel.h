@@ -57,38 +57,38 @@ public:
     enum Density { Compact, Roomy };
     Q_ENUM(Density)
 
-    explicit PresetsModel(QObject *parent = nullptr);
-    PresetsModel(Engine &engine, RenameLink *rename, SecretSource *secrets, TextSpelling *spelling,
-                 QObject *parent = nullptr);
+    explicit PresetsModel(QObject* parent = nullptr);
+    PresetsModel(Engine& engine, RenameLink* rename, SecretSource* secrets, TextSpelling* spelling,
+                 QObject* parent = nullptr);
 
     // The rename workflow that follows activated and saved tasks.
-    void setRename(RenameLink *rename) { m_rename = rename; }
+    void setRename(RenameLink* rename) { rename_ = rename; }
     // Today's date for the name of a saved copy of a built-in task.
-    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
 
-    const QList<PresetEntry> &entries() const { return m_entries; }
-    const QList<RecentTask> &recentTasks() const { return m_recentTasks; }
-    QString active() const { return m_active; }
-    QString message() const { return m_message; }
-    QString failure() const { return m_failure; }
-    bool loaded() const { return m_loaded; }
-    bool justDeleted() const { return m_justDeleted; }
-    const QList<TaskCopyGroup> &copyGroups() const { return m_copyGroups; }
-    const QHash<QString, QString> &sectionLabels() const { return m_sectionLabels; }
-    QString editing() const { return m_editing; }
-    const QJsonObject &optionValues() const { return m_values; }
-    QString editingDescription() const { return m_editingDescription; }
-    bool editingSupplied() const { return m_editingSupplied; }
-    bool editingIsNew() const { return m_editingIsNew; }
-    bool isDirty() const { return m_isDirty; }
-    bool saving() const { return m_saving; }
-    const QJsonObject &taskDefaults() const { return m_taskDefaults; }
-    const QList<TokenGroup> &groups() const { return m_groups; }
-    const QList<FileClass> &classes() const { return m_classes; }
-    const QList<PriorityLabel> &priorities() const { return m_priorities; }
-    QString aiModel() const { return m_aiModel; }
-    QString tokenSeparator() const { return m_tokenSeparator; }
-    Density density() const { return m_density; }
+    const QList<PresetEntry>& entries() const { return entries_; }
+    const QList<RecentTask>& recentTasks() const { return recentTasks_; }
+    QString active() const { return active_; }
+    QString message() const { return message_; }
+    QString failure() const { return failure_; }
+    bool loaded() const { return loaded_; }
+    bool justDeleted() const { return justDeleted_; }
+    const QList<TaskCopyGroup>& copyGroups() const { return copyGroups_; }
+    const QHash<QString, QString>& sectionLabels() const { return sectionLabels_; }
+    QString editing() const { return editing_; }
+    const QJsonObject& optionValues() const { return values_; }
+    QString editingDescription() const { return editingDescription_; }
+    bool editingSupplied() const { return editingSupplied_; }
+    bool editingIsNew() const { return editingIsNew_; }
+    bool isDirty() const { return isDirty_; }
+    bool saving() const { return saving_; }
+    const QJsonObject& taskDefaults() const { return taskDefaults_; }
+    const QList<TokenGroup>& groups() const { return groups_; }
+    const QList<FileClass>& classes() const { return classes_; }
+    const QList<PriorityLabel>& priorities() const { return priorities_; }
+    QString aiModel() const { return aiModel_; }
+    QString tokenSeparator() const { return tokenSeparator_; }
+    Density density() const { return density_; }
 
     // Library (each awaits its requests in order; failures end in `failure`).
     QCoro::Task<> load();
@@ -104,74 +104,74 @@ public:
     QCoro::Task<> edit(QString name);
     Q_INVOKABLE void stopEditing();
     // The description typed in the editor; saved with the task.
-    Q_INVOKABLE void setEditingDescription(const QString &text);
+    Q_INVOKABLE void setEditingDescription(const QString& text);
     QCoro::Task<> saveEdit(bool close);
     QCoro::Task<> saveAs(QString newName);
     // Loads the library first when it never was, then opens the task.
     QCoro::Task<> openEditor(QString name);
 
-    std::optional<TaskCopyGroup> findCopyGroup(const QString &key) const;
-    std::optional<TaskCopyRow> findCopyRow(const QString &key) const;
+    std::optional<TaskCopyGroup> findCopyGroup(const QString& key) const;
+    std::optional<TaskCopyRow> findCopyRow(const QString& key) const;
     // The row's "label", "description" or "button"; `fallback` when no row has the key.
-    Q_INVOKABLE QString copyText(const QString &key, const QString &field, const QString &fallback) const;
+    Q_INVOKABLE QString copyText(const QString& key, const QString& field, const QString& fallback) const;
     // The group or row as a value, or null.
-    Q_INVOKABLE QVariant copyGroup(const QString &key) const;
-    Q_INVOKABLE QVariant copyRow(const QString &key) const;
-    Q_INVOKABLE QStringList stringList(const QString &key) const;
+    Q_INVOKABLE QVariant copyGroup(const QString& key) const;
+    Q_INVOKABLE QVariant copyRow(const QString& key) const;
+    Q_INVOKABLE QStringList stringList(const QString& key) const;
 
     // Option dictionary accessors; every writer marks the task as changed.
-    Q_INVOKABLE bool flag(const QString &key) const;
-    Q_INVOKABLE QString string(const QString &key) const;
-    Q_INVOKABLE QVariantMap dict(const QString &key) const;
-    Q_INVOKABLE qint64 nestedInt(const QString &key, const QString &sub) const;
-    Q_INVOKABLE QString nestedString(const QString &key, const QString &sub) const;
-    Q_INVOKABLE QStringList nestedStrings(const QString &key, const QString &sub) const;
-    Q_INVOKABLE QStringList defaultNestedStrings(const QString &key, const QString &sub) const;
+    Q_INVOKABLE bool flag(const QString& key) const;
+    Q_INVOKABLE QString string(const QString& key) const;
+    Q_INVOKABLE QVariantMap dict(const QString& key) const;
+    Q_INVOKABLE qint64 nestedInt(const QString& key, const QString& sub) const;
+    Q_INVOKABLE QString nestedString(const QString& key, const QString& sub) const;
+    Q_INVOKABLE QStringList nestedStrings(const QString& key, const QString& sub) const;
+    Q_INVOKABLE QStringList defaultNestedStrings(const QString& key, const QString& sub) const;
     // Stores a top-level option.
-    Q_INVOKABLE void setString(const QString &key, const QString &value);
-    Q_INVOKABLE void setNestedInt(const QString &key, const QString &sub, qint64 value);
-    Q_INVOKABLE void setNestedString(const QString &key, const QString &sub, const QString &value);
-    Q_INVOKABLE void setNested(const QString &key, const QString &sub, bool value);
-    Q_INVOKABLE void setNestedStrings(const QString &key, const QString &sub, const QStringList &list);
-    Q_INVOKABLE qint64 priority(const QString &key) const;
-    Q_INVOKABLE void setPriority(const QString &key, qint64 value);
-    Q_INVOKABLE bool triggerBool(const QString &trigger, const QString &sub) const;
-    Q_INVOKABLE QString triggerString(const QString &trigger, const QString &sub) const;
-    Q_INVOKABLE void setTriggerBool(const QString &trigger, const QString &sub, bool value);
-    Q_INVOKABLE void setTriggerString(const QString &trigger, const QString &sub, const QString &value);
-    Q_INVOKABLE QVariantMap ruleEntry(const QString &key) const;
-    Q_INVOKABLE QVariantList subrules(const QString &key) const;
-    Q_INVOKABLE void setRule(const QString &key, const QString &fileTemplate);
-    Q_INVOKABLE void setRuleEnabled(const QString &key, bool on);
-    Q_INVOKABLE void addSubrule(const QString &key, const QString &token);
-    Q_INVOKABLE void moveSubrule(const QString &key, qint64 from, qint64 by);
+    Q_INVOKABLE void setString(const QString& key, const QString& value);
+    Q_INVOKABLE void setNestedInt(const QString& key, const QString& sub, qint64 value);
+    Q_INVOKABLE void setNestedString(const QString& key, const QString& sub, const QString& value);
+    Q_INVOKABLE void setNested(const QString& key, const QString& sub, bool value);
+    Q_INVOKABLE void setNestedStrings(const QString& key, const QString& sub, const QStringList& list);
+    Q_INVOKABLE qint64 priority(const QString& key) const;
+    Q_INVOKABLE void setPriority(const QString& key, qint64 value);
+    Q_INVOKABLE bool triggerBool(const QString& trigger, const QString& sub) const;
+    Q_INVOKABLE QString triggerString(const QString& trigger, const QString& sub) const;
+    Q_INVOKABLE void setTriggerBool(const QString& trigger, const QString& sub, bool value);
+    Q_INVOKABLE void setTriggerString(const QString& trigger, const QString& sub, const QString& value);
+    Q_INVOKABLE QVariantMap ruleEntry(const QString& key) const;
+    Q_INVOKABLE QVariantList subrules(const QString& key) const;
+    Q_INVOKABLE void setRule(const QString& key, const QString& fileTemplate);
+    Q_INVOKABLE void setRuleEnabled(const QString& key, bool on);
+    Q_INVOKABLE void addSubrule(const QString& key, const QString& token);
+    Q_INVOKABLE void moveSubrule(const QString& key, qint64 from, qint64 by);
     // Stores a whole list of sub-rules (the editor drops or changes one this way).
-    Q_INVOKABLE void setSubrules(const QString &key, const QVariantList &list);
+    Q_INVOKABLE void setSubrules(const QString& key, const QVariantList& list);
 
     // For views: start the operation and return at once.
     Q_INVOKABLE void requestLoad();
-    Q_INVOKABLE void requestSend(const QString &method, const QVariantMap &params);
+    Q_INVOKABLE void requestSend(const QString& method, const QVariantMap& params);
     Q_INVOKABLE void requestNewTask();
-    Q_INVOKABLE void requestUse(const QString &name);
-    Q_INVOKABLE void requestFavorite(const QString &name, bool favorite);
-    Q_INVOKABLE void requestReset(const QString &name);
-    Q_INVOKABLE void requestRename(const QString &name, const QString &to);
+    Q_INVOKABLE void requestUse(const QString& name);
+    Q_INVOKABLE void requestFavorite(const QString& name, bool favorite);
+    Q_INVOKABLE void requestReset(const QString& name);
+    Q_INVOKABLE void requestRename(const QString& name, const QString& to);
     Q_INVOKABLE void requestDensity(PresetsModel::Density density);
-    Q_INVOKABLE void requestEdit(const QString &name);
-    Q_INVOKABLE void requestOpenEditor(const QString &name);
+    Q_INVOKABLE void requestEdit(const QString& name);
+    Q_INVOKABLE void requestOpenEditor(const QString& name);
     Q_INVOKABLE void requestSaveEdit(bool close);
-    Q_INVOKABLE void requestSaveAs(const QString &newName);
+    Q_INVOKABLE void requestSaveAs(const QString& newName);
 
     QVariantList entryList() const;
-    int entryCount() const { return int(m_entries.size()); }
+    int entryCount() const { return int(entries_.size()); }
     QVariantList recentTaskList() const;
     QVariantMap sectionLabelMap() const;
-    QVariantMap taskDefaultMap() const { return m_taskDefaults.toVariantMap(); }
+    QVariantMap taskDefaultMap() const { return taskDefaults_.toVariantMap(); }
     QVariantList copyGroupList() const;
     QVariantMap copyTexts() const;
     QVariantMap copyHeadings() const;
     QVariantList priorityList() const;
-    QVariantMap valueMap() const { return m_values.toVariantMap(); }
+    QVariantMap valueMap() const { return values_.toVariantMap(); }
     QVariantList groupList() const;
     QVariantList classList() const;
 
@@ -190,20 +190,20 @@ signals:
     void densityChanged();
 
 private:
-    void apply(const QJsonObject &reply);
-    void setFailure(const QString &text);
+    void apply(const QJsonObject& reply);
+    void setFailure(const QString& text);
     void setLoaded();
     void setJustDeleted(bool on);
     void setDirty(bool dirty);
     void setSaving(bool on);
     void setEditingIsNew(bool on);
     // Stores a rewritten option dictionary and marks it as changed.
-    void storeValues(const QJsonObject &values);
+    void storeValues(const QJsonObject& values);
     QSet<QString> entryNames() const;
     // Sends one library write; its reply, or nothing when it failed (`failure` set).
     QCoro::Task<std::optional<QJsonObject>> request(QString method, QJsonObject params);
     // The task a reply says it created, when it is listed now and was not among `before`.
-    std::optional<QString> createdTask(const QJsonObject &reply, const QSet<QString> &before) const;
+    std::optional<QString> createdTask(const QJsonObject& reply, const QSet<QString>& before) const;
     // Duplicates the edited task; the copy's name, or nothing (with `failure` set).
     QCoro::Task<std::optional<QString>> duplicateEdited(QString name);
     // Gives the copy the name `target`; a refused name removes the copy again and
@@ -213,36 +213,36 @@ private:
     // call; on success the copy is the task open in the editor.
     QCoro::Task<bool> saveCopyAs(QString target);
     // The update of a save: the values and the description.
-    QJsonObject updateParams(const QString &name) const;
+    QJsonObject updateParams(const QString& name) const;
     QCoro::Task<> followSavedTask();
 
-    Engine &m_engine;
-    RenameLink *m_rename = nullptr;
-    SecretSource *m_secrets = nullptr;
-    TextSpelling *m_spelling = nullptr;
-    std::function<QDate()> m_today;
+    Engine& engine_;
+    RenameLink* rename_ = nullptr;
+    SecretSource* secrets_ = nullptr;
+    TextSpelling* spelling_ = nullptr;
+    std::function<QDate()> today_;
 
-    QList<PresetEntry> m_entries;
-    QList<RecentTask> m_recentTasks;
-    QString m_active;
-    QString m_message;
-    QString m_failure;
-    bool m_loaded = false;
-    bool m_justDeleted = false;
-    QList<TaskCopyGroup> m_copyGroups;
-    QHash<QString, QString> m_sectionLabels;
-    QString m_editing;
-    QJsonObject m_values;
-    QString m_editingDescription;
-    bool m_editingSupplied = false;
-    bool m_editingIsNew = false;
-    bool m_isDirty = false;
-    bool m_saving = false;
-    QJsonObject m_taskDefaults;
-    QList<TokenGroup> m_groups;
-    QList<FileClass> m_classes;
-    QList<PriorityLabel> m_priorities;
-    QString m_aiModel;
-    QString m_tokenSeparator = QStringLiteral(" - ");
-    Density m_density = Compact;
+    QList<PresetEntry> entries_;
+    QList<RecentTask> recentTasks_;
+    QString active_;
+    QString message_;
+    QString failure_;
+    bool loaded_ = false;
+    bool justDeleted_ = false;
+    QList<TaskCopyGroup> copyGroups_;
+    QHash<QString, QString> sectionLabels_;
+    QString editing_;
+    QJsonObject values_;
+    QString editingDescription_;
+    bool editingSupplied_ = false;
+    bool editingIsNew_ = false;
+    bool isDirty_ = false;
+    bool saving_ = false;
+    QJsonObject taskDefaults_;
+    QList<TokenGroup> groups_;
+    QList<FileClass> classes_;
+    QList<PriorityLabel> priorities_;
+    QString aiModel_;
+    QString tokenSeparator_ = QStringLiteral(" - ");
+    Density density_ = Compact;
 };

@@ -17,14 +17,13 @@ public:
 
 // Adapts a rename model (refreshPresets(), plan(), paths()) without this folder
 // linking the rename workflow's library.
-template <class Model>
-class RenameModelLink : public RenameLink {
+template <class Model> class RenameModelLink : public RenameLink {
 public:
-    explicit RenameModelLink(Model &model) : m_model(model) {}
-    QCoro::Task<> refreshTasks() override { co_await m_model.refreshPresets(); }
-    QCoro::Task<> plan() override { co_await m_model.plan(); }
-    bool hasPaths() const override { return !m_model.paths().isEmpty(); }
+    explicit RenameModelLink(Model& model) : model_(model) {}
+    QCoro::Task<> refreshTasks() override { co_await model_.refreshPresets(); }
+    QCoro::Task<> plan() override { co_await model_.plan(); }
+    bool hasPaths() const override { return !model_.paths().isEmpty(); }
 
 private:
-    Model &m_model;
+    Model& model_;
 };

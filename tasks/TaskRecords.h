@@ -30,7 +30,7 @@ struct Preset {
     Q_PROPERTY(QString fileTemplate READ fileTemplate)
 public:
     Preset() = default;
-    explicit Preset(const QJsonObject &dict);
+    explicit Preset(const QJsonObject& dict);
 
     QUuid id = QUuid::createUuid();
     QString name;
@@ -51,9 +51,9 @@ public:
     QVariantMap valueMap() const { return values.toVariantMap(); }
     int useCountInt() const { return int(useCount); }
 
-    bool operator==(const Preset &other) const { return name == other.name; }
+    bool operator==(const Preset& other) const { return name == other.name; }
 };
-size_t qHash(const Preset &p, size_t seed = 0);
+size_t qHash(const Preset& p, size_t seed = 0);
 
 // One task in the library. Equality leaves `supplied` out; the hash is the name's.
 struct PresetEntry {
@@ -71,7 +71,7 @@ struct PresetEntry {
     Q_PROPERTY(int useCount READ useCountInt)
 public:
     PresetEntry() = default;
-    explicit PresetEntry(const QJsonObject &dict);
+    explicit PresetEntry(const QJsonObject& dict);
 
     QString name;
     QString description;
@@ -81,13 +81,13 @@ public:
     bool edited = false;
     QString modified;
     bool favorite = false;
-    QString fileTemplate;  // `file_template` inside `values`
+    QString fileTemplate; // `file_template` inside `values`
     qint64 useCount = 0;
 
     int useCountInt() const { return int(useCount); }
-    bool operator==(const PresetEntry &o) const;
+    bool operator==(const PresetEntry& o) const;
 };
-size_t qHash(const PresetEntry &e, size_t seed = 0);
+size_t qHash(const PresetEntry& e, size_t seed = 0);
 
 // One entry of the engine's recently applied tasks.
 struct RecentTask {
@@ -97,18 +97,18 @@ struct RecentTask {
     Q_PROPERTY(QString applied MEMBER applied)
 public:
     RecentTask() = default;
-    explicit RecentTask(const QJsonObject &dict);
+    explicit RecentTask(const QJsonObject& dict);
 
     QString name;
-    QString applied;  // "yyyy-MM-dd'T'HH:mm:ss", local time, kept as text
+    QString applied; // "yyyy-MM-dd'T'HH:mm:ss", local time, kept as text
 
     // The records of a `recent_tasks` value; empty unless it is a list of dictionaries.
-    static QList<RecentTask> listFrom(const QJsonValue &value);
+    static QList<RecentTask> listFrom(const QJsonValue& value);
     // "3 Mar" for the first record named `task`; the raw text when it does not
     // parse; "" when no record has that name.
-    static QString lastUsedLabel(const QList<RecentTask> &recent, const QString &task);
+    static QString lastUsedLabel(const QList<RecentTask>& recent, const QString& task);
 
-    bool operator==(const RecentTask &o) const { return name == o.name; }
+    bool operator==(const RecentTask& o) const { return name == o.name; }
 };
 
 // One filename token as the engine describes it.
@@ -131,7 +131,7 @@ struct TokenInfo {
     Q_PROPERTY(QString help READ help)
 public:
     TokenInfo() = default;
-    explicit TokenInfo(const QJsonObject &dict);
+    explicit TokenInfo(const QJsonObject& dict);
 
     QString name;
     QString label;
@@ -142,7 +142,7 @@ public:
     bool available = true;
     QString unavailableBecause;
     QString privacy;
-    QString requirement;  // `requires`
+    QString requirement; // `requires`
     QStringList classes;
     bool everyFile = false;
     QString notInFileRule;
@@ -153,7 +153,7 @@ public:
     // The same without the example line.
     QString body() const;
 
-    bool operator==(const TokenInfo &o) const;
+    bool operator==(const TokenInfo& o) const;
 };
 
 // One group of the token palette.
@@ -163,7 +163,7 @@ struct TokenGroup {
     Q_PROPERTY(QString group MEMBER group)
 public:
     TokenGroup() = default;
-    explicit TokenGroup(const QJsonObject &dict);
+    explicit TokenGroup(const QJsonObject& dict);
 
     QString group;
     QList<TokenInfo> tokens;
@@ -179,11 +179,11 @@ struct FileClass {
     Q_PROPERTY(QString group MEMBER group)
 public:
     FileClass() = default;
-    explicit FileClass(const QJsonObject &dict);
+    explicit FileClass(const QJsonObject& dict);
 
     QString key;
     QString label;
-    QString extensions;  // as sent, not split
+    QString extensions; // as sent, not split
     QString group;
 };
 
@@ -196,14 +196,14 @@ struct PriorityLabel {
     Q_PROPERTY(QString detail MEMBER detail)
 public:
     PriorityLabel() = default;
-    explicit PriorityLabel(const QJsonObject &dict);
+    explicit PriorityLabel(const QJsonObject& dict);
 
     QString key;
     QString label;
     QString detail;
 };
 
-using SpellFunction = std::function<QString(const QString &)>;
+using SpellFunction = std::function<QString(const QString&)>;
 
 // One engine-supplied interface text. Label, description and button are spelt
 // for the reader; key, kind and value are kept as sent.
@@ -218,7 +218,7 @@ struct TaskCopyRow {
     Q_PROPERTY(QString value MEMBER value)
 public:
     TaskCopyRow() = default;
-    explicit TaskCopyRow(const QJsonObject &dict, const SpellFunction &spell = {});
+    explicit TaskCopyRow(const QJsonObject& dict, const SpellFunction& spell = {});
 
     QString key;
     QString kind;
@@ -237,7 +237,7 @@ struct TaskCopyGroup {
     Q_PROPERTY(QString blurb MEMBER blurb)
 public:
     TaskCopyGroup() = default;
-    explicit TaskCopyGroup(const QJsonObject &dict, const SpellFunction &spell = {});
+    explicit TaskCopyGroup(const QJsonObject& dict, const SpellFunction& spell = {});
 
     QString key;
     QString heading;
@@ -247,23 +247,23 @@ public:
 
 // Copy texts by row key, each {label, description, button, value}, for views to
 // bind to; the first row of a key wins.
-QVariantMap copyTextMap(const QList<TaskCopyGroup> &groups);
+QVariantMap copyTextMap(const QList<TaskCopyGroup>& groups);
 
 // Reads every element of a list of dictionaries; empty unless the value is one.
-template <typename T, typename... Extra>
-QList<T> recordsFrom(const QJsonValue &value, const Extra &...extra);
+template <typename T, typename... Extra> QList<T> recordsFrom(const QJsonValue& value, const Extra&... extra);
 
 // Plain text order of names: canonical composition, then Unicode scalar values.
-bool plainTextLess(const QString &a, const QString &b);
+bool plainTextLess(const QString& a, const QString& b);
 
 #include "JsonRead.h"
 
-template <typename T, typename... Extra>
-QList<T> recordsFrom(const QJsonValue &value, const Extra &...extra) {
+template <typename T, typename... Extra> QList<T> recordsFrom(const QJsonValue& value, const Extra&... extra)
+{
     QList<T> out;
     if (const auto dicts = jsonread::objects(value)) {
         out.reserve(dicts->size());
-        for (const QJsonObject &d : *dicts) out.append(T(d, extra...));
+        for (const QJsonObject& d : *dicts)
+            out.append(T(d, extra...));
     }
     return out;
 }

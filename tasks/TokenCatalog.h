@@ -23,33 +23,33 @@ class TokenCatalog : public QObject {
     Q_PROPERTY(QVariantMap bodies READ bodyMap NOTIFY changed)
     Q_PROPERTY(QVariantMap examples READ exampleMap NOTIFY changed)
 public:
-    explicit TokenCatalog(Engine &engine, SecretSource *secrets = nullptr, QObject *parent = nullptr);
+    explicit TokenCatalog(Engine& engine, SecretSource* secrets = nullptr, QObject* parent = nullptr);
 
-    static TokenCatalog &shared();
-    static TokenCatalog *create(QQmlEngine *, QJSEngine *);
+    static TokenCatalog& shared();
+    static TokenCatalog* create(QQmlEngine*, QJSEngine*);
 
     // Where `has_key` is read from; without one it is false.
-    void setSecrets(SecretSource *secrets) { m_secrets = secrets; }
+    void setSecrets(SecretSource* secrets) { secrets_ = secrets; }
 
     // Loads the palette unless it is loaded or a load is running; never fails.
     QCoro::Task<> ensureLoaded();
     // For views: the same, started and left to finish.
     Q_INVOKABLE void requestLoad() { ensureLoaded(); }
 
-    const QHash<QString, QString> &help() const { return m_help; }
-    const QHash<QString, QString> &labels() const { return m_labels; }
-    const QHash<QString, QString> &bodies() const { return m_bodies; }
-    const QHash<QString, QString> &examples() const { return m_examples; }
-    bool isLoading() const { return m_loading; }
+    const QHash<QString, QString>& help() const { return help_; }
+    const QHash<QString, QString>& labels() const { return labels_; }
+    const QHash<QString, QString>& bodies() const { return bodies_; }
+    const QHash<QString, QString>& examples() const { return examples_; }
+    bool isLoading() const { return loading_; }
 
     // Hover help for a chip text; empty when there is none.
-    Q_INVOKABLE QString helpForChipText(const QString &text) const;
+    Q_INVOKABLE QString helpForChipText(const QString& text) const;
     // The template with example values put in; an override (even empty) wins.
-    Q_INVOKABLE QString exampleFilename(const QString &fileTemplate, const QVariantMap &overrides = {}) const;
-    QString exampleFilename(const QString &fileTemplate, const QHash<QString, QString> &overrides) const;
+    Q_INVOKABLE QString exampleFilename(const QString& fileTemplate, const QVariantMap& overrides = {}) const;
+    QString exampleFilename(const QString& fileTemplate, const QHash<QString, QString>& overrides) const;
 
     // The names inside `{…}` of a text, in order, repeats kept.
-    static QStringList tokenNames(const QString &text);
+    static QStringList tokenNames(const QString& text);
 
     QVariantMap helpMap() const;
     QVariantMap labelMap() const;
@@ -60,8 +60,8 @@ signals:
     void changed();
 
 private:
-    Engine &m_engine;
-    SecretSource *m_secrets = nullptr;
-    QHash<QString, QString> m_help, m_labels, m_bodies, m_examples;
-    bool m_loading = false;
+    Engine& engine_;
+    SecretSource* secrets_ = nullptr;
+    QHash<QString, QString> help_, labels_, bodies_, examples_;
+    bool loading_ = false;
 };

@@ -7,8 +7,8 @@ public:
     TextMap labels() const override { return {}; }
     TextMap bodies() const override { return {}; }
     TextMap examples() const override { return {}; }
-    std::optional<QString> help(const QString &) const override { return std::nullopt; }
-    QString exampleFilename(const QString &, const TextMap &) const override { return {}; }
+    std::optional<QString> help(const QString&) const override { return std::nullopt; }
+    QString exampleFilename(const QString&, const TextMap&) const override { return {}; }
 };
 
 class EmptyChipTexts final : public ChipTexts {
@@ -25,41 +25,44 @@ public:
 signals:
     void replaced();
 };
-Hub &hub()
+Hub& hub()
 {
     static Hub h;
     return h;
 }
 
-QVariant optionalVariant(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
+QVariant optionalVariant(const std::optional<QString>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
 
 } // namespace
 
-TokenTexts &TokenTexts::shared()
+TokenTexts& TokenTexts::shared()
 {
     static EmptyTokenTexts empty;
     return g_tokens ? *g_tokens : empty;
 }
 
-void TokenTexts::setShared(TokenTexts *catalog)
+void TokenTexts::setShared(TokenTexts* catalog)
 {
     g_tokens = catalog;
     emit hub().replaced();
 }
 
-ChipTexts &ChipTexts::shared()
+ChipTexts& ChipTexts::shared()
 {
     static EmptyChipTexts empty;
     return g_chips ? *g_chips : empty;
 }
 
-void ChipTexts::setShared(ChipTexts *catalog)
+void ChipTexts::setShared(ChipTexts* catalog)
 {
     g_chips = catalog;
     emit hub().replaced();
 }
 
-std::optional<QString> soleTokenName(const QString &text, bool mono, const TokenTexts &tokens)
+std::optional<QString> soleTokenName(const QString& text, bool mono, const TokenTexts& tokens)
 {
     if (!mono || text.size() < 2 || !text.startsWith(QLatin1Char('{')) || !text.endsWith(QLatin1Char('}')))
         return std::nullopt;
@@ -69,7 +72,7 @@ std::optional<QString> soleTokenName(const QString &text, bool mono, const Token
     return inner;
 }
 
-ChipHelp chipHelp(const QString &text, bool mono, const TokenTexts &tokens, const ChipTexts &chips)
+ChipHelp chipHelp(const QString& text, bool mono, const TokenTexts& tokens, const ChipTexts& chips)
 {
     ChipHelp out;
     if (const auto name = soleTokenName(text, mono, tokens)) {
@@ -92,7 +95,7 @@ ChipHelp chipHelp(const QString &text, bool mono, const TokenTexts &tokens, cons
     return out;
 }
 
-Catalogs::Catalogs(QObject *parent) : QObject(parent)
+Catalogs::Catalogs(QObject* parent) : QObject(parent)
 {
     follow();
     connect(&hub(), &Hub::replaced, this, [this] {
@@ -113,7 +116,7 @@ void Catalogs::bump()
     emit changed();
 }
 
-QVariantMap Catalogs::chip(const QString &text, bool mono) const
+QVariantMap Catalogs::chip(const QString& text, bool mono) const
 {
     const ChipHelp h = chipHelp(text, mono, TokenTexts::shared(), ChipTexts::shared());
     return {{QStringLiteral("present"), h.help.has_value()},
@@ -122,18 +125,18 @@ QVariantMap Catalogs::chip(const QString &text, bool mono) const
             {QStringLiteral("example"), optionalVariant(h.example)}};
 }
 
-QVariantMap Catalogs::mark(const QString &phrase) const
+QVariantMap Catalogs::mark(const QString& phrase) const
 {
     const TextMap help = ChipTexts::shared().help();
     return {{QStringLiteral("present"), help.contains(phrase)}, {QStringLiteral("help"), help.value(phrase)}};
 }
 
-QString Catalogs::exampleFilename(const QString &templateText) const
+QString Catalogs::exampleFilename(const QString& templateText) const
 {
     return TokenTexts::shared().exampleFilename(templateText, {});
 }
 
-CatalogEntry::CatalogEntry(QObject *parent) : QObject(parent)
+CatalogEntry::CatalogEntry(QObject* parent) : QObject(parent)
 {
     connect(&catalogs_, &Catalogs::changed, this, &CatalogEntry::valueChanged);
     connect(this, &CatalogEntry::inputChanged, this, &CatalogEntry::valueChanged);
@@ -141,21 +144,24 @@ CatalogEntry::CatalogEntry(QObject *parent) : QObject(parent)
 
 void CatalogEntry::setKind(Kind kind)
 {
-    if (kind == kind_) return;
+    if (kind == kind_)
+        return;
     kind_ = kind;
     emit inputChanged();
 }
 
-void CatalogEntry::setText(const QString &text)
+void CatalogEntry::setText(const QString& text)
 {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = text;
     emit inputChanged();
 }
 
 void CatalogEntry::setMono(bool mono)
 {
-    if (mono == mono_) return;
+    if (mono == mono_)
+        return;
     mono_ = mono;
     emit inputChanged();
 }
@@ -163,9 +169,12 @@ void CatalogEntry::setMono(bool mono)
 QVariant CatalogEntry::value() const
 {
     switch (kind_) {
-    case Chip: return catalogs_.chip(text_, mono_);
-    case Mark: return catalogs_.mark(text_);
-    case Example: return catalogs_.exampleFilename(text_);
+    case Chip:
+        return catalogs_.chip(text_, mono_);
+    case Mark:
+        return catalogs_.mark(text_);
+    case Example:
+        return catalogs_.exampleFilename(text_);
     }
     return {};
 }

@@ -18,15 +18,15 @@ class TokenTexts : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    static TokenTexts &shared();
+    static TokenTexts& shared();
     // The task library installs its catalogue once at start; the kit does not own it.
-    static void setShared(TokenTexts *catalog);
+    static void setShared(TokenTexts* catalog);
 
     virtual TextMap labels() const = 0;
     virtual TextMap bodies() const = 0;
     virtual TextMap examples() const = 0;
-    virtual std::optional<QString> help(const QString &chipText) const = 0;
-    virtual QString exampleFilename(const QString &templateText, const TextMap &overrides) const = 0;
+    virtual std::optional<QString> help(const QString& chipText) const = 0;
+    virtual QString exampleFilename(const QString& templateText, const TextMap& overrides) const = 0;
 
 signals:
     void changed(); // after the dictionaries changed
@@ -37,8 +37,8 @@ class ChipTexts : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    static ChipTexts &shared();
-    static void setShared(ChipTexts *catalog);
+    static ChipTexts& shared();
+    static void setShared(ChipTexts* catalog);
 
     virtual TextMap help() const = 0;
 
@@ -51,10 +51,10 @@ struct ChipHelp {
     std::optional<QString> help;
     std::optional<QString> title;
     std::optional<QString> example;
-    bool operator==(const ChipHelp &) const = default;
+    bool operator==(const ChipHelp&) const = default;
 };
-std::optional<QString> soleTokenName(const QString &text, bool mono, const TokenTexts &tokens);
-ChipHelp chipHelp(const QString &text, bool mono, const TokenTexts &tokens, const ChipTexts &chips);
+std::optional<QString> soleTokenName(const QString& text, bool mono, const TokenTexts& tokens);
+ChipHelp chipHelp(const QString& text, bool mono, const TokenTexts& tokens, const ChipTexts& chips);
 
 // QML face of both catalogues; `revision` changes whenever either changes.
 class Catalogs : public QObject {
@@ -63,14 +63,14 @@ class Catalogs : public QObject {
     QML_SINGLETON
     Q_PROPERTY(int revision READ revision NOTIFY changed)
 public:
-    explicit Catalogs(QObject *parent = nullptr);
+    explicit Catalogs(QObject* parent = nullptr);
     int revision() const { return revision_; }
 
     // {present, help, title, example}; title and example undefined when absent.
-    Q_INVOKABLE QVariantMap chip(const QString &text, bool mono) const;
+    Q_INVOKABLE QVariantMap chip(const QString& text, bool mono) const;
     // {present, help}: the chip catalogue's help of a task mark phrase.
-    Q_INVOKABLE QVariantMap mark(const QString &phrase) const;
-    Q_INVOKABLE QString exampleFilename(const QString &templateText) const;
+    Q_INVOKABLE QVariantMap mark(const QString& phrase) const;
+    Q_INVOKABLE QString exampleFilename(const QString& templateText) const;
 
 signals:
     void changed();
@@ -95,12 +95,12 @@ public:
     Q_PROPERTY(bool mono READ mono WRITE setMono NOTIFY inputChanged)
     Q_PROPERTY(QVariant value READ value NOTIFY valueChanged)
 
-    explicit CatalogEntry(QObject *parent = nullptr);
+    explicit CatalogEntry(QObject* parent = nullptr);
 
     Kind kind() const { return kind_; }
     void setKind(Kind kind);
-    const QString &text() const { return text_; }
-    void setText(const QString &text);
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
     bool mono() const { return mono_; }
     void setMono(bool mono);
     QVariant value() const;

@@ -20,14 +20,14 @@ struct Row {
     QStringList extensions;
 };
 
-const QList<Row> &rows()
+const QList<Row>& rows()
 {
     static const QList<Row> table = {
         {{"envelope", QColor::fromRgbF(0.2f, 0.55f, 0.55f), {}}, {".eml", ".msg", ".emlx", ".mbox"}},
         {{"photo", QColor::fromRgbF(0.54f, 0.2f, 0.75f), {}},
-         {".dng", ".cr2", ".cr3", ".nef", ".arw", ".raf", ".orf", ".rw2", ".srw", ".pef", ".avif", ".jp2", ".gif",
-          ".bmp", ".png", ".jpg", ".jpeg", ".heic", ".heics", ".heif", ".tif", ".tiff", ".webp", ".ico", ".jpf",
-          ".jpx"}},
+         {".dng",   ".cr2",  ".cr3", ".nef",  ".arw",  ".raf", ".orf", ".rw2",  ".srw",
+          ".pef",   ".avif", ".jp2", ".gif",  ".bmp",  ".png", ".jpg", ".jpeg", ".heic",
+          ".heics", ".heif", ".tif", ".tiff", ".webp", ".ico", ".jpf", ".jpx"}},
         {{"doc.richtext", QColor::fromRgbF(0.8f, 0.2f, 0.2f), {}}, {".pdf", ".ai"}},
         {{"doc.text", QColor::fromRgbF(0.2f, 0.4f, 0.85f), {}},
          {".docx", ".doc", ".docm", ".dotx", ".rtf", ".odt", ".pages", ".epub"}},
@@ -38,14 +38,15 @@ const QList<Row> &rows()
         {{"play.rectangle", QColor::fromRgbF(0.85f, 0.3f, 0.55f), {}},
          {".mp4", ".m4v", ".mov", ".qt", ".m4a", ".mp3", ".wav", ".aiff", ".avi", ".mkv", ".m4b", ".webm", ".wmv",
           ".3gp", ".mts", ".m2ts", ".flv"}},
-        {{"doc.plaintext", QColor(), "secondary"}, {".txt", ".md", ".markdown", ".log", ".json", ".xml", ".html", ".htm"}},
+        {{"doc.plaintext", QColor(), "secondary"},
+         {".txt", ".md", ".markdown", ".log", ".json", ".xml", ".html", ".htm"}},
         {{"archivebox", QColor::fromRgbF(0.55f, 0.4f, 0.25f), {}}, {".zip", ".7z", ".rar", ".tar", ".gz", ".tgz"}},
     };
     return table;
 }
 
 // The part after the last dot of the last path component ("" for none).
-QString pathExtension(const QString &path)
+QString pathExtension(const QString& path)
 {
     const QString name = path.section(QLatin1Char('/'), -1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -55,11 +56,11 @@ QString pathExtension(const QString &path)
 }
 } // namespace
 
-Kind of(const QString &path)
+Kind of(const QString& path)
 {
     const QString ext = QLatin1Char('.') + pathExtension(path).toLower();
     if (ext != QLatin1String(".")) {
-        for (const Row &row : rows())
+        for (const Row& row : rows())
             if (row.extensions.contains(ext))
                 return row.kind;
     }
@@ -68,13 +69,13 @@ Kind of(const QString &path)
 
 } // namespace FileKind
 
-FileIconCache &FileIconCache::shared()
+FileIconCache& FileIconCache::shared()
 {
     static FileIconCache cache;
     return cache;
 }
 
-QImage FileIconCache::icon(const QString &key, const Lookup &lookup)
+QImage FileIconCache::icon(const QString& key, const Lookup& lookup)
 {
     QMutexLocker lock(&mutex_);
     for (;;) {
@@ -97,14 +98,14 @@ QImage FileIconCache::icon(const QString &key, const Lookup &lookup)
 namespace FileIcon {
 
 namespace {
-QString extensionOf(const QString &name)
+QString extensionOf(const QString& name)
 {
     const QString last = name.section(QLatin1Char('/'), -1);
     const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
     return dot <= 0 ? QString() : last.mid(dot + 1);
 }
 
-QImage render(const QIcon &icon, int size)
+QImage render(const QIcon& icon, int size)
 {
     if (icon.isNull())
         return {};
@@ -126,7 +127,7 @@ QImage genericImage(int size)
     return image;
 }
 
-QImage themeIcon(const QMimeType &type, int size)
+QImage themeIcon(const QMimeType& type, int size)
 {
     // Icons are looked up on the image provider's pool threads; the icon
     // theme's loader is shared and not safe to use from several at once.
@@ -148,20 +149,19 @@ void ensureIconTheme()
     // No platform theme (a bare session): search the XDG icon folders and use
     // the common full-colour theme when it is installed.
     QStringList paths = QIcon::themeSearchPaths();
-    for (const QString &dir :
-         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                   QStandardPaths::LocateDirectory))
+    for (const QString& dir : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                        QStandardPaths::LocateDirectory))
         if (!paths.contains(dir))
             paths.append(dir);
     QIcon::setThemeSearchPaths(paths);
-    for (const QString &dir : paths)
+    for (const QString& dir : paths)
         if (QFileInfo::exists(dir + QStringLiteral("/Adwaita/index.theme"))) {
             QIcon::setThemeName(QStringLiteral("Adwaita"));
             return;
         }
 }
 
-QString displayExtension(const QString &original, const QString &newName)
+QString displayExtension(const QString& original, const QString& newName)
 {
     const QString last = original.split(QStringLiteral(" > ")).last();
     QString ext = extensionOf(last);
@@ -170,20 +170,20 @@ QString displayExtension(const QString &original, const QString &newName)
     return ext.toLower();
 }
 
-QString cacheKey(const QString &sourcePath, const QString &kind, const QString &original, const QString &newName)
+QString cacheKey(const QString& sourcePath, const QString& kind, const QString& original, const QString& newName)
 {
     if (kind == QLatin1String("file") || kind.isEmpty())
         return QStringLiteral("path:") + sourcePath;
     return QStringLiteral("ext:") + displayExtension(original, newName);
 }
 
-QImage iconForPath(const QString &path, int size)
+QImage iconForPath(const QString& path, int size)
 {
     static QMimeDatabase db;
     return themeIcon(db.mimeTypeForFile(path), size);
 }
 
-QImage iconForExtension(const QString &ext, int size)
+QImage iconForExtension(const QString& ext, int size)
 {
     static QMimeDatabase db;
     QMimeType type;
@@ -203,12 +203,12 @@ namespace {
 
 class FileIconResponse : public QQuickImageResponse {
 public:
-    void setImage(const QImage &image)
+    void setImage(const QImage& image)
     {
         image_ = image;
         emit finished();
     }
-    QQuickTextureFactory *textureFactory() const override
+    QQuickTextureFactory* textureFactory() const override
     {
         return QQuickTextureFactory::textureFactoryForImage(image_);
     }
@@ -234,7 +234,7 @@ public:
         emit ready(image);
     }
 signals:
-    void ready(const QImage &image);
+    void ready(const QImage& image);
 
 private:
     QString key_;
@@ -243,18 +243,18 @@ private:
 
 } // namespace
 
-QQuickImageResponse *FileIconProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
+QQuickImageResponse* FileIconProvider::requestImageResponse(const QString& id, const QSize& requestedSize)
 {
     const int size = qBound(16, qMax(requestedSize.width(), requestedSize.height()), 256);
-    auto *response = new FileIconResponse;
-    auto *job = new FileIconJob(QUrl::fromPercentEncoding(id.toUtf8()), size);
+    auto* response = new FileIconResponse;
+    auto* job = new FileIconJob(QUrl::fromPercentEncoding(id.toUtf8()), size);
     QObject::connect(job, &FileIconJob::ready, response, &FileIconResponse::setImage, Qt::QueuedConnection);
     static QThreadPool pool;
     pool.start(job);
     return response;
 }
 
-QVariantMap FileKinds::of(const QString &path) const
+QVariantMap FileKinds::of(const QString& path) const
 {
     const FileKind::Kind k = FileKind::of(path);
     return {{QStringLiteral("symbol"), k.symbol},
@@ -262,20 +262,22 @@ QVariantMap FileKinds::of(const QString &path) const
             {QStringLiteral("colorRole"), k.colorRole}};
 }
 
-QStringList FileKinds::localPaths(const QVariantList &urls) const
+QStringList FileKinds::localPaths(const QVariantList& urls) const
 {
     QStringList paths;
-    for (const QVariant &value : urls) {
+    for (const QVariant& value : urls) {
         const QUrl url = value.toUrl();
-        if (url.isLocalFile()) paths.append(url.toLocalFile());
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
     }
     return paths;
 }
 
-QString FileKinds::iconSource(QObject *user, const QString &sourcePath, const QString &kind, const QString &original,
-                              const QString &newName) const
+QString FileKinds::iconSource(QObject* user, const QString& sourcePath, const QString& kind, const QString& original,
+                              const QString& newName) const
 {
-    if (QQmlEngine *engine = user ? qmlEngine(user) : nullptr; engine && !engine->imageProvider(QStringLiteral("fileicon"))) {
+    if (QQmlEngine* engine = user ? qmlEngine(user) : nullptr;
+        engine && !engine->imageProvider(QStringLiteral("fileicon"))) {
         FileIcon::ensureIconTheme();
         engine->addImageProvider(QStringLiteral("fileicon"), new FileIconProvider);
     }

@@ -18,9 +18,9 @@ struct Kind {
     QString symbol;
     QColor color;      // invalid for the two rows drawn in a label colour
     QString colorRole; // "", "coral", "secondary" or "tertiary"
-    bool operator==(const Kind &) const = default;
+    bool operator==(const Kind&) const = default;
 };
-Kind of(const QString &path);
+Kind of(const QString& path);
 } // namespace FileKind
 
 // Icons keyed by text, each looked up once for the life of the process;
@@ -28,8 +28,8 @@ Kind of(const QString &path);
 class FileIconCache {
 public:
     using Lookup = std::function<QImage()>;
-    static FileIconCache &shared();
-    QImage icon(const QString &key, const Lookup &lookup);
+    static FileIconCache& shared();
+    QImage icon(const QString& key, const Lookup& lookup);
 
 private:
     QMutex mutex_;
@@ -40,19 +40,19 @@ private:
 
 namespace FileIcon {
 // "path:<p>" for files on disk, "ext:<ext>" for other plan items.
-QString cacheKey(const QString &sourcePath, const QString &kind, const QString &original, const QString &newName);
-QString displayExtension(const QString &original, const QString &newName);
+QString cacheKey(const QString& sourcePath, const QString& kind, const QString& original, const QString& newName);
+QString displayExtension(const QString& original, const QString& newName);
 // Main thread, before the first lookup: makes theme icons findable without a desktop theme.
 void ensureIconTheme();
 // The theme icon of a file or of an extension's type, rendered at `size`.
-QImage iconForPath(const QString &path, int size);
-QImage iconForExtension(const QString &ext, int size);
+QImage iconForPath(const QString& path, int size);
+QImage iconForExtension(const QString& ext, int size);
 } // namespace FileIcon
 
 // Serves "image://fileicon/<key>" where key is "path:<path>" or "ext:<ext>".
 class FileIconProvider : public QQuickAsyncImageProvider {
 public:
-    QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
+    QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
 };
 
 // QML face: kind table and icon addresses.
@@ -61,14 +61,15 @@ class FileKinds : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit FileKinds(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FileKinds(QObject* parent = nullptr) : QObject(parent) {}
 
     // {symbol, color, colorRole}
-    Q_INVOKABLE QVariantMap of(const QString &path) const;
+    Q_INVOKABLE QVariantMap of(const QString& path) const;
     // The local paths of dropped or picked addresses, in order; other addresses are left out.
-    Q_INVOKABLE QStringList localPaths(const QVariantList &urls) const;
+    Q_INVOKABLE QStringList localPaths(const QVariantList& urls) const;
     // Address of the icon for a file on disk or a plan item.
     // `user` is the item showing it; its engine gets the image provider.
-    Q_INVOKABLE QString iconSource(QObject *user, const QString &sourcePath, const QString &kind = QStringLiteral("file"),
-                                   const QString &original = QString(), const QString &newName = QString()) const;
+    Q_INVOKABLE QString iconSource(QObject* user, const QString& sourcePath,
+                                   const QString& kind = QStringLiteral("file"), const QString& original = QString(),
+                                   const QString& newName = QString()) const;
 };

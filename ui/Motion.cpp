@@ -9,14 +9,14 @@
 
 namespace Motion {
 
-QColor blended(const QColor &self, const QColor &other, double fraction)
+QColor blended(const QColor& self, const QColor& other, double fraction)
 {
     const QColor a = self.toRgb(), b = other.toRgb();
     auto mix = [fraction](float x, float y) { return float(x + fraction * (y - x)); };
     return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()), 1.0f);
 }
 
-QColor focusRingColour(double seconds, const QColor &separator, const QList<QColor> &stops)
+QColor focusRingColour(double seconds, const QColor& separator, const QList<QColor>& stops)
 {
     const int count = int(stops.size());
     if (count == 0)
@@ -30,8 +30,8 @@ QColor focusRingColour(double seconds, const QColor &separator, const QList<QCol
     return blended(separator, sweep, 0.28);
 }
 
-QList<Stop> sweepStops(double phase, const QColor &accent, const QColor &violet, const QColor &pink,
-                       const QColor &coral, const QColor &amber)
+QList<Stop> sweepStops(double phase, const QColor& accent, const QColor& violet, const QColor& pink,
+                       const QColor& coral, const QColor& amber)
 {
     const double f = std::fmod(phase, 1.0);
     const double c = f * 1.7 - 0.35;
@@ -40,7 +40,7 @@ QList<Stop> sweepStops(double phase, const QColor &accent, const QColor &violet,
             {at(c + 0.06), coral}, {at(c + 0.20), amber},  {at(c + 0.34), accent}, {1, accent}};
 }
 
-QColor gradientAt(const QList<Stop> &stops, double t)
+QColor gradientAt(const QList<Stop>& stops, double t)
 {
     if (stops.isEmpty())
         return {};
@@ -56,7 +56,7 @@ QColor gradientAt(const QList<Stop> &stops, double t)
     return stops.last().colour;
 }
 
-QString gradientMarkup(const QString &text, const QList<Stop> &stops, double start, double end)
+QString gradientMarkup(const QString& text, const QList<Stop>& stops, double start, double end)
 {
     QStringList glyphs;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -77,11 +77,11 @@ QString gradientMarkup(const QString &text, const QList<Stop> &stops, double sta
     return out;
 }
 
-double headlineDuration(const QString &text)
+double headlineDuration(const QString& text)
 {
     static const QRegularExpression marks(QStringLiteral("[.!?]"));
     int sentences = 0;
-    for (const QString &sentence : text.split(marks))
+    for (const QString& sentence : text.split(marks))
         if (!sentence.trimmed().isEmpty())
             ++sentences;
     return std::max(1, sentences) * 1.2;
@@ -99,7 +99,7 @@ double headlinePosition(double elapsed, double duration)
 
 } // namespace Motion
 
-MotionSettings::MotionSettings(QObject *parent) : QObject(parent)
+MotionSettings::MotionSettings(QObject* parent) : QObject(parent)
 {
     refresh();
 }
@@ -121,7 +121,7 @@ void MotionSettings::setReduceMotion(bool on)
     emit reduceMotionChanged();
 }
 
-bool MotionSettings::parseEnableAnimations(const QString &output, bool *ok)
+bool MotionSettings::parseEnableAnimations(const QString& output, bool* ok)
 {
     const QString v = output.trimmed();
     *ok = v == QLatin1String("true") || v == QLatin1String("false");
@@ -135,7 +135,7 @@ void MotionSettings::refresh()
         return;
     if (reader_)
         return;
-    auto *process = new QProcess(this);
+    auto* process = new QProcess(this);
     reader_ = process;
     connect(process, &QProcess::finished, this, [this, process](int code, QProcess::ExitStatus status) {
         bool ok = false;
@@ -149,31 +149,31 @@ void MotionSettings::refresh()
                                QStringLiteral("enable-animations")});
 }
 
-QColor MotionSettings::focusRing(double msSinceEpoch, const QColor &separator, const QVariantList &stops) const
+QColor MotionSettings::focusRing(double msSinceEpoch, const QColor& separator, const QVariantList& stops) const
 {
     QList<QColor> colours;
-    for (const QVariant &v : stops)
+    for (const QVariant& v : stops)
         colours.append(v.value<QColor>());
     const double sinceReference = msSinceEpoch / 1000.0 - 978307200.0; // 2001-01-01T00:00:00Z
     return Motion::focusRingColour(sinceReference, separator, colours);
 }
 
-QVariantList MotionSettings::sweep(double phase, const QColor &accent, const QColor &violet, const QColor &pink,
-                                   const QColor &coral, const QColor &amber) const
+QVariantList MotionSettings::sweep(double phase, const QColor& accent, const QColor& violet, const QColor& pink,
+                                   const QColor& coral, const QColor& amber) const
 {
     QVariantList out;
-    for (const Motion::Stop &s : Motion::sweepStops(phase, accent, violet, pink, coral, amber))
+    for (const Motion::Stop& s : Motion::sweepStops(phase, accent, violet, pink, coral, amber))
         out.append(QVariantMap{{QStringLiteral("position"), s.location}, {QStringLiteral("color"), s.colour}});
     return out;
 }
 
-QString MotionSettings::sweepMarkup(const QString &text, double phase, const QColor &accent, const QColor &violet,
-                                    const QColor &pink, const QColor &coral, const QColor &amber) const
+QString MotionSettings::sweepMarkup(const QString& text, double phase, const QColor& accent, const QColor& violet,
+                                    const QColor& pink, const QColor& coral, const QColor& amber) const
 {
     return Motion::gradientMarkup(text, Motion::sweepStops(phase, accent, violet, pink, coral, amber), 0, 1);
 }
 
-QString MotionSettings::bandMarkup(const QString &text, const QColor &edge, const QColor &centre, double start,
+QString MotionSettings::bandMarkup(const QString& text, const QColor& edge, const QColor& centre, double start,
                                    double end) const
 {
     return Motion::gradientMarkup(text, {{0, edge}, {0.5, centre}, {1, edge}}, start, end);

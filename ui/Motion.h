@@ -11,24 +11,24 @@
 
 namespace Motion {
 // self + fraction * (other - self) per component, opacity 1.
-QColor blended(const QColor &self, const QColor &other, double fraction);
+QColor blended(const QColor& self, const QColor& other, double fraction);
 // Focus ring colour at `seconds` since 2001-01-01, over the separator colour.
-QColor focusRingColour(double seconds, const QColor &separator, const QList<QColor> &stops);
+QColor focusRingColour(double seconds, const QColor& separator, const QList<QColor>& stops);
 // The brand sweep band: eight (location, colour) stops for a phase.
 struct Stop {
     double location;
     QColor colour;
 };
-QList<Stop> sweepStops(double phase, const QColor &accent, const QColor &violet, const QColor &pink,
-                       const QColor &coral, const QColor &amber);
+QList<Stop> sweepStops(double phase, const QColor& accent, const QColor& violet, const QColor& pink,
+                       const QColor& coral, const QColor& amber);
 // Headline reveal: duration in seconds, and the band position at elapsed seconds.
 // Colour of a gradient of stops (sorted by location) at t, clamped to the ends.
-QColor gradientAt(const QList<Stop> &stops, double t);
+QColor gradientAt(const QList<Stop>& stops, double t);
 // Rich text of `text` with each character coloured by the gradient, sampled at
 // the character's centre; the gradient runs from fraction `start` to `end` of
 // the text's length.
-QString gradientMarkup(const QString &text, const QList<Stop> &stops, double start, double end);
-double headlineDuration(const QString &text);
+QString gradientMarkup(const QString& text, const QList<Stop>& stops, double start, double end);
+double headlineDuration(const QString& text);
 double headlinePosition(double elapsed, double duration);
 } // namespace Motion
 
@@ -40,7 +40,7 @@ class MotionSettings : public QObject {
     QML_SINGLETON
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 public:
-    explicit MotionSettings(QObject *parent = nullptr);
+    explicit MotionSettings(QObject* parent = nullptr);
     ~MotionSettings() override;
 
     bool reduceMotion() const { return reduceMotion_; }
@@ -48,18 +48,18 @@ public:
 
     // Reads the desktop setting without blocking; on failure animations stay on.
     Q_INVOKABLE void refresh();
-    static bool parseEnableAnimations(const QString &gsettingsOutput, bool *ok);
+    static bool parseEnableAnimations(const QString& gsettingsOutput, bool* ok);
 
-    Q_INVOKABLE QColor focusRing(double msSinceEpoch, const QColor &separator, const QVariantList &stops) const;
+    Q_INVOKABLE QColor focusRing(double msSinceEpoch, const QColor& separator, const QVariantList& stops) const;
     // [{position, color}] for a QML Gradient.
-    Q_INVOKABLE QVariantList sweep(double phase, const QColor &accent, const QColor &violet, const QColor &pink,
-                                   const QColor &coral, const QColor &amber) const;
-    Q_INVOKABLE double headlineDuration(const QString &text) const { return Motion::headlineDuration(text); }
+    Q_INVOKABLE QVariantList sweep(double phase, const QColor& accent, const QColor& violet, const QColor& pink,
+                                   const QColor& coral, const QColor& amber) const;
+    Q_INVOKABLE double headlineDuration(const QString& text) const { return Motion::headlineDuration(text); }
     // The label painted with the sweep band of `phase`.
-    Q_INVOKABLE QString sweepMarkup(const QString &text, double phase, const QColor &accent, const QColor &violet,
-                                    const QColor &pink, const QColor &coral, const QColor &amber) const;
+    Q_INVOKABLE QString sweepMarkup(const QString& text, double phase, const QColor& accent, const QColor& violet,
+                                    const QColor& pink, const QColor& coral, const QColor& amber) const;
     // The text painted with a three-stop band (edge, centre, edge) from `start` to `end`.
-    Q_INVOKABLE QString bandMarkup(const QString &text, const QColor &edge, const QColor &centre, double start,
+    Q_INVOKABLE QString bandMarkup(const QString& text, const QColor& edge, const QColor& centre, double start,
                                    double end) const;
     Q_INVOKABLE double headlinePosition(double elapsed, double duration) const
     {

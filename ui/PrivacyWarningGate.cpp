@@ -5,10 +5,10 @@
 
 #include <QJsonArray>
 
-Warning Warning::fromReply(const QJsonObject &r)
+Warning Warning::fromReply(const QJsonObject& r)
 {
     Warning w;
-    auto text = [&](const char *key, const QString &fallback) {
+    auto text = [&](const char* key, const QString& fallback) {
         const QJsonValue v = r.value(QLatin1String(key));
         return v.isString() ? v.toString() : fallback;
     };
@@ -20,7 +20,7 @@ Warning Warning::fromReply(const QJsonObject &r)
     if (points.isArray()) {
         QStringList list;
         bool allText = true;
-        for (const QJsonValue &p : points.toArray()) {
+        for (const QJsonValue& p : points.toArray()) {
             if (!p.isString()) {
                 allText = false;
                 break;
@@ -35,7 +35,7 @@ Warning Warning::fromReply(const QJsonObject &r)
 
 namespace Warnings {
 
-QCoro::Task<WarningCheck> warningIfNeeded(Engine &engine, QString key)
+QCoro::Task<WarningCheck> warningIfNeeded(Engine& engine, QString key)
 {
     WarningCheck check;
     QJsonObject params{{QStringLiteral("key"), key}};
@@ -43,22 +43,21 @@ QCoro::Task<WarningCheck> warningIfNeeded(Engine &engine, QString key)
         const QJsonObject result = co_await engine.call(QStringLiteral("warning_state"), params);
         if (result.value(QStringLiteral("needed")) == QJsonValue(true))
             check.warning = Warning::fromReply(result);
-    } catch (const EngineError &e) {
+    } catch (const EngineError& e) {
         check.failure = e.text();
     }
     co_return check;
 }
 
-QCoro::Task<> acknowledgeWarning(Engine &engine, QString key)
+QCoro::Task<> acknowledgeWarning(Engine& engine, QString key)
 {
     QJsonObject params{{QStringLiteral("key"), key}};
     try {
         co_await engine.call(QStringLiteral("acknowledge_warning"), params);
-    } catch (const EngineError &) {
-    }
+    } catch (const EngineError&) {}
 }
 
-QString pointMarkup(const QString &point)
+QString pointMarkup(const QString& point)
 {
     // Links: keep their text only.
     QString text;
@@ -90,7 +89,7 @@ QString pointMarkup(const QString &point)
             // A marker must open before a non-space or close after one.
             const QChar next = i + (doubled ? 2 : 1) < text.size() ? text[i + (doubled ? 2 : 1)] : QChar(u' ');
             const QChar prev = i > 0 ? text[i - 1] : QChar(u' ');
-            bool &state = doubled ? strong : em;
+            bool& state = doubled ? strong : em;
             const bool canOpen = !state && !next.isSpace();
             const bool canClose = state && !prev.isSpace();
             const bool intraword = c == u'_' && prev.isLetterOrNumber() && next.isLetterOrNumber();
@@ -117,9 +116,9 @@ QString pointMarkup(const QString &point)
 
 } // namespace Warnings
 
-PrivacyWarningGate::PrivacyWarningGate(QObject *parent) : QObject(parent) {}
+PrivacyWarningGate::PrivacyWarningGate(QObject* parent) : QObject(parent) {}
 
-void PrivacyWarningGate::setKey(const QString &key)
+void PrivacyWarningGate::setKey(const QString& key)
 {
     if (key == key_)
         return;
@@ -127,10 +126,19 @@ void PrivacyWarningGate::setKey(const QString &key)
     emit keyChanged();
 }
 
-Engine &PrivacyWarningGate::engine() { return engine_ ? *engine_ : Engine::shared(); }
+Engine& PrivacyWarningGate::engine()
+{
+    return engine_ ? *engine_ : Engine::shared();
+}
 
-void PrivacyWarningGate::turnOn() { turnOnTask(); }
-void PrivacyWarningGate::confirm() { confirmTask(); }
+void PrivacyWarningGate::turnOn()
+{
+    turnOnTask();
+}
+void PrivacyWarningGate::confirm()
+{
+    confirmTask();
+}
 
 void PrivacyWarningGate::cancel()
 {

@@ -28,8 +28,8 @@ public:
     QString confirm = QStringLiteral("I understand");
     QString cancel = QStringLiteral("Not now");
 
-    static Warning fromReply(const QJsonObject &result);
-    bool operator==(const Warning &) const = default;
+    static Warning fromReply(const QJsonObject& result);
+    bool operator==(const Warning&) const = default;
 };
 
 // The answer of warning_state: a warning, none, or a failure (then the
@@ -40,12 +40,12 @@ struct WarningCheck {
 };
 
 namespace Warnings {
-QCoro::Task<WarningCheck> warningIfNeeded(Engine &engine, QString key);
+QCoro::Task<WarningCheck> warningIfNeeded(Engine& engine, QString key);
 // The reply and any failure are ignored.
-QCoro::Task<> acknowledgeWarning(Engine &engine, QString key);
+QCoro::Task<> acknowledgeWarning(Engine& engine, QString key);
 // A warning point as styled text: *em* and **strong** (or _ and __) become
 // emphasis; everything else, links included, is plain text.
-QString pointMarkup(const QString &point);
+QString pointMarkup(const QString& point);
 } // namespace Warnings
 
 // The gate a page runs when the user turns a gated feature on: asks the
@@ -61,16 +61,16 @@ class PrivacyWarningGate : public QObject {
     Q_PROPERTY(Warning warning READ warning NOTIFY stateChanged)
     Q_PROPERTY(QString failure READ failure NOTIFY stateChanged)
 public:
-    explicit PrivacyWarningGate(QObject *parent = nullptr);
+    explicit PrivacyWarningGate(QObject* parent = nullptr);
 
     QString key() const { return key_; }
-    void setKey(const QString &key);
+    void setKey(const QString& key);
     bool checking() const { return checking_; }
     bool pending() const { return pending_.has_value(); }
     Warning warning() const { return pending_.value_or(Warning{}); }
     QString failure() const { return failure_; }
 
-    void setEngine(Engine *engine) { engine_ = engine; }
+    void setEngine(Engine* engine) { engine_ = engine; }
 
     Q_INVOKABLE void turnOn();
     Q_INVOKABLE void confirm();
@@ -85,9 +85,9 @@ signals:
     void switchOn();
 
 private:
-    Engine &engine();
+    Engine& engine();
     QString key_;
-    Engine *engine_ = nullptr;
+    Engine* engine_ = nullptr;
     bool checking_ = false;
     std::optional<Warning> pending_;
     QString failure_;
@@ -99,6 +99,6 @@ class WarningText : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit WarningText(QObject *parent = nullptr) : QObject(parent) {}
-    Q_INVOKABLE QString markup(const QString &point) const { return Warnings::pointMarkup(point); }
+    explicit WarningText(QObject* parent = nullptr) : QObject(parent) {}
+    Q_INVOKABLE QString markup(const QString& point) const { return Warnings::pointMarkup(point); }
 };

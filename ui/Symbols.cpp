@@ -5,8 +5,8 @@
 namespace {
 
 struct Row {
-    const char *symbol;
-    const char *icon;
+    const char* symbol;
+    const char* icon;
 };
 
 // Symbol name -> Bootstrap Icons file name (without ".svg").
@@ -113,11 +113,11 @@ constexpr Row kTable[] = {
     {"xmark.circle.fill", "x-circle-fill"},
 };
 
-const QHash<QString, QString> &table()
+const QHash<QString, QString>& table()
 {
     static const QHash<QString, QString> map = [] {
         QHash<QString, QString> m;
-        for (const Row &row : kTable)
+        for (const Row& row : kTable)
             m.insert(QString::fromLatin1(row.symbol), QString::fromLatin1(row.icon));
         return m;
     }();
@@ -126,24 +126,30 @@ const QHash<QString, QString> &table()
 
 } // namespace
 
-QString Symbols::neutralIcon() { return QStringLiteral("app"); }
+QString Symbols::neutralIcon()
+{
+    return QStringLiteral("app");
+}
 
-QString Symbols::iconName(const QString &symbol)
+QString Symbols::iconName(const QString& symbol)
 {
     return table().value(symbol, neutralIcon());
 }
 
-bool Symbols::isMapped(const QString &symbol) { return table().contains(symbol); }
+bool Symbols::isMapped(const QString& symbol)
+{
+    return table().contains(symbol);
+}
 
 QStringList Symbols::symbolNames()
 {
     QStringList names;
-    for (const Row &row : kTable)
+    for (const Row& row : kTable)
         names.append(QString::fromLatin1(row.symbol));
     return names;
 }
 
-QString Symbols::source(const QString &symbol)
+QString Symbols::source(const QString& symbol)
 {
     return QStringLiteral("qrc:/qt/qml/Datewright/Ui/icons/") + iconName(symbol) + QStringLiteral(".svg");
 }

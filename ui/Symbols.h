@@ -12,15 +12,15 @@ class Symbols : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    explicit Symbols(QObject *parent = nullptr) : QObject(parent) {}
+    explicit Symbols(QObject* parent = nullptr) : QObject(parent) {}
 
     // The bundled icon file's base name for a symbol name; the neutral icon
     // for an unknown or empty name.
-    static QString iconName(const QString &symbol);
-    static bool isMapped(const QString &symbol);
+    static QString iconName(const QString& symbol);
+    static bool isMapped(const QString& symbol);
     static QStringList symbolNames();
     static QString neutralIcon();
 
     // "qrc:/..." address of the SVG for a symbol name.
-    Q_INVOKABLE static QString source(const QString &symbol);
+    Q_INVOKABLE static QString source(const QString& symbol);
 };

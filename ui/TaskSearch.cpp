@@ -3,7 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
-TaskRowData TaskRowData::fromPreset(const QVariantMap &preset, bool active)
+TaskRowData TaskRowData::fromPreset(const QVariantMap& preset, bool active)
 {
     TaskRowData d;
     d.name = preset.value(QStringLiteral("name")).toString();
@@ -12,12 +12,12 @@ TaskRowData TaskRowData::fromPreset(const QVariantMap &preset, bool active)
     d.favorite = preset.value(QStringLiteral("favorite")).toBool();
     d.edited = preset.value(QStringLiteral("edited")).toBool();
     const QVariant uses = preset.contains(QStringLiteral("use_count")) ? preset.value(QStringLiteral("use_count"))
-                                                                        : preset.value(QStringLiteral("useCount"));
+                                                                       : preset.value(QStringLiteral("useCount"));
     d.useCount = uses.toInt();
     const QVariant tmpl = preset.value(QStringLiteral("options")).toMap().value(QStringLiteral("file_template"));
     d.templateText = tmpl.typeId() == QMetaType::QString ? tmpl.toString() : QString();
     d.active = active;
-    for (const QVariant &chip : preset.value(QStringLiteral("chips")).toList()) {
+    for (const QVariant& chip : preset.value(QStringLiteral("chips")).toList()) {
         const QString text = chip.toString();
         if (text != d.templateText)
             d.chips.append(text);
@@ -25,14 +25,14 @@ TaskRowData TaskRowData::fromPreset(const QVariantMap &preset, bool active)
     return d;
 }
 
-const QRegularExpression &TaskSearch::tokenPattern()
+const QRegularExpression& TaskSearch::tokenPattern()
 {
     static const QRegularExpression pattern(QStringLiteral("\\{([a-zA-Z0-9_]+)\\}"));
     Q_ASSERT(pattern.isValid());
     return pattern;
 }
 
-QStringList TaskSearch::tokenNames(const QString &text)
+QStringList TaskSearch::tokenNames(const QString& text)
 {
     QStringList names;
     auto it = tokenPattern().globalMatch(text);
@@ -46,14 +46,14 @@ namespace {
 // Lower-cased and in one canonical form, so an accent typed as one character
 // matches the same accent stored as a letter and a combining mark. Accents
 // are not removed: "résumé" does not match "resume".
-QString folded(const QString &text)
+QString folded(const QString& text)
 {
     return text.toLower().normalized(QString::NormalizationForm_C);
 }
 
 } // namespace
 
-QString TaskSearch::trimmedQuery(const QString &query)
+QString TaskSearch::trimmedQuery(const QString& query)
 {
     qsizetype start = 0, end = query.size();
     auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
@@ -64,8 +64,8 @@ QString TaskSearch::trimmedQuery(const QString &query)
     return query.mid(start, end - start);
 }
 
-std::optional<int> TaskSearch::score(const QString &name, const QString &category, const QString &description,
-                                     const QString &templateText, const QStringList &chips, const QString &query)
+std::optional<int> TaskSearch::score(const QString& name, const QString& category, const QString& description,
+                                     const QString& templateText, const QStringList& chips, const QString& query)
 {
     const QString q = folded(trimmedQuery(query));
     if (q.isEmpty())
@@ -79,20 +79,20 @@ std::optional<int> TaskSearch::score(const QString &name, const QString &categor
         return 70;
     if (folded(category).contains(q))
         return 55;
-    for (const QString &token : tokenNames(templateText))
+    for (const QString& token : tokenNames(templateText))
         if (folded(token).contains(q))
             return 45;
     if (folded(templateText).contains(q))
         return 40;
     if (folded(description).contains(q))
         return 30;
-    for (const QString &chip : chips)
+    for (const QString& chip : chips)
         if (folded(chip).contains(q))
             return 20;
     return std::nullopt;
 }
 
-QList<int> TaskSearch::rank(const QList<Candidate> &candidates, const QString &query, bool tiesByName)
+QList<int> TaskSearch::rank(const QList<Candidate>& candidates, const QString& query, bool tiesByName)
 {
     struct Hit {
         int index;
@@ -100,11 +100,11 @@ QList<int> TaskSearch::rank(const QList<Candidate> &candidates, const QString &q
     };
     QList<Hit> hits;
     for (int i = 0; i < candidates.size(); ++i) {
-        const Candidate &c = candidates.at(i);
+        const Candidate& c = candidates.at(i);
         if (auto s = score(c.name, c.category, c.description, c.templateText, c.chips, query))
             hits.append({i, *s});
     }
-    std::stable_sort(hits.begin(), hits.end(), [&](const Hit &a, const Hit &b) {
+    std::stable_sort(hits.begin(), hits.end(), [&](const Hit& a, const Hit& b) {
         if (a.score != b.score)
             return a.score > b.score;
         if (tiesByName)
@@ -112,21 +112,24 @@ QList<int> TaskSearch::rank(const QList<Candidate> &candidates, const QString &q
         return false;
     });
     QList<int> order;
-    for (const Hit &h : hits)
+    for (const Hit& h : hits)
         order.append(h.index);
     return order;
 }
 
-QVariant TaskSearch::scoreOf(const QString &name, const QString &category, const QString &description,
-                             const QString &templateText, const QStringList &chips, const QString &query) const
+QVariant TaskSearch::scoreOf(const QString& name, const QString& category, const QString& description,
+                             const QString& templateText, const QStringList& chips, const QString& query) const
 {
     const auto s = score(name, category, description, templateText, chips, query);
     return s ? QVariant(*s) : QVariant();
 }
 
-QString TaskSearch::categorySymbol(const QString &category) const { return TaskIcon::symbol(category); }
+QString TaskSearch::categorySymbol(const QString& category) const
+{
+    return TaskIcon::symbol(category);
+}
 
-QString TaskIcon::symbol(const QString &category)
+QString TaskIcon::symbol(const QString& category)
 {
     static const QHash<QString, QString> table = {
         {QStringLiteral("general"), QStringLiteral("doc.text")},
@@ -141,7 +144,7 @@ QString TaskIcon::symbol(const QString &category)
     return table.value(category.toLower(), QStringLiteral("slider.horizontal.3"));
 }
 
-QString TaskMarkSymbol::symbol(const QString &phrase)
+QString TaskMarkSymbol::symbol(const QString& phrase)
 {
     static const QHash<QString, QString> table = {
         {QStringLiteral("Converts to PDF"), QStringLiteral("doc.richtext")},
@@ -165,7 +168,7 @@ QString TaskMarkSymbol::symbol(const QString &phrase)
     return table.value(phrase, QStringLiteral("circle.fill"));
 }
 
-TaskRowParts taskRowParts(const TaskRowInput &in)
+TaskRowParts taskRowParts(const TaskRowInput& in)
 {
     TaskRowParts p;
     const bool roomyOrPanel = in.panel || in.roomy;
@@ -181,14 +184,14 @@ TaskRowParts taskRowParts(const TaskRowInput &in)
     return p;
 }
 
-MarkStrip markStrip(const QStringList &chips, bool panel)
+MarkStrip markStrip(const QStringList& chips, bool panel)
 {
     if (panel || chips.size() < 7)
         return {chips, 0};
     return {chips.mid(0, 6), int(chips.size() - 6)};
 }
 
-NameRuns highlightRuns(const QString &rawName, const QString &rawQuery)
+NameRuns highlightRuns(const QString& rawName, const QString& rawQuery)
 {
     // Both in the composed form, so the match found by the score is found here too.
     const QString name = rawName.normalized(QString::NormalizationForm_C);
@@ -201,7 +204,7 @@ NameRuns highlightRuns(const QString &rawName, const QString &rawQuery)
     return {name.left(at), name.mid(at, query.size()), name.mid(at + query.size())};
 }
 
-QVariantMap TaskRowLogic::parts(const QVariantMap &m) const
+QVariantMap TaskRowLogic::parts(const QVariantMap& m) const
 {
     TaskRowInput in;
     in.panel = m.value(QStringLiteral("panel")).toBool();
@@ -219,20 +222,24 @@ QVariantMap TaskRowLogic::parts(const QVariantMap &m) const
     in.hasMenuAction = m.value(QStringLiteral("hasMenuAction")).toBool();
     in.hasIsOpen = m.value(QStringLiteral("hasIsOpen")).toBool();
     const TaskRowParts p = taskRowParts(in);
-    return {{QStringLiteral("inlineTemplate"), p.inlineTemplate}, {QStringLiteral("marks"), p.marks},
-            {QStringLiteral("category"), p.category},             {QStringLiteral("favorite"), p.favorite},
-            {QStringLiteral("templateLine"), p.templateLine},     {QStringLiteral("description"), p.description},
-            {QStringLiteral("activateSwitch"), p.activateSwitch}, {QStringLiteral("menu"), p.menu},
+    return {{QStringLiteral("inlineTemplate"), p.inlineTemplate},
+            {QStringLiteral("marks"), p.marks},
+            {QStringLiteral("category"), p.category},
+            {QStringLiteral("favorite"), p.favorite},
+            {QStringLiteral("templateLine"), p.templateLine},
+            {QStringLiteral("description"), p.description},
+            {QStringLiteral("activateSwitch"), p.activateSwitch},
+            {QStringLiteral("menu"), p.menu},
             {QStringLiteral("detailsToggle"), p.detailsToggle}};
 }
 
-QVariantMap TaskRowLogic::strip(const QStringList &chips, bool panel) const
+QVariantMap TaskRowLogic::strip(const QStringList& chips, bool panel) const
 {
     const MarkStrip s = markStrip(chips, panel);
     return {{QStringLiteral("shown"), s.shown}, {QStringLiteral("more"), s.more}};
 }
 
-QString TaskRowLogic::highlightedName(const QString &name, const QString &query, const QString &accent) const
+QString TaskRowLogic::highlightedName(const QString& name, const QString& query, const QString& accent) const
 {
     const NameRuns r = highlightRuns(name, query);
     if (r.match.isEmpty())

@@ -5,10 +5,10 @@
 
 namespace Wrap {
 
-QSizeF sizeThatFits(const QList<QSizeF> &items, double spacing, double maxWidth)
+QSizeF sizeThatFits(const QList<QSizeF>& items, double spacing, double maxWidth)
 {
     double x = 0, y = 0, lineH = 0;
-    for (const QSizeF &s : items) {
+    for (const QSizeF& s : items) {
         if (x > 0 && x + s.width() > maxWidth) {
             y += lineH + spacing;
             x = 0;
@@ -20,11 +20,11 @@ QSizeF sizeThatFits(const QList<QSizeF> &items, double spacing, double maxWidth)
     return {std::isfinite(maxWidth) ? maxWidth : x, y + lineH};
 }
 
-QList<QPointF> placements(const QList<QSizeF> &items, double spacing, double boundsWidth)
+QList<QPointF> placements(const QList<QSizeF>& items, double spacing, double boundsWidth)
 {
     QList<QPointF> out;
     double x = 0, y = 0, lineH = 0;
-    for (const QSizeF &s : items) {
+    for (const QSizeF& s : items) {
         if (x > 0 && x + s.width() > boundsWidth) {
             x = 0;
             y += lineH + spacing;
@@ -39,7 +39,7 @@ QList<QPointF> placements(const QList<QSizeF> &items, double spacing, double bou
 
 } // namespace Wrap
 
-WrapLayout::WrapLayout(QQuickItem *parent) : QQuickItem(parent)
+WrapLayout::WrapLayout(QQuickItem* parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents, false);
 }
@@ -53,14 +53,14 @@ void WrapLayout::setSpacing(qreal s)
     polish();
 }
 
-void WrapLayout::watch(QQuickItem *child)
+void WrapLayout::watch(QQuickItem* child)
 {
     connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
     connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
     connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
 }
 
-void WrapLayout::itemChange(ItemChange change, const ItemChangeData &data)
+void WrapLayout::itemChange(ItemChange change, const ItemChangeData& data)
 {
     if (change == ItemChildAddedChange) {
         watch(data.item);
@@ -72,7 +72,7 @@ void WrapLayout::itemChange(ItemChange change, const ItemChangeData &data)
     QQuickItem::itemChange(change, data);
 }
 
-void WrapLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+void WrapLayout::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.width() != oldGeometry.width())
@@ -81,9 +81,9 @@ void WrapLayout::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 void WrapLayout::updatePolish()
 {
-    QList<QQuickItem *> children;
+    QList<QQuickItem*> children;
     QList<QSizeF> sizes;
-    for (QQuickItem *child : childItems()) {
+    for (QQuickItem* child : childItems()) {
         if (!child->isVisible())
             continue;
         children.append(child);

@@ -21,7 +21,7 @@ class VerifyModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList paths READ paths NOTIFY pathsChanged)
-    Q_PROPERTY(PlanItemList *items READ itemList CONSTANT)
+    Q_PROPERTY(PlanItemList* items READ itemList CONSTANT)
     Q_PROPERTY(int itemCount READ itemCount NOTIFY itemsChanged)
     Q_PROPERTY(QStringList errors READ errors NOTIFY errorsChanged)
     Q_PROPERTY(int scanned READ scanned NOTIFY scannedChanged)
@@ -34,32 +34,32 @@ public:
     enum class Phase { Idle, Scanning, Ready, Cancelled, Failed };
 
     // The application's engine link and keyring.
-    explicit VerifyModel(QObject *parent = nullptr);
-    VerifyModel(Engine &engine, SecretSource *secrets, QObject *parent = nullptr);
+    explicit VerifyModel(QObject* parent = nullptr);
+    VerifyModel(Engine& engine, SecretSource* secrets, QObject* parent = nullptr);
     ~VerifyModel() override;
 
-    QStringList paths() const { return m_paths; }
-    PlanItemList *itemList() { return &m_items; }
-    const QList<PlanItem> &items() const { return m_items.items(); }
-    int itemCount() const { return m_items.count(); }
-    QStringList errors() const { return m_errors; }
-    int scanned() const { return m_scanned; }
-    Phase phase() const { return m_phase; }
+    QStringList paths() const { return paths_; }
+    PlanItemList* itemList() { return &items_; }
+    const QList<PlanItem>& items() const { return items_.items(); }
+    int itemCount() const { return items_.count(); }
+    QStringList errors() const { return errors_; }
+    int scanned() const { return scanned_; }
+    Phase phase() const { return phase_; }
     QString phaseName() const;
-    QString phaseMessage() const { return m_phaseMessage; }
-    QString status() const { return m_status; }
+    QString phaseMessage() const { return phaseMessage_; }
+    QString status() const { return status_; }
 
     // Checks the folders and files; an empty list does nothing.
-    Q_INVOKABLE void check(const QStringList &paths);
+    Q_INVOKABLE void check(const QStringList& paths);
     // Asks the engine to stop; the poll ends the check when the engine says so.
     Q_INVOKABLE void stop();
     QCoro::Task<> cancel();
     // Back to the drop zone; a check the engine still runs is no longer followed.
     Q_INVOKABLE void clear();
     // Shows a flagged file in the file manager.
-    Q_INVOKABLE void reveal(const QString &path) const;
+    Q_INVOKABLE void reveal(const QString& path) const;
 
-    void setPollInterval(std::chrono::milliseconds interval) { m_pollInterval = interval; }
+    void setPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
 
 signals:
     void pathsChanged();
@@ -75,21 +75,21 @@ private:
     void poll();
     QCoro::Task<> pollLoop(std::shared_ptr<PollToken> token);
     void stopPolling();
-    void setPhase(Phase phase, const QString &message = {});
-    void setStatus(const QString &status);
-    void setResults(const QList<PlanItem> &items, const QStringList &errors, int scanned);
+    void setPhase(Phase phase, const QString& message = {});
+    void setStatus(const QString& status);
+    void setResults(const QList<PlanItem>& items, const QStringList& errors, int scanned);
 
-    Engine &m_engine;
-    SecretSource *m_secrets = nullptr;
-    std::chrono::milliseconds m_pollInterval{250};
-    quint64 m_generation = 0;
+    Engine& engine_;
+    SecretSource* secrets_ = nullptr;
+    std::chrono::milliseconds pollInterval_{250};
+    quint64 generation_ = 0;
 
-    QStringList m_paths;
-    PlanItemList m_items;
-    QStringList m_errors;
-    int m_scanned = 0;
-    Phase m_phase = Phase::Idle;
-    QString m_phaseMessage;
-    QString m_status;
-    std::shared_ptr<PollToken> m_polling;
+    QStringList paths_;
+    PlanItemList items_;
+    QStringList errors_;
+    int scanned_ = 0;
+    Phase phase_ = Phase::Idle;
+    QString phaseMessage_;
+    QString status_;
+    std::shared_ptr<PollToken> polling_;
 };

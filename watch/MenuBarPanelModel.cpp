@@ -4,69 +4,87 @@
 #include <QQmlEngine>
 #include <algorithm>
 
-MenuBarPanelModel &MenuBarPanelModel::shared() {
-    static MenuBarPanelModel *instance = new MenuBarPanelModel(QCoreApplication::instance());
+MenuBarPanelModel& MenuBarPanelModel::shared()
+{
+    static MenuBarPanelModel* instance = new MenuBarPanelModel(QCoreApplication::instance());
     return *instance;
 }
 
-MenuBarPanelModel *MenuBarPanelModel::create(QQmlEngine *, QJSEngine *) {
+MenuBarPanelModel* MenuBarPanelModel::create(QQmlEngine*, QJSEngine*)
+{
     QQmlEngine::setObjectOwnership(&shared(), QQmlEngine::CppOwnership);
     return &shared();
 }
 
-void MenuBarPanelModel::setFolders(const QList<WatchFolder> &folders) {
-    if (folders == m_folders) return;
-    m_folders = folders;
+void MenuBarPanelModel::setFolders(const QList<WatchFolder>& folders)
+{
+    if (folders == folders_)
+        return;
+    folders_ = folders;
     emit foldersChanged();
 }
 
-QVariantList MenuBarPanelModel::folderList() const {
+QVariantList MenuBarPanelModel::folderList() const
+{
     QVariantList out;
-    for (const WatchFolder &f : m_folders) out.append(QVariant::fromValue(f));
+    for (const WatchFolder& f : folders_)
+        out.append(QVariant::fromValue(f));
     return out;
 }
 
-int MenuBarPanelModel::activeCount() const {
-    return int(std::count_if(m_folders.begin(), m_folders.end(), [](const WatchFolder &f) { return f.active(); }));
+int MenuBarPanelModel::activeCount() const
+{
+    return int(std::count_if(folders_.begin(), folders_.end(), [](const WatchFolder& f) { return f.active(); }));
 }
 
-std::optional<WatchFolder> MenuBarPanelModel::firstActive() const {
-    for (const WatchFolder &f : m_folders)
-        if (f.active()) return f;
+std::optional<WatchFolder> MenuBarPanelModel::firstActive() const
+{
+    for (const WatchFolder& f : folders_)
+        if (f.active())
+            return f;
     return std::nullopt;
 }
 
-QString MenuBarPanelModel::headline() const {
-    if (m_folders.isEmpty()) return QStringLiteral("Not watching anything yet");
+QString MenuBarPanelModel::headline() const
+{
+    if (folders_.isEmpty())
+        return QStringLiteral("Not watching anything yet");
     const int active = activeCount();
     if (active == 0) {
         // Paused only when every folder is; missing folders are not paused.
-        const bool allPaused =
-            std::all_of(m_folders.begin(), m_folders.end(), [](const WatchFolder &f) { return !f.enabled; });
+        const bool allPaused = std::all_of(folders_.begin(), folders_.end(),
+                                           [](const WatchFolder& f) { return !f.enabled; });
         return allPaused ? QStringLiteral("All folders paused") : QStringLiteral("No watched folder is present");
     }
     return QStringLiteral("Watching ") + QString::number(active) +
            (active == 1 ? QStringLiteral(" folder") : QStringLiteral(" folders"));
 }
 
-void MenuBarPanelModel::setDropStatus(const QString &path, const QString &line) {
+void MenuBarPanelModel::setDropStatus(const QString& path, const QString& line)
+{
     if (line.isEmpty()) {
-        if (m_dropStatus.remove(path) == 0) return;
+        if (dropStatus_.remove(path) == 0)
+            return;
     } else {
-        if (m_dropStatus.value(path).toString() == line) return;
-        m_dropStatus.insert(path, line);
+        if (dropStatus_.value(path).toString() == line)
+            return;
+        dropStatus_.insert(path, line);
     }
     emit dropStatusChanged();
 }
 
-void MenuBarPanelModel::setDiscloseFrame(const QRectF &frame) {
-    if (frame == m_discloseFrame) return;
-    m_discloseFrame = frame;
+void MenuBarPanelModel::setDiscloseFrame(const QRectF& frame)
+{
+    if (frame == discloseFrame_)
+        return;
+    discloseFrame_ = frame;
     emit discloseFrameChanged();
 }
 
-void MenuBarPanelModel::setSubpaneOpen(bool open) {
-    if (open == m_subpaneOpen) return;
-    m_subpaneOpen = open;
+void MenuBarPanelModel::setSubpaneOpen(bool open)
+{
+    if (open == subpaneOpen_)
+        return;
+    subpaneOpen_ = open;
     emit subpaneOpenChanged();
 }

@@ -26,24 +26,24 @@ class MenuBarPanelModel : public QObject {
     Q_PROPERTY(QRectF discloseFrame READ discloseFrame WRITE setDiscloseFrame NOTIFY discloseFrameChanged)
     Q_PROPERTY(bool subpaneOpen READ subpaneOpen WRITE setSubpaneOpen NOTIFY subpaneOpenChanged)
 public:
-    static MenuBarPanelModel &shared();
-    static MenuBarPanelModel *create(QQmlEngine *, QJSEngine *);
-    explicit MenuBarPanelModel(QObject *parent) : QObject(parent) {}
+    static MenuBarPanelModel& shared();
+    static MenuBarPanelModel* create(QQmlEngine*, QJSEngine*);
+    explicit MenuBarPanelModel(QObject* parent) : QObject(parent) {}
 
-    const QList<WatchFolder> &folders() const { return m_folders; }
-    void setFolders(const QList<WatchFolder> &folders);
+    const QList<WatchFolder>& folders() const { return folders_; }
+    void setFolders(const QList<WatchFolder>& folders);
     QVariantList folderList() const;
 
     int activeCount() const;
     std::optional<WatchFolder> firstActive() const;
     QString headline() const;
 
-    QVariantMap dropStatus() const { return m_dropStatus; }
-    void setDropStatus(const QString &path, const QString &line); // "" removes the entry
+    QVariantMap dropStatus() const { return dropStatus_; }
+    void setDropStatus(const QString& path, const QString& line); // "" removes the entry
 
-    QRectF discloseFrame() const { return m_discloseFrame; }
-    void setDiscloseFrame(const QRectF &frame);
-    bool subpaneOpen() const { return m_subpaneOpen; }
+    QRectF discloseFrame() const { return discloseFrame_; }
+    void setDiscloseFrame(const QRectF& frame);
+    bool subpaneOpen() const { return subpaneOpen_; }
     void setSubpaneOpen(bool open);
 
 signals:
@@ -53,8 +53,8 @@ signals:
     void subpaneOpenChanged();
 
 private:
-    QList<WatchFolder> m_folders;
-    QVariantMap m_dropStatus;
-    QRectF m_discloseFrame;
-    bool m_subpaneOpen = false;
+    QList<WatchFolder> folders_;
+    QVariantMap dropStatus_;
+    QRectF discloseFrame_;
+    bool subpaneOpen_ = false;
 };

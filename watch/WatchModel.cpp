@@ -8,40 +8,50 @@
 #include <QJsonArray>
 #include <QPointer>
 
-WatchModel::WatchModel(QObject *parent) : WatchModel(Engine::shared(), MenuBarPanelModel::shared(), parent) {}
+WatchModel::WatchModel(QObject* parent) : WatchModel(Engine::shared(), MenuBarPanelModel::shared(), parent) {}
 
-WatchModel::WatchModel(Engine &engine, MenuBarPanelModel &panel, QObject *parent)
-    : QObject(parent), m_engine(engine), m_panel(panel) {}
+WatchModel::WatchModel(Engine& engine, MenuBarPanelModel& panel, QObject* parent)
+    : QObject(parent), engine_(engine), panel_(panel)
+{}
 
-QVariantList WatchModel::folderList() const {
+QVariantList WatchModel::folderList() const
+{
     QVariantList out;
-    for (const WatchFolder &f : m_folders) out.append(QVariant::fromValue(f));
+    for (const WatchFolder& f : folders_)
+        out.append(QVariant::fromValue(f));
     return out;
 }
 
-QVariantList WatchModel::presetList() const {
+QVariantList WatchModel::presetList() const
+{
     QVariantList out;
-    for (const Preset &p : m_presets) out.append(QVariant::fromValue(p));
+    for (const Preset& p : presets_)
+        out.append(QVariant::fromValue(p));
     return out;
 }
 
-void WatchModel::setFailure(const QString &failure) {
-    if (failure == m_failure) return;
-    m_failure = failure;
+void WatchModel::setFailure(const QString& failure)
+{
+    if (failure == failure_)
+        return;
+    failure_ = failure;
     emit failureChanged();
 }
 
-void WatchModel::setLoaded() {
-    if (m_loaded) return;
-    m_loaded = true;
+void WatchModel::setLoaded()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
     emit loadedChanged();
 }
 
-void WatchModel::setPresetsFrom(const QJsonObject &reply) {
+void WatchModel::setPresetsFrom(const QJsonObject& reply)
+{
     QList<Preset> read;
     const QJsonValue v = reply.value(QStringLiteral("presets"));
     if (v.isArray()) {
-        for (const QJsonValue &p : v.toArray()) {
+        for (const QJsonValue& p : v.toArray()) {
             if (!p.isObject()) {
                 read.clear();
                 break;
@@ -49,157 +59,205 @@ void WatchModel::setPresetsFrom(const QJsonObject &reply) {
             read.append(Preset(p.toObject()));
         }
     }
-    m_presets = read;
+    presets_ = read;
     emit presetsChanged();
 }
 
-void WatchModel::apply(const QJsonObject &reply) {
-    m_folders = readWatchFolders(reply);
+void WatchModel::apply(const QJsonObject& reply)
+{
+    folders_ = readWatchFolders(reply);
     const QJsonValue watching = reply.value(QStringLiteral("watching"));
-    m_watching = watching.isBool() && watching.toBool();
+    watching_ = watching.isBool() && watching.toBool();
     const QJsonValue message = reply.value(QStringLiteral("message"));
-    m_message = message.isString() ? message.toString() : QString();
+    message_ = message.isString() ? message.toString() : QString();
     emit foldersChanged();
     emit stateChanged();
-    m_panel.setFolders(m_folders);
+    panel_.setFolders(folders_);
 }
 
-QCoro::Task<> WatchModel::load() {
+QCoro::Task<> WatchModel::load()
+{
     QPointer<WatchModel> self(this);
-    m_engine.startBundled();
+    engine_.startBundled();
     // A task list that fails to load is told, but the folders still load.
     QString presetsFailure;
-    if (m_presets.isEmpty()) {
+    if (presets_.isEmpty()) {
         try {
-            const QJsonObject reply = co_await m_engine.call(QStringLiteral("presets"));
-            if (!self) co_return;
+            const QJsonObject reply = co_await engine_.call(QStringLiteral("presets"));
+            if (!self)
+                co_return;
             setPresetsFrom(reply);
-        } catch (const EngineError &e) {
-            if (!self) co_return;
+        } catch (const EngineError& e) {
+            if (!self)
+                co_return;
             presetsFailure = e.text();
             setFailure(presetsFailure);
         }
     }
     try {
-        const QJsonObject reply = co_await m_engine.call(QStringLiteral("watch_state"));
-        if (!self) co_return;
+        const QJsonObject reply = co_await engine_.call(QStringLiteral("watch_state"));
+        if (!self)
+            co_return;
         apply(reply);
         setFailure(presetsFailure);
-    } catch (const EngineError &e) {
-        if (!self) co_return;
+    } catch (const EngineError& e) {
+        if (!self)
+            co_return;
         setFailure(e.text());
     }
     setLoaded();
 }
 
-QCoro::Task<> WatchModel::send(QString method, QJsonObject params) {
+QCoro::Task<> WatchModel::send(QString method, QJsonObject params)
+{
     QPointer<WatchModel> self(this);
     try {
-        const QJsonObject reply = co_await m_engine.call(method, params);
-        if (!self) co_return;
+        const QJsonObject reply = co_await engine_.call(method, params);
+        if (!self)
+            co_return;
         apply(reply);
         setFailure({});
-    } catch (const EngineError &e) {
-        if (!self) co_return;
+    } catch (const EngineError& e) {
+        if (!self)
+            co_return;
         setFailure(e.text());
     }
 }
 
-QCoro::Task<> WatchModel::setEnabled(QString path, bool enabled) {
-    return send(QStringLiteral("watch_update"),
-                {{QStringLiteral("path"), path}, {QStringLiteral("patch"), QJsonObject{{QStringLiteral("enabled"), enabled}}}});
+QCoro::Task<> WatchModel::setEnabled(QString path, bool enabled)
+{
+    return send(
+        QStringLiteral("watch_update"),
+        {{QStringLiteral("path"), path}, {QStringLiteral("patch"), QJsonObject{{QStringLiteral("enabled"), enabled}}}});
 }
 
-QCoro::Task<> WatchModel::setPreset(QString path, QString preset) {
-    return send(QStringLiteral("watch_update"),
-                {{QStringLiteral("path"), path}, {QStringLiteral("patch"), QJsonObject{{QStringLiteral("preset"), preset}}}});
+QCoro::Task<> WatchModel::setPreset(QString path, QString preset)
+{
+    return send(
+        QStringLiteral("watch_update"),
+        {{QStringLiteral("path"), path}, {QStringLiteral("patch"), QJsonObject{{QStringLiteral("preset"), preset}}}});
 }
 
-QCoro::Task<> WatchModel::setFavorite(QString name, bool favorite) {
+QCoro::Task<> WatchModel::setFavorite(QString name, bool favorite)
+{
     QPointer<WatchModel> self(this);
     const QJsonObject params{{QStringLiteral("name"), name}, {QStringLiteral("favorite"), favorite}};
     try {
-        const QJsonObject reply = co_await m_engine.call(QStringLiteral("preset_favorite"), params);
-        if (!self) co_return;
+        const QJsonObject reply = co_await engine_.call(QStringLiteral("preset_favorite"), params);
+        if (!self)
+            co_return;
         setPresetsFrom(reply);
-    } catch (const EngineError &e) {
-        if (!self) co_return;
+    } catch (const EngineError& e) {
+        if (!self)
+            co_return;
         setFailure(e.text());
     }
 }
 
-std::optional<Preset> WatchModel::preset(const QString &name) const {
-    for (const Preset &p : m_presets)
-        if (p.name == name) return p;
+std::optional<Preset> WatchModel::preset(const QString& name) const
+{
+    for (const Preset& p : presets_)
+        if (p.name == name)
+            return p;
     return std::nullopt;
 }
 
-void WatchModel::toggleDrawer(const QString &path, const QString &drawer) {
-    m_open.insert(path, m_open.value(path).toString() == drawer ? QString() : drawer);
+void WatchModel::toggleDrawer(const QString& path, const QString& drawer)
+{
+    open_.insert(path, open_.value(path).toString() == drawer ? QString() : drawer);
     emit openChanged();
 }
 
-QVariantMap WatchModel::presetRow(const QString &name) const {
+QVariantMap WatchModel::presetRow(const QString& name) const
+{
     const auto found = preset(name);
     return found ? found->rowData(false) : QVariantMap();
 }
 
-void WatchModel::startLoad() { load(); }
+void WatchModel::startLoad()
+{
+    load();
+}
 
-void WatchModel::addPaths(const QStringList &paths) {
-    if (paths.isEmpty()) return;
+void WatchModel::addPaths(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
     send(QStringLiteral("watch_add"), {{QStringLiteral("paths"), QJsonArray::fromStringList(paths)}});
 }
 
-void WatchModel::addChosen(const QStringList &paths) {
+void WatchModel::addChosen(const QStringList& paths)
+{
     [](QPointer<WatchModel> self, QStringList paths) -> QCoro::Task<> {
-        Engine &engine = self->m_engine;
+        Engine& engine = self->engine_;
         const QJsonObject params{{QStringLiteral("paths"), QJsonArray::fromStringList(paths)}};
         co_await self->send(QStringLiteral("watch_add"), params);
         // The bookmarks are stored whether or not the folders were added.
-        for (const QString &path : paths) co_await FolderRestore::remember(engine, path, QStringLiteral("watch"));
+        for (const QString& path : paths)
+            co_await FolderRestore::remember(engine, path, QStringLiteral("watch"));
     }(QPointer<WatchModel>(this), paths);
 }
 
-void WatchModel::stopWatching(const QString &path) {
+void WatchModel::stopWatching(const QString& path)
+{
     send(QStringLiteral("watch_remove"), {{QStringLiteral("path"), path}});
 }
 
-void WatchModel::startSetEnabled(const QString &path, bool enabled) { setEnabled(path, enabled); }
-void WatchModel::startSetPreset(const QString &path, const QString &preset) { setPreset(path, preset); }
-void WatchModel::startSetFavorite(const QString &name, bool favorite) { setFavorite(name, favorite); }
+void WatchModel::startSetEnabled(const QString& path, bool enabled)
+{
+    setEnabled(path, enabled);
+}
+void WatchModel::startSetPreset(const QString& path, const QString& preset)
+{
+    setPreset(path, preset);
+}
+void WatchModel::startSetFavorite(const QString& name, bool favorite)
+{
+    setFavorite(name, favorite);
+}
 
-QCoro::Task<> WatchModel::grant(QString folder, QString chosen) {
+QCoro::Task<> WatchModel::grant(QString folder, QString chosen)
+{
     QPointer<WatchModel> self(this);
-    Engine &engine = m_engine;
+    Engine& engine = engine_;
     co_await FolderRestore::remember(engine, chosen, QStringLiteral("watch"));
-    if (!self) co_return;
-    if (!chosen.isEmpty()) FolderAccess::shared().set(chosen, FolderState::ok());
+    if (!self)
+        co_return;
+    if (!chosen.isEmpty())
+        FolderAccess::shared().set(chosen, FolderState::ok());
     if (!folder.isEmpty() && chosen != folder) {
         // Another folder was chosen: this folder is still not granted.
-        m_moveOffer = {{QStringLiteral("from"), folder}, {QStringLiteral("to"), chosen}};
+        moveOffer_ = {{QStringLiteral("from"), folder}, {QStringLiteral("to"), chosen}};
         emit moveOfferChanged();
     }
     co_await load();
 }
 
-void WatchModel::grantAccess(const QString &folder, const QString &chosen) { grant(folder, chosen); }
+void WatchModel::grantAccess(const QString& folder, const QString& chosen)
+{
+    grant(folder, chosen);
+}
 
-void WatchModel::declineMove() {
-    if (m_moveOffer.isEmpty()) return;
-    m_moveOffer.clear();
+void WatchModel::declineMove()
+{
+    if (moveOffer_.isEmpty())
+        return;
+    moveOffer_.clear();
     emit moveOfferChanged();
 }
 
-void WatchModel::acceptMove() {
-    if (m_moveOffer.isEmpty()) return;
-    const QString from = m_moveOffer.value(QStringLiteral("from")).toString();
-    const QString to = m_moveOffer.value(QStringLiteral("to")).toString();
+void WatchModel::acceptMove()
+{
+    if (moveOffer_.isEmpty())
+        return;
+    const QString from = moveOffer_.value(QStringLiteral("from")).toString();
+    const QString to = moveOffer_.value(QStringLiteral("to")).toString();
     declineMove();
     [](QPointer<WatchModel> self, QString from, QString to) -> QCoro::Task<> {
         const QJsonObject add{{QStringLiteral("paths"), QJsonArray{to}}};
         co_await self->send(QStringLiteral("watch_add"), add);
-        if (!self || !self->m_failure.isEmpty()) co_return; // the old watch stays when the new one failed
+        if (!self || !self->failure_.isEmpty())
+            co_return; // the old watch stays when the new one failed
         const QJsonObject remove{{QStringLiteral("path"), from}};
         co_await self->send(QStringLiteral("watch_remove"), remove);
     }(QPointer<WatchModel>(this), from, to);

@@ -40,7 +40,7 @@ struct WatchFolder {
     Q_PROPERTY(QString cloudNote READ cloudNote)
 public:
     WatchFolder() = default;
-    explicit WatchFolder(const QJsonObject &dict);
+    explicit WatchFolder(const QJsonObject& dict);
 
     QString path;
     QString name;
@@ -66,9 +66,9 @@ public:
     int waitingInt() const { return int(waiting); }
     int renameCountInt() const { return int(renameCount); }
     QVariantList recentList() const; // maps of time, old and new
-    bool operator==(const WatchFolder &o) const;
+    bool operator==(const WatchFolder& o) const;
 };
 
 // The `folders` of a watch reply: empty when missing, not an array, or
 // holding anything but dictionaries.
-QList<WatchFolder> readWatchFolders(const QJsonObject &reply);
+QList<WatchFolder> readWatchFolders(const QJsonObject& reply);

@@ -26,10 +26,10 @@ Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
 
 namespace {
 
-
-QObject *overlayItem(QQuickItem *root, const QString &name) {
-    QQuickItem *loader = find(root, name);
-    return loader ? loader->property("item").value<QObject *>() : nullptr;
+QObject* overlayItem(QQuickItem* root, const QString& name)
+{
+    QQuickItem* loader = find(root, name);
+    return loader ? loader->property("item").value<QObject*>() : nullptr;
 }
 
 } // namespace
@@ -39,17 +39,21 @@ class TestAutoSetupOverlay : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void shellShowsTheSetUpInItsTurn() {
+    void shellShowsTheSetUpInItsTurn()
+    {
         ScriptedEngine s;
-        s.transport->fallback = [](const ScriptedTransport::Request &r) {
+        s.transport->fallback = [](const ScriptedTransport::Request& r) {
             if (r.method == QLatin1String("auto_setup_state")) {
-                if (r.params.value("brief").toBool()) return replyLine({{"needed", true}, {"task", "Auto"}});
-                return replyLine({{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
-                             {"intro", QJsonObject{{"title", "Set up for " + r.params.value("paths").toArray().first().toString()}}}});
+                if (r.params.value("brief").toBool())
+                    return replyLine({{"needed", true}, {"task", "Auto"}});
+                return replyLine(
+                    {{"steps", QJsonArray{QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}}}},
+                     {"intro",
+                      QJsonObject{{"title", "Set up for " + r.params.value("paths").toArray().first().toString()}}}});
             }
             return replyLine({});
         };
-        AutoSetupGate &gate = AutoSetupGate::shared();
+        AutoSetupGate& gate = AutoSetupGate::shared();
         gate.setEngine(&s.engine);
 
         RenameModel model;
@@ -63,14 +67,15 @@ private slots:
         QQuickView view;
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
-        view.setInitialProperties({{"shell", QVariant::fromValue(&shell)}, {"renameModel", QVariant::fromValue(&model)}});
+        view.setInitialProperties(
+            {{"shell", QVariant::fromValue(&shell)}, {"renameModel", QVariant::fromValue(&model)}});
         view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/RootView.qml")));
         QCOMPARE(view.status(), QQuickView::Ready);
         view.resize(1000, 720);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         // The window's content: sheets lie there, beside the shell's view.
-        QQuickItem *root = view.contentItem();
+        QQuickItem* root = view.contentItem();
 
         QStringList ran;
         gate.run("Auto", {"/first"}, [&] { ran << "first"; });
@@ -82,7 +87,7 @@ private slots:
         shell.setWelcoming(false);
         QTRY_VERIFY(overlayItem(root, "autoSetupOverlay"));
         QVERIFY(!overlayItem(root, "dateifyOverlay")); // the sheet waits for the set-up
-        auto *firstModel = overlayItem(root, "autoSetupOverlay")->property("model").value<AutoSetupModel *>();
+        auto* firstModel = overlayItem(root, "autoSetupOverlay")->property("model").value<AutoSetupModel*>();
         QPointer<AutoSetupModel> oldModel = firstModel;
         QTRY_VERIFY(firstModel->loaded());
         QCOMPARE(firstModel->introTitle(), QString("Set up for /first"));
@@ -91,12 +96,12 @@ private slots:
         gate.run("Auto", {"/second"}, [&] { ran << "second"; });
         QTRY_COMPARE(gate.requestPaths(), QStringList{"/second"});
         // A view only loads when it is made, so the new title shows a fresh view and model.
-        auto shownModel = [&]() -> AutoSetupModel * {
-            QObject *item = overlayItem(root, "autoSetupOverlay");
-            return item ? item->property("model").value<AutoSetupModel *>() : nullptr;
+        auto shownModel = [&]() -> AutoSetupModel* {
+            QObject* item = overlayItem(root, "autoSetupOverlay");
+            return item ? item->property("model").value<AutoSetupModel*>() : nullptr;
         };
         QTRY_VERIFY(shownModel() && shownModel()->introTitle() == QString("Set up for /second"));
-        AutoSetupModel *secondModel = shownModel();
+        AutoSetupModel* secondModel = shownModel();
         QVERIFY(secondModel != oldModel.data());
         // While the old view waits for deletion, its late end finishes nothing.
         if (oldModel) {

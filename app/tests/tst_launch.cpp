@@ -17,13 +17,14 @@ class TestLaunch : public QObject {
         QJsonArray folders;
     };
 
-    static LaunchSteps recording(Seen &seen) {
+    static LaunchSteps recording(Seen& seen)
+    {
         LaunchSteps steps;
         steps.restoreFolders = [&seen]() -> QCoro::Task<> {
             seen.order.append("restore");
             co_return;
         };
-        steps.applyAppearance = [&seen](const QString &a) { seen.appearance = a; };
+        steps.applyAppearance = [&seen](const QString& a) { seen.appearance = a; };
         steps.showMenuBarIcon = [&seen](bool on) {
             seen.order.append("icon");
             seen.iconShown = on ? 1 : 0;
@@ -32,7 +33,7 @@ class TestLaunch : public QObject {
             seen.order.append("panel");
             ++seen.panelOpened;
         };
-        steps.setPanelFolders = [&seen](const QJsonArray &f) {
+        steps.setPanelFolders = [&seen](const QJsonArray& f) {
             ++seen.folderLists;
             seen.folders = f;
         };
@@ -52,21 +53,27 @@ class TestLaunch : public QObject {
     }
 
 private slots:
-    void settingsDecideAppearanceAndIcon_data() {
+    void settingsDecideAppearanceAndIcon_data()
+    {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("appearance");
         QTest::addColumn<int>("icon");
-        QTest::newRow("dark, no icon") << R"({"ok":true,"result":{"values":{"menu_bar_icon":false,"appearance":"dark"}}})"
-                                       << "dark" << 0;
+        QTest::newRow("dark, no icon")
+            << R"({"ok":true,"result":{"values":{"menu_bar_icon":false,"appearance":"dark"}}})"
+            << "dark" << 0;
         QTest::newRow("icon not a boolean") << R"({"ok":true,"result":{"values":{"menu_bar_icon":"no"}}})"
                                             << "system" << 1;
         QTest::newRow("appearance not a string") << R"({"ok":true,"result":{"values":{"appearance":3}}})"
                                                  << "system" << 1;
-        QTest::newRow("no values") << R"({"ok":true,"result":{}})" << "(untouched)" << 1;
-        QTest::newRow("values not a dictionary") << R"({"ok":true,"result":{"values":[]}})" << "(untouched)" << 1;
-        QTest::newRow("failure") << R"({"ok":false,"error":"x"})" << "(untouched)" << 1;
+        QTest::newRow("no values") << R"({"ok":true,"result":{}})"
+                                   << "(untouched)" << 1;
+        QTest::newRow("values not a dictionary") << R"({"ok":true,"result":{"values":[]}})"
+                                                 << "(untouched)" << 1;
+        QTest::newRow("failure") << R"({"ok":false,"error":"x"})"
+                                 << "(untouched)" << 1;
     }
-    void settingsDecideAppearanceAndIcon() {
+    void settingsDecideAppearanceAndIcon()
+    {
         QFETCH(QString, reply);
         QFETCH(QString, appearance);
         QFETCH(int, icon);
@@ -83,7 +90,8 @@ private slots:
         QCOMPARE(s.transport->methods(), (QStringList{"settings_state", "watch_state"}));
     }
 
-    void watchedFoldersReachThePanel_data() {
+    void watchedFoldersReachThePanel_data()
+    {
         QTest::addColumn<QString>("reply");
         QTest::addColumn<int>("lists");
         QTest::addColumn<int>("count");
@@ -94,7 +102,8 @@ private slots:
         QTest::newRow("entry not a dictionary") << R"({"ok":true,"result":{"folders":[{"path":"/a"},3]}})" << 0 << 0;
         QTest::newRow("failure") << R"({"ok":false,"error":"x"})" << 0 << 0;
     }
-    void watchedFoldersReachThePanel() {
+    void watchedFoldersReachThePanel()
+    {
         QFETCH(QString, reply);
         QFETCH(int, lists);
         QFETCH(int, count);
@@ -108,7 +117,8 @@ private slots:
         QCOMPARE(seen.folders.size(), count);
     }
 
-    void displayVersionLoadsOnce() {
+    void displayVersionLoadsOnce()
+    {
         ScriptedEngine s;
         Updates updates(s.engine, QStringLiteral("0.1.0"));
         QCOMPARE(updates.version(), QStringLiteral("0.1.0"));

@@ -11,12 +11,15 @@
 
 namespace {
 
-void touch(const QString &path) {
+void touch(const QString& path)
+{
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
 }
 
-QProcessEnvironment environmentWith(const QString &runtime, const QString &data) {
+QProcessEnvironment environmentWith(const QString& runtime, const QString& data)
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.insert(QStringLiteral("XDG_DATA_HOME"), data);
@@ -32,12 +35,14 @@ class TestQuickAction : public QObject {
     QString runtime, data, files;
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(tmp.isValid());
         runtime = tmp.filePath(QStringLiteral("run"));
         data = tmp.filePath(QStringLiteral("data"));
         files = tmp.filePath(QStringLiteral("files"));
-        for (const QString &d : {runtime, data, files}) QVERIFY(QDir().mkpath(d));
+        for (const QString& d : {runtime, data, files})
+            QVERIFY(QDir().mkpath(d));
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
         qputenv("XDG_DATA_HOME", data.toUtf8());
@@ -46,10 +51,14 @@ private slots:
         touch(files + QStringLiteral("/b two.pdf"));
     }
 
-    void emptySelectionPostsNothing() {
+    void emptySelectionPostsNothing()
+    {
         FinderService service(nullptr);
         int raised = 0;
-        service.setWindowRaiser([&] { ++raised; return true; });
+        service.setWindowRaiser([&] {
+            ++raised;
+            return true;
+        });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
         QString error;
         QVERIFY(!service.dateify({}, &error));
@@ -58,7 +67,8 @@ private slots:
         QCOMPARE(raised, 0);
     }
 
-    void withoutAWindowTheSelectionIsStillPosted() {
+    void withoutAWindowTheSelectionIsStillPosted()
+    {
         FinderService service(nullptr);
         service.setWindowRaiser([] { return false; });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
@@ -66,16 +76,19 @@ private slots:
         QCOMPARE(posted.count(), 1);
     }
 
-    void argumentsOfAQuickActionLaunch() {
+    void argumentsOfAQuickActionLaunch()
+    {
         QCOMPARE(FinderService::quickActionPaths({"datewright", "a.pdf"}), std::nullopt);
         QCOMPARE(FinderService::quickActionPaths({"datewright"}), std::nullopt);
-        QCOMPARE(FinderService::quickActionPaths({"datewright", "--dateify"}), std::optional<QStringList>(QStringList{}));
+        QCOMPARE(FinderService::quickActionPaths({"datewright", "--dateify"}),
+                 std::optional<QStringList>(QStringList{}));
         QCOMPARE(FinderService::quickActionPaths({"datewright", "--dateify", "b.pdf", "/abs/a.pdf", "../c.pdf"},
                                                  QStringLiteral("/home/u/Docs")),
                  std::optional<QStringList>(QStringList{"/home/u/Docs/b.pdf", "/abs/a.pdf", "/home/u/c.pdf"}));
     }
 
-    void noFileSelectedEndsWithStatusOne() {
+    void noFileSelectedEndsWithStatusOne()
+    {
         QProcess app;
         app.setProcessEnvironment(environmentWith(runtime, data));
         app.start(QStringLiteral(DATEWRIGHT_APP_BINARY), {QStringLiteral("--dateify")});
@@ -86,14 +99,18 @@ private slots:
 
     // The running instance is this test; a second `datewright --dateify`
     // hands its files over and ends.
-    void secondLaunchDeliversOneNotificationInOrder() {
+    void secondLaunchDeliversOneNotificationInOrder()
+    {
         SingleInstance running;
         QVERIFY(*settle(running.claim({QStringLiteral("datewright")})).value);
         FinderService service(nullptr);
         int raised = 0;
-        service.setWindowRaiser([&] { ++raised; return true; });
+        service.setWindowRaiser([&] {
+            ++raised;
+            return true;
+        });
         connect(&running, &SingleInstance::handedOver, &service,
-                [&](const QStringList &args) { QVERIFY(service.handleArguments(args)); });
+                [&](const QStringList& args) { QVERIFY(service.handleArguments(args)); });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
 
         QProcess second;
@@ -103,7 +120,8 @@ private slots:
                      {QStringLiteral("--dateify"), QStringLiteral("b two.pdf"), QStringLiteral("a.pdf")});
         QVERIFY(second.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(posted.count(), 1, 10000);
-        if (second.state() != QProcess::NotRunning) QVERIFY(second.waitForFinished(10000));
+        if (second.state() != QProcess::NotRunning)
+            QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 0);
         QTest::qWait(100);
         QCOMPARE(posted.count(), 1);
@@ -112,14 +130,15 @@ private slots:
         QCOMPARE(raised, 1);
     }
 
-    void integrationsAreInstalledAndTheNautilusScriptHandsOver() {
+    void integrationsAreInstalledAndTheNautilusScriptHandsOver()
+    {
         FinderService service(nullptr);
         QString error;
         const QString program = QStringLiteral(DATEWRIGHT_APP_BINARY);
         const QStringList written = service.installIntegrations(program, &error);
         QCOMPARE(error, QString());
         QCOMPARE(written, FinderService::integrationPaths());
-        for (const QString &p : written) {
+        for (const QString& p : written) {
             QVERIFY2(p.startsWith(data + QLatin1Char('/')), qPrintable(p));
             QFile f(p);
             QVERIFY(f.open(QIODevice::ReadOnly));
@@ -138,21 +157,23 @@ private slots:
         SingleInstance running;
         QVERIFY(*settle(running.claim({QStringLiteral("datewright")})).value);
         connect(&running, &SingleInstance::handedOver, &service,
-                [&](const QStringList &args) { service.handleArguments(args); });
+                [&](const QStringList& args) { service.handleArguments(args); });
         QSignalSpy posted(&service, &FinderService::dateifySelection);
         QProcess nautilus;
         nautilus.setProcessEnvironment(environmentWith(runtime, data));
         nautilus.setWorkingDirectory(files);
         nautilus.start(script, {QStringLiteral("a.pdf")});
         QTRY_COMPARE_WITH_TIMEOUT(posted.count(), 1, 10000);
-        if (nautilus.state() != QProcess::NotRunning) QVERIFY(nautilus.waitForFinished(10000));
+        if (nautilus.state() != QProcess::NotRunning)
+            QVERIFY(nautilus.waitForFinished(10000));
         QCOMPARE(nautilus.exitCode(), 0);
         QCOMPARE(posted.at(0).at(0).toStringList(), QStringList{files + QStringLiteral("/a.pdf")});
     }
 
     // Files left by another program are kept while that program exists; the
     // installed program, or a missing one, gets them rewritten.
-    void integrationsOfAnotherProgram_data() {
+    void integrationsOfAnotherProgram_data()
+    {
         QTest::addColumn<bool>("otherExists");
         QTest::addColumn<bool>("installed");
         QTest::addColumn<bool>("rewritten");
@@ -160,11 +181,13 @@ private slots:
         QTest::newRow("the program they start is gone") << false << false << true;
         QTest::newRow("run from the installed program") << true << true << true;
     }
-    void integrationsOfAnotherProgram() {
+    void integrationsOfAnotherProgram()
+    {
         QFETCH(bool, otherExists);
         QFETCH(bool, installed);
         QFETCH(bool, rewritten);
-        for (const QString &p : FinderService::integrationPaths()) QFile::remove(p);
+        for (const QString& p : FinderService::integrationPaths())
+            QFile::remove(p);
         // A name that needs quoting in both the desktop entry and the shell script.
         const QString otherDir = tmp.filePath(QStringLiteral("it's a \"build\" $HOME"));
         QVERIFY(QDir().mkpath(otherDir));
@@ -172,17 +195,18 @@ private slots:
         touch(other);
         FinderService service(nullptr);
         QCOMPARE(service.installIntegrations(other, true), FinderService::integrationPaths());
-        for (const QString &p : FinderService::integrationPaths()) {
+        for (const QString& p : FinderService::integrationPaths()) {
             QFile f(p);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(FinderService::programOf(QString::fromUtf8(f.readAll())), other);
         }
-        if (!otherExists) QVERIFY(QFile::remove(other));
+        if (!otherExists)
+            QVERIFY(QFile::remove(other));
 
         const QString program = QStringLiteral(DATEWRIGHT_APP_BINARY);
         const QStringList written = service.installIntegrations(program, installed);
         QCOMPARE(written, rewritten ? FinderService::integrationPaths() : QStringList());
-        for (const QString &p : FinderService::integrationPaths()) {
+        for (const QString& p : FinderService::integrationPaths()) {
             QFile f(p);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(FinderService::programOf(QString::fromUtf8(f.readAll())), rewritten ? program : other);
@@ -190,7 +214,8 @@ private slots:
         QFile::remove(other);
     }
 
-    void legacyIntegrationIsDetected() {
+    void legacyIntegrationIsDetected()
+    {
         QVERIFY(!LegacyWorkflow::installed());
         const QString old = tmp.filePath(QStringLiteral(".gnome2/nautilus-scripts/Dateify"));
         QVERIFY(QDir().mkpath(QFileInfo(old).absolutePath()));

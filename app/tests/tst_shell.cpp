@@ -9,42 +9,60 @@ namespace {
 struct FakeRename : RenameWorkflow {
     bool started = false;
     QList<QStringList> added;
-    QCoro::Task<> start() override {
+    QCoro::Task<> start() override
+    {
         started = true;
         co_return;
     }
-    void add(const QStringList &paths) override { added.append(paths); }
+    void add(const QStringList& paths) override { added.append(paths); }
 };
 } // namespace
 
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
-    void titles_data() {
+    void titles_data()
+    {
         QTest::addColumn<QString>("pane");
         QTest::addColumn<QString>("title");
-        QTest::newRow("insights") << "insights" << "Insights";
-        QTest::newRow("privacy") << "privacy" << "Privacy";
-        QTest::newRow("acknowledgements") << "acknowledgements" << "Open Source";
-        QTest::newRow("ai") << "ai" << "AI Model";
-        QTest::newRow("verify") << "verify" << "Verify Archive";
-        QTest::newRow("review") << "review" << "Review";
-        QTest::newRow("dashboard") << "dashboard" << "Dashboard";
-        QTest::newRow("rename") << "rename" << "Rename Files";
-        QTest::newRow("watch") << "watch" << "Watched Folders";
-        QTest::newRow("presets") << "presets" << "Tasks";
-        QTest::newRow("settings") << "settings" << "Settings";
-        QTest::newRow("history") << "history" << "History";
-        QTest::newRow("unknown") << "nowhere" << "Datewright";
-        QTest::newRow("empty") << "" << "Datewright";
+        QTest::newRow("insights") << "insights"
+                                  << "Insights";
+        QTest::newRow("privacy") << "privacy"
+                                 << "Privacy";
+        QTest::newRow("acknowledgements") << "acknowledgements"
+                                          << "Open Source";
+        QTest::newRow("ai") << "ai"
+                            << "AI Model";
+        QTest::newRow("verify") << "verify"
+                                << "Verify Archive";
+        QTest::newRow("review") << "review"
+                                << "Review";
+        QTest::newRow("dashboard") << "dashboard"
+                                   << "Dashboard";
+        QTest::newRow("rename") << "rename"
+                                << "Rename Files";
+        QTest::newRow("watch") << "watch"
+                               << "Watched Folders";
+        QTest::newRow("presets") << "presets"
+                                 << "Tasks";
+        QTest::newRow("settings") << "settings"
+                                  << "Settings";
+        QTest::newRow("history") << "history"
+                                 << "History";
+        QTest::newRow("unknown") << "nowhere"
+                                 << "Datewright";
+        QTest::newRow("empty") << ""
+                               << "Datewright";
     }
-    void titles() {
+    void titles()
+    {
         QFETCH(QString, pane);
         QFETCH(QString, title);
         QCOMPARE(ShellState::title(pane), title);
     }
 
-    void freshShellShowsTheDashboard() {
+    void freshShellShowsTheDashboard()
+    {
         ShellState s;
         QCOMPARE(s.pane(), QStringLiteral("dashboard"));
         QCOMPARE(s.currentTitle(), QStringLiteral("Dashboard"));
@@ -53,18 +71,24 @@ private slots:
         QCOMPARE(ShellState::panes().size(), 6);
     }
 
-    void settingsBackLabel_data() {
+    void settingsBackLabel_data()
+    {
         QTest::addColumn<QStringList>("path");
         QTest::addColumn<QString>("fallback");
         QTest::addColumn<QString>("label");
-        QTest::newRow("no sub-page") << QStringList{} << "Network features" << "Settings";
-        QTest::newRow("network") << QStringList{"network"} << "Privacy and diagnostics" << "Network features";
+        QTest::newRow("no sub-page") << QStringList{} << "Network features"
+                                     << "Settings";
+        QTest::newRow("network") << QStringList{"network"} << "Privacy and diagnostics"
+                                 << "Network features";
         QTest::newRow("privacy") << QStringList{"general", "privacy"} << "Network features"
                                  << "Privacy and diagnostics";
-        QTest::newRow("unrelated") << QStringList{"naming"} << "Network features" << "Network features";
-        QTest::newRow("network not last") << QStringList{"network", "naming"} << "X" << "X";
+        QTest::newRow("unrelated") << QStringList{"naming"} << "Network features"
+                                   << "Network features";
+        QTest::newRow("network not last") << QStringList{"network", "naming"} << "X"
+                                          << "X";
     }
-    void settingsBackLabel() {
+    void settingsBackLabel()
+    {
         QFETCH(QStringList, path);
         QFETCH(QString, fallback);
         QFETCH(QString, label);
@@ -73,7 +97,8 @@ private slots:
         QCOMPARE(s.settingsBackLabel(fallback), label);
     }
 
-    void sidebarClearsBackLinkAndSubPage() {
+    void sidebarClearsBackLinkAndSubPage()
+    {
         ShellState s;
         s.openNetworkSettings();
         QCOMPARE(s.settingsPath(), QStringList{"network"});
@@ -95,7 +120,8 @@ private slots:
     }
 
     // A second quick action replaces the listed files; an empty list still shows the sheet.
-    void pendingDateifyIsReplacedAndCleared() {
+    void pendingDateifyIsReplacedAndCleared()
+    {
         ShellState s;
         QSignalSpy changed(&s, &ShellState::pendingDateifyChanged);
         QVERIFY(!s.hasPendingDateify());
@@ -110,30 +136,36 @@ private slots:
         QCOMPARE(changed.size(), 4);
     }
 
-    void startDateify_data() {
+    void startDateify_data()
+    {
         QTest::addColumn<bool>("gateHolds");
         QTest::addColumn<QVariant>("task");
         QTest::addColumn<QString>("gateTask");
         QTest::newRow("no set-up due") << false << QVariant(QVariantMap{{"name", "Legal"}}) << "Legal";
-        QTest::newRow("set-up due: waits for it") << true << QVariant(QVariantMap{{"name", "AI Letters"}}) << "AI Letters";
+        QTest::newRow("set-up due: waits for it")
+            << true << QVariant(QVariantMap{{"name", "AI Letters"}}) << "AI Letters";
         QTest::newRow("no task") << false << QVariant() << "";
     }
-    void startDateify() {
+    void startDateify()
+    {
         QFETCH(bool, gateHolds);
         QFETCH(QVariant, task);
         QFETCH(QString, gateTask);
         ShellState s;
         QStringList gateCalls;
         std::function<void()> held;
-        s.setGate([&](const QString &name, const QStringList &paths, std::function<void()> then) {
+        s.setGate([&](const QString& name, const QStringList& paths, std::function<void()> then) {
             gateCalls.append(name + QLatin1Char('|') + paths.join(QLatin1Char(',')));
-            if (gateHolds) held = then; else then();
+            if (gateHolds)
+                held = then;
+            else
+                then();
         });
         QSignalSpy started(&s, &ShellState::dateifyStarted);
         s.setPendingDateify({"/x/a.pdf"});
 
         s.startDateify({"/x/a.pdf", "/x/b"}, task);
-        QVERIFY(!s.hasPendingDateify());  // the sheet closes at once
+        QVERIFY(!s.hasPendingDateify()); // the sheet closes at once
         QCOMPARE(gateCalls, QStringList{gateTask + QStringLiteral("|/x/a.pdf,/x/b")});
         if (gateHolds) {
             QCOMPARE(s.pane(), QStringLiteral("dashboard"));
@@ -146,7 +178,8 @@ private slots:
         QCOMPARE(ShellState::taskName(started.first().at(1)), gateTask);
     }
 
-    void renameBackLinkReturnsAndClears() {
+    void renameBackLinkReturnsAndClears()
+    {
         ShellState s;
         s.openRenameFrom(QStringLiteral("history"));
         QCOMPARE(s.pane(), QStringLiteral("rename"));
@@ -158,7 +191,8 @@ private slots:
         QVERIFY(s.renameCameFrom().isEmpty());
     }
 
-    void commandLineFilter() {
+    void commandLineFilter()
+    {
         QTemporaryDir dir;
         const QString file = dir.filePath("letter.pdf");
         QFile f(file);
@@ -166,12 +200,12 @@ private slots:
         f.close();
         const QString folder = dir.path();
         const QString missing = dir.filePath("nothing-here");
-        const QStringList kept =
-            ShellState::commandLinePaths({"--task", "Letters", file, "-v", missing, folder, ""});
+        const QStringList kept = ShellState::commandLinePaths({"--task", "Letters", file, "-v", missing, folder, ""});
         QCOMPARE(kept, (QStringList{file, folder}));
     }
 
-    void startTask_data() {
+    void startTask_data()
+    {
         QTest::addColumn<QString>("onboardingReply");
         QTest::addColumn<bool>("welcoming");
         QTest::newRow("needed") << R"({"ok":true,"result":{"needed":true}})" << true;
@@ -180,7 +214,8 @@ private slots:
         QTest::newRow("missing") << R"({"ok":true,"result":{}})" << false;
         QTest::newRow("failure") << R"({"ok":false,"error":"broken"})" << false;
     }
-    void startTask() {
+    void startTask()
+    {
         QFETCH(QString, onboardingReply);
         QFETCH(bool, welcoming);
         QTemporaryDir dir;
@@ -201,12 +236,14 @@ private slots:
 
     // Closing early and finishing end the walkthrough the same way; a failed
     // onboarding_done leaves no trace.
-    void finishWelcome_data() {
+    void finishWelcome_data()
+    {
         QTest::addColumn<QString>("doneReply");
         QTest::newRow("recorded") << R"({"ok":true,"result":{}})";
         QTest::newRow("failure") << R"({"ok":false,"error":"The engine is not running."})";
     }
-    void finishWelcome() {
+    void finishWelcome()
+    {
         QFETCH(QString, doneReply);
         ScriptedEngine s;
         s.transport->onLine(QStringLiteral("onboarding_done"), doneReply);
@@ -221,7 +258,8 @@ private slots:
         QCOMPARE(s.transport->requests.first().params, QJsonObject());
     }
 
-    void startTaskWithoutPathsKeepsThePane() {
+    void startTaskWithoutPathsKeepsThePane()
+    {
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("onboarding"), {});
         FakeRename rename;

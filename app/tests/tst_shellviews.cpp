@@ -23,7 +23,8 @@ private slots:
 
     // In the window, a confirmation covers the sidebar too: a sidebar click does not
     // take the user away from it, and it fades out when cancelled.
-    void sheetsCoverTheWindow() {
+    void sheetsCoverTheWindow()
+    {
         Scene scene;
         ShellState shell;
         shell.setEngine(&scene.s.engine);
@@ -35,45 +36,50 @@ private slots:
                                   {"reviewModel", QVariant::fromValue(&scene.review)}});
         qml.load(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/App/Main.qml")));
         QCOMPARE(qml.rootObjects().size(), 1);
-        auto *window = qobject_cast<QQuickWindow *>(qml.rootObjects().first());
+        auto* window = qobject_cast<QQuickWindow*>(qml.rootObjects().first());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
         shell.setPane(QStringLiteral("rename"));
-        QQuickItem *content = window->contentItem();
-        QObject *pane = find(content, "paneLoader")->property("item").value<QObject *>();
+        QQuickItem* content = window->contentItem();
+        QObject* pane = find(content, "paneLoader")->property("item").value<QObject*>();
         QVERIFY(pane);
 
-        for (const char *which : {"inPlaceSheet", "copySheet"}) {
-            if (QByteArray(which) == "inPlaceSheet") pane->setProperty("showingInPlaceConfirm", true);
-            else pane->setProperty("copyDestination", "/home/me/Out");
+        for (const char* which : {"inPlaceSheet", "copySheet"}) {
+            if (QByteArray(which) == "inPlaceSheet")
+                pane->setProperty("showingInPlaceConfirm", true);
+            else
+                pane->setProperty("copyDestination", "/home/me/Out");
             QTRY_VERIFY(shown(content, "sheetCard"));
-            QQuickItem *host = find(content, which);
+            QQuickItem* host = find(content, which);
             QCOMPARE(host->mapToScene({0, 0}), QPointF(0, 0));
             QCOMPARE(host->size(), QSizeF(window->size()));
             QTRY_COMPARE(host->opacity(), 1.0);
             save(*window, QStringLiteral("window-") + which);
 
-            QQuickItem *tasks = find(content, "sidebarRow_presets");
-            QTest::mouseClick(window, Qt::LeftButton, {}, tasks->mapToScene({tasks->width() / 2, tasks->height() / 2}).toPoint());
+            QQuickItem* tasks = find(content, "sidebarRow_presets");
+            QTest::mouseClick(window, Qt::LeftButton, {},
+                              tasks->mapToScene({tasks->width() / 2, tasks->height() / 2}).toPoint());
             QTest::qWait(20);
             QCOMPARE(shell.pane(), QStringLiteral("rename"));
             QVERIFY(shown(content, "sheetCard"));
 
-            QQuickItem *path = find(content, "finalPath");
+            QQuickItem* path = find(content, "finalPath");
             const QString shownPath = path ? path->property("text").toString() : QString();
             click(*window, find(content, "sheetCancel"));
-            QVERIFY(host->isVisible());  // fading, not gone at once
+            QVERIFY(host->isVisible()); // fading, not gone at once
             QVERIFY(host->opacity() > 0);
-            if (path) QCOMPARE(path->property("text").toString(), shownPath);  // and unchanged while it fades
+            if (path)
+                QCOMPARE(path->property("text").toString(), shownPath); // and unchanged while it fades
             QTRY_VERIFY(!shown(content, "sheetCard"));
         }
         QVERIFY(!scene.s.transport->methods().contains("execute"));
     }
 
     // The window shell hosts both panes and the quick-action sheet.
-    void shellPanesAndQuickAction() {
+    void shellPanesAndQuickAction()
+    {
         Scene scene;
         ShellState shell;
         shell.setRenameWorkflow(&scene.model);
@@ -90,7 +96,7 @@ private slots:
         view->resize(1120, 760);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        QQuickItem *root = view->contentItem();  // the sheets lie beside the shell's view
+        QQuickItem* root = view->contentItem(); // the sheets lie beside the shell's view
 
         // Rename Files, reached from the dashboard, links back to it.
         shell.openRenameFrom(QStringLiteral("dashboard"));
@@ -116,7 +122,7 @@ private slots:
         QTRY_VERIFY(shown(root, "reviewFooter"));
         shell.setWelcoming(true);
         shell.setPendingDateify({"/x/scan.pdf"});
-        QVERIFY(!shown(root, "sheetCard"));  // the walkthrough goes first
+        QVERIFY(!shown(root, "sheetCard")); // the walkthrough goes first
         shell.setWelcoming(false);
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 1 item"));
@@ -132,7 +138,7 @@ private slots:
         QCOMPARE(shell.pane(), QStringLiteral("rename"));
         QTRY_COMPARE(scene.model.paths(), QStringList{"/x/scan.pdf"});
         QTRY_VERIFY(std::any_of(scene.s.transport->requests.begin() + before, scene.s.transport->requests.end(),
-                                [](const auto &r) {
+                                [](const auto& r) {
                                     return r.method == QLatin1String("plan") &&
                                            r.params.value("paths").toArray() == QJsonArray{"/x/scan.pdf"};
                                 }));
@@ -147,20 +153,22 @@ private slots:
         QCOMPARE(scene.model.paths(), QStringList{"/x/scan.pdf"});
     }
 
-    void dateifySheet() {
+    void dateifySheet()
+    {
         Scene scene;
         scene.model.requestRefreshPresets();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.hasChosen(); }, 3000));
         const QVariantList presets = scene.model.presetList();
 
         // With a default the picker opens on it; its description follows.
-        auto view = show("DateifyConfirm.qml", {{"paths", QStringList{"/x/a.pdf"}}, {"presets", presets},
-                                                {"defaultPreset", presets.at(2)}}, {700, 520});
+        auto view = show("DateifyConfirm.qml",
+                         {{"paths", QStringList{"/x/a.pdf"}}, {"presets", presets}, {"defaultPreset", presets.at(2)}},
+                         {700, 520});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 1 item"));
         QCOMPARE(find(root, "taskPicker")->property("currentText").toString(), QStringLiteral("Photos"));
-        QVERIFY(!find(root, "taskDescription")->isVisible());  // Photos has no description
+        QVERIFY(!find(root, "taskDescription")->isVisible()); // Photos has no description
         QSignalSpy confirmed(root, SIGNAL(confirmedTask(QVariant)));
         root->setProperty("picked", presets.at(0));
         QTRY_VERIFY(find(root, "taskDescription")->isVisible());
@@ -173,10 +181,11 @@ private slots:
         QCOMPARE(ShellState::taskName(confirmed.first().first()), QStringLiteral("Legal"));
 
         // No tasks: nothing to pick, and only Cancel acts.
-        auto empty = show("DateifyConfirm.qml", {{"paths", QStringList{"/x/a.pdf", "/x/b"}}, {"presets", QVariantList{}}},
-                          {700, 520});
+        auto empty = show("DateifyConfirm.qml",
+                          {{"paths", QStringList{"/x/a.pdf", "/x/b"}}, {"presets", QVariantList{}}}, {700, 520});
         QVERIFY(empty);
-        QCOMPARE(find(empty->rootObject(), "sheetTitle")->property("text").toString(), QStringLiteral("Dateify 2 items"));
+        QCOMPARE(find(empty->rootObject(), "sheetTitle")->property("text").toString(),
+                 QStringLiteral("Dateify 2 items"));
         QVERIFY(!find(empty->rootObject(), "sheetConfirm")->isEnabled());
     }
 };

@@ -2,4 +2,7 @@
 // not linked into the targets.
 #include "settings/settings.hpp"
 
-std::string dw::engine::settings::localeDateOrder() { return "day"; }
+std::string dw::engine::settings::localeDateOrder()
+{
+    return "day";
+}

@@ -16,9 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (o == dw::engine::RequestReader::Outcome::TooLong || dw::engine::isBlankLine(line))
             continue;
         const dw::engine::ParsedRequest parsed = dw::engine::parseRequest(line);
-        const dw::engine::Json reply = parsed.request
-                                           ? dw::engine::okReply(parsed.request->id, parsed.request->params)
-                                           : dw::engine::errorReply(parsed.id, parsed.error);
+        const dw::engine::Json reply = parsed.request ? dw::engine::okReply(parsed.request->id, parsed.request->params)
+                                                      : dw::engine::errorReply(parsed.id, parsed.error);
         (void)dw::engine::dumpReply(reply);
     }
     return 0;

@@ -15,7 +15,8 @@ class TstDashboardModel : public QObject {
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); }
 
-    void emptyReplyGivesDefaults() {
+    void emptyReplyGivesDefaults()
+    {
         ScriptedEngine e;
         e.transport->onResult("dashboard", {});
         e.transport->onResult("presets", {});
@@ -35,19 +36,25 @@ private slots:
         QCOMPARE(m.failure(), QString());
     }
 
-    void readsTheReplyByType() {
+    void readsTheReplyByType()
+    {
         ScriptedEngine e;
-        e.transport->onResult("dashboard", QJsonObject{
-            {"greeting", QJsonObject{{"text", "Good evening"}, {"emoji", "🌙"}, {"name", "Inside"}}},
-            {"name", "Ada"}, {"dated", "12"}, {"has_data", true},
-            {"totals", QJsonObject{{"files", 1234}, {"runs", 3}, {"time_saved", "10 hours"}, {"time_basis", 5}}},
-            {"week", QJsonObject{{"files", 1}}},
-            {"recent", QJsonArray{QJsonObject{{"when", "2026-12-31 10:00"}, {"old", "a.pdf"}, {"new", "b.pdf"}},
-                                  QJsonObject{{"kind", "copy"}, {"path", 7}}}}});
-        e.transport->onResult("presets", QJsonObject{{"presets", QJsonArray{QJsonObject{{"name", "Letters"}}}},
-                                                     {"active", "Letters"}});
-        e.transport->onResult("settings_state", QJsonObject{{"values", QJsonObject{
-            {"ai_enabled", true}, {"place_lookup", "yes"}, {"appearance", "dark"}}}});
+        e.transport->onResult(
+            "dashboard",
+            QJsonObject{
+                {"greeting", QJsonObject{{"text", "Good evening"}, {"emoji", "🌙"}, {"name", "Inside"}}},
+                {"name", "Ada"},
+                {"dated", "12"},
+                {"has_data", true},
+                {"totals", QJsonObject{{"files", 1234}, {"runs", 3}, {"time_saved", "10 hours"}, {"time_basis", 5}}},
+                {"week", QJsonObject{{"files", 1}}},
+                {"recent", QJsonArray{QJsonObject{{"when", "2026-12-31 10:00"}, {"old", "a.pdf"}, {"new", "b.pdf"}},
+                                      QJsonObject{{"kind", "copy"}, {"path", 7}}}}});
+        e.transport->onResult(
+            "presets", QJsonObject{{"presets", QJsonArray{QJsonObject{{"name", "Letters"}}}}, {"active", "Letters"}});
+        e.transport->onResult("settings_state", QJsonObject{{"values", QJsonObject{{"ai_enabled", true},
+                                                                                   {"place_lookup", "yes"},
+                                                                                   {"appearance", "dark"}}}});
         DashboardModel m(e.engine);
         finish(m.load());
         QCOMPARE(m.greeting(), QString("Good evening"));
@@ -69,7 +76,8 @@ private slots:
         QCOMPARE(m.appearance(), QString("dark"));
     }
 
-    void summaryWording_data() {
+    void summaryWording_data()
+    {
         QTest::addColumn<qint64>("week");
         QTest::addColumn<qint64>("dated");
         QTest::addColumn<QString>("text");
@@ -78,13 +86,14 @@ private slots:
         QTest::newRow("grouped") << qint64(12345) << qint64(1000000)
                                  << "12,345 files this week, and 1,000,000 documents dated so far.";
     }
-    void summaryWording() {
+    void summaryWording()
+    {
         QFETCH(qint64, week);
         QFETCH(qint64, dated);
         QFETCH(QString, text);
         ScriptedEngine e;
-        e.transport->onResult("dashboard", QJsonObject{{"has_data", true}, {"dated", dated},
-                                                       {"week", QJsonObject{{"files", week}}}});
+        e.transport->onResult(
+            "dashboard", QJsonObject{{"has_data", true}, {"dated", dated}, {"week", QJsonObject{{"files", week}}}});
         e.transport->onResult("presets", {});
         e.transport->onResult("settings_state", {});
         DashboardModel m(e.engine);
@@ -92,22 +101,26 @@ private slots:
         QCOMPARE(m.summary(), text);
     }
 
-    void aRecentElementNotAnObjectEmptiesTheList() {
+    void aRecentElementNotAnObjectEmptiesTheList()
+    {
         QCOMPARE(Activity::listFrom(QJsonArray{QJsonObject{{"old", "a"}}, 3}).size(), 0);
         QCOMPARE(Activity::listFrom(QJsonObject{}).size(), 0);
     }
 
     // Which call fails, and what stays as read before it.
-    void aFailingStepStopsTheLoad_data() {
+    void aFailingStepStopsTheLoad_data()
+    {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<QStringList>("sent");
         QTest::addColumn<bool>("hasData");
         QTest::addColumn<int>("tasks");
         QTest::newRow("dashboard") << "dashboard" << QStringList{"dashboard"} << false << 0;
         QTest::newRow("presets") << "presets" << QStringList{"dashboard", "presets"} << true << 0;
-        QTest::newRow("settings") << "settings_state" << QStringList{"dashboard", "presets", "settings_state"} << true << 1;
+        QTest::newRow("settings") << "settings_state" << QStringList{"dashboard", "presets", "settings_state"} << true
+                                  << 1;
     }
-    void aFailingStepStopsTheLoad() {
+    void aFailingStepStopsTheLoad()
+    {
         QFETCH(QString, failing);
         QFETCH(QStringList, sent);
         QFETCH(bool, hasData);
@@ -132,12 +145,14 @@ private slots:
     }
 
     // The switch turns at once; a refused update puts it back and shows why.
-    void networkSwitch_data() {
+    void networkSwitch_data()
+    {
         QTest::addColumn<bool>("refused");
         QTest::newRow("accepted") << false;
         QTest::newRow("refused") << true;
     }
-    void networkSwitch() {
+    void networkSwitch()
+    {
         QFETCH(bool, refused);
         ScriptedEngine e;
         if (refused)
@@ -149,14 +164,16 @@ private slots:
         QVERIFY(m.aiEnabled() && m.placeLookupEnabled() && m.mediaLookupEnabled());
         finish(std::move(task));
         QCOMPARE(e.transport->requests.last().params,
-                 QJsonObject({{"patch", QJsonObject{{"ai_enabled", true}, {"place_lookup", true}, {"media_lookup", true}}}}));
+                 QJsonObject(
+                     {{"patch", QJsonObject{{"ai_enabled", true}, {"place_lookup", true}, {"media_lookup", true}}}}));
         QCOMPARE(m.aiEnabled(), !refused);
         QCOMPARE(m.placeLookupEnabled(), !refused);
         QCOMPARE(m.mediaLookupEnabled(), !refused);
         QCOMPARE(m.failure(), refused ? QString("Acknowledge the warning first.") : QString());
     }
 
-    void toggleAppearance_data() {
+    void toggleAppearance_data()
+    {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("systemDark");
         QTest::addColumn<QString>("next");
@@ -166,7 +183,8 @@ private slots:
         QTest::newRow("dark") << "dark" << false << "light";
         QTest::newRow("other") << "sepia" << true << "dark";
     }
-    void toggleAppearance() {
+    void toggleAppearance()
+    {
         QFETCH(QString, stored);
         QFETCH(bool, systemDark);
         QFETCH(QString, next);
@@ -182,7 +200,8 @@ private slots:
         QCOMPARE(e.transport->requests.last().params, QJsonObject({{"patch", QJsonObject{{"appearance", next}}}}));
     }
 
-    void applyMakesTheTaskActiveOnlyOnSuccess() {
+    void applyMakesTheTaskActiveOnlyOnSuccess()
+    {
         ScriptedEngine e;
         e.transport->onResult("preset_apply", {});
         DashboardModel m(e.engine);

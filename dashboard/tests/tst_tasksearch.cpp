@@ -12,29 +12,35 @@
 
 namespace {
 
-QJsonObject task(const QString &name, const QString &category = {}, const QString &description = {},
-                 const QString &fileTemplate = {}, const QJsonArray &chips = {}) {
-    return {{"name", name}, {"category", category}, {"description", description}, {"chips", chips},
+QJsonObject task(const QString& name, const QString& category = {}, const QString& description = {},
+                 const QString& fileTemplate = {}, const QJsonArray& chips = {})
+{
+    return {{"name", name},
+            {"category", category},
+            {"description", description},
+            {"chips", chips},
             {"values", QJsonObject{{"file_template", fileTemplate}}}};
 }
 
-QJsonObject library() {
-    return {{"presets", QJsonArray{
-                 task("Photos", "Pictures", "Photographs by the moment they were taken.", "{date} {time}"),
-                 task("Bank statements", "Money", "Statements by the end of their period.", "{date} Statement"),
-                 task("Auto", "", "Works out what each document is.", "{date} {title}"),
-                 task("Sauna bookings", "", "", "{date} Booking"),
-                 task("Invoices", "Money", "Invoices by their issue date.", "{date} Invoice {amount}",
-                      QJsonArray{"{date} Invoice {amount}", "finds the amount"}),
-                 task("Letters", "Post", "Letters by their date of writing.", "{date} {sender}"),
-                 task("Receipts", "Money"),
-                 task("auto", "", "", "")}},
+QJsonObject library()
+{
+    return {{"presets",
+             QJsonArray{task("Photos", "Pictures", "Photographs by the moment they were taken.", "{date} {time}"),
+                        task("Bank statements", "Money", "Statements by the end of their period.", "{date} Statement"),
+                        task("Auto", "", "Works out what each document is.", "{date} {title}"),
+                        task("Sauna bookings", "", "", "{date} Booking"),
+                        task("Invoices", "Money", "Invoices by their issue date.", "{date} Invoice {amount}",
+                             QJsonArray{"{date} Invoice {amount}", "finds the amount"}),
+                        task("Letters", "Post", "Letters by their date of writing.", "{date} {sender}"),
+                        task("Receipts", "Money"), task("auto", "", "", "")}},
             {"active", "Letters"}};
 }
 
-QStringList names(const QList<PresetEntry> &entries) {
+QStringList names(const QList<PresetEntry>& entries)
+{
     QStringList out;
-    for (const PresetEntry &e : entries) out.append(e.name);
+    for (const PresetEntry& e : entries)
+        out.append(e.name);
     return out;
 }
 
@@ -46,7 +52,8 @@ class TstTaskSearch : public QObject {
     struct Loaded {
         ScriptedEngine s;
         DashboardModel model{s.engine};
-        Loaded() {
+        Loaded()
+        {
             s.transport->onResult("dashboard", {});
             s.transport->onResult("presets", library());
             s.transport->onResult("settings_state", {});
@@ -56,7 +63,8 @@ class TstTaskSearch : public QObject {
 private slots:
     void initTestCase() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void matches_data() {
+    void matches_data()
+    {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("blank") << " \t " << QStringList{};
@@ -70,11 +78,12 @@ private slots:
         QTest::newRow("template") << "statement" << QStringList{"Bank statements"};
         QTest::newRow("description") << "period" << QStringList{"Bank statements"};
         QTest::newRow("chip") << "finds" << QStringList{"Invoices"};
-        QTest::newRow("tokens then descriptions") << "date"
-            << QStringList{"Photos", "Bank statements", "Auto", "Sauna bookings", "Invoices", "Letters"};
+        QTest::newRow("tokens then descriptions")
+            << "date" << QStringList{"Photos", "Bank statements", "Auto", "Sauna bookings", "Invoices", "Letters"};
         QTest::newRow("nothing") << "zebra" << QStringList{};
     }
-    void matches() {
+    void matches()
+    {
         QFETCH(QString, query);
         QFETCH(QStringList, expected);
         Loaded l;
@@ -85,18 +94,20 @@ private slots:
 
     // Six rows at most, showing the query as typed and the active task; the
     // template's own chip is left out.
-    void suggestionRows() {
+    void suggestionRows()
+    {
         Loaded l;
         QVERIFY(!settle(l.model.load()).failed);
         QCOMPARE(l.model.matches(" e").size(), 7);
         const QVariantList rows = l.model.suggestionRows(" e");
         QCOMPARE(rows.size(), 6);
         QStringList shown;
-        for (const QVariant &v : rows) {
+        for (const QVariant& v : rows) {
             const TaskRowData row = v.value<TaskRowData>();
             QCOMPARE(row.highlightQuery, QString(" e"));
             QCOMPARE(row.active, row.name == QLatin1String("Letters"));
-            if (row.name == QLatin1String("Invoices")) QCOMPARE(row.chips, QStringList{"finds the amount"});
+            if (row.name == QLatin1String("Invoices"))
+                QCOMPARE(row.chips, QStringList{"finds the amount"});
             shown.append(row.name);
         }
         QCOMPARE(shown, names(l.model.matches(" e")).mid(0, 6));
@@ -104,19 +115,23 @@ private slots:
 
     // The task is active and the rename model has taken it before the pane
     // switches; a refused task stays on the home pane with its failure.
-    void handOff_data() {
+    void handOff_data()
+    {
         QTest::addColumn<bool>("refused");
         QTest::newRow("applied") << false;
         QTest::newRow("refused") << true;
     }
-    void handOff() {
+    void handOff()
+    {
         QFETCH(bool, refused);
         Loaded l;
         QVERIFY(!settle(l.model.load()).failed);
-        ScriptedTransport &t = *l.s.transport;
+        ScriptedTransport& t = *l.s.transport;
         t.onResult("auto_setup_state", QJsonObject{{"needed", false}});
-        if (refused) t.onError("preset_apply", "There is no task called \u201cInvoices\u201d.");
-        else t.onResult("preset_apply", {});
+        if (refused)
+            t.onError("preset_apply", "There is no task called \u201cInvoices\u201d.");
+        else
+            t.onResult("preset_apply", {});
         RenameModel rename(l.s.engine, nullptr);
         AutoSetupGate gate(l.s.engine);
         TaskHandOff handOff;
@@ -141,7 +156,8 @@ private slots:
         QCOMPARE(t.requests[before + 1].params, QJsonObject({{"name", "Invoices"}}));
     }
 
-    void anEmptyNameDoesNothing() {
+    void anEmptyNameDoesNothing()
+    {
         Loaded l;
         TaskHandOff handOff;
         handOff.choose(&l.model, nullptr, QString());

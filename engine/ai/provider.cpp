@@ -167,8 +167,7 @@ static Outcome askUnredacted(Context& context, const std::string& key, const std
                 if (part.is_object() && part.value("type", "") == "text" && part.contains("text") &&
                     part["text"].is_string())
                     answer += part["text"].get<std::string>();
-    } else if (body.is_object() && body.contains("choices") && body["choices"].is_array() &&
-               !body["choices"].empty()) {
+    } else if (body.is_object() && body.contains("choices") && body["choices"].is_array() && !body["choices"].empty()) {
         const Json& choice = body["choices"][0];
         if (choice.is_object() && choice.contains("message") && choice["message"].is_object() &&
             choice["message"].contains("content") && choice["message"]["content"].is_string())
@@ -203,14 +202,23 @@ Json copy()
                        {"heading", "Connection"},
                        {"blurb", ""},
                        {"rows", Json::array({
-                                    {{"key", "ai_enabled"}, {"kind", "switch"}, {"label", "AI assistance"},
+                                    {{"key", "ai_enabled"},
+                                     {"kind", "switch"},
+                                     {"label", "AI assistance"},
                                      {"description", "Document text is sent to the provider below."},
-                                     {"description_off", "Nothing is sent."}, {"button", ""}},
-                                    {{"key", "ai_key"}, {"kind", "key"}, {"label", "API key"},
+                                     {"description_off", "Nothing is sent."},
+                                     {"button", ""}},
+                                    {{"key", "ai_key"},
+                                     {"kind", "key"},
+                                     {"label", "API key"},
                                      {"description", "Kept in the system keyring."},
-                                     {"description_off", "No key is stored."}, {"button", "Save key"}},
-                                    {{"key", "ai_test"}, {"kind", "action"}, {"label", "Test connection"},
-                                     {"description", "Sends one short request."}, {"description_off", ""},
+                                     {"description_off", "No key is stored."},
+                                     {"button", "Save key"}},
+                                    {{"key", "ai_test"},
+                                     {"kind", "action"},
+                                     {"label", "Test connection"},
+                                     {"description", "Sends one short request."},
+                                     {"description_off", ""},
                                      {"button", "Test connection"}},
                                 })}};
     Json asked = {{"key", "asked"},

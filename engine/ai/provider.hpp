@@ -38,7 +38,7 @@ void update(Context& context, const Json& patch);
 struct Outcome {
     bool ok = false;
     std::string message;
-    std::string text;  // the model's reply when ok
+    std::string text; // the model's reply when ok
 };
 
 struct Timeouts {

@@ -53,7 +53,8 @@ const std::vector<ClassText>& classTexts()
          "Datewright reads the title and author the PDF gives itself; many programs leave them empty."},
         {"document", "doc.text", "How should word-processor documents be named?",
          "The title and author come from the document's properties."},
-        {"spreadsheet", "tablecells", "How should spreadsheets be named?", "The title comes from the file's properties."},
+        {"spreadsheet", "tablecells", "How should spreadsheets be named?",
+         "The title comes from the file's properties."},
         {"presentation", "rectangle.on.rectangle", "How should presentations be named?",
          "The title comes from the file's properties."},
         {"text", "doc.plaintext", "How should plain-text files be named?", "Plain text carries no title of its own."},
@@ -62,7 +63,8 @@ const std::vector<ClassText>& classTexts()
         {"photo", "photo", "How should photos be named?",
          "Photos are dated by when they were taken; the time and camera come from their metadata."},
         {"media", "film", "How should recordings be named?", "Recordings are dated by when they were made."},
-        {"archive", "archivebox", "How should archives be named?", "An archive is named as a whole; nothing inside it changes."},
+        {"archive", "archivebox", "How should archives be named?",
+         "An archive is named as a whole; nothing inside it changes."},
         {"other", "doc", "How should other files be named?", "These files are dated by their name or their own times."},
     };
     return texts;
@@ -122,7 +124,8 @@ std::map<std::string, std::string> chosenTemplates(const Json& answers, const Js
         const std::string key = answer.get<std::string>();
         if (key == "custom") {
             const auto t = templates.find(classKey);
-            chosen[classKey] = checkedTemplate(t != templates.end() && t->is_string() ? t->get<std::string>() : "", label);
+            chosen[classKey] = checkedTemplate(t != templates.end() && t->is_string() ? t->get<std::string>() : "",
+                                               label);
             continue;
         }
         bool found = false;
@@ -318,8 +321,8 @@ std::string checkedTemplate(const std::string& tmpl, const std::string& classLab
         throw MethodError("Write a template for " + classLabel + ", or pick one of the choices.");
     for (unsigned char c : t) {
         if (c == '/' || c == '\\')
-            throw MethodError("A file name cannot hold \u201c/\u201d or \u201c\\\u201d" + where.substr(0, where.size() - 1) +
-                              "; the template must name a file, not a folder.");
+            throw MethodError("A file name cannot hold \u201c/\u201d or \u201c\\\u201d" +
+                              where.substr(0, where.size() - 1) + "; the template must name a file, not a folder.");
         if (c < 0x20 || c == 0x7f)
             throw MethodError("Control characters cannot be used" + where);
     }
@@ -455,7 +458,7 @@ Json fullState(Context& context, const std::string& task, const std::vector<std:
           {"note_off", "Switches on place look-up, which asks an online map service."},
           {"note_on", "Place look-up is on."}}},
     };
-    return {{"task", task},    {"steps", std::move(steps)}, {"intro", intro},
+    return {{"task", task},     {"steps", std::move(steps)}, {"intro", intro},
             {"finish", finish}, {"buttons", Json::object()}, {"requirements", requirements}};
 }
 

@@ -45,7 +45,7 @@ struct Sample {
 // One class of the batch.
 struct ClassGroup {
     std::string key;
-    std::size_t count = 0;     // files of the class in the batch
+    std::size_t count = 0; // files of the class in the batch
     std::optional<Sample> sample;
 };
 

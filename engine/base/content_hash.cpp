@@ -16,8 +16,7 @@ ContentHasher::ContentHasher()
 
 void ContentHasher::update(const void* bytes, std::size_t size)
 {
-    crypto_generichash_update(&state_, static_cast<const unsigned char*>(bytes),
-                              static_cast<unsigned long long>(size));
+    crypto_generichash_update(&state_, static_cast<const unsigned char*>(bytes), static_cast<unsigned long long>(size));
 }
 
 std::string ContentHasher::hex()

@@ -15,7 +15,7 @@ namespace dw::engine {
 
 struct WorkerPool::Group::State {
     const std::function<void()>* task = nullptr;
-    unsigned running = 0;    // turns taken and not yet ended
+    unsigned running = 0; // turns taken and not yet ended
     std::exception_ptr failure;
 };
 

@@ -66,8 +66,7 @@ std::string accountName()
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-        !found->pw_gecos)
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_gecos)
         return {};
     std::string gecos = found->pw_gecos;
     return gecos.substr(0, gecos.find(','));
@@ -81,8 +80,7 @@ Json dashboardReply(Store& store, const std::string& now, const std::string& use
     const std::int64_t dated =
         store.queryInt("SELECT COUNT(*) FROM changes c WHERE c.date <> '' AND " + placed).value_or(0);
     const std::int64_t week =
-        store.queryInt("SELECT COUNT(*) FROM changes c WHERE c.ts >= ? AND " + placed, weekStart(now))
-            .value_or(0);
+        store.queryInt("SELECT COUNT(*) FROM changes c WHERE c.ts >= ? AND " + placed, weekStart(now)).value_or(0);
 
     Json recent = Json::array();
     auto rows = store.query("SELECT c.ts, c.source, c.target, c.kind FROM changes c WHERE " + placed +

@@ -25,7 +25,7 @@ inline constexpr int kFirstYear = 1900;
 inline constexpr int kLastYear = 2099;
 bool isPlausible(const CivilDate& date);
 
-std::string toIso(const CivilDate& date); // "yyyy-MM-dd"
+std::string toIso(const CivilDate& date);                 // "yyyy-MM-dd"
 std::optional<CivilDate> parseIso(std::string_view text); // exactly "yyyy-MM-dd", valid
 
 // Days since 1970-01-01 and back.

@@ -13,15 +13,21 @@ Tok tok(K k, std::size_t b, std::size_t e)
     return t;
 }
 
-bool asciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool asciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool asciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool asciiAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Characters that end a word and read as punctuation.
 bool punctuation(char32_t q)
 {
-    return q == 0xA0 || (q >= 0x2000 && q <= 0x206F) || q == 0x2212 || q == 0xFFFD
-        || (q >= 0xA1 && q <= 0xBF && q != 0xAA && q != 0xBA) || q == 0xD7 || q == 0xF7 || (q >= 0x3000 && q <= 0x303F)
-        || (q >= 0xFF00 && q <= 0xFF0F) || (q >= 0xFF1A && q <= 0xFF20);
+    return q == 0xA0 || (q >= 0x2000 && q <= 0x206F) || q == 0x2212 || q == 0xFFFD ||
+           (q >= 0xA1 && q <= 0xBF && q != 0xAA && q != 0xBA) || q == 0xD7 || q == 0xF7 ||
+           (q >= 0x3000 && q <= 0x303F) || (q >= 0xFF00 && q <= 0xFF0F) || (q >= 0xFF1A && q <= 0xFF20);
 }
 
 } // namespace
@@ -56,8 +62,8 @@ char32_t decode(std::string_view s, std::size_t i, std::size_t& len)
 
 bool isIdeographic(char32_t cp)
 {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF)
-        || (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0x20000 && cp <= 0x3FFFF) || (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x3130 && cp <= 0x318F);
 }
 
 std::string foldCase(std::string_view utf8)
@@ -77,7 +83,8 @@ std::string foldCase(std::string_view utf8)
         }
         return out;
     }
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     u.foldCase();
     std::string out;
     u.toUTF8String(out);

@@ -17,8 +17,8 @@ struct Tok {
     std::string low;   // words: case-folded text
     long long val = 0; // numbers: value (capped)
     int digits = 0;
-    char p = 0;        // punctuation: the (normalised) character
-    bool nl = false;   // spaces: holds a line break
+    char p = 0;      // punctuation: the (normalised) character
+    bool nl = false; // spaces: holds a line break
 };
 
 // Code point of the UTF-8 sequence at `i`, and its length.

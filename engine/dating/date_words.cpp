@@ -28,9 +28,9 @@ namespace {
 // Languages whose labels and cues the finder reads, most used in Europe
 // first; their month and weekday names outweigh those of other languages
 // when a word is both, and between two of them the more used one wins.
-constexpr std::array<std::string_view, 26> kKnown = {
-    "ru", "de", "en", "fr", "it", "es", "pl", "uk", "ro", "nl", "tr", "pt", "hu",
-    "el", "cs", "sv", "sr", "bg", "hr", "da", "fi", "sk", "nb", "no", "nn", "bs"};
+constexpr std::array<std::string_view, 26> kKnown = {"ru", "de", "en", "fr", "it", "es", "pl", "uk", "ro",
+                                                     "nl", "tr", "pt", "hu", "el", "cs", "sv", "sr", "bg",
+                                                     "hr", "da", "fi", "sk", "nb", "no", "nn", "bs"};
 
 int rankOf(std::string_view language)
 {
@@ -47,7 +47,7 @@ struct Votes {
 struct Lexicon {
     std::unordered_map<std::string, MonthWord> months;
     std::unordered_map<std::string, int> weekdays;
-    std::set<std::string> nameJoiners; // "de" of "de març"
+    std::set<std::string> nameJoiners;                  // "de" of "de març"
     std::vector<std::pair<std::string, int>> wideNames; // every language's full month names
 };
 
@@ -102,7 +102,7 @@ icu::UnicodeString datePattern(const icu::Locale& locale, int style)
         if (U_SUCCESS(status)) {
             int32_t length = 0;
             const UChar* text = ures_getType(entry) == URES_ARRAY ? ures_getStringByIndex(entry, 0, &length, &status)
-                                                                 : ures_getString(entry, &length, &status);
+                                                                  : ures_getString(entry, &length, &status);
             if (U_SUCCESS(status))
                 out.setTo(text, length);
         }
@@ -133,9 +133,11 @@ Lexicon build()
     std::unique_ptr<icu::Transliterator> bare(
         icu::Transliterator::createInstance("NFD; [:Nonspacing Mark:] Remove; NFC", UTRANS_FORWARD, status));
     status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> ascii(icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, status));
+    std::unique_ptr<icu::Transliterator> ascii(
+        icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, status));
     status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> german(icu::Transliterator::createInstance("de-ASCII", UTRANS_FORWARD, status));
+    std::unique_ptr<icu::Transliterator> german(
+        icu::Transliterator::createInstance("de-ASCII", UTRANS_FORWARD, status));
 
     std::unordered_map<std::string, Votes> votes;
     auto vote = [&](const icu::UnicodeString& name, int reading, const std::string& language, bool monthFirst,
@@ -177,8 +179,8 @@ Lexicon build()
         // Names written with their joiner: "de març", "d’abril".
         {
             int32_t n = 0;
-            const icu::UnicodeString* months
-                = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
+            const icu::UnicodeString* months = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT,
+                                                                 icu::DateFormatSymbols::WIDE);
             for (int32_t k = 0; k < n && k < 12; ++k) {
                 const auto words = literalPieces(months[k]);
                 if (words.size() >= 2 && u_isalpha(icu::UnicodeString::fromUTF8(words.front()).char32At(0)))
@@ -418,8 +420,8 @@ std::vector<YearFirstForm> buildYearFirstForms()
                 }
                 auto words = literalPieces(p.literal);
                 // Letters written onto the month: "MMMM'ren'".
-                if (k > 0 && pieces[k - 1].field == 'M' && !p.literal.isEmpty() && u_isalpha(p.literal.char32At(0))
-                    && !words.empty()) {
+                if (k > 0 && pieces[k - 1].field == 'M' && !p.literal.isEmpty() && u_isalpha(p.literal.char32At(0)) &&
+                    !words.empty()) {
                     form.monthSuffix = words.front();
                     words.erase(words.begin());
                 }
@@ -609,8 +611,8 @@ const std::vector<YearFirstForm>& yearFirstForms()
 int YearFirstForm::inflectedMonth(std::string_view folded) const
 {
     for (const auto& [name, month] : monthNames) {
-        if (folded == name || (!monthSuffix.empty() && folded.size() == name.size() + monthSuffix.size()
-                               && folded.starts_with(name) && folded.ends_with(monthSuffix)))
+        if (folded == name || (!monthSuffix.empty() && folded.size() == name.size() + monthSuffix.size() &&
+                               folded.starts_with(name) && folded.ends_with(monthSuffix)))
             return month;
     }
     return inflectionOf(folded, monthNames);
@@ -648,8 +650,8 @@ std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long l
         if (fresh) {
             UErrorCode status = U_ZERO_ERROR;
             const std::string language(kKnown[static_cast<std::size_t>(bit)]);
-            speller.rules
-                = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT, icu::Locale(language.c_str()), status);
+            speller.rules = std::make_unique<icu::RuleBasedNumberFormat>(icu::URBNF_SPELLOUT,
+                                                                         icu::Locale(language.c_str()), status);
             if (U_FAILURE(status)) {
                 speller.rules.reset();
                 continue;
@@ -737,12 +739,12 @@ int weekday(std::string_view folded)
 int ordinalDay(std::string_view folded)
 {
     static const std::unordered_map<std::string_view, int> ords = {
-        {"first", 1},        {"second", 2},       {"third", 3},       {"fourth", 4},      {"fifth", 5},
-        {"sixth", 6},        {"seventh", 7},      {"eighth", 8},      {"ninth", 9},       {"tenth", 10},
-        {"eleventh", 11},    {"twelfth", 12},     {"thirteenth", 13}, {"fourteenth", 14}, {"fifteenth", 15},
-        {"sixteenth", 16},   {"seventeenth", 17}, {"eighteenth", 18}, {"nineteenth", 19}, {"twentieth", 20},
-        {"thirtieth", 30},   {"premier", 1},      {"première", 1},    {"primer", 1},      {"primero", 1},
-        {"primo", 1},        {"primeiro", 1},     {"erster", 1},      {"ersten", 1},      {"eerste", 1},
+        {"first", 1},      {"second", 2},       {"third", 3},       {"fourth", 4},      {"fifth", 5},
+        {"sixth", 6},      {"seventh", 7},      {"eighth", 8},      {"ninth", 9},       {"tenth", 10},
+        {"eleventh", 11},  {"twelfth", 12},     {"thirteenth", 13}, {"fourteenth", 14}, {"fifteenth", 15},
+        {"sixteenth", 16}, {"seventeenth", 17}, {"eighteenth", 18}, {"nineteenth", 19}, {"twentieth", 20},
+        {"thirtieth", 30}, {"premier", 1},      {"première", 1},    {"primer", 1},      {"primero", 1},
+        {"primo", 1},      {"primeiro", 1},     {"erster", 1},      {"ersten", 1},      {"eerste", 1},
     };
     const auto it = ords.find(folded);
     return it == ords.end() ? 0 : it->second;

@@ -12,7 +12,7 @@
 namespace dw::engine::dating::words {
 
 struct MonthWord {
-    int month = 0;           // 1…12
+    int month = 0; // 1…12
     // May open a month-first date ("Mar 12, 2019") or stand between a year
     // and a day ("2019 Mar 12"): a language with the word writes its dates
     // month before day. Other words only read in "12 set 2019".
@@ -40,7 +40,7 @@ struct YearFirstForm {
     bool dayBeforeMonth = false;
     std::vector<std::string> afterYear, between, after; // folded words; one-character punctuation
     std::string language;
-    std::string monthSuffix; // written onto the month: "martxoaren" of "martxoa"
+    std::string monthSuffix;                             // written onto the month: "martxoaren" of "martxoa"
     std::vector<std::pair<std::string, int>> monthNames; // the language's own, folded, with their months
     // The month (1…12) a form of one of the language's own month names stands
     // for, inflected forms included ("martā" of "marts"), or 0.

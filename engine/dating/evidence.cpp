@@ -15,7 +15,10 @@ namespace dw::engine::dating {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 std::string_view trim(std::string_view s)
 {
@@ -59,8 +62,8 @@ bool mentions(std::string_view hay, std::string_view word)
 bool endsWithLabel(std::string_view hay, std::string_view word)
 {
     std::string_view h = hay;
-    while (!h.empty() && (isBlank(h.back()) || h.back() == ':' || h.back() == '.' || h.back() == '-'
-                          || h.back() == ',' || h.back() == '#' || h.back() == '|'))
+    while (!h.empty() && (isBlank(h.back()) || h.back() == ':' || h.back() == '.' || h.back() == '-' ||
+                          h.back() == ',' || h.back() == '#' || h.back() == '|'))
         h.remove_suffix(1);
     if (h.size() < word.size() || h.substr(h.size() - word.size()) != word)
         return false;
@@ -86,8 +89,8 @@ std::vector<std::string_view> lastWords(std::string_view text, std::size_t n)
     std::vector<std::string_view> out;
     std::size_t e = text.size();
     while (out.size() < n && e > 0) {
-        while (e > 0 && (isBlank(text[e - 1]) || text[e - 1] == ':' || text[e - 1] == ',' || text[e - 1] == '('
-                         || text[e - 1] == ')' || text[e - 1] == ';'))
+        while (e > 0 && (isBlank(text[e - 1]) || text[e - 1] == ':' || text[e - 1] == ',' || text[e - 1] == '(' ||
+                         text[e - 1] == ')' || text[e - 1] == ';'))
             --e;
         std::size_t b = e;
         while (b > 0 && !isBlank(text[b - 1]) && text[b - 1] != ',' && text[b - 1] != ':' && text[b - 1] != '(')
@@ -105,8 +108,8 @@ std::vector<std::string_view> lastWords(std::string_view text, std::size_t n)
 
 // How the words right before a date tie it to a document.
 struct Tie {
-    bool ownNumber = false;  // "Invoice No. 12 of", "Rechnung Nr. 12 vom", "Facture n° 12 du"
-    bool possessive = false; // "your letter of", "notre facture du", "Ihre Anfrage vom"
+    bool ownNumber = false;     // "Invoice No. 12 of", "Rechnung Nr. 12 vom", "Facture n° 12 du"
+    bool possessive = false;    // "your letter of", "notre facture du", "Ihre Anfrage vom"
     bool compoundLabel = false; // "Rechnungsdatum:", "Leveringsdatum", "fakturadato"
 };
 
@@ -132,8 +135,9 @@ Tie tieOf(std::string_view near)
             // "Nr.12 vom", "n°12 du": the mark joined to its number.
             const std::string_view w = words[1];
             for (std::string_view mark : kNumberMarks) {
-                if (w.size() > mark.size() && w.starts_with(mark) && std::isdigit(static_cast<unsigned char>(
-                                                                         w.back())) && !std::isalpha(static_cast<unsigned char>(w[mark.size()])))
+                if (w.size() > mark.size() && w.starts_with(mark) &&
+                    std::isdigit(static_cast<unsigned char>(w.back())) &&
+                    !std::isalpha(static_cast<unsigned char>(w[mark.size()])))
                     t.ownNumber = true;
             }
         }
@@ -156,7 +160,7 @@ std::string monthYearText(const CivilDate& d)
 struct LineAt {
     std::size_t begin;
     std::size_t end;
-    int index;     // among the lines with text
+    int index; // among the lines with text
 };
 
 struct Lines {
@@ -218,7 +222,10 @@ std::string columnHeading(std::string_view above, std::size_t column, std::size_
     return heading.size() <= 40 ? std::string(heading) : std::string();
 }
 
-bool quotedMail(std::string_view lineText) { return !lineText.empty() && trim(lineText).starts_with(">"); }
+bool quotedMail(std::string_view lineText)
+{
+    return !lineText.empty() && trim(lineText).starts_with(">");
+}
 
 } // namespace
 
@@ -270,7 +277,8 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
     // The ends of a period written as two dates with a word between them, in any language the finder reads.
     auto rangeWordAt = [](std::string_view s, bool atEnd) {
         for (std::string_view w : kRangeWords) {
-            if (atEnd ? (s.ends_with(w) && (s.size() == w.size() || !std::isalpha(static_cast<unsigned char>(s[s.size() - w.size() - 1]))))
+            if (atEnd ? (s.ends_with(w) && (s.size() == w.size() ||
+                                            !std::isalpha(static_cast<unsigned char>(s[s.size() - w.size() - 1]))))
                       : s.starts_with(w))
                 return w.size();
         }
@@ -287,10 +295,10 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
     auto periodEnd = [&](std::size_t n) {
         if (n == 0)
             return false;
-        const std::string_view between
-            = found[n - 1].end <= found[n].begin
-            ? trim(std::string_view(text).substr(found[n - 1].end, found[n].begin - found[n - 1].end))
-            : std::string_view();
+        const std::string_view between = found[n - 1].end <= found[n].begin
+                                             ? trim(std::string_view(text).substr(found[n - 1].end,
+                                                                                  found[n].begin - found[n - 1].end))
+                                             : std::string_view();
         if (between.empty() || between.find('\n') != std::string_view::npos || between.size() > 12)
             return false;
         const std::string lowered = lowerText(between);
@@ -301,8 +309,8 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         const TextDate& f = found[n];
         // A range is weighed as one span: what follows its start is its end.
         const std::size_t spanEnd = f.rangeStart && n + 1 < found.size() && found[n + 1].rangeEnd
-            ? std::max(f.end, found[n + 1].end)
-            : f.end;
+                                        ? std::max(f.end, found[n + 1].end)
+                                        : f.end;
         ScoredDate s;
         s.found = f;
         s.date = f.reading(dayFirst);
@@ -314,8 +322,8 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (n > 0 && found[n - 1].end > line.begin && found[n - 1].end <= f.begin)
             from = found[n - 1].end;
         const std::string_view before = std::string_view(lowered).substr(from, f.begin - from);
-        const std::string_view after
-            = std::string_view(lowered).substr(spanEnd, line.end > spanEnd ? line.end - spanEnd : 0);
+        const std::string_view after = std::string_view(lowered).substr(spanEnd,
+                                                                        line.end > spanEnd ? line.end - spanEnd : 0);
         // The words just before the date weigh most; a label may also stand on the line above.
         // A label may stand apart from its date across a wide gap ("Date:        12/03/2019").
         std::string_view near = trimRight(before);
@@ -351,11 +359,11 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (alone && !beforeTrim.empty()) {
             // "Lyon, le", "São Paulo, em", "Warszawa, dnia": a joining word after the place.
             std::string_view placePart = beforeTrim;
-            if (const auto last = lastWords(placePart, 1); !last.empty() && isOneOf(last[0], kDatelineJoiners)
-                && placePart.ends_with(last[0]))
+            if (const auto last = lastWords(placePart, 1);
+                !last.empty() && isOneOf(last[0], kDatelineJoiners) && placePart.ends_with(last[0]))
                 placePart = trimRight(placePart.substr(0, placePart.size() - last[0].size()));
-            const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32
-                && std::count(placePart.begin(), placePart.end(), ' ') <= 3;
+            const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32 &&
+                               std::count(placePart.begin(), placePart.end(), ' ') <= 3;
             const bool weekday = beforeTrim.size() <= 12;
             alone = place || weekday || !hasLetter(beforeTrim);
         }
@@ -368,7 +376,8 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 tie.ownNumber = true;
         }
         // Words about another document: "the agreement dated", "your letter of", "as agreed on".
-        const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size()) : near;
+        const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size())
+                                                     : near;
         const bool otherDocument = tie.possessive || anyMention(reach, kReference);
         if (f.form == DateForm::Deed || anyMention(near, kExecutionCues)) {
             // Signing cues count for this document, not for one it speaks of.
@@ -377,8 +386,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         } else if (tie.ownNumber) {
             s.kind = evidence::kLabelled;
             score = 84;
-        } else if (tie.compoundLabel || std::any_of(std::begin(kLabels), std::end(kLabels),
-                               [&](std::string_view l) { return endsWithLabel(nearOrAbove, l); })) {
+        } else if (tie.compoundLabel || std::any_of(std::begin(kLabels), std::end(kLabels), [&](std::string_view l) {
+                       return endsWithLabel(nearOrAbove, l);
+                   })) {
             s.kind = evidence::kLabelled;
             score = 82;
             // "on 4 May" is as often an event as the document's date.
@@ -416,14 +426,14 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (std::any_of(std::begin(kBoundaryWords), std::end(kBoundaryWords),
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))
             penalty += 30;
-        if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to")
-            || mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to") || periodEnd(n) || periodStart(after))
+        if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to") ||
+            mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to") || periodEnd(n) || periodStart(after))
             penalty += 30;
         if (quotedMail(lineText) || (quotedFrom != std::string::npos && f.begin > quotedFrom))
             penalty += 35;
         // A table row that starts with a date and goes on to amounts.
-        if (beforeTrim.empty() && hasLetter(afterTrim) && afterTrim.find_first_of("0123456789") != std::string::npos
-            && s.kind == evidence::kBodyText)
+        if (beforeTrim.empty() && hasLetter(afterTrim) && afterTrim.find_first_of("0123456789") != std::string::npos &&
+            s.kind == evidence::kBodyText)
             penalty += 10;
         score -= std::min(penalty, 70);
         if (f.twoDigitYear)
@@ -443,7 +453,8 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         s.quote = quoteOf(text, line, f);
         out.push_back(std::move(s));
     }
-    std::stable_sort(out.begin(), out.end(), [](const ScoredDate& a, const ScoredDate& b) { return a.score > b.score; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const ScoredDate& a, const ScoredDate& b) { return a.score > b.score; });
     return out;
 }
 
@@ -526,27 +537,26 @@ DocumentDate chooseDocumentDate(const std::vector<DateReading>& readings, std::s
     if (rival && rival->strength >= chosen.strength - 8) {
         if (chosen.confidence == confidence::kHigh)
             chosen.confidence = confidence::kMedium;
-        out.concerns.push_back({"competing_date", "uncertain",
-                                "Another date, " + monthYearText(rival->date) + " (" + rival->source
-                                    + "), is almost as likely."});
+        out.concerns.push_back(
+            {"competing_date", "uncertain",
+             "Another date, " + monthYearText(rival->date) + " (" + rival->source + "), is almost as likely."});
     }
     if (chosen.ambiguous) {
         if (chosen.confidence == confidence::kHigh)
             chosen.confidence = confidence::kMedium;
         out.concerns.push_back({"ambiguous_order", "uncertain",
-                                "The day and the month could be read either way round; it was read as "
-                                    + monthYearText(chosen.date) + "."});
+                                "The day and the month could be read either way round; it was read as " +
+                                    monthYearText(chosen.date) + "."});
     }
     // A month word whose language the text does not tell: another reading of
     // the same day that does not hang on such a word settles it, else a person must look.
-    const bool settledElsewhere = std::any_of(all.begin(), all.end(), [&](const DateReading& r) {
-        return r.date == chosen.date && !r.monthWordOpen;
-    });
+    const bool settledElsewhere = std::any_of(
+        all.begin(), all.end(), [&](const DateReading& r) { return r.date == chosen.date && !r.monthWordOpen; });
     if (chosen.monthWordOpen && !settledElsewhere) {
         chosen.confidence = confidence::kLow;
         out.concerns.push_back({"ambiguous_month", "uncertain",
-                                "The month word names different months in different languages; it was read as "
-                                    + monthYearText(chosen.date) + "."});
+                                "The month word names different months in different languages; it was read as " +
+                                    monthYearText(chosen.date) + "."});
     } else if (chosen.confidence == confidence::kLow) {
         out.concerns.push_back({"low_confidence", "uncertain", "The date was read from weak evidence."});
     }
@@ -567,7 +577,8 @@ std::string documentClassOf(std::string_view text)
         {"agreement", {"agreement", "vereinbarung", "accord", "acuerdo", "", ""}},
         {"contract", {"contract", "vertrag", "contrat", "contrato", "contratto", ""}},
         {"payslip", {"payslip", "pay slip", "salary slip", "gehaltsabrechnung", "bulletin de paie", "nómina"}},
-        {"tax_notice", {"tax notice", "tax assessment", "steuerbescheid", "avis d'imposition", "notice of assessment", ""}},
+        {"tax_notice",
+         {"tax notice", "tax assessment", "steuerbescheid", "avis d'imposition", "notice of assessment", ""}},
         {"invoice", {"invoice", "facture", "rechnung", "fattura", "factura", "factuur"}},
         {"receipt", {"receipt", "kassenbon", "quittung", "reçu", "recibo", "ricevuta"}},
         {"statement", {"statement", "kontoauszug", "relevé", "extracto", "estratto", "afschrift"}},

@@ -33,11 +33,11 @@ struct Concern {
 // A date found in a text with the evidence for it.
 struct ScoredDate {
     TextDate found;
-    CivilDate date;       // in the order settled for the document
+    CivilDate date; // in the order settled for the document
     bool ambiguous = false;
-    std::string kind;     // an evidence:: kind
+    std::string kind; // an evidence:: kind
     int score = 0;
-    std::string quote;    // the words the date was read from
+    std::string quote; // the words the date was read from
 };
 
 // Whether an unsettled day/month order reads the day first: the setting, or

@@ -19,8 +19,14 @@ struct Tok {
     std::string_view text;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool isAlpha(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::vector<Tok> tokenize(std::string_view s)
 {
@@ -73,7 +79,7 @@ std::string lower(std::string_view s)
 bool isDeviceWord(std::string_view word)
 {
     static constexpr std::array<std::string_view, 18> kWords = {
-        "img",  "pxl",    "vid",   "dsc",      "dscf",  "dscn",  "mvimg",  "pano",   "burst",
+        "img",  "pxl",    "vid",   "dsc",      "dscf",  "dscn",  "mvimg",      "pano",   "burst",
         "scan", "signal", "photo", "whatsapp", "image", "video", "screenshot", "screen", "wa"};
     const std::string w = lower(word);
     for (auto k : kWords) {
@@ -99,7 +105,10 @@ std::string clock(int h, int m, int s)
     return buf;
 }
 
-bool validClock(int h, int m, int s) { return h < 24 && m < 60 && s < 61; }
+bool validClock(int h, int m, int s)
+{
+    return h < 24 && m < 60 && s < 61;
+}
 
 // A time after the date at token j: "_101112", "-101112345", " at 10.11.12",
 // " 10-11-12". Returns the index after the time, or j when there is none.
@@ -219,8 +228,8 @@ Match matchAt(const std::vector<Tok>& t, std::size_t i, DayOrder order)
             }
         }
         // 5 April 2023, 05-Apr-2023
-        if (d.size() <= 2 && tok(i + 1, T::Sep) && tok(i + 2, T::Word) && tok(i + 3, T::Sep) &&
-            tok(i + 4, T::Digits) && t[i + 4].text.size() == 4) {
+        if (d.size() <= 2 && tok(i + 1, T::Sep) && tok(i + 2, T::Word) && tok(i + 3, T::Sep) && tok(i + 4, T::Digits) &&
+            t[i + 4].text.size() == 4) {
             const int month = monthFromName(t[i + 2].text);
             CivilDate date{number(t[i + 4].text), month, number(d)};
             if (month && isPlausible(date)) {
@@ -337,8 +346,8 @@ std::optional<DateReading> dateFromFolders(std::string_view folders, DayOrder or
                 year = c >= '0' && c <= '9' && year >= 0 ? year * 10 + (c - '0') : -1;
             const CivilDate d{year, month, day};
             if (month && day && isPlausible(d)) {
-                const std::string quote = std::string(names[k - 2]) + "/" + std::string(names[k - 1]) + "/"
-                    + std::string(names[k]);
+                const std::string quote = std::string(names[k - 2]) + "/" + std::string(names[k - 1]) + "/" +
+                                          std::string(names[k]);
                 return reading(d, false, quote);
             }
         }

@@ -145,8 +145,8 @@ Stamp localStamp(std::time_t seconds)
     return s;
 }
 
-DateReading stampReading(const Stamp& stamp, const char* kind, std::string source, const char* confidence,
-                         int strength, std::string evidence)
+DateReading stampReading(const Stamp& stamp, const char* kind, std::string source, const char* confidence, int strength,
+                         std::string evidence)
 {
     DateReading r;
     r.date = stamp.date;

@@ -31,7 +31,7 @@ std::optional<Stamp> parseIsoStamp(std::string_view text);
 Stamp localStamp(std::time_t seconds);
 
 // The reading of a metadata stamp: its date and time, and why it is believed.
-DateReading stampReading(const Stamp& stamp, const char* kind, std::string source, const char* confidence,
-                         int strength, std::string evidence);
+DateReading stampReading(const Stamp& stamp, const char* kind, std::string source, const char* confidence, int strength,
+                         std::string evidence);
 
 } // namespace dw::engine::dating

@@ -25,14 +25,14 @@ inline constexpr const char* kLow = "low";
 // One date that a reader found for a file and why it believes it.
 struct DateReading {
     CivilDate date;
-    std::string time;       // "HH:MM:SS" when known, else empty
-    std::string kind;       // an evidence:: kind
-    std::string source;     // shown to the user as the row's date source
-    std::string evidence;   // the text the date was read from
-    std::string confidence; // a confidence:: grade
-    bool ambiguous = false; // day and month could be read either way round
+    std::string time;           // "HH:MM:SS" when known, else empty
+    std::string kind;           // an evidence:: kind
+    std::string source;         // shown to the user as the row's date source
+    std::string evidence;       // the text the date was read from
+    std::string confidence;     // a confidence:: grade
+    bool ambiguous = false;     // day and month could be read either way round
     bool monthWordOpen = false; // its month word reads as another month in another language
-    int strength = 0;       // higher wins when several readings compete
+    int strength = 0;           // higher wins when several readings compete
 };
 
 } // namespace dw::engine::dating

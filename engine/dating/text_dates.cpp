@@ -26,16 +26,15 @@ using words::MonthWord;
 
 bool isOrdinalSuffix(const std::string& w)
 {
-    return w == "st" || w == "nd" || w == "rd" || w == "th" || w == "er" || w == "e" || w == "ème" || w == "eme"
-        || w == "º" || w == "ª" || w == "o" || w == "a";
+    return w == "st" || w == "nd" || w == "rd" || w == "th" || w == "er" || w == "e" || w == "ème" || w == "eme" ||
+           w == "º" || w == "ª" || w == "o" || w == "a";
 }
 
 class Finder {
 public:
     Finder(std::string_view text, const TextDateLimits& limits, TextLanguage& language)
         : text_(text), limits_(limits), language_(language), t_(tokens::tokenize(text)), used_(t_.size(), false)
-    {
-    }
+    {}
 
     std::vector<TextDate> run()
     {
@@ -44,12 +43,12 @@ public:
                 continue;
             std::size_t end = 0;
             if (t_[i].k == K::Num) {
-                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end)
-                      || tryRomanMonth(i, end)))
+                if (!(tryYearFirst(i, end) || tryCompact(i, end) || tryNumeric(i, end) || tryDayFirst(i, end) ||
+                      tryRomanMonth(i, end)))
                     continue;
             } else {
-                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end)
-                      || trySpelledDate(i, end)))
+                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end) ||
+                      trySpelledDate(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -129,10 +128,7 @@ private:
     {
         return isValid(d) && d.year >= limits_.earliestYear && d <= limits_.latest;
     }
-    int expandYear(long long yy) const
-    {
-        return static_cast<int>(yy <= limits_.pivot ? 2000 + yy : 1900 + yy);
-    }
+    int expandYear(long long yy) const { return static_cast<int>(yy <= limits_.pivot ? 2000 + yy : 1900 + yy); }
 
     // Past a word that joins the parts of a date ("de", "of", "ta’"), or `j`.
     std::size_t joinerAfter(std::size_t j) const
@@ -148,13 +144,13 @@ private:
     // Ordinal suffix right after a number ("3rd", "1er", "2º"): index past it.
     std::size_t ordinal(std::size_t j) const
     {
-        if (in(j) && t_[j].k == K::Word && touching(j - 1, j)
-            && (isOrdinalSuffix(t_[j].low) || words::isOrdinalEnding(t_[j].low)))
+        if (in(j) && t_[j].k == K::Word && touching(j - 1, j) &&
+            (isOrdinalSuffix(t_[j].low) || words::isOrdinalEnding(t_[j].low)))
             return j + 1;
         // An ending after a mark: "1:a", "1-го", "1.º".
-        if (in(j + 1) && t_[j].k == K::Punct && (t_[j].p == ':' || t_[j].p == '-' || t_[j].p == '.')
-            && touching(j - 1, j) && t_[j + 1].k == K::Word && touching(j, j + 1)
-            && words::isOrdinalEnding(t_[j + 1].low, t_[j].p))
+        if (in(j + 1) && t_[j].k == K::Punct && (t_[j].p == ':' || t_[j].p == '-' || t_[j].p == '.') &&
+            touching(j - 1, j) && t_[j + 1].k == K::Word && touching(j, j + 1) &&
+            words::isOrdinalEnding(t_[j + 1].low, t_[j].p))
             return j + 2;
         return j;
     }
@@ -166,8 +162,9 @@ private:
         if (space(k, false) || punct(k, ',') || punct(k, '-') || punct(k, '.') || punct(k, ':'))
             ++k;
         k = skipSpace(k, false);
-        if (in(k) && t_[k].k == K::Word && (t_[k].low == "t" || t_[k].low == "at" || t_[k].low == "um"
-                                            || t_[k].low == "à" || t_[k].low == "a" || t_[k].low == "alle"))
+        if (in(k) && t_[k].k == K::Word &&
+            (t_[k].low == "t" || t_[k].low == "at" || t_[k].low == "um" || t_[k].low == "à" || t_[k].low == "a" ||
+             t_[k].low == "alle"))
             k = skipSpace(k + 1, false);
         if (!(num(k, 1, 2) && punct(k + 1, ':') && num(k + 2, 2, 2)))
             return j;
@@ -220,8 +217,8 @@ private:
         if (i < 2)
             return false;
         const Tok& p = t_[i - 1];
-        if (p.k == K::Punct && (p.p == '.' || p.p == '/' || p.p == '-' || p.p == ',' || p.p == ':')
-            && t_[i - 2].k == K::Num && touching(i - 2, i - 1) && touching(i - 1, i))
+        if (p.k == K::Punct && (p.p == '.' || p.p == '/' || p.p == '-' || p.p == ',' || p.p == ':') &&
+            t_[i - 2].k == K::Num && touching(i - 2, i - 1) && touching(i - 1, i))
             return true;
         // Chinese and Japanese write no blank between words: "于2019年3月12日".
         if (p.k == K::Word && touching(i - 1, i)) {
@@ -237,8 +234,8 @@ private:
         const Tok& n = t_[e];
         if (n.k == K::Num && touching(e - 1, e))
             return true;
-        if (n.k == K::Punct && (n.p == '.' || n.p == '/' || n.p == '-' || n.p == ',') && num(e + 1, 1, 18)
-            && touching(e - 1, e) && touching(e, e + 1)) {
+        if (n.k == K::Punct && (n.p == '.' || n.p == '/' || n.p == '-' || n.p == ',') && num(e + 1, 1, 18) &&
+            touching(e - 1, e) && touching(e, e + 1)) {
             // A time may follow: 05/31/2024.14:15
             return !punct(e + 2, ':');
         }
@@ -279,15 +276,15 @@ private:
     // A dot on the figure before it and one blank after: "4. 3. 2019", "2019. 03. 12.".
     bool dotThenBlank(std::size_t j) const
     {
-        return punct(j, '.') && touching(j - 1, j) && space(j + 1, false) && t_[j + 1].e - t_[j + 1].b == 1
-            && num(j + 2, 1, 4);
+        return punct(j, '.') && touching(j - 1, j) && space(j + 1, false) && t_[j + 1].e - t_[j + 1].b == 1 &&
+               num(j + 2, 1, 4);
     }
 
     // A separator with a blank on each side: "12 . 03 . 2019", "2019 - 03 - 12".
     bool spacedSeparator(std::size_t j, char sep) const
     {
-        return space(j, false) && t_[j].e - t_[j].b <= 2 && punct(j + 1, sep) && space(j + 2, false)
-            && t_[j + 2].e - t_[j + 2].b <= 2;
+        return space(j, false) && t_[j].e - t_[j].b <= 2 && punct(j + 1, sep) && space(j + 2, false) &&
+               t_[j + 2].e - t_[j + 2].b <= 2;
     }
 
     bool lineAlone(std::size_t b, std::size_t e) const
@@ -598,9 +595,10 @@ private:
             return false;
         if (i > 0 && (t_[i - 1].k == K::Word || t_[i - 1].k == K::Num) && touching(i - 1, i))
             return false;
-        if (i > 0 && t_[i - 1].k == K::Punct && (t_[i - 1].p == '-' || t_[i - 1].p == '/' || t_[i - 1].p == '.'
-                                                 || t_[i - 1].p == '#' || t_[i - 1].p == '+')
-            && touching(i - 1, i))
+        if (i > 0 && t_[i - 1].k == K::Punct &&
+            (t_[i - 1].p == '-' || t_[i - 1].p == '/' || t_[i - 1].p == '.' || t_[i - 1].p == '#' ||
+             t_[i - 1].p == '+') &&
+            touching(i - 1, i))
             return false;
         std::size_t e = i + 1;
         std::string time;
@@ -668,13 +666,14 @@ private:
     bool afterVersionWord(std::size_t i) const
     {
         std::size_t k = i;
-        while (k > 0 && (t_[k - 1].k == K::Space || (t_[k - 1].k == K::Punct && (t_[k - 1].p == ':' || t_[k - 1].p == '.'))))
+        while (k > 0 &&
+               (t_[k - 1].k == K::Space || (t_[k - 1].k == K::Punct && (t_[k - 1].p == ':' || t_[k - 1].p == '.'))))
             --k;
         if (k == 0 || t_[k - 1].k != K::Word)
             return false;
         const std::string& w = t_[k - 1].low;
-        return w == "version" || w == "ver" || w == "v" || w == "release" || w == "rev" || w == "revision"
-            || w == "build" || w == "firmware" || w == "versión" || w == "versione" || w == "versao";
+        return w == "version" || w == "ver" || w == "v" || w == "release" || w == "rev" || w == "revision" ||
+               w == "build" || w == "firmware" || w == "versión" || w == "versione" || w == "versao";
     }
 
     bool tryNumeric(std::size_t i, std::size_t& end)
@@ -779,8 +778,8 @@ private:
     // "-", "to", "bis", "au", "al" between the two ends of a range.
     bool rangeWord(std::size_t r) const
     {
-        return punct(r, '-') || word(r, "to") || word(r, "till") || word(r, "until") || word(r, "bis") || word(r, "au")
-            || word(r, "al") || word(r, "tot");
+        return punct(r, '-') || word(r, "to") || word(r, "till") || word(r, "until") || word(r, "bis") ||
+               word(r, "au") || word(r, "al") || word(r, "tot");
     }
 
     // Reads a year at `j`: four digits, or two after an apostrophe or where
@@ -927,8 +926,8 @@ private:
         const char sep = blanks ? ' ' : in(i + 1) && t_[i + 1].k == K::Punct ? t_[i + 1].p : 0;
         if (!blanks && !((sep == '.' || sep == '-' || sep == '/') && touching(i, i + 1) && touching(i + 1, i + 2)))
             return false;
-        static constexpr std::string_view kRoman[]
-            = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+        static constexpr std::string_view kRoman[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                                                      "VII", "VIII", "IX",  "X",  "XI", "XII"};
         const std::string_view written = text_.substr(t_[i + 2].b, t_[i + 2].e - t_[i + 2].b);
         const auto at = std::find(std::begin(kRoman), std::end(kRoman), written);
         if (at == std::end(kRoman))
@@ -961,8 +960,8 @@ private:
             return false;
         // Apr-12-2019, Apr/12/19, Apr.12.2019
         for (char sep : {'-', '/', '.'}) {
-            if (punct(i + 1, sep) && touching(i, i + 1) && num(i + 2, 1, 2) && touching(i + 1, i + 2)
-                && punct(i + 3, sep) && touching(i + 2, i + 3)) {
+            if (punct(i + 1, sep) && touching(i, i + 1) && num(i + 2, 1, 2) && touching(i + 1, i + 2) &&
+                punct(i + 3, sep) && touching(i + 2, i + 3)) {
                 int year = 0;
                 bool shortYear = false;
                 const std::size_t e = yearAt(i + 4, year, shortYear, true);
@@ -1003,7 +1002,8 @@ private:
                 std::size_t u = w + 1;
                 if (punct(u, '-') || space(u, false))
                     ++u;
-                if (in(u) && t_[u].k == K::Word && words::ordinalDay(t_[u].low) > 0 && words::ordinalDay(t_[u].low) < 10) {
+                if (in(u) && t_[u].k == K::Word && words::ordinalDay(t_[u].low) > 0 &&
+                    words::ordinalDay(t_[u].low) < 10) {
                     day = tens + words::ordinalDay(t_[u].low);
                     w = u;
                 }
@@ -1224,8 +1224,9 @@ private:
                 first = start;
                 found = true;
             }
-            const bool joined = start >= 2 && t_[start - 2].k == K::Word
-                && ((t_[start - 1].k == K::Space && !t_[start - 1].nl) || (t_[start - 1].k == K::Punct && t_[start - 1].p == '-'));
+            const bool joined = start >= 2 && t_[start - 2].k == K::Word &&
+                                ((t_[start - 1].k == K::Space && !t_[start - 1].nl) ||
+                                 (t_[start - 1].k == K::Punct && t_[start - 1].p == '-'));
             if (!joined)
                 break;
             start -= 2;
@@ -1306,9 +1307,7 @@ private:
             d.day = nth == -1 ? len : 1;
         } else {
             // 1970-01-01 was a Thursday (index 3).
-            auto weekdayOf = [](const CivilDate& c) {
-                return static_cast<int>(((toDays(c) % 7) + 7 + 3) % 7);
-            };
+            auto weekdayOf = [](const CivilDate& c) { return static_cast<int>(((toDays(c) % 7) + 7 + 3) % 7); };
             if (nth == -1) {
                 CivilDate last{year, mn->month, len};
                 d.day = len - ((weekdayOf(last) - weekday + 7) % 7);

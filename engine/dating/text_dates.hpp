@@ -36,8 +36,8 @@ struct TextDate {
     // Its month word names another month in another language the finder
     // knows, and the text does not tell which language it is written in.
     bool monthWordOpen = false;
-    std::string time;        // "HH:MM:SS" written next to it, else empty
-    std::size_t begin = 0;   // byte span of the date in the text
+    std::string time;      // "HH:MM:SS" written next to it, else empty
+    std::size_t begin = 0; // byte span of the date in the text
     std::size_t end = 0;
 
     // Both orders give a valid, different date.
@@ -57,9 +57,9 @@ struct TextDate {
 inline constexpr int kFirstTextYear = 1600;
 
 struct TextDateLimits {
-    CivilDate latest;   // later dates are rejected (today plus a day)
+    CivilDate latest; // later dates are rejected (today plus a day)
     int earliestYear = kFirstTextYear;
-    int pivot = 0;      // two-digit years up to it are 20yy, above it 19yy
+    int pivot = 0; // two-digit years up to it are 20yy, above it 19yy
 };
 
 // Limits for the current day.
@@ -70,7 +70,10 @@ TextDateLimits currentLimits();
 // dates after the latest day give nothing, and neither do version numbers,
 // bare years, month-only dates, amounts and phone numbers.
 std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& limits);
-inline std::vector<TextDate> findDates(std::string_view text) { return findDates(text, currentLimits()); }
+inline std::vector<TextDate> findDates(std::string_view text)
+{
+    return findDates(text, currentLimits());
+}
 
 // 1…12 for a month name or abbreviation of any language CLDR knows, in any
 // case, else 0.

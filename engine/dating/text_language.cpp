@@ -54,8 +54,8 @@ struct Library {
         UErrorCode status = U_ZERO_ERROR;
         ULocaleData* data = ulocdata_open(language.c_str(), &status);
         if (U_SUCCESS(status)) {
-            it->second.letters
-                = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD, &status);
+            it->second.letters = ulocdata_getExemplarSet(data, nullptr, USET_ADD_CASE_MAPPINGS, ULOCDATA_ES_STANDARD,
+                                                         &status);
             if (U_FAILURE(status) || !it->second.letters || uset_isEmpty(it->second.letters)) {
                 it->second.letters = nullptr;
             } else {
@@ -139,8 +139,8 @@ int TextLanguage::foreignLetters(const std::string& language)
     UErrorCode status = U_ZERO_ERROR;
     for (const auto& [c, count] : letters_) {
         status = U_ZERO_ERROR;
-        if (uscript_getScript(static_cast<UChar32>(c), &status) == a.script
-            && !uset_contains(a.letters, static_cast<UChar32>(c)))
+        if (uscript_getScript(static_cast<UChar32>(c), &status) == a.script &&
+            !uset_contains(a.letters, static_cast<UChar32>(c)))
             foreign += count;
     }
     return foreign;
@@ -235,7 +235,8 @@ int TextLanguage::choose(const std::vector<words::MonthWord::Reading>& readings)
             naming += named[r] > 0;
         }
         if (naming == 1)
-            return static_cast<int>(std::find_if(named.begin(), named.end(), [](int n) { return n > 0; }) - named.begin());
+            return static_cast<int>(std::find_if(named.begin(), named.end(), [](int n) { return n > 0; }) -
+                                    named.begin());
     }
     if (total < kFewestLetters)
         return -1;

@@ -22,35 +22,35 @@ constexpr std::size_t kTextLimit = 128 * 1024;
 
 // djvulibre, loaded on the first DjVu document: it and what it brings would
 // add to every engine and worker start. The functions this reader calls:
-#define DW_DJVU_FUNCTIONS(X) \
-    X(ddjvu_context_create) \
-    X(ddjvu_context_release) \
-    X(ddjvu_document_create_by_filename_utf8) \
-    X(ddjvu_document_job) \
-    X(ddjvu_page_job) \
-    X(ddjvu_job_status) \
-    X(ddjvu_job_release) \
-    X(ddjvu_document_get_anno) \
-    X(ddjvu_document_get_pageanno) \
-    X(ddjvu_document_get_pagenum) \
-    X(ddjvu_document_get_pagetext) \
-    X(ddjvu_anno_get_metadata) \
-    X(ddjvu_format_create) \
-    X(ddjvu_format_release) \
-    X(ddjvu_format_set_row_order) \
-    X(ddjvu_format_set_y_direction) \
-    X(ddjvu_message_peek) \
-    X(ddjvu_message_pop) \
-    X(ddjvu_message_wait) \
-    X(ddjvu_miniexp_release) \
-    X(ddjvu_page_create_by_pageno) \
-    X(ddjvu_page_get_height) \
-    X(ddjvu_page_get_resolution) \
-    X(ddjvu_page_get_width) \
-    X(ddjvu_page_render) \
-    X(miniexp_stringp) \
-    X(miniexp_symbol) \
-    X(miniexp_to_name) \
+#define DW_DJVU_FUNCTIONS(X)                                                                                           \
+    X(ddjvu_context_create)                                                                                            \
+    X(ddjvu_context_release)                                                                                           \
+    X(ddjvu_document_create_by_filename_utf8)                                                                          \
+    X(ddjvu_document_job)                                                                                              \
+    X(ddjvu_page_job)                                                                                                  \
+    X(ddjvu_job_status)                                                                                                \
+    X(ddjvu_job_release)                                                                                               \
+    X(ddjvu_document_get_anno)                                                                                         \
+    X(ddjvu_document_get_pageanno)                                                                                     \
+    X(ddjvu_document_get_pagenum)                                                                                      \
+    X(ddjvu_document_get_pagetext)                                                                                     \
+    X(ddjvu_anno_get_metadata)                                                                                         \
+    X(ddjvu_format_create)                                                                                             \
+    X(ddjvu_format_release)                                                                                            \
+    X(ddjvu_format_set_row_order)                                                                                      \
+    X(ddjvu_format_set_y_direction)                                                                                    \
+    X(ddjvu_message_peek)                                                                                              \
+    X(ddjvu_message_pop)                                                                                               \
+    X(ddjvu_message_wait)                                                                                              \
+    X(ddjvu_miniexp_release)                                                                                           \
+    X(ddjvu_page_create_by_pageno)                                                                                     \
+    X(ddjvu_page_get_height)                                                                                           \
+    X(ddjvu_page_get_resolution)                                                                                       \
+    X(ddjvu_page_get_width)                                                                                            \
+    X(ddjvu_page_render)                                                                                               \
+    X(miniexp_stringp)                                                                                                 \
+    X(miniexp_symbol)                                                                                                  \
+    X(miniexp_to_name)                                                                                                 \
     X(miniexp_to_str)
 
 struct DjvuLibrary {
@@ -117,8 +117,7 @@ void open(Context& context, Document& document, const std::filesystem::path& fil
 
 bool failed(miniexp_t expr)
 {
-    return miniexp_symbolp(expr)
-        && (expr == lib().miniexp_symbol("failed") || expr == lib().miniexp_symbol("stopped"));
+    return miniexp_symbolp(expr) && (expr == lib().miniexp_symbol("failed") || expr == lib().miniexp_symbol("stopped"));
 }
 
 // The strings of a hidden-text expression, a line break after each line and
@@ -185,8 +184,8 @@ public:
         std::map<std::string, std::string> meta;
         for (int source = 0; source < 2 && pages > 0; ++source) {
             miniexp_t anno;
-            while ((anno = source == 0 ? lib().ddjvu_document_get_anno(doc, 1) : lib().ddjvu_document_get_pageanno(doc, 0))
-                   == miniexp_dummy)
+            while ((anno = source == 0 ? lib().ddjvu_document_get_anno(doc, 1)
+                                       : lib().ddjvu_document_get_pageanno(doc, 0)) == miniexp_dummy)
                 pump(ctx);
             if (!miniexp_consp(anno))
                 continue;
@@ -246,7 +245,8 @@ void renderDjvuPages(const std::filesystem::path& file, int pages, int dpi, int 
     lib().ddjvu_format_set_y_direction(format.get(), 1);
     for (int i = 0; i < count && !abandon.load(std::memory_order_relaxed); ++i) {
         const auto release = [](ddjvu_page_t* p) { lib().ddjvu_job_release(lib().ddjvu_page_job(p)); };
-        std::unique_ptr<ddjvu_page_t, decltype(release)> page(lib().ddjvu_page_create_by_pageno(document.doc, i), release);
+        std::unique_ptr<ddjvu_page_t, decltype(release)> page(lib().ddjvu_page_create_by_pageno(document.doc, i),
+                                                              release);
         if (!page)
             continue;
         while (!(lib().ddjvu_job_status(lib().ddjvu_page_job(page.get())) >= DDJVU_JOB_OK))
@@ -269,7 +269,7 @@ void renderDjvuPages(const std::filesystem::path& file, int pages, int dpi, int 
         std::vector<unsigned char> pixels(static_cast<std::size_t>(grey.stride) * grey.height, 0xFF);
         // Nothing drawn (a blank page) leaves it white.
         lib().ddjvu_page_render(page.get(), DDJVU_RENDER_COLOR, &rect, &rect, format.get(),
-                          static_cast<unsigned long>(grey.stride), reinterpret_cast<char*>(pixels.data()));
+                                static_cast<unsigned long>(grey.stride), reinterpret_cast<char*>(pixels.data()));
         grey.pixels = pixels.data();
         if (!use(grey))
             return;

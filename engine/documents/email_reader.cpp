@@ -77,8 +77,8 @@ public:
             dating::DateReading r;
             r.date = {g_date_time_get_year(sent), g_date_time_get_month(sent), g_date_time_get_day_of_month(sent)};
             char time[16];
-            std::snprintf(time, sizeof time, "%02d:%02d:%02d", g_date_time_get_hour(sent),
-                          g_date_time_get_minute(sent), g_date_time_get_second(sent));
+            std::snprintf(time, sizeof time, "%02d:%02d:%02d", g_date_time_get_hour(sent), g_date_time_get_minute(sent),
+                          g_date_time_get_second(sent));
             r.time = time;
             r.kind = dating::evidence::kEmailSent;
             r.source = "e-mail sent date";

@@ -65,7 +65,7 @@ int sourceSeek(std::int64_t position, void* user)
 heif_reader_grow_status sourceGrow(std::int64_t target, void* user)
 {
     return target <= static_cast<Source*>(user)->size ? heif_reader_grow_status_size_reached
-                                                       : heif_reader_grow_status_size_beyond_eof;
+                                                      : heif_reader_grow_status_size_beyond_eof;
 }
 
 const heif_reader kReader = {1, sourcePosition, sourceRead, sourceSeek, sourceGrow};
@@ -90,8 +90,7 @@ std::string block(const heif_image_handle* handle, heif_item_id id)
 
 bool tiffHeader(const std::string& data, std::size_t at)
 {
-    return data.size() >= at + 8
-        && (data.compare(at, 4, "II*\0", 4) == 0 || data.compare(at, 4, "MM\0*", 4) == 0);
+    return data.size() >= at + 8 && (data.compare(at, 4, "II*\0", 4) == 0 || data.compare(at, 4, "MM\0*", 4) == 0);
 }
 
 // An Exif item starts with the offset of the TIFF header past its first four
@@ -100,8 +99,9 @@ std::string tiffPart(const std::string& item)
 {
     if (item.size() < 12)
         return {};
-    const std::uint32_t offset = (std::uint32_t(std::uint8_t(item[0])) << 24) | (std::uint32_t(std::uint8_t(item[1])) << 16)
-                               | (std::uint32_t(std::uint8_t(item[2])) << 8) | std::uint8_t(item[3]);
+    const std::uint32_t offset = (std::uint32_t(std::uint8_t(item[0])) << 24) |
+                                 (std::uint32_t(std::uint8_t(item[1])) << 16) |
+                                 (std::uint32_t(std::uint8_t(item[2])) << 8) | std::uint8_t(item[3]);
     if (offset <= item.size() - 4 && tiffHeader(item, 4 + offset))
         return item.substr(4 + offset);
     if (item.compare(4, 6, "Exif\0\0", 6) == 0 && tiffHeader(item, 10))

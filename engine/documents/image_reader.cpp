@@ -21,8 +21,8 @@ namespace {
 using namespace dating;
 
 constexpr std::string_view kImageExtensions[] = {
-    ".jpg", ".jpeg", ".tif", ".tiff", ".png",  ".webp",  ".dng",  ".cr2",  ".nef", ".arw", ".orf", ".rw2", ".pef",
-    ".srw", ".raf",  ".jp2", ".gif",  ".bmp",  ".crw",   ".mrw",  ".heic", ".heics", ".heif", ".avif", ".jxl"};
+    ".jpg", ".jpeg", ".tif", ".tiff", ".png", ".webp", ".dng", ".cr2",  ".nef",   ".arw",  ".orf",  ".rw2", ".pef",
+    ".srw", ".raf",  ".jp2", ".gif",  ".bmp", ".crw",  ".mrw", ".heic", ".heics", ".heif", ".avif", ".jxl"};
 
 constexpr const char* kUnreadable = "The photo's metadata could not be read.";
 constexpr const char* kSidecarUnreadable = "The photo's XMP sidecar could not be read.";
@@ -63,8 +63,8 @@ std::string trimmed(std::string s)
     return s.substr(i);
 }
 
-void addExif(const Exiv2::ExifData& exif, const char* field, const char* label, const char* subsec,
-             const char* offset, int strength, DocumentReading& out)
+void addExif(const Exiv2::ExifData& exif, const char* field, const char* label, const char* subsec, const char* offset,
+             int strength, DocumentReading& out)
 {
     const std::string raw = exifText(exif, field);
     const auto stamp = parseExifStamp(raw);
@@ -141,8 +141,8 @@ void addGps(const Exiv2::ExifData& exif, DocumentReading& out)
 
 void addCamera(const Exiv2::ExifData& exif, DocumentReading& out)
 {
-    const std::string camera
-        = cameraName(trimmed(exifText(exif, "Exif.Image.Make")), trimmed(exifText(exif, "Exif.Image.Model")));
+    const std::string camera = cameraName(trimmed(exifText(exif, "Exif.Image.Make")),
+                                          trimmed(exifText(exif, "Exif.Image.Model")));
     if (!camera.empty())
         out.fields["camera"] = camera;
 }
@@ -328,8 +328,7 @@ void addSidecar(const FileFacts& file, DocumentReading& out)
             out.notes.emplace_back(kSidecarUnreadable);
             return;
         }
-        addXmp(xmp, "photo metadata (XMP sidecar)", "XMP sidecar " + path->filename().string(), kSidecarStrength,
-               out);
+        addXmp(xmp, "photo metadata (XMP sidecar)", "XMP sidecar " + path->filename().string(), kSidecarStrength, out);
     } catch (const std::exception&) {
         out.notes.emplace_back(kSidecarUnreadable);
     }
@@ -341,8 +340,8 @@ public:
 
     bool accepts(const FileFacts& file) const override
     {
-        return std::find(std::begin(kImageExtensions), std::end(kImageExtensions), file.ext)
-            != std::end(kImageExtensions);
+        return std::find(std::begin(kImageExtensions), std::end(kImageExtensions), file.ext) !=
+               std::end(kImageExtensions);
     }
 
     void read(const FileFacts& file, DocumentReading& out, const std::atomic<bool>&) const override

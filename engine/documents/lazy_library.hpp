@@ -13,8 +13,7 @@ public:
     bool loaded() const { return handle_ != nullptr; }
 
     // Sets `out` to the function named `symbol`; false when it is missing.
-    template <typename F>
-    bool resolve(const char* symbol, F& out) const
+    template <typename F> bool resolve(const char* symbol, F& out) const
     {
         out = handle_ ? reinterpret_cast<F>(dlsym(handle_, symbol)) : nullptr;
         return out != nullptr;

@@ -8,8 +8,8 @@ namespace dw::engine::documents {
 
 namespace {
 
-constexpr std::uint8_t kInk = 128;   // darker than this is ink
-constexpr double kBand = 0.12;       // the cut is looked for this share of the height either side
+constexpr std::uint8_t kInk = 128; // darker than this is ink
+constexpr double kBand = 0.12;     // the cut is looked for this share of the height either side
 
 } // namespace
 

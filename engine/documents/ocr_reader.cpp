@@ -31,13 +31,14 @@ namespace dw::engine::documents {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kImageExtensions = {".jpg", ".jpeg", ".png", ".tif", ".tiff", ".bmp", ".webp"};
+constexpr std::array<std::string_view, 7> kImageExtensions = {".jpg",  ".jpeg", ".png", ".tif",
+                                                              ".tiff", ".bmp",  ".webp"};
 constexpr double kRenderDpi = 200.0;
-constexpr int kLongestSide = 2600;    // larger images are scaled down first
-constexpr double kTopShare = 0.4;     // the region read first
-constexpr int kLabelledScore = 80;  // weaker labels ("on …") do not end a page
+constexpr int kLongestSide = 2600; // larger images are scaled down first
+constexpr double kTopShare = 0.4;  // the region read first
+constexpr int kLabelledScore = 80; // weaker labels ("on …") do not end a page
 constexpr int kPages = 2;
-constexpr int kSmallest = 40;         // pictures smaller than this hold no readable page
+constexpr int kSmallest = 40; // pictures smaller than this hold no readable page
 
 std::atomic<bool> ocrOn{true};
 
@@ -113,7 +114,8 @@ bool labelledDateIn(const std::string& text)
 {
     const auto scored = dating::scoreTextDates(text, dating::DayOrder::Auto);
     return std::any_of(scored.begin(), scored.end(), [](const dating::ScoredDate& d) {
-        return (d.kind == dating::evidence::kLabelled || d.kind == dating::evidence::kExecution) && d.score >= kLabelledScore;
+        return (d.kind == dating::evidence::kLabelled || d.kind == dating::evidence::kExecution) &&
+               d.score >= kLabelledScore;
     });
 }
 
@@ -190,8 +192,8 @@ void put(const std::filesystem::path& entry, const std::string& text)
     std::filesystem::permissions(entry.parent_path().parent_path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace, error);
     // Written aside and moved in, so a reader never sees half an entry.
-    const auto partial = entry.parent_path() / (".partial-" + std::to_string(::getpid()) + "-" +
-                                                entry.filename().string());
+    const auto partial = entry.parent_path() /
+                         (".partial-" + std::to_string(::getpid()) + "-" + entry.filename().string());
     {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         out << text;
@@ -218,8 +220,8 @@ public:
     {
         if (!ocrOn.load(std::memory_order_relaxed))
             return false;
-        return file.ext == ".pdf" || file.ext == ".djvu" || file.ext == ".djv"
-            || std::find(kImageExtensions.begin(), kImageExtensions.end(), file.ext) != kImageExtensions.end();
+        return file.ext == ".pdf" || file.ext == ".djvu" || file.ext == ".djv" ||
+               std::find(kImageExtensions.begin(), kImageExtensions.end(), file.ext) != kImageExtensions.end();
     }
 
     std::string_view failureText() const override { return "The scanned page could not be recognised."; }
@@ -255,7 +257,9 @@ private:
                 return;
             }
             tesseract::TessBaseAPI& api = *lease.api;
-            text = djvu ? readDjvu(api, file, abandon) : pdf ? readPdf(api, file, abandon) : readPage(api, image, 0, abandon);
+            text = djvu  ? readDjvu(api, file, abandon)
+                   : pdf ? readPdf(api, file, abandon)
+                         : readPage(api, image, 0, abandon);
             if (abandon.load(std::memory_order_relaxed))
                 return; // cut short: neither used nor kept
             ocr_cache::put(entry, hasText(text) ? text : std::string());
@@ -326,8 +330,8 @@ private:
             const poppler::image image = renderer.render_page(page.get(), kRenderDpi, kRenderDpi);
             if (!image.is_valid() || image.width() < kSmallest || image.height() < kSmallest)
                 continue;
-            const GreyPage grey{reinterpret_cast<const std::uint8_t*>(image.const_data()), image.width(), image.height(),
-                                image.bytes_per_row(), static_cast<int>(kRenderDpi)};
+            const GreyPage grey{reinterpret_cast<const std::uint8_t*>(image.const_data()), image.width(),
+                                image.height(), image.bytes_per_row(), static_cast<int>(kRenderDpi)};
             if (!readPagedOnto(api, grey, abandon, text))
                 break;
         }
@@ -358,7 +362,10 @@ private:
 
 } // namespace
 
-std::filesystem::path ocrCacheFolder() { return ocr_cache::folder(); }
+std::filesystem::path ocrCacheFolder()
+{
+    return ocr_cache::folder();
+}
 
 void setOcrEnabled(bool on)
 {

@@ -97,8 +97,8 @@ bool parseXml(std::string_view xml, void* data, XML_StartElementHandler start, X
     XML_SetUserData(parser, data);
     XML_SetElementHandler(parser, start, end);
     XML_SetCharacterDataHandler(parser, chars);
-    const bool parsed
-        = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), complete ? XML_TRUE : XML_FALSE) == XML_STATUS_OK;
+    const bool parsed = XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), complete ? XML_TRUE : XML_FALSE) ==
+                        XML_STATUS_OK;
     XML_ParserFree(parser);
     return parsed;
 }
@@ -115,11 +115,14 @@ struct TextCollector {
         const char* colon = std::strrchr(name, ':');
         return colon ? colon + 1 : name;
     }
-    static bool textElement(std::string_view n) { return n == "t" || n == "p" || n == "h" || n == "span" || n == "s" || n == "v"; }
+    static bool textElement(std::string_view n)
+    {
+        return n == "t" || n == "p" || n == "h" || n == "span" || n == "s" || n == "v";
+    }
     static bool breakElement(std::string_view n)
     {
-        return n == "p" || n == "h" || n == "tr" || n == "row" || n == "br" || n == "tab" || n == "line-break"
-            || n == "div" || n == "li" || n == "title" || n == "h1" || n == "h2" || n == "h3" || n == "si";
+        return n == "p" || n == "h" || n == "tr" || n == "row" || n == "br" || n == "tab" || n == "line-break" ||
+               n == "div" || n == "li" || n == "title" || n == "h1" || n == "h2" || n == "h3" || n == "si";
     }
 };
 
@@ -314,8 +317,8 @@ void XMLCALL bookEnd(void* data, const char*)
     const std::string& n = b->path.back();
     if (n == "book-title" && b->path.size() >= 2 && b->path[b->path.size() - 2] == "title-info" && b->title.empty())
         b->title = b->text;
-    else if ((n == "first-name" || n == "middle-name" || n == "last-name") && b->under("title-info", "author")
-             && !b->authorDone && !b->text.empty())
+    else if ((n == "first-name" || n == "middle-name" || n == "last-name") && b->under("title-info", "author") &&
+             !b->authorDone && !b->text.empty())
         b->authorParts += (b->authorParts.empty() ? "" : " ") + b->text;
     else if (n == "author" && b->path.size() >= 2 && b->path[b->path.size() - 2] == "title-info")
         b->authorDone = !b->authorParts.empty();
@@ -358,8 +361,8 @@ public:
 
     bool accepts(const FileFacts& file) const override
     {
-        return std::find(kExtensions.begin(), kExtensions.end(), file.ext) != kExtensions.end()
-            || std::find(kFlatExtensions.begin(), kFlatExtensions.end(), file.ext) != kFlatExtensions.end();
+        return std::find(kExtensions.begin(), kExtensions.end(), file.ext) != kExtensions.end() ||
+               std::find(kFlatExtensions.begin(), kFlatExtensions.end(), file.ext) != kFlatExtensions.end();
     }
 
     std::string_view failureText() const override { return "The document could not be read; it may be damaged."; }
@@ -479,8 +482,8 @@ private:
             // The machine-readable value, else the element's own text when it is one.
             const std::string& date = info.date.empty() ? info.dateText : info.date;
             if (const auto stamp = dating::parseIsoStamp(date); stamp && date.size() >= 10) {
-                out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated,
-                                                         "book properties", dating::confidence::kMedium, 48,
+                out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated, "book properties",
+                                                         dating::confidence::kMedium, 48,
                                                          "document-info date " + date));
             }
             if (!info.title.empty())
@@ -519,9 +522,8 @@ private:
         const auto fields = xmlFields(*opf);
         if (auto it = fields.find("date"); it != fields.end()) {
             if (const auto stamp = dating::parseIsoStamp(it->second)) {
-                out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated,
-                                                         "book properties", dating::confidence::kMedium, 48,
-                                                         "dc:date " + it->second));
+                out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated, "book properties",
+                                                         dating::confidence::kMedium, 48, "dc:date " + it->second));
             }
         }
         if (auto it = fields.find("title"); it != fields.end())

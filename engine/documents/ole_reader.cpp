@@ -45,8 +45,7 @@ constexpr std::uint32_t kMessageCodepage = 0x3FFD0003;
 
 constexpr const char* kOleMagic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
-template <typename T>
-struct GObjectRef {
+template <typename T> struct GObjectRef {
     T* ptr = nullptr;
     explicit GObjectRef(T* p = nullptr) : ptr(p) {}
     GObjectRef(const GObjectRef&) = delete;
@@ -207,8 +206,8 @@ private:
     {
         if (const auto nul = bytes.find('\0'); nul != std::string::npos)
             bytes.resize(nul);
-        if (codepage_ > 0 && codepage_ != 1252 && codepage_ != 65001
-            && !g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) {
+        if (codepage_ > 0 && codepage_ != 1252 && codepage_ != 65001 &&
+            !g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) {
             const std::string from = "CP" + std::to_string(codepage_);
             gsize written = 0;
             if (gchar* converted = g_convert(bytes.data(), static_cast<gssize>(bytes.size()), "UTF-8", from.c_str(),
@@ -436,8 +435,8 @@ public:
 
     bool accepts(const FileFacts& file) const override
     {
-        return file.ext == ".msg"
-            || std::find(kOfficeExtensions.begin(), kOfficeExtensions.end(), file.ext) != kOfficeExtensions.end();
+        return file.ext == ".msg" ||
+               std::find(kOfficeExtensions.begin(), kOfficeExtensions.end(), file.ext) != kOfficeExtensions.end();
     }
 
     std::string_view failureText() const override { return "The document could not be read; it may be damaged."; }

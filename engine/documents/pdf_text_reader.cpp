@@ -48,8 +48,8 @@ public:
             text += pageText(*doc, read);
             text += '\n';
         }
-        while (read < pages && read < kFirstPages + kMorePages && text.size() < kTextLimit
-               && !abandon.load(std::memory_order_relaxed) && dating::findDates(text).empty()) {
+        while (read < pages && read < kFirstPages + kMorePages && text.size() < kTextLimit &&
+               !abandon.load(std::memory_order_relaxed) && dating::findDates(text).empty()) {
             text += pageText(*doc, read++);
             text += '\n';
         }

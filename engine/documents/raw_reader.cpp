@@ -146,11 +146,11 @@ struct RawLibrary {
 
 const RawLibrary& rawLibrary()
 {
-    static const RawLibrary* lib = [] () -> const RawLibrary* {
+    static const RawLibrary* lib = []() -> const RawLibrary* {
         static const LazyLibrary so("libraw_r.so." RAW_STRINGIFY(LIBRAW_SHLIB_CURRENT));
         static RawLibrary api;
-        if (!so.resolve("libraw_init", api.init) || !so.resolve("libraw_open_file", api.openFile)
-            || !so.resolve("libraw_close", api.close))
+        if (!so.resolve("libraw_init", api.init) || !so.resolve("libraw_open_file", api.openFile) ||
+            !so.resolve("libraw_close", api.close))
             return nullptr;
         return &api;
     }();

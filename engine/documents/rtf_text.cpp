@@ -17,20 +17,34 @@ namespace dw::engine::documents {
 namespace {
 
 // Groups whose text is not the document's body.
-constexpr std::string_view kSkipped[] = {
-    "colortbl", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-    "footerr", "footerf", "fldinst", "nonshppict", "shpinst", "sp", "xe", "tc", "bkmkstart", "bkmkend", "themedata",
-    "colorschememapping", "datastore", "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator",
-    "xmlnstbl", "filetbl", "revtbl", "pgdsctbl", "userprops", "template", "private", "atnid", "atnauthor", "docvar"};
+constexpr std::string_view kSkipped[] = {"colortbl",  "stylesheet",
+                                         "pict",      "object",
+                                         "header",    "headerl",
+                                         "headerr",   "headerf",
+                                         "footer",    "footerl",
+                                         "footerr",   "footerf",
+                                         "fldinst",   "nonshppict",
+                                         "shpinst",   "sp",
+                                         "xe",        "tc",
+                                         "bkmkstart", "bkmkend",
+                                         "themedata", "colorschememapping",
+                                         "datastore", "latentstyles",
+                                         "listtable", "listoverridetable",
+                                         "rsidtbl",   "generator",
+                                         "xmlnstbl",  "filetbl",
+                                         "revtbl",    "pgdsctbl",
+                                         "userprops", "template",
+                                         "private",   "atnid",
+                                         "atnauthor", "docvar"};
 
 // The text is read this far.
 constexpr std::size_t kTextLimit = 256 * 1024;
 
 // Control words that stand for a character.
 constexpr std::pair<std::string_view, std::string_view> kSymbols[] = {
-    {"tab", " "},          {"cell", " "},          {"emspace", " "},      {"enspace", " "},
-    {"qmspace", " "},      {"emdash", "\u2014"},   {"endash", "\u2013"},  {"lquote", "\u2018"},
-    {"rquote", "\u2019"},  {"ldblquote", "\u201C"}, {"rdblquote", "\u201D"}, {"bullet", "\u2022"}};
+    {"tab", " "},         {"cell", " "},           {"emspace", " "},        {"enspace", " "},
+    {"qmspace", " "},     {"emdash", "\u2014"},    {"endash", "\u2013"},    {"lquote", "\u2018"},
+    {"rquote", "\u2019"}, {"ldblquote", "\u201C"}, {"rdblquote", "\u201D"}, {"bullet", "\u2022"}};
 
 // Where the text of a group goes.
 enum class Dest { Body, Skip, FontTable, Info, Title, Author, Created, InfoOther };
@@ -46,21 +60,36 @@ struct State {
 int codePageOfCharset(long charset, int fallback)
 {
     switch (charset) {
-    case 77: return 10000;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    default: return fallback; // ANSI, default, symbol: the document's own page
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    default:
+        return fallback; // ANSI, default, symbol: the document's own page
     }
 }
 
@@ -175,10 +204,14 @@ private:
         if (state().htmlOnly)
             return nullptr;
         switch (state().dest) {
-        case Dest::Body: return &doc_.text;
-        case Dest::Title: return &doc_.title;
-        case Dest::Author: return &doc_.author;
-        default: return nullptr;
+        case Dest::Body:
+            return &doc_.text;
+        case Dest::Title:
+            return &doc_.title;
+        case Dest::Author:
+            return &doc_.author;
+        default:
+            return nullptr;
         }
     }
 
@@ -255,8 +288,8 @@ private:
             return;
         }
         if (d == '\'') {
-            if (i_ + 2 < rtf_.size() && std::isxdigit(static_cast<unsigned char>(rtf_[i_ + 1]))
-                && std::isxdigit(static_cast<unsigned char>(rtf_[i_ + 2]))) {
+            if (i_ + 2 < rtf_.size() && std::isxdigit(static_cast<unsigned char>(rtf_[i_ + 1])) &&
+                std::isxdigit(static_cast<unsigned char>(rtf_[i_ + 2]))) {
                 const auto v = std::stoi(std::string(rtf_.substr(i_ + 1, 2)), nullptr, 16);
                 put(static_cast<char>(v));
             }
@@ -336,12 +369,18 @@ private:
         }
         if (s.dest == Dest::Created) {
             if (hasParam) {
-                if (word == "yr") year_ = param;
-                else if (word == "mo") month_ = param;
-                else if (word == "dy") day_ = param;
-                else if (word == "hr") hour_ = param;
-                else if (word == "min") minute_ = param;
-                else if (word == "sec") second_ = param;
+                if (word == "yr")
+                    year_ = param;
+                else if (word == "mo")
+                    month_ = param;
+                else if (word == "dy")
+                    day_ = param;
+                else if (word == "hr")
+                    hour_ = param;
+                else if (word == "min")
+                    minute_ = param;
+                else if (word == "sec")
+                    second_ = param;
             }
             return;
         }

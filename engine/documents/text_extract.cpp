@@ -74,7 +74,8 @@ std::string toUtf8(std::string_view bytes)
 {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
         bytes.remove_prefix(3);
-    if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
         const bool little = bytes[0] == '\xFF';
         std::string out;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -120,7 +121,8 @@ std::string textFromHtml(std::string_view html)
             std::string tag = lowerAscii(html.substr(i + 1, end - i - 1));
             const bool closing = !tag.empty() && tag[0] == '/';
             std::string name;
-            for (std::size_t k = closing ? 1 : 0; k < tag.size() && std::isalnum(static_cast<unsigned char>(tag[k])); ++k)
+            for (std::size_t k = closing ? 1 : 0; k < tag.size() && std::isalnum(static_cast<unsigned char>(tag[k]));
+                 ++k)
                 name += tag[k];
             i = end + 1;
             if (!closing && (name == "script" || name == "style" || name == "head")) {
@@ -137,7 +139,8 @@ std::string textFromHtml(std::string_view html)
                 }
                 if (name == "head") {
                     // Keep the title.
-                    const std::string head = lowerAscii(html.substr(i, (at == std::string_view::npos ? html.size() : at) - i));
+                    const std::string head = lowerAscii(
+                        html.substr(i, (at == std::string_view::npos ? html.size() : at) - i));
                     if (const auto t = head.find("<title"); t != std::string::npos) {
                         const auto b = head.find('>', t);
                         const auto e = head.find("</title", t);
@@ -155,9 +158,10 @@ std::string textFromHtml(std::string_view html)
                 }
                 continue;
             }
-            static const char* blocks[] = {"p", "div", "br", "tr", "li", "h1", "h2", "h3", "h4", "h5", "h6",
-                                           "table", "td", "th", "title", "section", "article", "header",
-                                           "footer", "blockquote", "pre", "hr", "ul", "ol", "dt", "dd"};
+            static const char* blocks[] = {"p",     "div",     "br",      "tr",     "li",     "h1",         "h2",
+                                           "h3",    "h4",      "h5",      "h6",     "table",  "td",         "th",
+                                           "title", "section", "article", "header", "footer", "blockquote", "pre",
+                                           "hr",    "ul",      "ol",      "dt",     "dd"};
             for (const char* b : blocks) {
                 if (name == b) {
                     out += (name == "td" || name == "th") ? ' ' : '\n';
@@ -179,21 +183,36 @@ std::string textFromHtml(std::string_view html)
                     } catch (...) {
                         cp = 0;
                     }
-                } else if (ent == "amp") cp = '&';
-                else if (ent == "lt") cp = '<';
-                else if (ent == "gt") cp = '>';
-                else if (ent == "quot") cp = '"';
-                else if (ent == "apos") cp = '\'';
-                else if (ent == "nbsp") cp = ' ';
-                else if (ent == "ndash") cp = 0x2013;
-                else if (ent == "mdash") cp = 0x2014;
-                else if (ent == "auml") cp = 0xE4;
-                else if (ent == "ouml") cp = 0xF6;
-                else if (ent == "uuml") cp = 0xFC;
-                else if (ent == "eacute") cp = 0xE9;
-                else if (ent == "egrave") cp = 0xE8;
-                else if (ent == "ccedil") cp = 0xE7;
-                else if (ent == "szlig") cp = 0xDF;
+                } else if (ent == "amp")
+                    cp = '&';
+                else if (ent == "lt")
+                    cp = '<';
+                else if (ent == "gt")
+                    cp = '>';
+                else if (ent == "quot")
+                    cp = '"';
+                else if (ent == "apos")
+                    cp = '\'';
+                else if (ent == "nbsp")
+                    cp = ' ';
+                else if (ent == "ndash")
+                    cp = 0x2013;
+                else if (ent == "mdash")
+                    cp = 0x2014;
+                else if (ent == "auml")
+                    cp = 0xE4;
+                else if (ent == "ouml")
+                    cp = 0xF6;
+                else if (ent == "uuml")
+                    cp = 0xFC;
+                else if (ent == "eacute")
+                    cp = 0xE9;
+                else if (ent == "egrave")
+                    cp = 0xE8;
+                else if (ent == "ccedil")
+                    cp = 0xE7;
+                else if (ent == "szlig")
+                    cp = 0xDF;
                 if (cp != 0 && cp < 0x110000) {
                     appendUtf8(out, cp);
                     i = semi + 1;

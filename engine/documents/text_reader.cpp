@@ -19,8 +19,8 @@ constexpr std::size_t kReadLimit = 256 * 1024;
 // its first word; they are skipped, not decoded, so more of it is read.
 constexpr std::size_t kRtfReadLimit = 16 * 1024 * 1024;
 
-constexpr std::array<std::string_view, 11> kPlain = {".txt", ".text", ".md", ".markdown", ".csv", ".tsv",
-                                                     ".log", ".rst", ".org", ".asc", ".nfo"};
+constexpr std::array<std::string_view, 11> kPlain = {".txt", ".text", ".md",  ".markdown", ".csv", ".tsv",
+                                                     ".log", ".rst",  ".org", ".asc",      ".nfo"};
 constexpr std::array<std::string_view, 4> kHtml = {".html", ".htm", ".xhtml", ".mht"};
 
 bool oneOf(std::string_view ext, const auto& list)
@@ -38,8 +38,8 @@ public:
 
     bool accepts(const FileFacts& file) const override
     {
-        return oneOf(file.ext, kPlain) || oneOf(file.ext, kHtml) || file.ext == ".rtf" || file.ext == ".ps"
-            || file.ext == ".eps";
+        return oneOf(file.ext, kPlain) || oneOf(file.ext, kHtml) || file.ext == ".rtf" || file.ext == ".ps" ||
+               file.ext == ".eps";
     }
 
     std::string_view failureText() const override { return "The text could not be read."; }
@@ -65,9 +65,8 @@ private:
     {
         RtfDocument rtf = readRtf(raw);
         if (const auto stamp = dating::parseIsoStamp(rtf.created); stamp && !rtf.created.empty()) {
-            out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated,
-                                                     "document properties", dating::confidence::kMedium, 48,
-                                                     "RTF creatim " + rtf.created));
+            out.dates.push_back(dating::stampReading(*stamp, dating::evidence::kMetadataCreated, "document properties",
+                                                     dating::confidence::kMedium, 48, "RTF creatim " + rtf.created));
         }
         const auto trimmed = [](std::string s) {
             while (!s.empty() && (s.back() == ' ' || s.back() == ';'))

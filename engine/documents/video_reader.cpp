@@ -26,9 +26,9 @@ namespace dw::engine::documents {
 
 namespace {
 
-constexpr std::array<std::string_view, 20> kExtensions = {
-    ".mp4", ".mov", ".m4v", ".3gp", ".3g2", ".qt",  ".avi", ".wmv", ".asf", ".mkv",
-    ".webm", ".mts", ".m2ts", ".m2t", ".mod", ".tod", ".mpg", ".mpeg", ".vob", ".flv"};
+constexpr std::array<std::string_view, 20> kExtensions = {".mp4", ".mov", ".m4v", ".3gp",  ".3g2", ".qt",   ".avi",
+                                                          ".wmv", ".asf", ".mkv", ".webm", ".mts", ".m2ts", ".m2t",
+                                                          ".mod", ".tod", ".mpg", ".mpeg", ".vob", ".flv"};
 
 // The demuxers a video is read with.
 constexpr const char* kFormats = "mov,matroska,avi,asf,mpegts,mpeg,flv";
@@ -63,13 +63,15 @@ const MediaLibrary* loadMediaLibrary()
     static const LazyLibrary format("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR));
     static MediaLibrary lib;
     decltype(&av_log_set_level) setLogLevel = nullptr;
-    const bool ok = format.resolve("avformat_alloc_context", lib.allocContext)
-        && format.resolve("avformat_open_input", lib.openInput)
-        && format.resolve("avformat_close_input", lib.closeInput) && format.resolve("av_read_frame", lib.readFrame)
-        && util.resolve("av_dict_get", lib.dictGet) && util.resolve("av_dict_set", lib.dictSet)
-        && util.resolve("av_dict_free", lib.dictFree) && util.resolve("av_log_set_level", setLogLevel)
-        && codec.resolve("av_packet_alloc", lib.packetAlloc) && codec.resolve("av_packet_unref", lib.packetUnref)
-        && codec.resolve("av_packet_free", lib.packetFree);
+    const bool ok = format.resolve("avformat_alloc_context", lib.allocContext) &&
+                    format.resolve("avformat_open_input", lib.openInput) &&
+                    format.resolve("avformat_close_input", lib.closeInput) &&
+                    format.resolve("av_read_frame", lib.readFrame) && util.resolve("av_dict_get", lib.dictGet) &&
+                    util.resolve("av_dict_set", lib.dictSet) && util.resolve("av_dict_free", lib.dictFree) &&
+                    util.resolve("av_log_set_level", setLogLevel) &&
+                    codec.resolve("av_packet_alloc", lib.packetAlloc) &&
+                    codec.resolve("av_packet_unref", lib.packetUnref) &&
+                    codec.resolve("av_packet_free", lib.packetFree);
     if (!ok)
         return nullptr;
     setLogLevel(AV_LOG_QUIET);
@@ -213,8 +215,8 @@ std::optional<dating::Stamp> mdpmStamp(const unsigned char* p, std::size_t n)
         return std::nullopt;
     const int century = bcd(first[1]), year = bcd(first[2]), month = bcd(first[3]);
     const int day = bcd(second[0]), hour = bcd(second[1]), minute = bcd(second[2]), sec = bcd(second[3]);
-    if (century < 0 || year < 0 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || sec < 0 || sec > 60)
+    if (century < 0 || year < 0 || month < 1 || day < 1 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        sec < 0 || sec > 60)
         return std::nullopt;
     dating::Stamp s;
     s.date = {century * 100 + year, month, day};
@@ -248,8 +250,8 @@ bool addCamcorderTime(const MediaLibrary& av, AVFormatContext* ctx, const std::a
         if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
             if (const auto stamp = mdpmStamp(packet->data, static_cast<std::size_t>(packet->size))) {
                 addStamp(*stamp, 85,
-                         "Camcorder recorded " + dating::toIso(stamp->date) + " " + stamp->time
-                             + (stamp->offset.empty() ? "" : " " + stamp->offset),
+                         "Camcorder recorded " + dating::toIso(stamp->date) + " " + stamp->time +
+                             (stamp->offset.empty() ? "" : " " + stamp->offset),
                          out);
                 found = true;
             }

@@ -155,8 +155,7 @@ struct Journal::Statements {
           hash(store.prepare("UPDATE changes SET content_hash = ? WHERE id = ?")),
           confirm(store.prepare("UPDATE changes SET state = 'done', target = ?, ts = ? WHERE id = ?")),
           fail(store.prepare("UPDATE changes SET state = 'failed', error = ? WHERE id = ?"))
-    {
-    }
+    {}
     Statement mode, intend, hash, confirm, fail;
     std::int64_t runId = 0;
     std::string kind; // of the changes of `runId`
@@ -267,8 +266,8 @@ int Journal::recover()
                               " WHERE c.state = 'pending' ORDER BY c.id");
         while (s.step())
             pending.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getText(3), s.getOptionalInt(4),
-                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7),
-                               s.getOptionalText(8), kindOf(s.getText(9))});
+                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7), s.getOptionalText(8),
+                               kindOf(s.getText(9))});
     }
 
     // A file another copy is known to have become is not this copy, even with
@@ -294,7 +293,8 @@ int Journal::recover()
         std::optional<fs::path> landed;
         // A copy whose hash was never journalled never got a name.
         const bool known = p.dev && p.ino; // a made file of an earlier build: by its hash
-        const bool mayHaveLanded = p.mode == "in_place" || (p.kind == "created" && known) || (p.hash && !p.hash->empty());
+        const bool mayHaveLanded = p.mode == "in_place" || (p.kind == "created" && known) ||
+                                   (p.hash && !p.hash->empty());
         for (int n = 1; mayHaveLanded && n <= kRecoverySearch && !landed; ++n) {
             const fs::path candidate = folder / numberedName(name, n);
             const auto id = identityOf(candidate);
@@ -418,14 +418,15 @@ UndoOutcome Journal::undo(std::int64_t runId)
                 }
                 // Only the file that was renamed is put back.
                 if (d.dev && d.ino &&
-                    (static_cast<std::int64_t>(now.st_dev) != *d.dev || static_cast<std::int64_t>(now.st_ino) != *d.ino)) {
+                    (static_cast<std::int64_t>(now.st_dev) != *d.dev ||
+                     static_cast<std::int64_t>(now.st_ino) != *d.ino)) {
                     out.errors.push_back(target.filename().string() +
                                          " is not the file that was renamed; it is left alone.");
                     continue;
                 }
                 if (!renameNoReplace(folder, target.filename().string(), source.filename().string())) {
-                    out.errors.push_back(source.filename().string() + " is taken again; " +
-                                         target.filename().string() + " keeps its new name.");
+                    out.errors.push_back(source.filename().string() + " is taken again; " + target.filename().string() +
+                                         " keeps its new name.");
                     continue;
                 }
             } catch (const FileError& e) {

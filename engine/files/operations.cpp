@@ -24,13 +24,25 @@ namespace dw::engine::files {
 
 namespace {
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err)
+{
+    return std::strerror(err);
+}
 
 // Closes a descriptor on every path out.
 struct Fd {
     int fd = -1;
-    ~Fd() { if (fd >= 0) ::close(fd); }
-    int release() { int f = fd; fd = -1; return f; }
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release()
+    {
+        int f = fd;
+        fd = -1;
+        return f;
+    }
 };
 
 std::string randomSuffix()
@@ -183,8 +195,8 @@ Folder Folder::below(const std::string& relDir, bool create) const
         if (fd < 0) {
             const int err = errno;
             struct stat st {};
-            if (err == ELOOP || (::fstatat(folder.fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-                                 S_ISLNK(st.st_mode)))
+            if (err == ELOOP ||
+                (::fstatat(folder.fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)))
                 throw FileError("The folder " + shown.string() + " is a link; nothing is written through it.");
             throw FileError("Cannot open the folder " + shown.string() + ": " + errnoText(err) + ".");
         }
@@ -256,7 +268,10 @@ fs::path renameInto(const fs::path& source, const fs::path& folder, const std::s
     return renameInto(Folder::open(folder), source.filename().string(), name);
 }
 
-TemporaryCopy::~TemporaryCopy() { discard(); }
+TemporaryCopy::~TemporaryCopy()
+{
+    discard();
+}
 
 TemporaryCopy::TemporaryCopy(TemporaryCopy&& other) noexcept
     : folder_(other.folder_), source_(std::move(other.source_)), name_(std::move(other.name_)),
@@ -358,7 +373,10 @@ void TemporaryCopy::flushed()
         throw FileError("Cannot write the copy of " + source_.string() + ": " + errnoText(errno) + ".");
 }
 
-bool flushFileSystem(const Folder& folder) { return ::syncfs(folder.fd()) == 0; }
+bool flushFileSystem(const Folder& folder)
+{
+    return ::syncfs(folder.fd()) == 0;
+}
 
 void TemporaryCopy::discard()
 {
@@ -370,7 +388,10 @@ void TemporaryCopy::discard()
     name_.clear();
 }
 
-void TemporaryCopy::release() { name_.clear(); }
+void TemporaryCopy::release()
+{
+    name_.clear();
+}
 
 fs::path copyInto(const fs::path& source, const Folder& folder, const std::string& name,
                   const BeforePublish& beforePublish)

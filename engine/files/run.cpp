@@ -215,8 +215,7 @@ class Batch {
 public:
     Batch(Store& store, Journal& journal, RunState& state, std::int64_t runId, bool copying, int& seq)
         : store_(store), journal_(journal), state_(state), runId_(runId), copying_(copying), seq_(seq)
-    {
-    }
+    {}
 
     // Journals the intents, together with the hashes of the `previous` batch
     // still in flight; copies are written and left flushing.
@@ -427,7 +426,8 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
     Journal journal(store);
     std::int64_t runId = 0;
     try {
-        runId = journal.beginRun(order.mode, order.task, copying ? order.output.string() : std::string(), createdOutput);
+        runId = journal.beginRun(order.mode, order.task, copying ? order.output.string() : std::string(),
+                                 createdOutput);
     } catch (const StoreError& e) {
         addError(state, std::string("Cannot record the run: ") + e.what());
         finish(state, "error");
@@ -463,8 +463,10 @@ void performRun(Store& store, const RunOrder& order, RunState& state)
         for (const Step& file : flight.steps) {
             if (!file.final)
                 continue;
-            const Placed placed{*file.item, static_cast<std::size_t>(file.item - order.items.data()), *file.final,
-                                *file.folder, journal, runId, seq, report};
+            const Placed placed{*file.item,  static_cast<std::size_t>(file.item - order.items.data()),
+                                *file.final, *file.folder,
+                                journal,     runId,
+                                seq,         report};
             for (const auto& step : order.outputs) {
                 try {
                     step->placed(placed);

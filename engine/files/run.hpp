@@ -42,7 +42,7 @@ struct Placed {
     const Folder& folder; // the folder it is in, opened without following links
     Journal& journal;
     std::int64_t runId;
-    int& seq;                                      // the journal's next sequence number
+    int& seq;                                     // the journal's next sequence number
     std::function<void(std::string line)> report; // one line in the run's errors
 };
 
@@ -89,7 +89,7 @@ struct RunState {
     std::atomic<int> total{0};
     std::atomic<bool> stop{false};
 
-    std::mutex mutex; // guards the fields below
+    std::mutex mutex;              // guards the fields below
     std::string phase = "running"; // then "finished", "cancelled" or "error"
     std::string stage;
     std::vector<std::string> errors;        // one line per file that failed

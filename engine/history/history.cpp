@@ -112,12 +112,11 @@ Json historyReply(Store& store, const std::string& periodKey)
 
     Json runs = Json::array();
     {
-        auto s = store.query(
-            "SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
-            " r.handled, r.live,"
-            " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1)"
-            " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
-            p.since, kRunsListed);
+        auto s = store.query("SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
+                             " r.handled, r.live,"
+                             " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1)"
+                             " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
+                             p.since, kRunsListed);
         while (s.step()) {
             const std::string mode = s.getText(2);
             const std::int64_t count = s.getInt(7), live = s.getInt(8);

@@ -221,7 +221,8 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
         if (created && *created && !output.empty() && fs::is_directory(output, ec) && fs::is_empty(output, ec))
             fs::remove(output, ec);
     }
-    const auto left = store.queryInt("SELECT COUNT(*) FROM changes WHERE run_id = ? AND state = 'done' AND kind NOT IN " kMadeKinds, runId);
+    const auto left = store.queryInt(
+        "SELECT COUNT(*) FROM changes WHERE run_id = ? AND state = 'done' AND kind NOT IN " kMadeKinds, runId);
     if (!left || *left == 0)
         store.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);
     return out;

@@ -12,7 +12,7 @@ class Store;
 namespace dw::engine::history {
 
 struct UndoResult {
-    int undone = 0;  // files put back, or copies removed
+    int undone = 0; // files put back, or copies removed
     // Files left as they are because they changed (the kept ones) or were
     // gone already; a file that met an error is in `errors` only.
     int skipped = 0;

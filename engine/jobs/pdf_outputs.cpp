@@ -28,7 +28,10 @@ const Json& nested(const Json& o, const char* key)
     const auto it = o.find(key);
     return it != o.end() && it->is_object() ? *it : empty;
 }
-bool enabled(const Json& o, const char* key) { return flag(nested(o, key), "enabled"); }
+bool enabled(const Json& o, const char* key)
+{
+    return flag(nested(o, key), "enabled");
+}
 std::string text(const Json& o, const char* key)
 {
     const auto it = o.find(key);
@@ -83,8 +86,8 @@ struct Settings {
 
     bool toolkit() const
     {
-        return metadataPage || metadata || textLayer || split || flatten || !watermark.empty() || pdfa || maxBytes || merge || certify ||
-               password;
+        return metadataPage || metadata || textLayer || split || flatten || !watermark.empty() || pdfa || maxBytes ||
+               merge || certify || password;
     }
 };
 
@@ -166,8 +169,8 @@ public:
         }
         const pdf::Route route = pdf::routeFor(file.final);
         const bool converts = s_.convert && route != pdf::Route::None && route != pdf::Route::Pdf &&
-                              (s_.types.empty() ||
-                               std::find(s_.types.begin(), s_.types.end(), lowerExtension(file.final)) != s_.types.end());
+                              (s_.types.empty() || std::find(s_.types.begin(), s_.types.end(),
+                                                             lowerExtension(file.final)) != s_.types.end());
         if (!converts && !(route == pdf::Route::Pdf && s_.toolkit()))
             return;
         try {
@@ -345,7 +348,8 @@ private:
         pdf::recogniseTextLayer(source, layer);
         if (!entry.empty()) {
             fs::create_directories(cache, ec);
-            const fs::path partial = cache / (".partial-" + std::to_string(::getpid()) + "-" + entry.filename().string());
+            const fs::path partial = cache /
+                                     (".partial-" + std::to_string(::getpid()) + "-" + entry.filename().string());
             fs::copy_file(layer, partial, fs::copy_options::overwrite_existing, ec);
             if (!ec)
                 fs::rename(partial, entry, ec);
@@ -377,8 +381,8 @@ private:
             throw pdf::PdfError("No password was handed to the run, so its PDF was not written.");
         if (s_.password || s_.flatten) {
             const fs::path out = work("protected");
-            pdf::encrypt(current, out, {s_.password ? password_ : std::string(), !s_.password || s_.allowPrinting,
-                                        s_.flatten});
+            pdf::encrypt(current, out,
+                         {s_.password ? password_ : std::string(), !s_.password || s_.allowPrinting, s_.flatten});
             current = out;
         }
         return current;
@@ -392,9 +396,10 @@ private:
     {
         std::int64_t id = 0;
         try {
-            const fs::path final = files::copyInto(made, folder, name, [&](const fs::path& temporary, const std::string&) {
-                id = journal.intendCreated(runId, seq++, temporary, folder.path() / name, facts);
-            });
+            const fs::path final = files::copyInto(
+                made, folder, name, [&](const fs::path& temporary, const std::string&) {
+                    id = journal.intendCreated(runId, seq++, temporary, folder.path() / name, facts);
+                });
             journal.confirm(id, final);
         } catch (const files::FileError& e) {
             if (id != 0)

@@ -56,8 +56,8 @@ std::string folderName(std::string_view path)
 std::string datedFolders(std::string_view path, const std::string& relDir)
 {
     std::string_view dir = folderOf(path);
-    if (!relDir.empty() && dir.size() > relDir.size() && dir.ends_with(relDir)
-        && dir[dir.size() - relDir.size() - 1] == '/')
+    if (!relDir.empty() && dir.size() > relDir.size() && dir.ends_with(relDir) &&
+        dir[dir.size() - relDir.size() - 1] == '/')
         dir = dir.substr(0, dir.size() - relDir.size() - 1);
     const auto slash = dir.rfind('/');
     std::string out(slash == std::string_view::npos ? dir : dir.substr(slash + 1));
@@ -86,8 +86,9 @@ bool validUtf8(std::string_view s)
             if (i + 1 >= n)
                 return false;
             const unsigned char c1 = at(i + 1);
-            const bool first = c == 0xE0 ? (c1 >= 0xA0 && c1 <= 0xBF) : c == 0xED ? (c1 >= 0x80 && c1 <= 0x9F)
-                                                                                   : (c1 & 0xC0) == 0x80;
+            const bool first = c == 0xE0   ? (c1 >= 0xA0 && c1 <= 0xBF)
+                               : c == 0xED ? (c1 >= 0x80 && c1 <= 0x9F)
+                                           : (c1 & 0xC0) == 0x80;
             if (!first || !tail(i + 2))
                 return false;
             i += 3;
@@ -95,8 +96,9 @@ bool validUtf8(std::string_view s)
             if (i + 1 >= n)
                 return false;
             const unsigned char c1 = at(i + 1);
-            const bool first = c == 0xF0 ? (c1 >= 0x90 && c1 <= 0xBF) : c == 0xF4 ? (c1 >= 0x80 && c1 <= 0x8F)
-                                                                                   : (c1 & 0xC0) == 0x80;
+            const bool first = c == 0xF0   ? (c1 >= 0x90 && c1 <= 0xBF)
+                               : c == 0xF4 ? (c1 >= 0x80 && c1 <= 0x8F)
+                                           : (c1 & 0xC0) == 0x80;
             if (!first || !tail(i + 2) || !tail(i + 3))
                 return false;
             i += 4;
@@ -127,13 +129,27 @@ void appendString(std::string& out, std::string_view s)
     } else {
         for (const char ch : s) {
             switch (ch) {
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
             default:
                 if (static_cast<unsigned char>(ch) < 0x20) {
                     char buf[8];

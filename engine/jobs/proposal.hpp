@@ -19,7 +19,7 @@ namespace dw::engine::jobs {
 struct ScanRow {
     documents::FileFacts facts;
     std::string relDir;
-    std::string key;      // stable for the same path
+    std::string key; // stable for the same path
     std::string docClass;
     std::shared_ptr<const documents::DocumentReading> reading; // null when skipped
     bool skipped = false;
@@ -29,8 +29,8 @@ struct ScanRow {
     std::optional<dating::DateReading> chosen;
     std::vector<dating::Concern> dateConcerns; // what the choice of the date left in doubt
     std::vector<std::string> triggered;        // review triggers met, but "undated"
-    std::string contentHash;                    // once compared for duplicates
-    struct ContentFlags {                       // found once, when a trigger first asks
+    std::string contentHash;                   // once compared for duplicates
+    struct ContentFlags {                      // found once, when a trigger first asks
         std::optional<bool> locked, nonEnglish, sensitive;
     } content;
     std::string newName;

@@ -101,8 +101,8 @@ Json RenameSlot::statusResult(const std::function<Json(const Json& batch)>& sugg
     // Keys as a dump orders them. The rows go out as they are written; the
     // slot does not change before the reply has been sent.
     std::string head = "{\"detail\":\"\",\"errors\":" + text(errorsJson()) + ",\"items\":";
-    std::string tail =
-        ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" + text(suggestions_) + "}";
+    std::string tail = ",\"phase\":" + text(Json(phase_)) + ",\"stage\":\"\",\"suggestions\":" + text(suggestions_) +
+                       "}";
     return streamedResult([this, head = std::move(head), tail = std::move(tail)](std::ostream& out) {
         out << head;
         writeRowsJson(out, rows_);

@@ -15,7 +15,10 @@ namespace dw::engine::jobs {
 
 namespace {
 
-bool asBool(const Json& v) { return v.is_boolean() && v.get<bool>(); }
+bool asBool(const Json& v)
+{
+    return v.is_boolean() && v.get<bool>();
+}
 
 std::string lowerAscii(std::string_view s)
 {
@@ -82,7 +85,7 @@ Json effectiveReviewTriggers(const Json& config, const Json& globalTriggers)
 {
     if (config.is_object() && asBool(config.value("review_override", Json())))
         return config.contains("review_triggers") && config["review_triggers"].is_object() ? config["review_triggers"]
-                                                                                            : Json::object();
+                                                                                           : Json::object();
     return globalTriggers.is_object() ? globalTriggers : Json::object();
 }
 
@@ -97,7 +100,10 @@ bool triggerField(const Json& triggers, std::string_view key, std::string_view f
     return value != entry->end() && asBool(*value);
 }
 
-bool triggerOn(const Json& triggers, std::string_view key) { return triggerField(triggers, key, "enabled"); }
+bool triggerOn(const Json& triggers, std::string_view key)
+{
+    return triggerField(triggers, key, "enabled");
+}
 
 bool looksNonEnglish(std::string_view text)
 {
@@ -132,8 +138,10 @@ bool holdsPersonalIdentifiers(std::string_view text)
         return u;
     }();
     for (std::size_t i = 0; i + 15 <= upper.size(); ++i) {
-        if (!(std::isupper(static_cast<unsigned char>(upper[i])) && std::isupper(static_cast<unsigned char>(upper[i + 1])) &&
-              std::isdigit(static_cast<unsigned char>(upper[i + 2])) && std::isdigit(static_cast<unsigned char>(upper[i + 3]))))
+        if (!(std::isupper(static_cast<unsigned char>(upper[i])) &&
+              std::isupper(static_cast<unsigned char>(upper[i + 1])) &&
+              std::isdigit(static_cast<unsigned char>(upper[i + 2])) &&
+              std::isdigit(static_cast<unsigned char>(upper[i + 3]))))
             continue;
         if (i > 0 && std::isalnum(static_cast<unsigned char>(upper[i - 1])))
             continue;
@@ -168,7 +176,8 @@ bool holdsPersonalIdentifiers(std::string_view text)
                           (j == upper.size() || !std::isalnum(static_cast<unsigned char>(upper[j])));
         if (compact.size() == 9 && edge && std::isupper(static_cast<unsigned char>(compact[0])) &&
             std::isupper(static_cast<unsigned char>(compact[1])) &&
-            std::all_of(compact.begin() + 2, compact.begin() + 8, [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }) &&
+            std::all_of(compact.begin() + 2, compact.begin() + 8,
+                        [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }) &&
             compact[8] >= 'A' && compact[8] <= 'D')
             return true;
     }

@@ -21,10 +21,8 @@ RunJob::~RunJob()
 Json RunJob::status() const
 {
     std::lock_guard lock(state_.mutex);
-    Json reply = {{"phase", state_.phase},
-                  {"stage", state_.stage},
-                  {"done", state_.done.load()},
-                  {"total", state_.total.load()}};
+    Json reply = {
+        {"phase", state_.phase}, {"stage", state_.stage}, {"done", state_.done.load()}, {"total", state_.total.load()}};
     if (state_.phase != "running") {
         // One line per file in `errors`, as the summary counts them; the
         // sidecars that did not follow their file are told apart.
@@ -34,7 +32,10 @@ Json RunJob::status() const
     return reply;
 }
 
-void RunJob::stop() { state_.stop = true; }
+void RunJob::stop()
+{
+    state_.stop = true;
+}
 
 bool RunJob::finished() const
 {

@@ -168,7 +168,8 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
         if (!grown)
             grown = *facts;
         if (!waitUntilStill(st, *grown, *abandon, error)) {
-            done.failure = error ? failureLine(facts->name, error) : facts->name + ": left out, it is still being written.";
+            done.failure = error ? failureLine(facts->name, error)
+                                 : facts->name + ": left out, it is still being written.";
             break;
         }
         facts = &*grown;
@@ -273,8 +274,8 @@ void giveUp(const StatePtr& st, std::size_t index)
 
 bool isRawPhoto(const std::string& ext)
 {
-    static const std::unordered_set<std::string> raw = {".dng", ".cr2", ".cr3", ".nef", ".arw", ".raf",
-                                                         ".orf", ".rw2", ".srw", ".pef"};
+    static const std::unordered_set<std::string> raw = {".dng", ".cr2", ".cr3", ".nef", ".arw",
+                                                        ".raf", ".orf", ".rw2", ".srw", ".pef"};
     return raw.count(ext) > 0;
 }
 

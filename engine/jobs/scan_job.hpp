@@ -19,13 +19,13 @@ struct ScanSettings {
     std::vector<std::string> paths;
     naming::NamingOptions naming;
     std::map<std::string, dating::CivilDate> manualDates;
-    documents::ReaderList readers;        // empty: documents::standardReaders()
-    std::shared_ptr<ReadCache> cache;     // null: nothing is cached
+    documents::ReaderList readers;    // empty: documents::standardReaders()
+    std::shared_ptr<ReadCache> cache; // null: nothing is cached
     // Reads the standard readers' files in worker processes; null: read on
     // the scan's own threads. Not used with `readers` of the caller's.
     std::shared_ptr<documents::ReaderPool> pool;
-    unsigned threads = 0;                 // 0: one per core
-    std::chrono::seconds settle{0};       // see WalkOptions::settle
+    unsigned threads = 0;                       // 0: one per core
+    std::chrono::seconds settle{0};             // see WalkOptions::settle
     std::vector<std::filesystem::path> keepOut; // see WalkOptions::keepOut
     // A file still being read after this long is given up as if skipped, so
     // a reader that hangs cannot hold the scan.

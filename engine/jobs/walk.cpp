@@ -209,8 +209,8 @@ struct Walker {
         if (regular.size() >= kFilesForHelpers) {
             // statx is most of the time of a walk.
             auto& pool = WorkerPool::shared();
-            const auto threads =
-                static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, regular.size() / (kFilesForHelpers / 2)}));
+            const auto threads = static_cast<unsigned>(
+                std::min<std::size_t>({pool.size(), 8, regular.size() / (kFilesForHelpers / 2)}));
             pool.forEach(regular.size(), kExamineChunk, threads, examineOne);
         } else {
             for (std::size_t k = 0; k < regular.size(); ++k)

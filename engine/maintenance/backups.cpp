@@ -56,8 +56,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 {
     const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
     std::random_device random;
-    const std::filesystem::path temp =
-        dir / ("." + path.filename().string() + "." + std::to_string(random()) + ".tmp");
+    const std::filesystem::path temp = dir / ("." + path.filename().string() + "." + std::to_string(random()) + ".tmp");
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         fail("open");

@@ -172,7 +172,7 @@ Json activeTask(Context& context)
 
 Json reportDraft(Context& context, const DiagnosticsFacts& facts, const std::string& pane)
 {
-    static const char* const panes[] = {"rename",  "presets", "history", "insights",
+    static const char* const panes[] = {"rename",    "presets",  "history", "insights",
                                         "dashboard", "ai_model", "privacy", "settings"};
     bool known = false;
     for (const char* p : panes)

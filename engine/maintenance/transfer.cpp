@@ -29,7 +29,10 @@ struct ImportedTask {
     Json options;
 };
 
-std::string inQuotes(std::string_view text) { return "\u201c" + std::string(text) + "\u201d"; }
+std::string inQuotes(std::string_view text)
+{
+    return "\u201c" + std::string(text) + "\u201d";
+}
 
 void requireKnownKeys(const Json& object, std::initializer_list<std::string_view> known, const std::string& wrongKind)
 {

@@ -18,9 +18,8 @@ bool hasKey(const Json& params)
 
 void registerAIMethods(Registry& registry)
 {
-    registry.add("ai_state", [](const Json& params, Context& context) -> Json {
-        return ai::state(context, hasKey(params));
-    });
+    registry.add("ai_state",
+                 [](const Json& params, Context& context) -> Json { return ai::state(context, hasKey(params)); });
 
     registry.add("ai_copy", [](const Json&, Context&) -> Json { return ai::copy(); });
 

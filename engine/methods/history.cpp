@@ -44,10 +44,8 @@ void registerHistoryMethods(Registry& registry)
     registry.add("undo", [](const Json& params, Context& context) -> Json {
         const std::int64_t id = requireRun(params);
         const auto result = history::undoRun(context.store(), id, optBool(params, "allow_delete", false));
-        return Json{{"undone", result.undone},
-                    {"skipped", result.skipped},
-                    {"kept", result.kept},
-                    {"errors", result.errors}};
+        return Json{
+            {"undone", result.undone}, {"skipped", result.skipped}, {"kept", result.kept}, {"errors", result.errors}};
     });
 }
 

@@ -46,7 +46,8 @@ void registerMaintenanceMethods(Registry& registry)
     });
 
     registry.add("settings_import", [](const Json& params, Context& context) -> Json {
-        return {{"message", maintenance::importSettings(context, requireObject(params, "payload"), warnings::resetAcknowledgements)}};
+        return {{"message", maintenance::importSettings(context, requireObject(params, "payload"),
+                                                        warnings::resetAcknowledgements)}};
     });
 
     registry.add("presets_import", [](const Json& params, Context& context) -> Json {
@@ -78,21 +79,20 @@ void registerMaintenanceMethods(Registry& registry)
     });
 
     registry.add("reset", [](const Json& params, Context& context) -> Json {
-        return {{"message", maintenance::reset(context, requireString(params, "what"), warnings::resetAcknowledgements)}};
+        return {
+            {"message", maintenance::reset(context, requireString(params, "what"), warnings::resetAcknowledgements)}};
     });
 
     registry.add("report_draft", [&registry](const Json& params, Context& context) -> Json {
-        return {{"payload", maintenance::reportDraft(context, facts(registry, params, context),
-                                                     requireString(params, "pane"))}};
+        return {{"payload",
+                 maintenance::reportDraft(context, facts(registry, params, context), requireString(params, "pane"))}};
     });
 
-    registry.add("privacy_page", [](const Json&, Context& context) -> Json {
-        return maintenance::privacyPage(context);
-    });
+    registry.add("privacy_page",
+                 [](const Json&, Context& context) -> Json { return maintenance::privacyPage(context); });
 
-    registry.add("acknowledgements_page", [](const Json&, Context&) -> Json {
-        return maintenance::acknowledgementsPage();
-    });
+    registry.add("acknowledgements_page",
+                 [](const Json&, Context&) -> Json { return maintenance::acknowledgementsPage(); });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {
         try {

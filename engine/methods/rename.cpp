@@ -126,12 +126,11 @@ void registerRenameMethods(Registry& registry)
         plan.paths = pathList(params);
         plan.keepOut = jobs::engineFolders(context.settingsDir());
         const Json config = optObject(params, "config");
-        plan.naming = naming::namingOptions(config, settings::value(context, "token_separator"),
-                                            settings::value(context, "date_format"),
-                                            settings::value(context, "undated_mode"),
-                                            settings::value(context, "day_first"));
-        plan.naming.reviewTriggers =
-            jobs::effectiveReviewTriggers(config, settings::value(context, "global_review_triggers"));
+        plan.naming = naming::namingOptions(
+            config, settings::value(context, "token_separator"), settings::value(context, "date_format"),
+            settings::value(context, "undated_mode"), settings::value(context, "day_first"));
+        plan.naming.reviewTriggers = jobs::effectiveReviewTriggers(config,
+                                                                   settings::value(context, "global_review_triggers"));
         documents::setOcrEnabled(settings::value(context, "ocr") != Json(false));
         try {
             plan.activeTask = tasks::activeTaskName(context);
@@ -157,17 +156,14 @@ void registerRenameMethods(Registry& registry)
         return Json::object();
     });
 
-    registry.add("skip", [](const Json&, Context&) -> Json {
-        return {{"skipped", jobs::renameSlot().skip()}};
-    });
+    registry.add("skip", [](const Json&, Context&) -> Json { return {{"skipped", jobs::renameSlot().skip()}}; });
 
     registry.add("set_manual_date", [](const Json& params, Context&) -> Json {
         return jobs::renameSlot().setManualDate(requireString(params, "key"), optString(params, "iso"));
     });
 
-    registry.add("output_defaults", [](const Json& params, Context&) -> Json {
-        return outputDefaults(pathList(params));
-    });
+    registry.add("output_defaults",
+                 [](const Json& params, Context&) -> Json { return outputDefaults(pathList(params)); });
 }
 
 } // namespace dw::engine

@@ -87,7 +87,8 @@ files::RunOrder runOrder(const Json& params, Context& context)
         itemFacts.push_back(std::move(item));
     }
     if (plannedOutputs().any())
-        outputs::RunOutputs::attach(std::make_shared<outputs::RunOutputs>(plannedOutputs(), std::move(itemFacts)), order);
+        outputs::RunOutputs::attach(std::make_shared<outputs::RunOutputs>(plannedOutputs(), std::move(itemFacts)),
+                                    order);
     return order;
 }
 

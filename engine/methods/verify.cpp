@@ -27,10 +27,9 @@ naming::NamingOptions activeNaming(Context& context)
     } catch (const std::exception&) {
         // Without the library the settings alone name the files.
     }
-    auto naming = naming::namingOptions(options, settings::value(context, "token_separator"),
-                                        settings::value(context, "date_format"),
-                                        settings::value(context, "undated_mode"),
-                                        settings::value(context, "day_first"));
+    auto naming = naming::namingOptions(
+        options, settings::value(context, "token_separator"), settings::value(context, "date_format"),
+        settings::value(context, "undated_mode"), settings::value(context, "day_first"));
     naming.undatedMode = "keep"; // a file's own times never stand in for its date here
     return naming;
 }

@@ -98,8 +98,8 @@ void registerWarningMethods(Registry& registry)
         Json points = Json::array();
         for (const char* point : text.points)
             points.push_back(point);
-        return {{"needed", true},      {"title", text.title},       {"lede", text.lede},
-                {"points", points},    {"confirm", "I understand"}, {"cancel", "Not now"}};
+        return {{"needed", true},   {"title", text.title},       {"lede", text.lede},
+                {"points", points}, {"confirm", "I understand"}, {"cancel", "Not now"}};
     });
 
     registry.add("acknowledge_warning", [](const Json& params, Context& context) -> Json {

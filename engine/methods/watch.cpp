@@ -59,10 +59,9 @@ void refreshRecipes(Context& context)
         }
         watch::Recipe recipe;
         recipe.task = name;
-        recipe.naming = naming::namingOptions(config, settings::value(context, "token_separator"),
-                                              settings::value(context, "date_format"),
-                                              settings::value(context, "undated_mode"),
-                                              settings::value(context, "day_first"));
+        recipe.naming = naming::namingOptions(
+            config, settings::value(context, "token_separator"), settings::value(context, "date_format"),
+            settings::value(context, "undated_mode"), settings::value(context, "day_first"));
         recipes[preset] = std::move(recipe);
     }
     service()->setRecipes(std::move(recipes));
@@ -85,9 +84,8 @@ void endWatchAtExit()
 
 void registerWatchMethods(Registry& registry)
 {
-    registry.add("watch_state", [](const Json&, Context& context) -> Json {
-        return watching(context).state(context.store());
-    });
+    registry.add("watch_state",
+                 [](const Json&, Context& context) -> Json { return watching(context).state(context.store()); });
 
     registry.add("watch_add", [](const Json& params, Context& context) -> Json {
         std::vector<std::string> paths;

@@ -54,14 +54,15 @@ std::string defaultTemplate(std::string_view separator)
     return "{date}" + std::string(separator) + "{name}";
 }
 
-NamingOptions namingOptions(const Json& config, const Json& separator, const Json& dateFormat,
-                            const Json& undatedMode, const Json& dayFirst)
+NamingOptions namingOptions(const Json& config, const Json& separator, const Json& dateFormat, const Json& undatedMode,
+                            const Json& dayFirst)
 {
     NamingOptions o;
     if (config.is_object()) {
         if (const auto p = config.find("date_priorities"); p != config.end() && p->is_object())
             for (auto it = p->begin(); it != p->end(); ++it)
-                if (it->is_number_integer() || (it->is_number_float() && it->get<double>() == std::floor(it->get<double>())))
+                if (it->is_number_integer() ||
+                    (it->is_number_float() && it->get<double>() == std::floor(it->get<double>())))
                     o.datePriorities[it.key()] = static_cast<int>(std::clamp(it->get<double>(), -10.0, 10.0));
     }
     o.separator = stringOr(separator, o.separator);
@@ -94,7 +95,7 @@ std::string proposeName(const NamingOptions& options, const TokenSource& source,
 
     const TokenValues values = tokenValues(source);
     const std::string tmpl = chooseTemplate(options.fileRules, options.fileTemplate,
-                                          source.fileClass.empty() ? source.docClass : source.fileClass, ext, values);
+                                            source.fileClass.empty() ? source.docClass : source.fileClass, ext, values);
     std::string stem = renderTemplate(tmpl, values, options.separator);
     if (!source.date && options.undatedMode == "prefix")
         stem = stem.empty() ? std::string("Undated") : "Undated" + options.separator + stem;

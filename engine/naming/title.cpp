@@ -17,41 +17,45 @@ namespace {
 // Turkish, the Baltic and South Slavic languages, Hungarian, Greek, Russian,
 // Chinese, Japanese and Korean.
 constexpr std::string_view kReplyPrefixes[] = {
-    "re", "fwd", "fw", "aw", "wg", "sv", "vs", "vb", "vl", "fs", "tr", "r", "i", "rif", "rv", "enc", "res",
-    "antw", "doorst", "odp", "pd", "ynt", "ilt", "İlt", "ats", "pers", "atb", "pārs", "odg", "posl", "prosl",
-    "vá", "továbbítás", "απ", "σχετ", "πρθ", "ΑΠ", "ΣΧΕΤ", "ΠΡΘ", "отв", "пер", "Отв", "Пер", "ОТВ", "ПЕР",
-    "回复", "回覆", "转发", "轉寄", "答复", "返信", "転送", "답장", "전달"};
+    "re",  "fwd",  "fw",    "aw",   "wg",         "sv",   "vs",   "vb",   "vl",   "fs",   "tr",   "r",    "i",   "rif",
+    "rv",  "enc",  "res",   "antw", "doorst",     "odp",  "pd",   "ynt",  "ilt",  "İlt",  "ats",  "pers", "atb", "pārs",
+    "odg", "posl", "prosl", "vá",   "továbbítás", "απ",   "σχετ", "πρθ",  "ΑΠ",   "ΣΧΕΤ", "ΠΡΘ",  "отв",  "пер", "Отв",
+    "Пер", "ОТВ",  "ПЕР",   "回复", "回覆",       "转发", "轉寄", "答复", "返信", "転送", "답장", "전달"};
 
 // Labels of a letter's or a printed message's header lines.
 constexpr std::string_view kHeaderLabels[] = {
-    "from", "to", "cc", "bcc", "date", "sent", "von", "an", "gesendet", "datum", "de", "à", "a", "envoyé", "para",
-    "enviado", "fecha", "da", "inviato", "data", "van", "aan", "verzonden", "od", "do", "wysłano", "från", "till",
-    "skickat", "fra", "til", "sendt", "tel", "tel.", "telephone", "phone", "fax", "mobile", "mob", "telefon",
-    "tél", "téléphone", "teléfono", "telefono", "email", "e-mail", "web", "internet", "iban", "bic", "swift",
-    "vat", "ust-idnr", "steuernummer", "page", "seite"};
+    "from",     "to",        "cc",        "bcc",      "date",     "sent",         "von",       "an",
+    "gesendet", "datum",     "de",        "à",        "a",        "envoyé",       "para",      "enviado",
+    "fecha",    "da",        "inviato",   "data",     "van",      "aan",          "verzonden", "od",
+    "do",       "wysłano",   "från",      "till",     "skickat",  "fra",          "til",       "sendt",
+    "tel",      "tel.",      "telephone", "phone",    "fax",      "mobile",       "mob",       "telefon",
+    "tél",      "téléphone", "teléfono",  "telefono", "email",    "e-mail",       "web",       "internet",
+    "iban",     "bic",       "swift",     "vat",      "ust-idnr", "steuernummer", "page",      "seite"};
 
 // Labels of a subject line, whose rest is the subject.
-constexpr std::string_view kSubjectLabels[] = {"subject", "betreff", "betr", "betr.", "objet", "asunto", "oggetto",
-                                               "assunto", "onderwerp", "temat", "ämne", "emne", "aihe", "concerne",
-                                               "ref", "ref.", "re", "referente"};
+constexpr std::string_view kSubjectLabels[] = {"subject", "betreff",  "betr",      "betr.", "objet", "asunto",
+                                               "oggetto", "assunto",  "onderwerp", "temat", "ämne",  "emne",
+                                               "aihe",    "concerne", "ref",       "ref.",  "re",    "referente"};
 
 // Endings of street names in the languages the finder reads: "High Street",
 // "Hauptstraße", "Kerkstraat", "Storgatan", "Vestergade", "Via Roma".
 constexpr std::string_view kStreetWords[] = {
-    "street", "st", "st.", "road", "rd", "rd.", "avenue", "ave", "ave.", "lane", "drive", "dr.", "way", "close",
-    "place", "square", "crescent", "terrace", "court", "boulevard", "blvd", "highway", "hwy", "straße", "strasse",
-    "str.", "str", "weg", "gasse", "allee", "platz", "damm", "ufer", "rue", "bd", "chemin", "impasse", "quai",
-    "via", "viale", "piazza", "corso", "vicolo", "calle", "avenida", "av.", "plaza", "paseo", "camino", "rua",
-    "travessa", "largo", "straat", "laan", "plein", "gracht", "kade", "steeg", "ulica", "ul.", "aleja", "al.",
-    "utca", "út", "gatan", "gata", "vägen", "väg", "gade", "vej", "gate", "veien", "vei", "katu", "tie"};
+    "street",   "st",      "st.",    "road",   "rd",      "rd.",    "avenue",   "ave",     "ave.",   "lane",
+    "drive",    "dr.",     "way",    "close",  "place",   "square", "crescent", "terrace", "court",  "boulevard",
+    "blvd",     "highway", "hwy",    "straße", "strasse", "str.",   "str",      "weg",     "gasse",  "allee",
+    "platz",    "damm",    "ufer",   "rue",    "bd",      "chemin", "impasse",  "quai",    "via",    "viale",
+    "piazza",   "corso",   "vicolo", "calle",  "avenida", "av.",    "plaza",    "paseo",   "camino", "rua",
+    "travessa", "largo",   "straat", "laan",   "plein",   "gracht", "kade",     "steeg",   "ulica",  "ul.",
+    "aleja",    "al.",     "utca",   "út",     "gatan",   "gata",   "vägen",    "väg",     "gade",   "vej",
+    "gate",     "veien",   "vei",    "katu",   "tie"};
 
-constexpr std::string_view kPostBoxes[] = {"p.o. box", "po box", "p.o.box", "postfach", "b.p.", "apartado",
-                                           "casella postale", "postbus", "skrytka pocztowa", "box "};
+constexpr std::string_view kPostBoxes[] = {"p.o. box", "po box",          "p.o.box", "postfach",         "b.p.",
+                                           "apartado", "casella postale", "postbus", "skrytka pocztowa", "box "};
 
-constexpr std::string_view kSalutations[] = {"dear ", "sehr geehrte", "liebe ", "lieber ", "hallo ", "cher ",
-                                             "chère ", "madame", "monsieur", "bonjour", "estimad", "querid",
-                                             "egregi", "gentil", "caro ", "cara ", "geachte", "beste ", "hello",
-                                             "hi ", "szanown", "hej ", "hei ", "prezad"};
+constexpr std::string_view kSalutations[] = {"dear ",  "sehr geehrte", "liebe ",   "lieber ", "hallo ",  "cher ",
+                                             "chère ", "madame",       "monsieur", "bonjour", "estimad", "querid",
+                                             "egregi", "gentil",       "caro ",    "cara ",   "geachte", "beste ",
+                                             "hello",  "hi ",          "szanown",  "hej ",    "hei ",    "prezad"};
 
 // Titles and text are read this far.
 constexpr std::size_t kLineLimit = 12;
@@ -99,8 +103,8 @@ std::size_t colonAt(std::string_view s)
 bool labelAt(std::string_view line, std::string& word, std::string_view& rest)
 {
     std::size_t i = 0;
-    while (i < line.size() && line[i] != ' ' && !colonAt(line.substr(i)) && line[i] != '[' && line[i] != '('
-           && line[i] != '^')
+    while (i < line.size() && line[i] != ' ' && !colonAt(line.substr(i)) && line[i] != '[' && line[i] != '(' &&
+           line[i] != '^')
         ++i;
     if (i == 0 || i > 40)
         return false;
@@ -164,17 +168,16 @@ bool isNumberWord(std::string_view w)
 bool isBritishPostcode(std::string_view a, std::string_view b)
 {
     const auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
-    if (a.size() < 2 || a.size() > 4 || b.size() != 3 || !upper(a[0]) || !isDigit(b[0]) || !upper(b[1])
-        || !upper(b[2]))
+    if (a.size() < 2 || a.size() > 4 || b.size() != 3 || !upper(a[0]) || !isDigit(b[0]) || !upper(b[1]) || !upper(b[2]))
         return false;
-    return std::all_of(a.begin(), a.end(), [&](char c) { return upper(c) || isDigit(c); })
-        && std::any_of(a.begin(), a.end(), isDigit);
+    return std::all_of(a.begin(), a.end(), [&](char c) { return upper(c) || isDigit(c); }) &&
+           std::any_of(a.begin(), a.end(), isDigit);
 }
 
 bool looksLikeAddress(std::string_view line, std::string_view lower)
 {
-    if (lower.find('@') != std::string_view::npos || lower.find("://") != std::string_view::npos
-        || lower.starts_with("www."))
+    if (lower.find('@') != std::string_view::npos || lower.find("://") != std::string_view::npos ||
+        lower.starts_with("www."))
         return true;
     for (auto box : kPostBoxes) {
         if (lower.starts_with(box))
@@ -186,8 +189,8 @@ bool looksLikeAddress(std::string_view line, std::string_view lower)
         return false;
     // "12 High Street", "75001 Paris", "D-10115 Berlin".
     const std::string_view first = ws[0];
-    const bool countryCode = first.size() >= 6 && first[1] == '-' && std::isupper(static_cast<unsigned char>(first[0]))
-        && allDigits(first.substr(2));
+    const bool countryCode = first.size() >= 6 && first[1] == '-' &&
+                             std::isupper(static_cast<unsigned char>(first[0])) && allDigits(first.substr(2));
     // A leading year opens a title ("2019 Annual Report"), not an address.
     const bool year = first.size() == 4 && allDigits(first) && (first.starts_with("19") || first.starts_with("20"));
     if (ws.size() >= 2 && ((isNumberWord(first) && !year) || countryCode))
@@ -213,8 +216,8 @@ bool looksLikeAddress(std::string_view line, std::string_view lower)
     if (ws.size() >= 3) {
         const auto zip = ws.back();
         const auto state = ws[ws.size() - 2];
-        if ((zip.size() == 5 || zip.size() == 10) && allDigits(zip.substr(0, 5)) && state.size() == 2
-            && std::isupper(static_cast<unsigned char>(state[0])) && std::isupper(static_cast<unsigned char>(state[1])))
+        if ((zip.size() == 5 || zip.size() == 10) && allDigits(zip.substr(0, 5)) && state.size() == 2 &&
+            std::isupper(static_cast<unsigned char>(state[0])) && std::isupper(static_cast<unsigned char>(state[1])))
             return true;
     }
     return false;

@@ -35,8 +35,8 @@ Json tokenPaletteGroups();
 
 // Everything a file's tokens are filled from.
 struct TokenSource {
-    std::string stem;    // file name without extension
-    std::string folder;  // name of the folder the file is in
+    std::string stem;      // file name without extension
+    std::string folder;    // name of the folder the file is in
     std::string docClass;  // what the document is ("invoice", "photo"…)
     std::string fileClass; // the class of its kind of file, which per-class rules are keyed by
     const documents::DocumentReading* reading = nullptr;

@@ -14,7 +14,7 @@ std::optional<std::string> refusal(const std::string& url);
 
 struct Request {
     std::string url;
-    std::string body;  // POSTed as JSON when not empty, else a GET
+    std::string body; // POSTed as JSON when not empty, else a GET
     // Header lines ("Name: value"). Secret values are never logged.
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds connectTimeout{5000};
@@ -22,10 +22,10 @@ struct Request {
 };
 
 struct Reply {
-    bool ok = false;     // a reply arrived (any status)
-    long status = 0;     // HTTP status when ok
+    bool ok = false; // a reply arrived (any status)
+    long status = 0; // HTTP status when ok
     std::string body;
-    std::string error;   // when !ok: a sentence for the user, never holding a header value
+    std::string error; // when !ok: a sentence for the user, never holding a header value
 };
 
 // One request, bounded by both time-outs; never throws.

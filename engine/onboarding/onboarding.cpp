@@ -34,16 +34,16 @@ void reset(Store& store)
 Json checksGroup()
 {
     Json rows = Json::array();
-    rows.push_back({{"key", "onboarding_quick_action"},
-                    {"kind", "check"},
-                    {"label", "Dateify quick action"},
-                    {"description",
-                     "Select files in your file manager and choose Dateify to open them here with a task "
-                     "already picked. It is installed with Datewright; some file managers list it only "
-                     "after you switch it on in their settings."},
-                    {"description_off", ""},
-                    {"button", "Open Settings"},
-                    {"badges", {{"fixed", "Installed"}}}});
+    rows.push_back(
+        {{"key", "onboarding_quick_action"},
+         {"kind", "check"},
+         {"label", "Dateify quick action"},
+         {"description", "Select files in your file manager and choose Dateify to open them here with a task "
+                         "already picked. It is installed with Datewright; some file managers list it only "
+                         "after you switch it on in their settings."},
+         {"description_off", ""},
+         {"button", "Open Settings"},
+         {"badges", {{"fixed", "Installed"}}}});
     rows.push_back({{"key", "onboarding_login_item"},
                     {"kind", "check"},
                     {"label", "Open at login"},

@@ -291,7 +291,8 @@ std::string msgDate(GsfInfile* storage, std::size_t header)
         const std::uint32_t tag = u32(at);
         if ((tag & 0xFFFF) != 0x0040) // PT_SYSTIME
             continue;
-        const std::uint64_t filetime = static_cast<std::uint64_t>(u32(at + 8)) | static_cast<std::uint64_t>(u32(at + 12)) << 32;
+        const std::uint64_t filetime = static_cast<std::uint64_t>(u32(at + 8)) |
+                                       static_cast<std::uint64_t>(u32(at + 12)) << 32;
         constexpr std::uint64_t kUnixEpoch = 116444736000000000ULL; // 1970 in 100 ns units since 1601
         if (filetime <= kUnixEpoch)
             continue;
@@ -339,7 +340,8 @@ std::string msgAsEml(GsfInfile* storage, const std::string& isoDate, const std::
             Ref<GMimePart> part(g_mime_part_new_with_type("application", "octet-stream"));
             g_mime_part_set_filename(part.ptr, f.filename.c_str());
             Ref<GMimeStream> bytes(g_mime_stream_mem_new_with_buffer(f.data.data(), f.data.size()));
-            Ref<GMimeDataWrapper> content(g_mime_data_wrapper_new_with_stream(bytes.ptr, GMIME_CONTENT_ENCODING_DEFAULT));
+            Ref<GMimeDataWrapper> content(
+                g_mime_data_wrapper_new_with_stream(bytes.ptr, GMIME_CONTENT_ENCODING_DEFAULT));
             g_mime_part_set_content(part.ptr, content.ptr);
             g_mime_part_set_content_encoding(part.ptr, GMIME_CONTENT_ENCODING_BASE64);
             g_mime_multipart_add(mixed.ptr, GMIME_OBJECT(part.ptr));
@@ -376,7 +378,8 @@ std::vector<MsgAttachment> msgStorage(GsfInfile* storage, const std::string& dat
                 const std::string innerSubject = textProperty(inner, 0x0037);
                 const std::string own = innerSubject.empty() ? "Message" : naming::withoutReplyPrefixes(innerSubject);
                 const Naming n{innerDate, own, innerSubject, textProperty(inner, 0x0C1A)};
-                out.push_back({pieceName(o, n, ".eml"), msgAsEml(inner, innerDate, innerFiles), innerDate, "message", own});
+                out.push_back(
+                    {pieceName(o, n, ".eml"), msgAsEml(inner, innerDate, innerFiles), innerDate, "message", own});
             }
             continue;
         }
@@ -425,7 +428,8 @@ std::vector<MailPiece> mailPieces(const fs::path& file, const MailOptions& optio
     if (!options.attachments && !options.splitThreads)
         return out;
     std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".eml" || ext == ".emlx" || ext == ".mbox")
         mimePieces(file, options, out);
     else if (ext == ".msg" && options.attachments)

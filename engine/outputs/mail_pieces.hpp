@@ -18,10 +18,10 @@ struct MailOptions {
 
 // One file to be written out of an e-mail.
 struct MailPiece {
-    std::string name;  // a safe bare name, before it is made free in its folder
+    std::string name; // a safe bare name, before it is made free in its folder
     std::string bytes;
-    std::string date;  // "yyyy-MM-dd" or empty
-    std::string what;  // "attachment", "message" or "thread message"
+    std::string date;    // "yyyy-MM-dd" or empty
+    std::string what;    // "attachment", "message" or "thread message"
     std::string ownName; // the attachment's own name less its extension, or the message's subject
 };
 

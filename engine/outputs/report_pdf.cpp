@@ -152,8 +152,8 @@ std::string reportPdf(std::string_view title, const std::vector<std::string>& su
             const auto rowHeight = [&](const Row& r, bool bold) {
                 double h = 0;
                 for (std::size_t i = 0; i < widths.size(); ++i)
-                    h = std::max(h, pages.measure(i < r.size() ? r[i] : std::string(), widths[i] - 2 * kCellPad, 8,
-                                                  bold));
+                    h = std::max(h,
+                                 pages.measure(i < r.size() ? r[i] : std::string(), widths[i] - 2 * kCellPad, 8, bold));
                 return h + 2 * kCellPad;
             };
             const auto drawRow = [&](const Row& r, bool bold) {

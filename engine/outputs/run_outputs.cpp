@@ -36,14 +36,19 @@ const Json& dict(const Json& o, const char* key)
     return it != o.end() && it->is_object() ? *it : empty;
 }
 
-std::string today() { return dating::toIso(dating::localStamp(std::time(nullptr)).date); }
+std::string today()
+{
+    return dating::toIso(dating::localStamp(std::time(nullptr)).date);
+}
 
 const std::string& triggerText(const std::string& key)
 {
-    static const std::map<std::string, std::string> texts = {
-        {"undated", "no date found"},          {"locked", "locked or encrypted"},
-        {"duplicate", "same content as another file"}, {"damaged", "partly unreadable"},
-        {"non_english", "not in English"},     {"sensitive", "holds personal identifiers"}};
+    static const std::map<std::string, std::string> texts = {{"undated", "no date found"},
+                                                             {"locked", "locked or encrypted"},
+                                                             {"duplicate", "same content as another file"},
+                                                             {"damaged", "partly unreadable"},
+                                                             {"non_english", "not in English"},
+                                                             {"sensitive", "holds personal identifiers"}};
     const auto it = texts.find(key);
     return it == texts.end() ? key : it->second;
 }
@@ -97,8 +102,7 @@ bool OutputOptions::any() const
 
 RunOutputs::RunOutputs(OutputOptions options, std::vector<ItemFacts> facts)
     : options_(std::move(options)), facts_(std::move(facts))
-{
-}
+{}
 
 void RunOutputs::placed(const files::RunItem& item, std::size_t index, const fs::path& final, MadeFiles& made)
 {
@@ -141,10 +145,12 @@ void RunOutputs::placed(const files::RunItem& item, std::size_t index, const fs:
     mail.fallbackDate = item.facts.date;
     for (MailPiece& piece : mailPieces(final, mail)) {
         const fs::path written = made.write(final.parent_path(), piece.name, piece.bytes);
-        extracted_.push_back(written.filename().string() + " (" + piece.what + " of " + final.filename().string() + ")");
+        extracted_.push_back(written.filename().string() + " (" + piece.what + " of " + final.filename().string() +
+                             ")");
         naming::TokenValues tokens;
         if (const auto d = dating::parseIso(piece.date))
-            tokens["date"] = dating::format(*d, options_.mail.dateFormat.empty() ? "yyyy-MM-dd" : options_.mail.dateFormat);
+            tokens["date"] = dating::format(*d,
+                                            options_.mail.dateFormat.empty() ? "yyyy-MM-dd" : options_.mail.dateFormat);
         tokens["name"] = piece.ownName;
         for (const char* key : {"sender", "subject", "title", "folder"})
             if (const auto it = facts.tokens.find(key); it != facts.tokens.end() && piece.what == "attachment")
@@ -173,11 +179,11 @@ void RunOutputs::finished(const files::RunOrder& order, const fs::path& folder, 
                 flagged.push_back({d.final, joined(why, "; ")});
         }
         std::vector<std::string> notes = this->notes();
-        std::vector<std::string> summary = {
-            order.mode == "copy" ? "Copied into " + order.output.string() : "Renamed in place",
-            std::to_string(done_.size()) + " of " + std::to_string(order.items.size()) + " files placed, " +
-                std::to_string(errors.size()) + " failed, " + std::to_string(extracted_.size()) +
-                " files taken out of e-mails."};
+        std::vector<std::string> summary = {order.mode == "copy" ? "Copied into " + order.output.string()
+                                                                 : "Renamed in place",
+                                            std::to_string(done_.size()) + " of " + std::to_string(order.items.size()) +
+                                                " files placed, " + std::to_string(errors.size()) + " failed, " +
+                                                std::to_string(extracted_.size()) + " files taken out of e-mails."};
         if (!order.task.empty())
             summary.insert(summary.begin(), "Task: " + order.task);
         std::vector<ReportSection> sections = {{"Files", header, rows}};
@@ -227,7 +233,8 @@ void RunOutputs::finished(const files::RunOrder& order, const fs::path& folder, 
         const std::string title = options_.matter.empty() ? "Catalogue " + date : options_.matter;
         const std::string stem = naming::safeText(title);
         if (options_.format == "docx")
-            made.write(folder, naming::finishName(stem, ".docx", "Catalogue"), docxTable(title, options_.columns, rows));
+            made.write(folder, naming::finishName(stem, ".docx", "Catalogue"),
+                       docxTable(title, options_.columns, rows));
         else
             made.write(folder, naming::finishName(stem, ".csv", "Catalogue"), csvTable(options_.columns, rows));
     }

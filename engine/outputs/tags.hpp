@@ -11,7 +11,7 @@ namespace dw::engine::outputs {
 using files::kTagAttribute;
 
 struct TagOutcome {
-    bool added = false;        // false also when the file had the tag already
+    bool added = false;              // false also when the file had the tag already
     std::optional<std::string> note; // why it could not be written, for the user
 };
 

@@ -25,8 +25,7 @@ namespace dw::engine::pdf {
 namespace {
 
 // Runs `work`, turning qpdf's exceptions into PdfError with a plain text.
-template <typename F>
-auto guarded(const fs::path& file, F&& work)
+template <typename F> auto guarded(const fs::path& file, F&& work)
 {
     try {
         return work();
@@ -147,8 +146,8 @@ void rewrite(const fs::path& in, const fs::path& out,
 {
     guarded(in, [&] {
         auto pdf = openPdf(in);
-        const fs::path scratch = out.parent_path() / (".dw-stamp-" + std::to_string(::getpid()) + "-" +
-                                                      out.filename().string());
+        const fs::path scratch = out.parent_path() /
+                                 (".dw-stamp-" + std::to_string(::getpid()) + "-" + out.filename().string());
         Sources keep;
         try {
             change(*pdf, scratch, keep);
@@ -194,11 +193,20 @@ std::string xmlEscape(const std::string& s)
     std::string out;
     for (char c : s) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -395,17 +403,19 @@ void writeMetadata(const fs::path& in, const fs::path& out, const DocumentFacts&
         if (!date.empty())
             info.replaceKey("/CreationDate", QPDFObjectHandle::newString(date));
 
-        std::string xmp =
-            "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-            "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-            " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n";
+        std::string xmp = "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+                          "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+                          " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n";
         if (!facts.title.empty())
             xmp += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlEscape(facts.title) +
                    "</rdf:li></rdf:Alt></dc:title>\n";
         if (!facts.date.empty())
-            xmp += "<dc:date><rdf:Seq><rdf:li>" + xmlEscape(facts.date) + "</rdf:li></rdf:Seq></dc:date>\n"
-                   "<xmp:CreateDate>" + xmlEscape(facts.date) + "</xmp:CreateDate>\n";
+            xmp += "<dc:date><rdf:Seq><rdf:li>" + xmlEscape(facts.date) +
+                   "</rdf:li></rdf:Seq></dc:date>\n"
+                   "<xmp:CreateDate>" +
+                   xmlEscape(facts.date) + "</xmp:CreateDate>\n";
         if (!facts.keywords.empty()) {
             xmp += "<dc:subject><rdf:Bag>";
             for (const auto& k : facts.keywords)

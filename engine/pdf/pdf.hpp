@@ -37,8 +37,8 @@ void imageToPdf(const std::filesystem::path& image, const std::filesystem::path&
 
 struct DocumentFacts {
     std::string title;
-    std::string date;     // the found date, "yyyy-MM-dd"; may be empty
-    std::string source;   // where the date was found
+    std::string date;   // the found date, "yyyy-MM-dd"; may be empty
+    std::string source; // where the date was found
     std::string originalName;
     std::vector<std::string> keywords;
 };
@@ -56,8 +56,7 @@ enum class NumberPosition { BottomCenter, BottomLeft, BottomRight };
 // "bottom-left", "bottom-right"; anything else is the centre.
 NumberPosition numberPositionFrom(const std::string& value);
 // Page numbers from `first` (values below 1 start at 1).
-void numberPages(const std::filesystem::path& in, const std::filesystem::path& out, int first,
-                 NumberPosition position);
+void numberPages(const std::filesystem::path& in, const std::filesystem::path& out, int first, NumberPosition position);
 
 // A diagonal text across every page, under nothing and over the content.
 void watermark(const std::filesystem::path& in, const std::filesystem::path& out, const std::string& text);
@@ -101,7 +100,7 @@ void extractPages(const std::filesystem::path& in, int first, int last, const st
 struct Protection {
     std::string userPassword; // empty: opens without one
     bool allowPrinting = true;
-    bool lock = false;        // no changes, copying or form filling
+    bool lock = false; // no changes, copying or form filling
 };
 // AES-256 with a random owner password made for this file alone.
 void encrypt(const std::filesystem::path& in, const std::filesystem::path& out, const Protection& protection);

@@ -139,15 +139,28 @@ void toPdfA(const fs::path& in, const fs::path& out)
 void downsample(const fs::path& in, const fs::path& out, int dpi, int jpegQuality)
 {
     const std::string res = std::to_string(dpi);
-    const int rc = runProgram(
-        {ghostscript().string(), "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=pdfwrite",
-         "-dDownsampleColorImages=true", "-dDownsampleGrayImages=true", "-dDownsampleMonoImages=true",
-         "-dColorImageDownsampleThreshold=1.0", "-dGrayImageDownsampleThreshold=1.0",
-         "-dColorImageResolution=" + res, "-dGrayImageResolution=" + res,
-         "-dMonoImageResolution=" + std::to_string(dpi * 2), "-dAutoFilterColorImages=false",
-         "-dColorImageFilter=/DCTEncode", "-dAutoFilterGrayImages=false", "-dGrayImageFilter=/DCTEncode",
-         "-dJPEGQ=" + std::to_string(jpegQuality), "-sOutputFile=" + out.string(), in.string()},
-        std::chrono::minutes(5));
+    const int rc = runProgram({ghostscript().string(),
+                               "-q",
+                               "-dBATCH",
+                               "-dNOPAUSE",
+                               "-dSAFER",
+                               "-sDEVICE=pdfwrite",
+                               "-dDownsampleColorImages=true",
+                               "-dDownsampleGrayImages=true",
+                               "-dDownsampleMonoImages=true",
+                               "-dColorImageDownsampleThreshold=1.0",
+                               "-dGrayImageDownsampleThreshold=1.0",
+                               "-dColorImageResolution=" + res,
+                               "-dGrayImageResolution=" + res,
+                               "-dMonoImageResolution=" + std::to_string(dpi * 2),
+                               "-dAutoFilterColorImages=false",
+                               "-dColorImageFilter=/DCTEncode",
+                               "-dAutoFilterGrayImages=false",
+                               "-dGrayImageFilter=/DCTEncode",
+                               "-dJPEGQ=" + std::to_string(jpegQuality),
+                               "-sOutputFile=" + out.string(),
+                               in.string()},
+                              std::chrono::minutes(5));
     if (rc != 0) {
         std::error_code ec;
         fs::remove(out, ec);
@@ -164,7 +177,8 @@ bool fitSize(const fs::path& in, const fs::path& out, std::uintmax_t maxBytes)
             throw PdfError("Cannot write " + out.filename().string() + ".");
         return true;
     }
-    const fs::path trial = out.parent_path() / (".dw-fit-" + std::to_string(::getpid()) + "-" + out.filename().string());
+    const fs::path trial = out.parent_path() /
+                           (".dw-fit-" + std::to_string(::getpid()) + "-" + out.filename().string());
     bool wrote = false;
     for (int dpi : {200, 150, 110, 72, 50}) {
         try {
@@ -285,10 +299,9 @@ void OfficePool::convert(const fs::path& in, const fs::path& out, Quality qualit
     std::error_code ec;
     fs::remove_all(outdir, ec);
     fs::create_directories(outdir);
-    const int rc = runProgram({impl_->options.program.string(), "--headless", "--norestore", "--nologo",
-                               "--nodefault", "--nolockcheck",
-                               "-env:UserInstallation=file://" + profile.string(), "--convert-to", exportFilter(in, quality),
-                               "--outdir", outdir.string(), in.string()},
+    const int rc = runProgram({impl_->options.program.string(), "--headless", "--norestore", "--nologo", "--nodefault",
+                               "--nolockcheck", "-env:UserInstallation=file://" + profile.string(), "--convert-to",
+                               exportFilter(in, quality), "--outdir", outdir.string(), in.string()},
                               impl_->options.timeout);
     const fs::path made = outdir / (in.stem().string() + ".pdf");
     const bool ok = rc == 0 && fs::is_regular_file(made, ec) && fs::file_size(made, ec) > 0;
@@ -312,10 +325,8 @@ void OfficePool::convert(const fs::path& in, const fs::path& out, Quality qualit
 const std::vector<TypeGroup>& convertibleTypes()
 {
     static const std::vector<TypeGroup> groups = {
-        {"Documents", {"doc", "docx", "odt", "rtf"}},
-        {"Spreadsheets", {"xls", "xlsx", "ods", "csv"}},
-        {"Presentations", {"ppt", "pptx", "odp"}},
-        {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp"}},
+        {"Documents", {"doc", "docx", "odt", "rtf"}}, {"Spreadsheets", {"xls", "xlsx", "ods", "csv"}},
+        {"Presentations", {"ppt", "pptx", "odp"}},    {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp"}},
         {"Text", {"txt", "md", "markdown"}},
     };
     return groups;

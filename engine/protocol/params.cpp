@@ -109,8 +109,7 @@ bool optBool(const Json& params, std::string_view key, bool fallback)
     return v ? asBool(*v, key) : fallback;
 }
 
-std::int64_t optInt(const Json& params, std::string_view key, std::int64_t fallback,
-                    std::int64_t min, std::int64_t max)
+std::int64_t optInt(const Json& params, std::string_view key, std::int64_t fallback, std::int64_t min, std::int64_t max)
 {
     const Json* v = lookup(params, key);
     return v ? asInt(*v, key, min, max) : fallback;

@@ -21,8 +21,7 @@ void record(Store& store, const Bookmark& folder, const std::string& was)
                        store.queryInt("SELECT position FROM bookmarks WHERE path = ?", was).has_value();
     if (moved) {
         store.exec("DELETE FROM bookmarks WHERE path = ?", path);
-        store.exec("UPDATE bookmarks SET path = ?, bookmark = ?, role = ? WHERE path = ?", path, bookmark, role,
-                   was);
+        store.exec("UPDATE bookmarks SET path = ?, bookmark = ?, role = ? WHERE path = ?", path, bookmark, role, was);
     } else {
         store.exec("INSERT INTO bookmarks (path, bookmark, role) VALUES (?, ?, ?) "
                    "ON CONFLICT(path) DO UPDATE SET bookmark = excluded.bookmark, role = excluded.role",

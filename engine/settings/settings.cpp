@@ -36,39 +36,45 @@ Json defaultTriggers()
 {
     Json all = Json::object();
     for (const char* name : kTriggerNames)
-        all[name] = {{"enabled", false}, {"token_front", false}, {"token_end", false},
-                     {"catalogue", false}, {"tag_color", ""}};
+        all[name] = {
+            {"enabled", false}, {"token_front", false}, {"token_end", false}, {"catalogue", false}, {"tag_color", ""}};
     return all;
 }
 
 const std::vector<Setting>& table()
 {
     static const std::vector<Setting> settings = {
-        {"appearance", Kind::Pick, "system",
-         {{"system", "Match the system"}, {"light", "Light"}, {"dark", "Dark"}}},
+        {"appearance", Kind::Pick, "system", {{"system", "Match the system"}, {"light", "Light"}, {"dark", "Dark"}}},
         {"menu_bar_icon", Kind::Flag, true, {}},
         {"place_lookup", Kind::Flag, false, {}},
         {"media_lookup", Kind::Flag, false, {}},
         {"ai_enabled", Kind::Flag, false, {}},
-        {"ai_provider", Kind::Pick, "anthropic",
+        {"ai_provider",
+         Kind::Pick,
+         "anthropic",
          {{"anthropic", "Anthropic API"}, {"openai_compatible", "OpenAI-compatible server"}}},
         {"ai_model", Kind::Line, "", {}},
         {"ai_base_url", Kind::Line, "", {}},
         {"report_automatic", Kind::Flag, false, {}},
-        {"language", Kind::Pick, "en-GB",
-         {{"en-GB", "British English"}, {"en-US", "American English"}}},
+        {"language", Kind::Pick, "en-GB", {{"en-GB", "British English"}, {"en-US", "American English"}}},
         {"token_separator", Kind::Text, " - ", {}},
         {"task_density", Kind::Pick, "roomy", {{"roomy", "Roomy"}, {"compact", "Compact"}}},
-        {"day_first", Kind::Pick, "auto",
+        {"day_first",
+         Kind::Pick,
+         "auto",
          {{"auto", "Work it out"}, {"day", "Day first (31/12)"}, {"month", "Month first (12/31)"}}},
-        {"date_format", Kind::Pick, "yyyy-MM-dd",
+        {"date_format",
+         Kind::Pick,
+         "yyyy-MM-dd",
          {{"yyyy-MM-dd", "2024-05-31"},
           {"yyyyMMdd", "20240531"},
           {"yyyy.MM.dd", "2024.05.31"},
           {"yyyy_MM_dd", "2024_05_31"},
           {"dd-MM-yyyy", "31-05-2024"},
           {"MM-dd-yyyy", "05-31-2024"}}},
-        {"undated_mode", Kind::Pick, "keep",
+        {"undated_mode",
+         Kind::Pick,
+         "keep",
          {{"keep", "Leave the name as it is"},
           {"prefix", "Mark it as undated"},
           {"file_date", "Use the file's own date"}}},
@@ -94,7 +100,10 @@ template <std::size_t N> bool oneOf(const std::string& v, const char* const (&li
     return false;
 }
 
-std::string named(std::string_view key) { return "'" + std::string(key) + "'"; }
+std::string named(std::string_view key)
+{
+    return "'" + std::string(key) + "'";
+}
 
 // The value to store for one patch entry, merged with `current` for the
 // trigger dictionary (a patch may name only some triggers and fields).
@@ -123,8 +132,7 @@ Json checked(const Setting& s, const Json& given, const Json& current)
             throw MethodError("The setting " + named(s.key) + " takes at most 16 characters.");
         for (unsigned char ch : text)
             if (ch < 0x20 || ch == 0x7f || ch == '/')
-                throw MethodError("The setting " + named(s.key) +
-                                  " cannot hold a slash or a control character.");
+                throw MethodError("The setting " + named(s.key) + " cannot hold a slash or a control character.");
         return given;
     }
     case Kind::Line: {
@@ -150,15 +158,14 @@ Json checked(const Setting& s, const Json& given, const Json& current)
             for (const auto& [field, v] : fields.items()) {
                 if (oneOf(field, kTriggerFlags)) {
                     if (!v.is_boolean())
-                        throw MethodError("The field " + named(field) + " of the review trigger " +
-                                          named(name) + " takes true or false.");
+                        throw MethodError("The field " + named(field) + " of the review trigger " + named(name) +
+                                          " takes true or false.");
                 } else if (field == "tag_color") {
                     if (!v.is_string() || !oneOf(v.get<std::string>(), kTagColours))
                         throw MethodError("The tag colour of the review trigger " + named(name) +
                                           " is not one of the tag colours.");
                 } else {
-                    throw MethodError("Unknown field " + named(field) + " of the review trigger " +
-                                      named(name) + ".");
+                    throw MethodError("Unknown field " + named(field) + " of the review trigger " + named(name) + ".");
                 }
                 merged[name][field] = v;
             }
@@ -272,9 +279,9 @@ void update(Context& context, const Json& patch)
 
 bool changesPlans(const Json& patch)
 {
-    static const char* const planned[] = {"token_separator", "day_first", "date_format", "undated_mode",
-                                          "ocr",             "place_lookup", "media_lookup", "ai_enabled",
-                                          "global_review_triggers"};
+    static const char* const planned[] = {"token_separator", "day_first",  "date_format",
+                                          "undated_mode",    "ocr",        "place_lookup",
+                                          "media_lookup",    "ai_enabled", "global_review_triggers"};
     if (!patch.is_object())
         return false;
     for (const auto& [key, v] : patch.items())

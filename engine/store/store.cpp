@@ -74,8 +74,7 @@ Statement::~Statement()
 
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr))
-{
-}
+{}
 
 Statement& Statement::operator=(Statement&& other) noexcept
 {
@@ -97,8 +96,8 @@ void Statement::checkParameterCount(int given) const
 {
     int expected = sqlite3_bind_parameter_count(stmt_);
     if (expected != given)
-        throw StoreError("SQL statement takes " + std::to_string(expected) + " parameters, " +
-                         std::to_string(given) + " given: " + sqlite3_sql(stmt_));
+        throw StoreError("SQL statement takes " + std::to_string(expected) + " parameters, " + std::to_string(given) +
+                         " given: " + sqlite3_sql(stmt_));
 }
 
 void Statement::bindNull(int index)
@@ -150,8 +149,7 @@ bool Statement::step()
 
 void Statement::run()
 {
-    while (step()) {
-    }
+    while (step()) {}
 }
 
 void Statement::reset()
@@ -212,8 +210,7 @@ std::optional<std::string> Statement::getOptionalText(int column) const
 
 Store::Store(fs::path folder, FolderLock lock, sqlite3* db)
     : folder_(std::move(folder)), lock_(std::move(lock)), db_(db)
-{
-}
+{}
 
 Store::~Store()
 {

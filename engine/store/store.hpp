@@ -54,7 +54,7 @@ struct StoreOptions {
     // For engine.lock held by another engine. That engine keeps the folder for
     // its whole life, so waiting only delays the refusal.
     std::chrono::milliseconds lockWait{0};
-    std::chrono::milliseconds busyTimeout{5000}; // SQLite's own busy handler
+    std::chrono::milliseconds busyTimeout{5000};        // SQLite's own busy handler
     const std::vector<Migration>* migrations = nullptr; // nullptr: storeMigrations()
 };
 
@@ -182,10 +182,7 @@ public:
     }
 
     // Runs one statement with bound parameters.
-    template <class... Args> void exec(std::string_view sql, const Args&... args)
-    {
-        query(sql, args...).run();
-    }
+    template <class... Args> void exec(std::string_view sql, const Args&... args) { query(sql, args...).run(); }
 
     // First column of the first row; nullopt when there is no row or it is NULL.
     template <class... Args> std::optional<std::int64_t> queryInt(std::string_view sql, const Args&... args)

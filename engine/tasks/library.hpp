@@ -9,14 +9,14 @@
 namespace dw::engine::tasks {
 
 struct ShippedTask {
-    std::string id;          // stable across versions; names may change
+    std::string id; // stable across versions; names may change
     std::string name;
     std::string category;
     std::string description;
-    Json options;            // the option dictionary as shipped
+    Json options;                     // the option dictionary as shipped
     std::vector<std::string> classes; // document classes (doc_class) it is made for
     std::vector<std::string> kinds;   // file kinds it is made for
-    std::string needs;       // "" or what must be set up first ("ai")
+    std::string needs;                // "" or what must be set up first ("ai")
 };
 
 // In library order. Parsed once; names are unique.

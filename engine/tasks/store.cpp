@@ -84,16 +84,11 @@ Json entryOf(const TaskRecord& task)
     for (auto& chip : chipsFor(task.options))
         chips.push_back(chip);
     return {
-        {"name", task.name},
-        {"description", task.description},
-        {"category", task.category},
-        {"chips", chips},
-        {"supplied", task.supplied()},
-        {"edited", task.edited},
-        {"modified", task.modified},
-        {"favorite", task.favorite},
-        {"use_count", task.useCount},
-        {"values", task.options},
+        {"name", task.name},           {"description", task.description},
+        {"category", task.category},   {"chips", chips},
+        {"supplied", task.supplied()}, {"edited", task.edited},
+        {"modified", task.modified},   {"favorite", task.favorite},
+        {"use_count", task.useCount},  {"values", task.options},
     };
 }
 
@@ -136,10 +131,10 @@ static void createSchema(Store& store)
     store.execScript("CREATE TABLE tasks ("
                      "  id           INTEGER PRIMARY KEY,"
                      "  name         TEXT NOT NULL UNIQUE,"
-                     "  shipped_id   TEXT UNIQUE,"           // NULL for the user's own tasks
+                     "  shipped_id   TEXT UNIQUE," // NULL for the user's own tasks
                      "  description  TEXT NOT NULL DEFAULT '',"
                      "  category     TEXT NOT NULL DEFAULT '',"
-                     "  options      TEXT,"                  // JSON; NULL for a shipped task as shipped
+                     "  options      TEXT," // JSON; NULL for a shipped task as shipped
                      "  position     INTEGER NOT NULL,"
                      "  favorite     INTEGER NOT NULL DEFAULT 0,"
                      "  use_count    INTEGER NOT NULL DEFAULT 0,"

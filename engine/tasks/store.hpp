@@ -31,7 +31,7 @@ struct TaskRecord {
     std::string shippedId; // "" for the user's own tasks
     std::string description;
     std::string category;
-    Json options;          // as it applies, secrets removed
+    Json options; // as it applies, secrets removed
     bool edited = false;
     bool favorite = false;
     std::int64_t useCount = 0;
@@ -46,8 +46,8 @@ public:
 
     std::vector<TaskRecord> tasks(); // library order
     std::optional<TaskRecord> find(const std::string& name);
-    std::string active();            // "" only when the library is empty
-    Json recentTasks();              // [{name, applied}], latest first
+    std::string active(); // "" only when the library is empty
+    Json recentTasks();   // [{name, applied}], latest first
 
     // The keys every library reply carries, with `message`.
     Json reply(const std::string& message);
@@ -55,12 +55,12 @@ public:
     Json detail(const std::string& name);
 
     // Each throws MethodError with a text for the user; names are exact.
-    std::string create();                                   // the new task's name
+    std::string create(); // the new task's name
     void apply(const std::string& name);
     void setFavorite(const std::string& name, bool favorite);
     void reset(const std::string& name);
     std::string rename(const std::string& name, const std::string& to); // the stored name
-    std::string duplicate(const std::string& name);         // the copy's name
+    std::string duplicate(const std::string& name);                     // the copy's name
     // The task's options become `options` as they stand (the editor sends the
     // whole dictionary): a key left out is gone.
     void update(const std::string& name, const Json& options);

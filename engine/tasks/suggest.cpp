@@ -146,8 +146,9 @@ Json suggestionsFor(const std::vector<TaskRecord>& library, const Json& batch, b
         return {{"candidates", candidates}};
     const Json classes = batch.contains("classes") ? batch["classes"] : Json::object();
     const Json kinds = batch.contains("kinds") ? batch["kinds"] : Json::object();
-    const std::string active =
-        batch.contains("active") && batch["active"].is_string() ? batch["active"].get<std::string>() : "";
+    const std::string active = batch.contains("active") && batch["active"].is_string()
+                                   ? batch["active"].get<std::string>()
+                                   : "";
     std::vector<Candidate> found;
     std::size_t order = 0;
     for (const auto& task : library) {

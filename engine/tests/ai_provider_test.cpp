@@ -98,7 +98,8 @@ TEST(AIProvider, ProviderErrorsAndBrokenRepliesAreFailuresWithTheirText)
         test::TempDir tmp;
         LocalHttpServer server([&](const LocalHttpServer::Seen&) { return LocalHttpServer::Answer{c.status, c.body}; });
         test::LoopSession session(tmp / "settings");
-        session.result("ai_update", {{"patch", {{"ai_provider", "openai_compatible"}, {"ai_base_url", server.url("/v1")}}}});
+        session.result("ai_update",
+                       {{"patch", {{"ai_provider", "openai_compatible"}, {"ai_base_url", server.url("/v1")}}}});
         const Json reply = session.result("ai_test", {{"has_key", true}, {"key", kKey}});
         EXPECT_EQ(reply.at("ok"), false);
         EXPECT_EQ(reply.at("message"), c.message);
@@ -110,7 +111,8 @@ TEST(AIProvider, AProviderThatHangsCostsItsTimeOut)
     test::TempDir tmp;
     LocalHttpServer server([](const LocalHttpServer::Seen&) { return LocalHttpServer::Answer{.hang = true}; });
     test::LoopSession session(tmp / "settings");
-    session.result("ai_update", {{"patch", {{"ai_provider", "openai_compatible"}, {"ai_base_url", server.url("/v1")}}}});
+    session.result("ai_update",
+                   {{"patch", {{"ai_provider", "openai_compatible"}, {"ai_base_url", server.url("/v1")}}}});
     const auto start = std::chrono::steady_clock::now();
     const ai::Outcome outcome = ai::ask(session.context(), "", "Hello", {.connect = 200ms, .total = 300ms});
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
@@ -125,8 +127,7 @@ TEST(AIProvider, UpdatesThatWouldLeakAreRefusedAndChangeNothing)
     const Json before = session.result("ai_state", {{"has_key", false}});
     for (const Json& patch : {Json{{"ai_base_url", "http://ollama.example.net:11434/v1"}},
                               Json{{"ai_provider", "openai_compatible"}, {"ai_base_url", "http://10.0.0.2/v1"}},
-                              Json{{"ai_key", kKey}},
-                              Json{{"ai_enabled", true}, {"place_lookup", true}}}) {
+                              Json{{"ai_key", kKey}}, Json{{"ai_enabled", true}, {"place_lookup", true}}}) {
         SCOPED_TRACE(patch.dump());
         const Json reply = session.call("ai_update", {{"patch", patch}, {"has_key", false}});
         EXPECT_EQ(reply.at("ok"), false);

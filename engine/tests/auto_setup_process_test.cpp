@@ -47,10 +47,12 @@ TEST(AutoSetupProcess, ApplyStoresRulesThatTheNextPlanUses)
 
     const Json answers = {{"pdf", "custom"}, {"photo", "camera"}};
     const Json templates = {{"pdf", "{title} ({date})"}};
-    const Json preview = engine.result("auto_setup_plan", {{"task", "Auto"}, {"answers", answers}, {"templates", templates}});
+    const Json preview = engine.result("auto_setup_plan",
+                                       {{"task", "Auto"}, {"answers", answers}, {"templates", templates}});
     EXPECT_EQ(preview["plan"]["rows"][0]["example"], "March statement (2024-03-05).pdf");
-    EXPECT_EQ(engine.call("auto_setup_apply", {{"task", "Date first"}, {"answers", answers}, {"templates", templates}})["ok"],
-              false);
+    EXPECT_EQ(
+        engine.call("auto_setup_apply", {{"task", "Date first"}, {"answers", answers}, {"templates", templates}})["ok"],
+        false);
     engine.result("auto_setup_apply", {{"task", "Auto"}, {"answers", answers}, {"templates", templates}});
     EXPECT_EQ(engine.result("auto_setup_state", {{"brief", true}})["needed"], false);
 

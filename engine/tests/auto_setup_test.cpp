@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace dw::engine {
 namespace {
 
@@ -149,8 +148,8 @@ TEST(AutoSetup, CustomTemplatesThatCannotNameAFileAreRefused)
     Session s(tmp / "settings");
     const Json rulesBefore = s.rulesOf("Auto");
     const std::vector<std::string> bad = {
-        "{date}/{name}", "{date}\\{name}", ".", "..", "  ..  ", "", "   ", std::string("{date}\0x", 8),
-        "{date}\t{name}", "{date}\n", "{date}\x7f",
+        "{date}/{name}",  "{date}\\{name}", ".",          "..", "  ..  ", "", "   ", std::string("{date}\0x", 8),
+        "{date}\t{name}", "{date}\n",       "{date}\x7f",
     };
     for (const auto& tmpl : bad) {
         const Json params = {{"task", "Auto"}, {"answers", {{"pdf", "custom"}}}, {"templates", {{"pdf", tmpl}}}};

@@ -46,7 +46,9 @@ TEST(EngineContext, VersionDoesNotTouchTheDisk)
     Context context(optionsFor(folder));
     Registry registry = registryWithStoreMethods();
 
-    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"version","params":{}})" "\n", registry, context));
+    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"version","params":{}})"
+                                                    "\n",
+                                                    registry, context));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].at("ok"), true);
     const Json& result = replies[0].at("result");
@@ -64,8 +66,10 @@ TEST(EngineContext, StoreOpensOnFirstUseAndStaysOpen)
     Context context(optionsFor(folder));
     Registry registry = registryWithStoreMethods();
 
-    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"test.put","params":{"key":"k","value":"v"}})" "\n"
-                                                    R"({"id":2,"method":"test.get","params":{"key":"k"}})" "\n",
+    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"test.put","params":{"key":"k","value":"v"}})"
+                                                    "\n"
+                                                    R"({"id":2,"method":"test.get","params":{"key":"k"}})"
+                                                    "\n",
                                                     registry, context));
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].at("ok"), true) << replies[0];
@@ -85,8 +89,10 @@ TEST(EngineContext, LockedFolderGivesErrorRepliesUntilItIsFree)
     Context context(optionsFor(folder));
     Registry registry = registryWithStoreMethods();
 
-    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"test.get","params":{"key":"k"}})" "\n"
-                                                    R"({"id":2,"method":"version"})" "\n",
+    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"test.get","params":{"key":"k"}})"
+                                                    "\n"
+                                                    R"({"id":2,"method":"version"})"
+                                                    "\n",
                                                     registry, context));
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].at("ok"), false);
@@ -96,8 +102,9 @@ TEST(EngineContext, LockedFolderGivesErrorRepliesUntilItIsFree)
 
     other->setMeta("k", "from the other engine");
     other.reset();
-    replies = test::parseLines(test::runLoopOn(R"({"id":3,"method":"test.get","params":{"key":"k"}})" "\n", registry,
-                                               context));
+    replies = test::parseLines(test::runLoopOn(R"({"id":3,"method":"test.get","params":{"key":"k"}})"
+                                               "\n",
+                                               registry, context));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].at("result").at("value"), "from the other engine");
 }
@@ -107,10 +114,13 @@ TEST(EngineContext, AFullDiskGivesAnErrorReplyThatSaysSo)
     test::TempDir tmp;
     Context context(optionsFor(tmp / "settings"));
     Registry registry = registryWithStoreMethods();
-    context.store().queryInt("PRAGMA max_page_count = " + std::to_string(*context.store().queryInt("PRAGMA page_count")));
+    context.store().queryInt("PRAGMA max_page_count = " +
+                             std::to_string(*context.store().queryInt("PRAGMA page_count")));
 
-    const std::string request = Json{{"id", 1}, {"method", "test.put"},
-                                     {"params", {{"key", "k"}, {"value", std::string(1 << 20, 'v')}}}}.dump();
+    const std::string request = Json{{"id", 1},
+                                     {"method", "test.put"},
+                                     {"params", {{"key", "k"}, {"value", std::string(1 << 20, 'v')}}}}
+                                    .dump();
     auto replies = test::parseLines(test::runLoopOn(request + "\n", registry, context));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].at("ok"), false);
@@ -125,7 +135,8 @@ TEST(EngineContext, UnusableFolderGivesAnErrorReply)
     Context context(optionsFor(folder));
     Registry registry = registryWithStoreMethods();
 
-    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"test.get","params":{"key":"k"}})" "\n",
+    auto replies = test::parseLines(test::runLoopOn(R"({"id":1,"method":"test.get","params":{"key":"k"}})"
+                                                    "\n",
                                                     registry, context));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].at("ok"), false);

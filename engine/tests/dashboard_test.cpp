@@ -105,7 +105,7 @@ TEST(DashboardWords, WeekStartsOnMonday)
 TEST(DashboardWords, GreetingByHourAndTimeSaved)
 {
     const std::vector<std::pair<int, std::string>> hours = {
-        {4, "Hello"}, {5, "Good morning"}, {11, "Good morning"}, {12, "Good afternoon"},
+        {4, "Hello"},           {5, "Good morning"},  {11, "Good morning"}, {12, "Good afternoon"},
         {17, "Good afternoon"}, {18, "Good evening"}, {22, "Good evening"}, {23, "Hello"}};
     for (const auto& [hour, text] : hours) {
         const Json g = dashboard::greetingFor(hour);
@@ -113,8 +113,8 @@ TEST(DashboardWords, GreetingByHourAndTimeSaved)
         EXPECT_FALSE(g["emoji"].get<std::string>().empty()) << hour;
     }
     const std::vector<std::pair<std::int64_t, std::string>> saved = {
-        {0, "0 seconds"}, {1, "30 seconds"}, {2, "1 minute"}, {100, "50 minutes"},
-        {120, "1 hour"}, {3000, "25 hours"}, {6000, "2 days"}};
+        {0, "0 seconds"}, {1, "30 seconds"},  {2, "1 minute"}, {100, "50 minutes"},
+        {120, "1 hour"},  {3000, "25 hours"}, {6000, "2 days"}};
     for (const auto& [files, text] : saved)
         EXPECT_EQ(dashboard::timeSavedText(files), text) << files;
 }

@@ -91,9 +91,9 @@ TEST(FolderDates, TreesAndDatedFolderNamesNearestFirst)
         {"Scans/Steuer 14.07.2018", "2018-07-14"},
         {"Viajes/2019-08-03 Lisboa/2019-08-05 Sintra", "2019-08-05"},
         {"Archiv/20170301_Belege", "2017-03-01"},
-        {"Photos/2019", ""},             // a year gives no day
-        {"Scans/2019-03 Tax", ""},       // nor a month
-        {"Photos/2016/13/21", ""},       // no such month
+        {"Photos/2019", ""},       // a year gives no day
+        {"Scans/2019-03 Tax", ""}, // nor a month
+        {"Photos/2016/13/21", ""}, // no such month
         {"Backup/1999/12/32", ""},
         {"Projects/v2.1.19/build", ""},
         {"", ""},
@@ -146,7 +146,7 @@ TEST(MetadataStamps, AStampInUtcIsReadAsTheLocalDay)
         const char* date;
         const char* time;
     } cases[] = {
-        {"2021-03-04T23:30:00Z", "2021-03-05", "11:30:00"},      // Office properties
+        {"2021-03-04T23:30:00Z", "2021-03-05", "11:30:00"}, // Office properties
         {"2021-03-04T10:00:00Z", "2021-03-04", "22:00:00"},
         {"2021-03-04T23:30:00+02:00", "2021-03-04", "23:30:00"}, // the writer's own day
         {"2021-03-04", "2021-03-04", ""},                        // no time to move

@@ -27,9 +27,8 @@ TEST(TextReader, ReadsPlainHtmlAndRtf)
     writeFile(dir / "page.html",
               "<html><head><title>Receipt</title><script>var d='1 January 2001';</script></head>"
               "<body><p>Paid&nbsp;on</p><p>Date:&#32;7&nbsp;June&nbsp;2022</p><!-- 2 May 2001 --></body></html>");
-    writeFile(dir / "letter.rtf",
-              "{\\rtf1\\ansi{\\fonttbl{\\f0 Times 12 May 2001;}}{\\info{\\creatim\\yr2001}}"
-              "\\f0 Caf\\'e9 du Port\\par Paris, le 3 f\\'e9vrier 2020\\par}");
+    writeFile(dir / "letter.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Times 12 May 2001;}}{\\info{\\creatim\\yr2001}}"
+                                  "\\f0 Caf\\'e9 du Port\\par Paris, le 3 f\\'e9vrier 2020\\par}");
     // Windows-1252: "Café" and "März".
     writeFile(dir / "old.txt", std::string("Caf\xE9\nK\xF6ln, 5. M\xE4rz 2019\n"));
 
@@ -58,7 +57,14 @@ TEST(TextReader, ConvertsUtf16)
     // Out-of-range RTF parameters are clamped, not thrown.
     EXPECT_NO_THROW(textFromRtf("{\\rtf1 \\uc99999999999999 \\u-99999999999999 x\\par}"));
     EXPECT_EQ(textFromRtf("{\\rtf1 \\u233?t\\'e9}"), "ét\u00e9");
-    const std::string le("\xFF\xFE" "D\0a\0t\0e\0:\0 \0" "1\0 \0M\0a\0y\0 \0" "2\0" "0\0" "2\0" "0\0", 34);
+    const std::string le("\xFF\xFE"
+                         "D\0a\0t\0e\0:\0 \0"
+                         "1\0 \0M\0a\0y\0 \0"
+                         "2\0"
+                         "0\0"
+                         "2\0"
+                         "0\0",
+                         34);
     EXPECT_EQ(toUtf8(le), "Date: 1 May 2020");
     EXPECT_EQ(toUtf8("\xEF\xBB\xBFok"), "ok");
 }
@@ -93,11 +99,11 @@ TEST(OfficeReader, ReadsPropertiesAndBodyOfOoxmlAndOdf)
               "<?xml version=\"1.0\"?><cp:coreProperties xmlns:cp=\"c\" xmlns:dc=\"d\" xmlns:dcterms=\"t\">"
               "<dc:title>Service agreement</dc:title><dc:creator>A. Author</dc:creator>"
               "<dcterms:created>2020-04-01T09:00:00Z</dcterms:created></cp:coreProperties>"},
-             {"word/document.xml",
-              "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>"
-              "<w:p><w:r><w:t>SERVICE AGREEMENT</w:t></w:r></w:p>"
-              "<w:p><w:r><w:t xml:space=\"preserve\">This Agreement is dated </w:t></w:r><w:r><w:t>14 April 2020</w:t></w:r></w:p>"
-              "</w:body></w:document>"}});
+             {"word/document.xml", "<?xml version=\"1.0\"?><w:document xmlns:w=\"w\"><w:body>"
+                                   "<w:p><w:r><w:t>SERVICE AGREEMENT</w:t></w:r></w:p>"
+                                   "<w:p><w:r><w:t xml:space=\"preserve\">This Agreement is dated "
+                                   "</w:t></w:r><w:r><w:t>14 April 2020</w:t></w:r></w:p>"
+                                   "</w:body></w:document>"}});
     const auto reader = makeOfficeReader();
     const auto docx = readWith(reader, dir / "agreement.docx");
     ASSERT_EQ(docx.dates.size(), 1u);
@@ -109,8 +115,9 @@ TEST(OfficeReader, ReadsPropertiesAndBodyOfOoxmlAndOdf)
     EXPECT_EQ(chosenDate(docx), "2020-04-14");
 
     makeZip(dir / "notes.odt",
-            {{"meta.xml", "<office:document-meta xmlns:office=\"o\" xmlns:meta=\"m\"><office:meta>"
-                          "<meta:creation-date>2018-09-03T10:00:00</meta:creation-date></office:meta></office:document-meta>"},
+            {{"meta.xml",
+              "<office:document-meta xmlns:office=\"o\" xmlns:meta=\"m\"><office:meta>"
+              "<meta:creation-date>2018-09-03T10:00:00</meta:creation-date></office:meta></office:document-meta>"},
              {"content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body><office:text>"
                              "<text:p>Team notes</text:p><text:p>Nothing dated here.</text:p>"
                              "</office:text></office:body></office:document-content>"}});
@@ -123,14 +130,13 @@ TEST(OfficeReader, ReadsPageHeadersAndInlineWorksheetStrings)
 {
     TempDir dir;
     const auto wordPart = [](const char* root, const std::string& paragraph) {
-        return std::string("<?xml version=\"1.0\"?><w:") + root + " xmlns:w=\"w\"><w:p><w:r><w:t>" + paragraph
-            + "</w:t></w:r></w:p></w:" + root + ">";
+        return std::string("<?xml version=\"1.0\"?><w:") + root + " xmlns:w=\"w\"><w:p><w:r><w:t>" + paragraph +
+               "</w:t></w:r></w:p></w:" + root + ">";
     };
-    makeZip(dir / "report.docx",
-            {{"word/document.xml", wordPart("document", "Results of the survey")},
-             {"word/header2.xml", wordPart("hdr", "Quarterly report")},
-             {"word/header1.xml", wordPart("hdr", "Status as of 20 August 2008")},
-             {"word/footer1.xml", wordPart("ftr", "Page 1")}});
+    makeZip(dir / "report.docx", {{"word/document.xml", wordPart("document", "Results of the survey")},
+                                  {"word/header2.xml", wordPart("hdr", "Quarterly report")},
+                                  {"word/header1.xml", wordPart("hdr", "Status as of 20 August 2008")},
+                                  {"word/footer1.xml", wordPart("ftr", "Page 1")}});
     const auto report = readWith(makeOfficeReader(), dir / "report.docx");
     EXPECT_EQ(report.text, "Status as of 20 August 2008\n\nQuarterly report\n\nResults of the survey\n\nPage 1\n");
     EXPECT_EQ(chosenDate(report), "2008-08-20");
@@ -147,8 +153,8 @@ TEST(OfficeReader, ReadsPageHeadersAndInlineWorksheetStrings)
              {"xl/worksheets/sheet10.xml", sheet("<row>" + inlineCell("Later sheet") + "</row>")},
              {"xl/worksheets/sheet2.xml", sheet("<row>" + inlineCell("Deposits") + "<c><v>41670</v></c></row>")},
              {"xl/worksheets/sheet1.xml",
-              sheet("<row>" + inlineCell("Market rates") + "</row><row>" + inlineCell("Indications as of 01/31/2014")
-                    + inlineCell("08:38") + "</row>")}});
+              sheet("<row>" + inlineCell("Market rates") + "</row><row>" + inlineCell("Indications as of 01/31/2014") +
+                    inlineCell("08:38") + "</row>")}});
     const auto rates = readWith(makeOfficeReader(), dir / "rates.xlsx");
     EXPECT_EQ(rates.text, "Market rates\nIndications as of 01/31/2014 08:38\nDeposits\nLater sheet\n");
     EXPECT_EQ(rates.docClass, "spreadsheet");
@@ -199,10 +205,10 @@ TEST(OfficeReader, ReadsFlatOpenDocumentAndDrawings)
     const auto flat = [&](const char* kind, const std::string& body) {
         return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document xmlns:office=\"o\" "
                            "xmlns:meta=\"m\" xmlns:dc=\"d\" xmlns:text=\"t\" xmlns:table=\"b\" xmlns:draw=\"g\" "
-                           "office:mimetype=\"application/vnd.oasis.opendocument.")
-            + kind + "\">" + meta
-            + "<office:styles><style:style xmlns:style=\"s\" style:name=\"Standard 1 May 2001\"/></office:styles>"
-            + "<office:body>" + body + "</office:body></office:document>";
+                           "office:mimetype=\"application/vnd.oasis.opendocument.") +
+               kind + "\">" + meta +
+               "<office:styles><style:style xmlns:style=\"s\" style:name=\"Standard 1 May 2001\"/></office:styles>" +
+               "<office:body>" + body + "</office:body></office:document>";
     };
     writeFile(dir / "report.fodt",
               flat("text", "<office:text><text:h>Quarter report</text:h><text:p>Madrid, 21 de marzo de 2017</text:p>"
@@ -214,11 +220,12 @@ TEST(OfficeReader, ReadsFlatOpenDocumentAndDrawings)
     writeFile(dir / "plan.fodg",
               flat("graphics", "<office:drawing><draw:page><draw:frame><draw:text-box><text:p>Site plan</text:p>"
                                "</draw:text-box></draw:frame></draw:page></office:drawing>"));
-    makeZip(dir / "plan.odg",
-            {{"meta.xml", "<office:document-meta xmlns:office=\"o\" xmlns:meta=\"m\">" + meta + "</office:document-meta>"},
-             {"content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body>"
-                             "<office:drawing><text:p>Site plan</text:p></office:drawing></office:body>"
-                             "</office:document-content>"}});
+    makeZip(
+        dir / "plan.odg",
+        {{"meta.xml", "<office:document-meta xmlns:office=\"o\" xmlns:meta=\"m\">" + meta + "</office:document-meta>"},
+         {"content.xml", "<office:document-content xmlns:office=\"o\" xmlns:text=\"t\"><office:body>"
+                         "<office:drawing><text:p>Site plan</text:p></office:drawing></office:body>"
+                         "</office:document-content>"}});
     writeFile(dir / "cut.fodt", flat("text", "<office:text><text:p>Unfinished").substr(0, 700));
     const auto reader = makeOfficeReader();
 
@@ -228,10 +235,10 @@ TEST(OfficeReader, ReadsFlatOpenDocumentAndDrawings)
         const char* chosen;
         const char* docClass;
     };
-    for (const Case& c : {Case{"report.fodt", "Madrid, 21 de marzo de 2017", "2017-03-21", ""},
-                          Case{"sheet.fods", "Total", "2017-02-03", "spreadsheet"},
-                          Case{"plan.fodg", "Site plan", "2017-02-03", ""},
-                          Case{"plan.odg", "Site plan", "2017-02-03", ""}}) {
+    for (const Case& c :
+         {Case{"report.fodt", "Madrid, 21 de marzo de 2017", "2017-03-21", ""},
+          Case{"sheet.fods", "Total", "2017-02-03", "spreadsheet"}, Case{"plan.fodg", "Site plan", "2017-02-03", ""},
+          Case{"plan.odg", "Site plan", "2017-02-03", ""}}) {
         SCOPED_TRACE(c.file);
         const auto r = readWith(reader, dir / c.file);
         EXPECT_NE(r.text.find(c.text), std::string::npos) << r.text;
@@ -246,23 +253,23 @@ TEST(OfficeReader, ReadsFlatOpenDocumentAndDrawings)
         EXPECT_TRUE(r.notes.empty());
     }
     const auto cut = readWith(reader, dir / "cut.fodt");
-    EXPECT_EQ(cut.notes,
-              std::vector<std::string>{"The document's text could not be read in full; it may be damaged or too large."});
+    EXPECT_EQ(cut.notes, std::vector<std::string>{
+                             "The document's text could not be read in full; it may be damaged or too large."});
 }
 
 TEST(OfficeReader, ReadsAFictionBookInItsOwnEncoding)
 {
     TempDir dir;
     // windows-1251: "Записки" (title), "Иван Петров" (author), "Глава" in the body.
-    const std::string book
-        = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
-          "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
-          "<title-info><author><first-name>\xC8\xE2\xE0\xED</first-name><last-name>\xCF\xE5\xF2\xF0\xEE\xE2</last-name>"
-          "</author><book-title>\xC7\xE0\xEF\xE8\xF1\xEA\xE8</book-title><date value=\"1901-01-01\">1901</date>"
-          "</title-info><document-info><author><nickname>scanner</nickname></author>"
-          "<date value=\"2015-04-02\">2 April 2015</date></document-info></description>"
-          "<body><section><title><p>\xC3\xEB\xE0\xE2\xE0 1</p></title><p>Text of the book.</p></section></body>"
-          "<binary id=\"c.jpg\">LzlqLzRBQVFTa1pKUmdBQkFRRUFTQUJJQUFE</binary></FictionBook>";
+    const std::string book =
+        "<?xml version=\"1.0\" encoding=\"windows-1251\"?>"
+        "<FictionBook xmlns=\"http://www.gribuser.ru/xml/fictionbook/2.0\"><description>"
+        "<title-info><author><first-name>\xC8\xE2\xE0\xED</first-name><last-name>\xCF\xE5\xF2\xF0\xEE\xE2</last-name>"
+        "</author><book-title>\xC7\xE0\xEF\xE8\xF1\xEA\xE8</book-title><date value=\"1901-01-01\">1901</date>"
+        "</title-info><document-info><author><nickname>scanner</nickname></author>"
+        "<date value=\"2015-04-02\">2 April 2015</date></document-info></description>"
+        "<body><section><title><p>\xC3\xEB\xE0\xE2\xE0 1</p></title><p>Text of the book.</p></section></body>"
+        "<binary id=\"c.jpg\">LzlqLzRBQVFTa1pKUmdBQkFRRUFTQUJJQUFE</binary></FictionBook>";
     writeFile(dir / "notes.fb2", book);
     const auto r = readWith(makeOfficeReader(), dir / "notes.fb2");
     EXPECT_EQ(r.fields.at("title"), "Записки");
@@ -283,7 +290,8 @@ TEST(OfficeReader, ReadsAPaintingsDocumentInfo)
             {{"mimetype", "application/x-krita"},
              {"maindoc.xml", "<DOC><IMAGE name=\"Layer 1\"/></DOC>"},
              {"documentinfo.xml",
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><document-info xmlns=\"http://www.calligra.org/DTD/document-info\">"
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><document-info "
+              "xmlns=\"http://www.calligra.org/DTD/document-info\">"
               "<about><title>Harbour sketch</title><creation-date>2020-10-11T15:42:00</creation-date>"
               "<date>2021-01-05T10:00:00</date></about><author><full-name>Mia Kovac</full-name></author>"
               "</document-info>"}});
@@ -302,7 +310,7 @@ TEST(TextReader, ReadsRtfFromEachProducer)
     struct Case {
         const char* producer;
         std::string rtf;
-        std::vector<std::string> texts; // each must be in the text
+        std::vector<std::string> texts;  // each must be in the text
         std::vector<std::string> absent; // none may be
         const char* created;             // the \creatim date, or ""
         const char* title;
@@ -311,40 +319,68 @@ TEST(TextReader, ReadsRtfFromEachProducer)
         {"word processor, Cyrillic font",
          "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
          "{\\f1\\fswiss\\fcharset204 Arial;}}{\\*\\generator Riched20 10.0;}"
-         "{\\info{\\title Offer}{\\author J. Smith}{\\creatim\\yr2018\\mo11\\dy5\\hr9\\min30}{\\revtim\\yr2019\\mo1\\dy2}}"
+         "{\\info{\\title Offer}{\\author J. "
+         "Smith}{\\creatim\\yr2018\\mo11\\dy5\\hr9\\min30}{\\revtim\\yr2019\\mo1\\dy2}}"
          "{\\*\\themedata 504b0304}\\f1 \\'cc\\'ee\\'f1\\'ea\\'e2\\'e0, 12 \\'ec\\'e0\\'f0\\'f2\\'e0 2019\\par"
          "\\f0 Caf\\'e9\\par}",
-         {"Москва, 12 марта 2019", "Café"}, {"Arial", "Riched20", "504b"}, "2018-11-05", "Offer"},
+         {"Москва, 12 марта 2019", "Café"},
+         {"Arial", "Riched20", "504b"},
+         "2018-11-05",
+         "Offer"},
         {"text editor, escaped line breaks",
-         "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
+         "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{"
+         "\\fonttbl\\f0\\fswiss\\fcharset0 "
          "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n\\paperw11900\\paperh16840"
-         "\\pard\\tx566\\pardirnatural\\partightenfactor0\n\n\\f0\\fs24 \\cf0 Z\\'fcrich, 3. M\\'e4rz 2021\\\nRechnung}",
-         {"Zürich, 3. März 2021\nRechnung"}, {"Helvetica", "255"}, "", ""},
+         "\\pard\\tx566\\pardirnatural\\partightenfactor0\n\n\\f0\\fs24 \\cf0 Z\\'fcrich, 3. M\\'e4rz "
+         "2021\\\nRechnung}",
+         {"Zürich, 3. März 2021\nRechnung"},
+         {"Helvetica", "255"},
+         "",
+         ""},
         {"office suite, Unicode with fallbacks",
          "{\\rtf1\\ansi\\deff3\\adeflang1025{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Liberation Serif;}}"
          "{\\*\\generator LibreOffice/7.4}{\\info{\\creatim\\yr2020\\mo6\\dy1\\hr14\\min2}{\\printim\\yr0\\mo0\\dy0}}"
          "\\pard\\plain \\uc1 Gda\\u324\\'3fsk, 1 czerwca 2020 \\u-10179?\\u-8704?\\par}",
-         {"Gdańsk, 1 czerwca 2020 \U0001F600"}, {"?", "LibreOffice"}, "2020-06-01", ""},
+         {"Gdańsk, 1 czerwca 2020 \U0001F600"},
+         {"?", "LibreOffice"},
+         "2020-06-01",
+         ""},
         {"default font with its own character set",
          "{\\rtf1\\ansi\\ansicpg1252\\deff1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset161 Arial Greek;}}"
          "\\pard \\'c1\\'e8\\'de\\'ed\\'e1, 7 \\'cc\\'e1\\'c0\\'ef\\'f5 2016\\par}",
-         {"Αθήνα, 7 Μαΐου 2016"}, {"Arial"}, "", ""},
+         {"Αθήνα, 7 Μαΐου 2016"},
+         {"Arial"},
+         "",
+         ""},
         {"word pad, Central European page",
          "{\\rtf1\\ansi\\ansicpg1250\\deff0\\nouicompat{\\fonttbl{\\f0\\fnil\\fcharset238 Calibri;}}"
          "\\pard\\f0 Krak\\'f3w, 4 pa\\'9fdziernika 2016\\par}",
-         {"Kraków, 4 października 2016"}, {"Calibri"}, "", ""},
+         {"Kraków, 4 października 2016"},
+         {"Calibri"},
+         "",
+         ""},
         {"mail client, HTML inside RTF",
          "{\\rtf1\\ansi\\ansicpg1252\\fromhtml1 \\deff0{\\fonttbl{\\f0\\fswiss Arial;}}"
-         "{\\*\\htmltag19 <html>}\\htmlrtf {\\htmlrtf0 Meeting on 4 May 2021\\par}\\htmlrtf hidden markup\\htmlrtf0 done}",
-         {"Meeting on 4 May 2021", "done"}, {"<html>", "hidden"}, "", ""},
+         "{\\*\\htmltag19 <html>}\\htmlrtf {\\htmlrtf0 Meeting on 4 May 2021\\par}\\htmlrtf hidden markup\\htmlrtf0 "
+         "done}",
+         {"Meeting on 4 May 2021", "done"},
+         {"<html>", "hidden"},
+         "",
+         ""},
         {"pictures, fields and raw binary data",
          "{\\rtf1\\ansi A{\\pict\\wmetafile8\\bin6 {}\\{x}}B "
          "{\\field{\\fldinst DATE \\\\@ \"d MMMM yyyy\"}{\\fldrslt 5 June 2020}}"
          "{\\field{\\*\\fldinst HYPERLINK \"http://x.example/2001-01-01\"}{\\fldrslt link}}\\emdash\\~end}",
-         {"AB 5 June 2020link\u2014 end"}, {"MMMM", "2001"}, "", ""},
+         {"AB 5 June 2020link\u2014 end"},
+         {"MMMM", "2001"},
+         "",
+         ""},
         {"a letterhead picture larger than a text file before the first word",
          "{\\rtf1\\ansi{\\header{\\pict\\pngblip " + std::string(600 * 1024, 'a') + "}}Oslo, 5. mai 2018\\par}",
-         {"Oslo, 5. mai 2018"}, {"aaaa"}, "", ""},
+         {"Oslo, 5. mai 2018"},
+         {"aaaa"},
+         "",
+         ""},
     };
     TempDir dir;
     const auto reader = makeTextReader();
@@ -406,8 +442,7 @@ TEST(EmailReader, CopesWithBrokenHeaders)
     DocumentReading empty;
     try {
         reader->read(factsOf(dir / "empty.eml"), empty, abandon);
-    } catch (const ReadError&) {
-    }
+    } catch (const ReadError&) {}
     EXPECT_TRUE(empty.dates.empty());
 }
 
@@ -416,7 +451,10 @@ std::string be32(std::uint32_t v)
     return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
 }
 
-std::string box(const std::string& type, const std::string& body) { return be32(8 + body.size()) + type + body; }
+std::string box(const std::string& type, const std::string& body)
+{
+    return be32(8 + body.size()) + type + body;
+}
 
 std::string movie(std::uint64_t created, bool version1)
 {
@@ -429,8 +467,8 @@ std::string movie(std::uint64_t created, bool version1)
         mvhd = std::string(4, '\0') + be32(static_cast<std::uint32_t>(created)) + be32(0) + be32(600) + be32(0);
     }
     mvhd += std::string(80, '\0');
-    return box("ftyp", "isom" + be32(0x200) + "isommp41") + box("free", "xx")
-        + box("moov", box("udta", "") + box("mvhd", mvhd));
+    return box("ftyp", "isom" + be32(0x200) + "isommp41") + box("free", "xx") +
+           box("moov", box("udta", "") + box("mvhd", mvhd));
 }
 
 TEST(VideoReader, ReadsTheMovieHeaderTimeInLocalTime)
@@ -465,14 +503,16 @@ TEST(VideoReader, ReadsTheMovieHeaderTimeInLocalTime)
 // A one-page PDF whose text layer holds `lines`, in Helvetica.
 std::string pdfWithText(const std::vector<std::string>& lines, int fontSize = 12)
 {
-    std::string stream = "BT /F1 " + std::to_string(fontSize) + " Tf 72 720 Td " + std::to_string(fontSize + 6) + " TL\n";
+    std::string stream = "BT /F1 " + std::to_string(fontSize) + " Tf 72 720 Td " + std::to_string(fontSize + 6) +
+                         " TL\n";
     for (const auto& l : lines)
         stream += "(" + l + ") Tj T*\n";
     stream += "ET";
     std::vector<std::string> objects = {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> "
+        ">>",
         "<< /Length " + std::to_string(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
     };
@@ -489,8 +529,8 @@ std::string pdfWithText(const std::vector<std::string>& lines, int fontSize = 12
         std::snprintf(buf, sizeof buf, "%010zu 00000 n \n", o);
         pdf += buf;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(xref) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
     return pdf;
 }
 

@@ -37,8 +37,7 @@ TEST(Evidence, PicksTheDocumentsOwnDateOverDistractingDates)
         {"statement date over the period",
          "Statement\nPeriod: 1 July 2019 to 31 July 2019\nStatement date: 2 August 2019", "2019-08-02"},
         {"not the expiry or printed date",
-         "Certificate\nValid until 31 December 2025\nIssued: 1 January 2020\nPrinted on 5 January 2020",
-         "2020-01-01"},
+         "Certificate\nValid until 31 December 2025\nIssued: 1 January 2020\nPrinted on 5 January 2020", "2020-01-01"},
         {"not an e-mail's quoted message",
          "Fine by me.\nSent: 3 March 2016\n\n-----Original Message-----\nSent: 2 March 2016\nShall we meet?",
          "2016-03-03"},
@@ -66,34 +65,43 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
     };
     const Case cases[] = {
         // The dateline (place and date above the salutation) over a date in the sender's block.
-        {"dateline, English", "Acme Ltd, est. 1 March 1999\n10 High St, Leeds\n\nLeeds, 4 May 2021\n\nDear Ms Brown,\nThank you.",
+        {"dateline, English",
+         "Acme Ltd, est. 1 March 1999\n10 High St, Leeds\n\nLeeds, 4 May 2021\n\nDear Ms Brown,\nThank you.",
          "2021-05-04"},
-        {"dateline, Portuguese", "Clinica Sul, desde 01/02/1999\nRua A 10\n\nLisboa, em 8 de outubro de 2020\n\nExmo. Senhor,\nObrigado.",
+        {"dateline, Portuguese",
+         "Clinica Sul, desde 01/02/1999\nRua A 10\n\nLisboa, em 8 de outubro de 2020\n\nExmo. Senhor,\nObrigado.",
          "2020-10-08"},
-        {"dateline, Polish", "Firma ABC, zał. 01.02.1999\nul. Długa 5\n\nWarszawa, dnia 12 marca 2020\n\nSzanowny Panie,\nDziękujemy.",
+        {"dateline, Polish",
+         "Firma ABC, zał. 01.02.1999\nul. Długa 5\n\nWarszawa, dnia 12 marca 2020\n\nSzanowny Panie,\nDziękujemy.",
          "2020-03-12"},
         // References to other documents count against.
         {"reference, French", "Lyon, 3 février 2021\nMadame,\nNous accusons réception de votre courrier du 18/01/2021.",
          "2021-02-03"},
-        {"reference, Spanish", "Madrid, 5 de marzo de 2021\nEstimado señor:\nEn respuesta a su carta del 20/02/2021 le informamos.",
+        {"reference, Spanish",
+         "Madrid, 5 de marzo de 2021\nEstimado señor:\nEn respuesta a su carta del 20/02/2021 le informamos.",
          "2021-03-05"},
-        {"reference, German", "Köln, 03.02.2021\nSehr geehrte Damen und Herren,\nwie vereinbart am 28.01.2021 senden wir Ihnen.",
+        {"reference, German",
+         "Köln, 03.02.2021\nSehr geehrte Damen und Herren,\nwie vereinbart am 28.01.2021 senden wir Ihnen.",
          "2021-02-03"},
-        {"reference, English", "Invoice\nAs agreed on 2 March 2021 we enclose the plans.\n\n9 March 2021", "2021-03-09"},
+        {"reference, English", "Invoice\nAs agreed on 2 March 2021 we enclose the plans.\n\n9 March 2021",
+         "2021-03-09"},
         // Signing cues about another document count against.
-        {"other signing, English", "SUPPLEMENTAL AGREEMENT\nThis supplement to the agreement signed on 4 June 2010 is made on 9 September 2019.",
+        {"other signing, English",
+         "SUPPLEMENTAL AGREEMENT\nThis supplement to the agreement signed on 4 June 2010 is made on 9 September 2019.",
          "2019-09-09"},
-        {"other signing, German", "NACHTRAG\nZum ursprünglich unterzeichneten Vertrag vom 04.06.2010.\nBerlin, den 09.09.2019",
-         "2019-09-09"},
+        {"other signing, German",
+         "NACHTRAG\nZum ursprünglich unterzeichneten Vertrag vom 04.06.2010.\nBerlin, den 09.09.2019", "2019-09-09"},
         {"other signing, Italian", "ADDENDUM\nIn riferimento al contratto firmato il 04/06/2010.\nRoma, 09/09/2019",
          "2019-09-09"},
         // The ways deeds and agreements label their own date count for.
-        {"own label, German", "KAUFVERTRAG\nDer Käufer, geboren am 01.02.1970\nVerhandelt zu Berlin am 15. März 2019", "2019-03-15"},
+        {"own label, German", "KAUFVERTRAG\nDer Käufer, geboren am 01.02.1970\nVerhandelt zu Berlin am 15. März 2019",
+         "2019-03-15"},
         {"own label, French", "ACTE DE VENTE\nPrix payé le 01/03/2019\nFait à Paris, le 15 mars 2019", "2019-03-15"},
         {"own label, Dutch", "AKTE\nBetaald op 01-03-2019\nOpgemaakt te Utrecht op 15 maart 2019", "2019-03-15"},
         // An invoice's own date beats its delivery, order and due dates.
         {"invoice number, German",
-         "Handelsrechnung Nr. 4711 vom 15.11.2024\nLiefer- und Leistungsdatum:        14.11.2024\nZahlbar bis 15.12.2024",
+         "Handelsrechnung Nr. 4711 vom 15.11.2024\nLiefer- und Leistungsdatum:        14.11.2024\nZahlbar bis "
+         "15.12.2024",
          "2024-11-15"},
         {"invoice number, Romanian", "FACTURA nr. 88 din 15.11.2024\nData livrare: 14.11.2024\nScadență: 15.12.2024",
          "2024-11-15"},
@@ -103,18 +111,21 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
         // Both ends of a period written as two dates with a word between them count against.
         {"period end, French", "Relevé de compte\nPériode du 1er février 2019 au 28 février 2019\nÉdité le 4 mars 2019",
          "2019-03-04"},
-        {"period end, Spanish", "Extracto de cuenta\nDel 1 de febrero de 2019 al 28 de febrero de 2019\nMadrid, 4 de marzo de 2019",
+        {"period end, Spanish",
+         "Extracto de cuenta\nDel 1 de febrero de 2019 al 28 de febrero de 2019\nMadrid, 4 de marzo de 2019",
          "2019-03-04"},
         {"period end, Polish", "Wyciąg z rachunku\nod 01.02.2019 do 28.02.2019\nKraków, 04.03.2019", "2019-03-04"},
         // The date in the document's title is its own; the next meeting's is not.
-        {"title date, German", "Protokoll der Mitgliederversammlung vom 1. März 2019\nBeginn: 19:00 Uhr\nNächste Sitzung: 5. April 2019",
+        {"title date, German",
+         "Protokoll der Mitgliederversammlung vom 1. März 2019\nBeginn: 19:00 Uhr\nNächste Sitzung: 5. April 2019",
          "2019-03-01"},
-        {"title date, French", "Procès-verbal de la réunion du 1er mars 2019\nPrésents : tous.\nProchaine réunion : 5 avril 2019",
+        {"title date, French",
+         "Procès-verbal de la réunion du 1er mars 2019\nPrésents : tous.\nProchaine réunion : 5 avril 2019",
          "2019-03-01"},
-        {"title date, Italian", "Verbale della riunione del 1 marzo 2019\nPresenti: tutti.\nProssima riunione: 5 aprile 2019",
-         "2019-03-01"},
-        {"title date, English", "Minutes of the meeting of 1 March 2019\nPresent: all members.\nNext meeting: 5 April 2019",
-         "2019-03-01"},
+        {"title date, Italian",
+         "Verbale della riunione del 1 marzo 2019\nPresenti: tutti.\nProssima riunione: 5 aprile 2019", "2019-03-01"},
+        {"title date, English",
+         "Minutes of the meeting of 1 March 2019\nPresent: all members.\nNext meeting: 5 April 2019", "2019-03-01"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;
@@ -129,8 +140,8 @@ TEST(Evidence, AnInvoicesOwnDateBeatsTheFilesMetadataStamps)
     stamp.source = "PDF properties";
     stamp.confidence = "medium";
     stamp.strength = 50;
-    for (const char* text : {"Facture n° 7 du 16/11/2024", "Date de facture     16/11/2024", "Fattura n. 7 del 16/11/2024",
-                             "Rechnungsdatum: 16.11.2024"}) {
+    for (const char* text : {"Facture n° 7 du 16/11/2024", "Date de facture     16/11/2024",
+                             "Fattura n. 7 del 16/11/2024", "Rechnungsdatum: 16.11.2024"}) {
         const auto d = chooseDocumentDate({stamp}, text, "PDF text", DayOrder::DayFirst);
         ASSERT_TRUE(d.chosen) << text;
         EXPECT_EQ(toIso(d.chosen->date), "2024-11-16") << text;
@@ -235,8 +246,8 @@ TEST(Evidence, AMonthWordOfAnUntoldLanguageIsLeftForAPersonUnlessOtherEvidenceSe
     EXPECT_NE(d.chosen->confidence, confidence::kLow);
 
     // A letter whose language shows: read in it, nothing to look at.
-    d = chooseDocumentDate({}, "Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n",
-                           "document text", DayOrder::DayFirst);
+    d = chooseDocumentDate({}, "Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n", "document text",
+                           DayOrder::DayFirst);
     ASSERT_TRUE(d.chosen);
     EXPECT_EQ(toIso(d.chosen->date), "2019-10-03");
     EXPECT_EQ(concernsOf(d).find("ambiguous_month"), std::string::npos);

@@ -67,7 +67,7 @@ TEST(NumberedName, AlwaysFitsWithItsNumber)
         {longStem + ".pdf", 2, " (2).pdf"},
         {std::string(251, 'a') + ".pdf", 9999, " (9999).pdf"},
         {accentedStem + ".pdf", 12, " (12).pdf"},
-        {"a." + std::string(253, 'e'), 2, " (2)."},          // an extension of 254 bytes
+        {"a." + std::string(253, 'e'), 2, " (2)."}, // an extension of 254 bytes
         {"ab." + std::string(120, 'e'), 37, " (37)." + std::string(120, 'e')},
         {std::string(200, 's') + "." + std::string(54, 'e'), 2, " (2)." + std::string(54, 'e')},
     };
@@ -203,7 +203,8 @@ TEST_F(JournalTest, UndoPutsRenamedFilesBack)
     int seq = 0;
     for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
              {"scan1.pdf", "2020-01-01 Letter.pdf"}, {"scan2.pdf", "2020-01-01 Letter.pdf"}}) {
-        const auto id = journal.intend(run, seq++, dir / "docs" / from, dir / "docs" / to, {"2020-01-01", "text", "high", "letter", ""});
+        const auto id = journal.intend(run, seq++, dir / "docs" / from, dir / "docs" / to,
+                                       {"2020-01-01", "text", "high", "letter", ""});
         journal.confirm(id, files::renameInto(dir / "docs" / from, dir / "docs", to));
     }
     journal.endRun(run, "finished");
@@ -415,7 +416,8 @@ TEST_F(JournalTest, RecoveryMendsAFileLeftUnderTwoNames)
 
     files::Journal reopened(*store);
     EXPECT_EQ(reopened.recover(), 2);
-    EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"2020-01-02.txt", "2021-02-03.txt", "other.txt", "settings"}));
+    EXPECT_EQ(namesIn(dir.path()),
+              (std::vector<std::string>{"2020-01-02.txt", "2021-02-03.txt", "other.txt", "settings"}));
     EXPECT_EQ(readFile(dir / "2020-01-02.txt"), "the document");
     EXPECT_EQ(readFile(dir / "other.txt"), "a newcomer under the old name");
     const auto changes = reopened.changes(run);
@@ -521,7 +523,8 @@ TEST_F(JournalTest, SidecarsFollowTheirFileToTheNameItEndsUpWith)
     // The run's status tells the two apart.
     {
         writeFile(dir / "in/IMG_3.jpg", "IMG_3.jpg");
-        files::RunOrder again{"in_place", {}, "", {{dir / "in/IMG_3.jpg", "", "2022 IMG_3.jpg", {}, {dir / "in/lost.xmp"}}}};
+        files::RunOrder again{
+            "in_place", {}, "", {{dir / "in/IMG_3.jpg", "", "2022 IMG_3.jpg", {}, {dir / "in/lost.xmp"}}}};
         jobs::RunJob job(store->connect(), std::move(again));
         while (!job.finished())
             std::this_thread::yield();
@@ -605,7 +608,8 @@ Planned plannedRun(const std::string& mode, const fs::path& dir, int count)
 TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
 {
     // Renames start with small batches, copies at full size.
-    for (const auto& [mode, count, failAt] : {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
+    for (const auto& [mode, count, failAt] :
+         {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
         SCOPED_TRACE(mode);
         auto [in, written, order] = plannedRun(mode, dir.path(), count);
         files::RunState state;
@@ -662,7 +666,8 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
 // touched and none stays in the journal; the run is cancelled.
 TEST_F(JournalTest, AStopInsideABatchTouchesNothingMore)
 {
-    for (const auto& [mode, count, stopAt] : {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
+    for (const auto& [mode, count, stopAt] :
+         {std::tuple<std::string, int, int>{"in_place", 40, 20}, {"copy", 300, 280}}) {
         SCOPED_TRACE(mode);
         auto [in, written, order] = plannedRun(mode, dir.path(), count);
         files::RunState state;

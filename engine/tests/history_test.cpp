@@ -54,8 +54,13 @@ protected:
         for (int i = 0; i < count; ++i) {
             const fs::path p = docs / (prefix + std::to_string(i) + ".txt");
             writeFile(p, "content of " + p.filename().string());
-            order.items.push_back({p, "", "2020-01-0" + std::to_string(i % 9 + 1) + " Letter.txt",
-                                   {"2020-01-01", "text", i % 2 ? "high" : "low", "letter", ""}, {}, 0, 0});
+            order.items.push_back({p,
+                                   "",
+                                   "2020-01-0" + std::to_string(i % 9 + 1) + " Letter.txt",
+                                   {"2020-01-01", "text", i % 2 ? "high" : "low", "letter", ""},
+                                   {},
+                                   0,
+                                   0});
         }
         beforeRun = contentsOf(docs);
         files::RunState state;
@@ -124,10 +129,12 @@ TEST_F(HistoryTest, FilesARunMadeAreNeverPutBackUnderAnotherName)
     // The run also wrote a report beside the documents and tagged one of them.
     const fs::path report = docs / "report.csv";
     writeFile(report, "name,date\n");
-    store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 90, ?, ?, 'done', 'created')",
-                renamed, (docs / "scan0.txt").string(), report.string());
-    store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 91, 'red', ?, 'done', 'tag')",
-                renamed, (docs / "2020-01-01 Letter.txt").string());
+    store->exec(
+        "INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 90, ?, ?, 'done', 'created')",
+        renamed, (docs / "scan0.txt").string(), report.string());
+    store->exec(
+        "INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 91, 'red', ?, 'done', 'tag')",
+        renamed, (docs / "2020-01-01 Letter.txt").string());
     const auto result = history::undoRun(*store, renamed, false);
     EXPECT_EQ(result.undone, 3);
     EXPECT_TRUE(result.errors.empty());
@@ -166,9 +173,9 @@ TEST_F(HistoryTest, RemovalDeletesOnlyUnchangedCopiesNeverOriginals)
     const auto id = makeRun("copy", 4);
     const auto changes = files::Journal(*store).changes(id);
     ASSERT_EQ(changes.size(), 4u);
-    writeFile(changes[0].target, "edited copy");         // changed: kept
-    fs::remove(changes[1].target);                      // gone already
-    fs::remove(changes[2].target);                      // replaced by a link to the original
+    writeFile(changes[0].target, "edited copy"); // changed: kept
+    fs::remove(changes[1].target);               // gone already
+    fs::remove(changes[2].target);               // replaced by a link to the original
     fs::create_hard_link(changes[2].source, changes[2].target);
 
     const auto result = history::undoRun(*store, id, true);
@@ -267,8 +274,8 @@ TEST_F(HistoryTest, PeriodsCountsAndRerunAgree)
 TEST(TimeSaved, Wording)
 {
     const std::vector<std::pair<std::int64_t, std::string>> cases = {
-        {0, "0 seconds"}, {1, "30 seconds"}, {2, "1 minute"}, {100, "50 minutes"},
-        {120, "1 hour"}, {3000, "25 hours"}, {6000, "2 days"}};
+        {0, "0 seconds"}, {1, "30 seconds"},  {2, "1 minute"}, {100, "50 minutes"},
+        {120, "1 hour"},  {3000, "25 hours"}, {6000, "2 days"}};
     for (const auto& [files, text] : cases)
         EXPECT_EQ(history::timeSavedText(files), text) << files;
 }
@@ -284,11 +291,12 @@ TEST(HistorySchema, CountsOfAnEarlierJournalAreTakenFromItsChanges)
         options.migrations = &before;
         auto old = Store::open(dir.path(), options);
         ASSERT_EQ(old->schemaVersion(), 7);
-        old->exec("INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01T00:00:00', 'in_place', 'finished')");
+        old->exec(
+            "INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01T00:00:00', 'in_place', 'finished')");
         for (const auto& [seq, state, date] : std::vector<std::tuple<int, std::string, std::string>>{
                  {0, "done", "2020-01-01"}, {1, "undone", ""}, {2, "failed", "2020-01-02"}, {3, "done", ""}})
-            old->exec("INSERT INTO changes (run_id, seq, source, target, state, date) VALUES (1, ?, 'a', 'b', ?, ?)", seq,
-                      state, date);
+            old->exec("INSERT INTO changes (run_id, seq, source, target, state, date) VALUES (1, ?, 'a', 'b', ?, ?)",
+                      seq, state, date);
     }
     auto store = Store::open(dir.path());
     auto s = store->query("SELECT handled, live, dated FROM runs WHERE id = 1");

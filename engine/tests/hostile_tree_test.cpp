@@ -22,8 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::EngineProcess;
-using test::TempDir;
 using test::readFile;
+using test::TempDir;
 using test::writeFile;
 
 // Everything below `root` without following a link: each entry's kind and
@@ -96,7 +96,10 @@ struct HostileTree {
     std::function<void(const fs::path& tmp, const Json& planned, const Json& ran)> check;
 };
 
-void PrintTo(const HostileTree& tree, std::ostream* out) { *out << tree.name; }
+void PrintTo(const HostileTree& tree, std::ostream* out)
+{
+    *out << tree.name;
+}
 
 std::vector<std::string> errorsOf(const Json& reply)
 {
@@ -122,7 +125,9 @@ std::vector<std::string> rowPaths(const Json& planned)
 const std::vector<HostileTree>& hostileTrees()
 {
     static const std::vector<HostileTree> trees = {
-        {"LinkToAFolderOutside", "in_place", "settings",
+        {"LinkToAFolderOutside",
+         "in_place",
+         "settings",
          [](const fs::path& tmp) {
              writeFile(tmp / "drop/scan 2020-01-02.txt", "mine");
              fs::create_directory_symlink(tmp / "outside", tmp / "drop/elsewhere");
@@ -134,7 +139,9 @@ const std::vector<HostileTree>& hostileTrees()
                  << planned["errors"].dump();
              EXPECT_EQ(readFile(tmp / "drop/2020-01-02.txt"), "mine");
          }},
-        {"LinkToAFolderOutsideCopied", "copy", "settings",
+        {"LinkToAFolderOutsideCopied",
+         "copy",
+         "settings",
          [](const fs::path& tmp) {
              fs::create_directories(tmp / "drop/sub");
              writeFile(tmp / "drop/sub/scan 2020-01-02.txt", "mine");
@@ -146,7 +153,9 @@ const std::vector<HostileTree>& hostileTrees()
              EXPECT_EQ(readFile(tmp / "out/sub/2020-01-02.txt"), "mine");
              EXPECT_FALSE(fs::exists(tmp / "out/sub/elsewhere"));
          }},
-        {"LinkInsidePointingBackUp", "in_place", "settings",
+        {"LinkInsidePointingBackUp",
+         "in_place",
+         "settings",
          [](const fs::path& tmp) {
              fs::create_directories(tmp / "drop/a");
              writeFile(tmp / "drop/a/scan 2020-01-02.txt", "one");
@@ -164,7 +173,9 @@ const std::vector<HostileTree>& hostileTrees()
              EXPECT_EQ(readFile(tmp / "drop/a/2020-01-02.txt"), "one");
              EXPECT_EQ(readFile(tmp / "drop/2021-02-03.txt"), "two");
          }},
-        {"LinkToAFileOutside", "in_place", "settings",
+        {"LinkToAFileOutside",
+         "in_place",
+         "settings",
          [](const fs::path& tmp) {
              writeFile(tmp / "drop/scan 2020-01-02.txt", "mine");
              fs::create_symlink(tmp / "outside/note 2019-03-04.txt", tmp / "drop/note 2019-03-04.txt");
@@ -177,7 +188,9 @@ const std::vector<HostileTree>& hostileTrees()
              EXPECT_TRUE(fs::is_symlink(tmp / "drop/note 2019-03-04.txt"));
              EXPECT_EQ(readFile(tmp / "drop/2020-01-02.txt"), "mine");
          }},
-        {"SettingsFolderInsideTheDroppedFolder", "in_place", "drop/Datewright settings",
+        {"SettingsFolderInsideTheDroppedFolder",
+         "in_place",
+         "drop/Datewright settings",
          [](const fs::path& tmp) { writeFile(tmp / "drop/scan 2020-01-02.txt", "mine"); },
          {"drop"},
          [](const fs::path& tmp, const Json& planned, const Json&) {
@@ -186,14 +199,18 @@ const std::vector<HostileTree>& hostileTrees()
              EXPECT_TRUE(fs::exists(tmp / "drop/Datewright settings/datewright.db"));
              EXPECT_TRUE(fs::exists(tmp / "drop/Datewright settings/engine.lock"));
          }},
-        {"SettingsFolderDroppedItself", "in_place", "drop",
+        {"SettingsFolderDroppedItself",
+         "in_place",
+         "drop",
          [](const fs::path& tmp) { fs::create_directories(tmp / "drop"); },
          {},
          [](const fs::path& tmp, const Json& planned, const Json&) {
              EXPECT_TRUE(planned["items"].empty()) << planned["items"].dump();
              EXPECT_TRUE(fs::exists(tmp / "drop/datewright.db"));
          }},
-        {"OutputFolderHoldingALink", "copy", "settings",
+        {"OutputFolderHoldingALink",
+         "copy",
+         "settings",
          [](const fs::path& tmp) {
              fs::create_directories(tmp / "drop/sub");
              writeFile(tmp / "drop/sub/scan 2020-01-02.txt", "mine");
@@ -207,7 +224,9 @@ const std::vector<HostileTree>& hostileTrees()
              EXPECT_EQ(readFile(tmp / "out/2021-02-03.txt"), "top");
              EXPECT_TRUE(fs::is_symlink(tmp / "out/sub"));
          }},
-        {"OutputFileNameTakenByALink", "copy", "settings",
+        {"OutputFileNameTakenByALink",
+         "copy",
+         "settings",
          [](const fs::path& tmp) {
              writeFile(tmp / "drop/scan 2020-01-02.txt", "mine");
              fs::create_directories(tmp / "out");

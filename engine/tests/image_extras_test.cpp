@@ -62,8 +62,7 @@ void check(heif_error e, const char* what)
 
 // A 64×64 grey picture encoded by this libheif, with an Exif item built from
 // `exif` (EXIF keys) and an XMP item when `xmp` is given.
-void writeHeif(const fs::path& file, heif_compression_format format, const Values& exif,
-               const std::string& xmp = {})
+void writeHeif(const fs::path& file, heif_compression_format format, const Values& exif, const std::string& xmp = {})
 {
     prepareReaders();
     std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
@@ -83,8 +82,7 @@ void writeHeif(const fs::path& file, heif_compression_format format, const Value
     }
     heif_image_handle* rawHandle = nullptr;
     check(heif_context_encode_image(ctx.get(), image.get(), encoder.get(), nullptr, &rawHandle), "encode");
-    std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle,
-                                                                                  heif_image_handle_release);
+    std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle, heif_image_handle_release);
     if (!exif.empty()) {
         Exiv2::ExifData data;
         for (const auto& [key, value] : exif)
@@ -212,25 +210,49 @@ TEST(XmpSidecars, DatesOfTheSidecarServeAPhotoWithoutItsOwn)
     const std::string created = xmpPacket({{"Xmp.photoshop.DateCreated", "2013-09-10"}});
     struct Case {
         const char* label;
-        Values photoExif;                      // empty: a photo without dates
+        Values photoExif;                            // empty: a photo without dates
         std::map<std::string, std::string> sidecars; // name → content
         const char* date;
         const char* source;
         const char* evidence; // of the chosen date
     };
     const Case cases[] = {
-        {"sidecar only", {}, {{"IMG_1.xmp", dto}}, "2014-03-04", "photo metadata (XMP sidecar)",
+        {"sidecar only",
+         {},
+         {{"IMG_1.xmp", dto}},
+         "2014-03-04",
+         "photo metadata (XMP sidecar)",
          "XMP sidecar IMG_1.xmp exif.DateTimeOriginal 2014-03-04T05:06:07"},
-        {"upper-case extension", {}, {{"IMG_1.XMP", dto}}, "2014-03-04", "photo metadata (XMP sidecar)",
+        {"upper-case extension",
+         {},
+         {{"IMG_1.XMP", dto}},
+         "2014-03-04",
+         "photo metadata (XMP sidecar)",
          "XMP sidecar IMG_1.XMP exif.DateTimeOriginal 2014-03-04T05:06:07"},
-        {"photo name and .xmp", {}, {{"IMG_1.jpg.xmp", created}}, "2013-09-10", "photo metadata (XMP sidecar)",
+        {"photo name and .xmp",
+         {},
+         {{"IMG_1.jpg.xmp", created}},
+         "2013-09-10",
+         "photo metadata (XMP sidecar)",
          "XMP sidecar IMG_1.jpg.xmp photoshop.DateCreated 2013-09-10"},
-        {"the photo's own sidecar before the shared one", {}, {{"IMG_1.jpg.xmp", created}, {"IMG_1.xmp", dto}},
-         "2013-09-10", "photo metadata (XMP sidecar)", "XMP sidecar IMG_1.jpg.xmp photoshop.DateCreated 2013-09-10"},
-        {"embedded date stays stronger", {{"Exif.Photo.DateTimeOriginal", "2019:01:02 03:04:05"}},
-         {{"IMG_1.xmp", dto}}, "2019-01-02", "photo metadata (EXIF)", "EXIF DateTimeOriginal 2019:01:02 03:04:05"},
-        {"even a digitised date", {{"Exif.Photo.DateTimeDigitized", "2019:01:02 03:04:05"}},
-         {{"IMG_1.jpg.xmp", dto}}, "2019-01-02", "photo metadata (EXIF)", "EXIF CreateDate 2019:01:02 03:04:05"},
+        {"the photo's own sidecar before the shared one",
+         {},
+         {{"IMG_1.jpg.xmp", created}, {"IMG_1.xmp", dto}},
+         "2013-09-10",
+         "photo metadata (XMP sidecar)",
+         "XMP sidecar IMG_1.jpg.xmp photoshop.DateCreated 2013-09-10"},
+        {"embedded date stays stronger",
+         {{"Exif.Photo.DateTimeOriginal", "2019:01:02 03:04:05"}},
+         {{"IMG_1.xmp", dto}},
+         "2019-01-02",
+         "photo metadata (EXIF)",
+         "EXIF DateTimeOriginal 2019:01:02 03:04:05"},
+        {"even a digitised date",
+         {{"Exif.Photo.DateTimeDigitized", "2019:01:02 03:04:05"}},
+         {{"IMG_1.jpg.xmp", dto}},
+         "2019-01-02",
+         "photo metadata (EXIF)",
+         "EXIF CreateDate 2019:01:02 03:04:05"},
         {"another photo's sidecar", {}, {{"IMG_10.xmp", dto}, {"IMG_1.png.xmp", dto}}, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -290,30 +312,42 @@ TEST(PhotoPosition, GpsFieldInDecimalDegrees)
     };
     const Case cases[] = {
         {"north and east",
-         {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 295/10"},
-          {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
+         {{"Exif.GPSInfo.GPSLatitudeRef", "N"},
+          {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 295/10"},
+          {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+          {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
          "48.858194,2.294500"},
         {"south and west",
-         {{"Exif.GPSInfo.GPSLatitudeRef", "S"}, {"Exif.GPSInfo.GPSLatitude", "33/1 52/1 42/10"},
-          {"Exif.GPSInfo.GPSLongitudeRef", "W"}, {"Exif.GPSInfo.GPSLongitude", "151/1 12/1 36/1"}},
+         {{"Exif.GPSInfo.GPSLatitudeRef", "S"},
+          {"Exif.GPSInfo.GPSLatitude", "33/1 52/1 42/10"},
+          {"Exif.GPSInfo.GPSLongitudeRef", "W"},
+          {"Exif.GPSInfo.GPSLongitude", "151/1 12/1 36/1"}},
          "-33.867833,-151.210000"},
         {"decimal minutes, seconds left 0",
-         {{"Exif.GPSInfo.GPSLatitudeRef", "S"}, {"Exif.GPSInfo.GPSLatitude", "0/1 0/1 0/1"},
-          {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "10/1 3075/100 0/1"}},
+         {{"Exif.GPSInfo.GPSLatitudeRef", "S"},
+          {"Exif.GPSInfo.GPSLatitude", "0/1 0/1 0/1"},
+          {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+          {"Exif.GPSInfo.GPSLongitude", "10/1 3075/100 0/1"}},
          "0.000000,10.512500"},
         {"no hemisphere",
-         {{"Exif.GPSInfo.GPSLatitude", "48/1 51/1 295/10"}, {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+         {{"Exif.GPSInfo.GPSLatitude", "48/1 51/1 295/10"},
+          {"Exif.GPSInfo.GPSLongitudeRef", "E"},
           {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
          nullptr},
         {"a zero denominator",
-         {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "48/0 51/1 295/10"},
-          {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
+         {{"Exif.GPSInfo.GPSLatitudeRef", "N"},
+          {"Exif.GPSInfo.GPSLatitude", "48/0 51/1 295/10"},
+          {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+          {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
          nullptr},
         {"beyond the pole",
-         {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "91/1 0/1 0/1"},
-          {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
+         {{"Exif.GPSInfo.GPSLatitudeRef", "N"},
+          {"Exif.GPSInfo.GPSLatitude", "91/1 0/1 0/1"},
+          {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+          {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}},
          nullptr},
-        {"latitude only", {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 295/10"}},
+        {"latitude only",
+         {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 295/10"}},
          nullptr},
     };
     test::TempDir tmp;

@@ -97,9 +97,10 @@ void LocalHttpServer::serve()
             std::unique_lock lock(mutex_);
             stopped_.wait(lock, [this] { return stopping_.load(); });
         } else {
-            const std::string out = "HTTP/1.1 " + std::to_string(answer.status) + " X\r\nContent-Type: application/json\r\n"
-                                    "Content-Length: " + std::to_string(answer.body.size()) +
-                                    "\r\nConnection: close\r\n\r\n" + answer.body;
+            const std::string out = "HTTP/1.1 " + std::to_string(answer.status) +
+                                    " X\r\nContent-Type: application/json\r\n"
+                                    "Content-Length: " +
+                                    std::to_string(answer.body.size()) + "\r\nConnection: close\r\n\r\n" + answer.body;
             ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
         }
         ::close(fd);

@@ -100,29 +100,28 @@ TEST_P(MalformedLineTest, GetsOneErrorReplyAndTheLoopGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     Loop, MalformedLineTest,
-    ::testing::Values(BadLine{"NotJson", "hello there", "not valid JSON", nullptr},
-                      BadLine{"TruncatedObject", R"({"id":1,"method":"echo")", "not valid JSON", nullptr},
-                      BadLine{"InvalidUtf8", "{\"id\":1,\"method\":\"e\xff\"}", "not valid JSON", nullptr},
-                      BadLine{"JsonArray", R"([{"id":1,"method":"echo"}])", "JSON object", nullptr},
-                      BadLine{"JsonString", R"("echo")", "JSON object", nullptr},
-                      BadLine{"JsonNumber", "17", "JSON object", nullptr},
-                      BadLine{"NoMethod", R"({"id":5,"params":{}})", "missing \"method\"", 5},
-                      BadLine{"MethodNotString", R"({"id":6,"method":["echo"]})", "\"method\" must be a string", 6},
-                      BadLine{"MethodNull", R"({"id":7,"method":null})", "\"method\" must be a string", 7},
-                      BadLine{"ParamsArray", R"({"id":8,"method":"echo","params":[1]})", "\"params\" must be an object", 8},
-                      BadLine{"ParamsString", R"({"id":"x","method":"echo","params":"a"})", "\"params\" must be an object", "x"},
-                      BadLine{"UnknownMethod", R"({"id":9,"method":"foo"})", "Unknown method: foo", 9},
-                      BadLine{"NumberTooLargeInParams", R"({"id":10,"method":"echo","params":{"a":[1e400]}})",
-                              "number is too large", nullptr},
-                      BadLine{"NumberTooLargeAsId", R"({"id":-1e309,"method":"echo"})", "number is too large", nullptr},
-                      BadLine{"NestedTooDeep",
-                              R"({"id":11,"method":"echo","params":{"a":)" + std::string(300, '[') +
-                                  std::string(300, ']') + "}}",
-                              "nested deeper than 256 levels", nullptr},
-                      // Brackets inside strings, escaped quotes included, do not count.
-                      BadLine{"BracketsInStringsDoNotNest",
-                              R"({"id":12,"method":"foo","params":{"a":")" + std::string(300, '[') + R"(\"{{{"}})",
-                              "Unknown method: foo", 12}),
+    ::testing::Values(
+        BadLine{"NotJson", "hello there", "not valid JSON", nullptr},
+        BadLine{"TruncatedObject", R"({"id":1,"method":"echo")", "not valid JSON", nullptr},
+        BadLine{"InvalidUtf8", "{\"id\":1,\"method\":\"e\xff\"}", "not valid JSON", nullptr},
+        BadLine{"JsonArray", R"([{"id":1,"method":"echo"}])", "JSON object", nullptr},
+        BadLine{"JsonString", R"("echo")", "JSON object", nullptr}, BadLine{"JsonNumber", "17", "JSON object", nullptr},
+        BadLine{"NoMethod", R"({"id":5,"params":{}})", "missing \"method\"", 5},
+        BadLine{"MethodNotString", R"({"id":6,"method":["echo"]})", "\"method\" must be a string", 6},
+        BadLine{"MethodNull", R"({"id":7,"method":null})", "\"method\" must be a string", 7},
+        BadLine{"ParamsArray", R"({"id":8,"method":"echo","params":[1]})", "\"params\" must be an object", 8},
+        BadLine{"ParamsString", R"({"id":"x","method":"echo","params":"a"})", "\"params\" must be an object", "x"},
+        BadLine{"UnknownMethod", R"({"id":9,"method":"foo"})", "Unknown method: foo", 9},
+        BadLine{"NumberTooLargeInParams", R"({"id":10,"method":"echo","params":{"a":[1e400]}})", "number is too large",
+                nullptr},
+        BadLine{"NumberTooLargeAsId", R"({"id":-1e309,"method":"echo"})", "number is too large", nullptr},
+        BadLine{"NestedTooDeep",
+                R"({"id":11,"method":"echo","params":{"a":)" + std::string(300, '[') + std::string(300, ']') + "}}",
+                "nested deeper than 256 levels", nullptr},
+        // Brackets inside strings, escaped quotes included, do not count.
+        BadLine{"BracketsInStringsDoNotNest",
+                R"({"id":12,"method":"foo","params":{"a":")" + std::string(300, '[') + R"(\"{{{"}})",
+                "Unknown method: foo", 12}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoopTest, UnknownMethodErrorNamesTheMethod)
@@ -198,8 +197,11 @@ TEST_F(LoopTest, NullResultIsSentAsEmptyObject)
 
 TEST_F(LoopTest, AWrittenResultGoesOutAsItStands)
 {
-    const auto lines = runLoopOn(R"({"id":7,"method":"written"})" "\n" R"({"method":"written"})" "\n", registry_,
-                                 context_);
+    const auto lines = runLoopOn(R"({"id":7,"method":"written"})"
+                                 "\n"
+                                 R"({"method":"written"})"
+                                 "\n",
+                                 registry_, context_);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], R"({"id":7,"ok":true,"result":{"items":[{"n":1},{"n":2}],"phase":"ready"}})");
     EXPECT_EQ(lines[1], R"({"ok":true,"result":{"items":[{"n":1},{"n":2}],"phase":"ready"}})");
@@ -208,9 +210,12 @@ TEST_F(LoopTest, AWrittenResultGoesOutAsItStands)
 
 TEST_F(LoopTest, AStreamedResultIsWrittenOnceInItsOwnReply)
 {
-    const auto lines = runLoopOn(R"({"id":1,"method":"streamed","params":{"n":3}})" "\n"
-                                 R"({"id":2,"method":"echo"})" "\n"
-                                 R"({"id":3,"method":"streamed","params":{"n":0}})" "\n",
+    const auto lines = runLoopOn(R"({"id":1,"method":"streamed","params":{"n":3}})"
+                                 "\n"
+                                 R"({"id":2,"method":"echo"})"
+                                 "\n"
+                                 R"({"id":3,"method":"streamed","params":{"n":0}})"
+                                 "\n",
                                  registry_, context_);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], R"({"id":1,"ok":true,"result":{"items":[{"n":0},{"n":1},{"n":2}]}})");
@@ -226,7 +231,11 @@ TEST_F(LoopTest, AStreamedResultIsWrittenOnceInItsOwnReply)
 
 TEST_F(LoopTest, BlankLinesGetNoReply)
 {
-    auto replies = run("\n   \n\t\r\n" R"({"id":1,"method":"echo"})" "\n\n" R"({"id":2,"method":"echo"})" "\n \n");
+    auto replies = run("\n   \n\t\r\n"
+                       R"({"id":1,"method":"echo"})"
+                       "\n\n"
+                       R"({"id":2,"method":"echo"})"
+                       "\n \n");
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].at("id"), 1);
     EXPECT_EQ(replies[1].at("id"), 2);
@@ -234,7 +243,9 @@ TEST_F(LoopTest, BlankLinesGetNoReply)
 
 TEST_F(LoopTest, LastLineWithoutNewlineAndCrLfLinesAreAnswered)
 {
-    auto replies = run(R"({"id":1,"method":"echo"})" "\r\n" R"({"id":2,"method":"echo"})");
+    auto replies = run(R"({"id":1,"method":"echo"})"
+                       "\r\n"
+                       R"({"id":2,"method":"echo"})");
     ASSERT_EQ(replies.size(), 2u);
     EXPECT_EQ(replies[0].at("ok"), true);
     EXPECT_EQ(replies[1].at("id"), 2);
@@ -258,8 +269,9 @@ TEST_F(LoopTest, LongLineIsReadWhole)
 TEST_F(LoopTest, RepliesStayValidUtf8OneLinersWhateverTheResultHolds)
 {
     // Invalid UTF-8 (a lone continuation byte, a truncated sequence), a newline and a NUL.
-    auto lines = runLoopOn(R"({"id":1,"method":"raw","params":{"bytes":[65,128,10,66,226,130,0,67]}})" "\n", registry_,
-                           context_);
+    auto lines = runLoopOn(R"({"id":1,"method":"raw","params":{"bytes":[65,128,10,66,226,130,0,67]}})"
+                           "\n",
+                           registry_, context_);
     ASSERT_EQ(lines.size(), 1u);
     auto replies = parseLines(lines); // the parser rejects invalid UTF-8
     ASSERT_EQ(replies.size(), 1u);
@@ -333,7 +345,12 @@ TEST(LoopOutput, StopsReadingWhenTheOutputFails)
         ++calls;
         return {};
     });
-    std::istringstream in(R"({"method":"count"})" "\n" R"({"method":"count"})" "\n" R"({"method":"count"})" "\n");
+    std::istringstream in(R"({"method":"count"})"
+                          "\n"
+                          R"({"method":"count"})"
+                          "\n"
+                          R"({"method":"count"})"
+                          "\n");
     std::ostringstream out;
     out.setstate(std::ios::badbit);
     runLoop(in, out, registry, context);

@@ -24,8 +24,8 @@ using test::writeFile;
 // A one-frame video made by ffmpeg with the given output options.
 bool makeVideo(const std::filesystem::path& file, const std::vector<std::string>& options)
 {
-    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                     "color=c=black:s=16x16:d=0.1", "-frames:v", "1"};
+    std::vector<std::string> argv = {
+        "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=black:s=16x16:d=0.1", "-frames:v", "1"};
     argv.insert(argv.end(), options.begin(), options.end());
     argv.push_back(file.string());
     return runTool(argv);
@@ -54,8 +54,7 @@ bool makeCameraAvi(const std::filesystem::path& file, const std::string& clock)
     std::ifstream in(file, std::ios::binary);
     std::string avi((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::size_t at = 0;
-    while ((at = avi.find("LIST", at + 1)) != std::string::npos && avi.compare(at + 8, 4, "INFO") != 0) {
-    }
+    while ((at = avi.find("LIST", at + 1)) != std::string::npos && avi.compare(at + 8, 4, "INFO") != 0) {}
     if (at == std::string::npos)
         return false;
     const auto* p = reinterpret_cast<const unsigned char*>(avi.data() + at + 4);
@@ -93,14 +92,19 @@ TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
         {"phone.mov",
          {"-movflags", "use_metadata_tags", "-metadata", "com.apple.quicktime.creationdate=2019-03-12T16:20:30-0400",
           "-metadata", utc},
-         "2019-03-12", "2019-03-12T16:20:30-0400"},
+         "2019-03-12",
+         "2019-03-12T16:20:30-0400"},
         // An AVI's INFO date.
         {"clip.avi", {"-metadata", "date=2019-03-12"}, "2019-03-12", "Video dated 2019-03-12"},
         // A camera's AVI clock is its own local time: taken as written.
         {"camera.avi", {}, "2019-03-12", "Video recorded 2019-03-12 20:20:30"},
-        {"camcorder.mts", {"-c:v", "libx264", "-bsf:v", camcorderSei(), "-f", "mpegts"}, "2019-03-12",
+        {"camcorder.mts",
+         {"-c:v", "libx264", "-bsf:v", camcorderSei(), "-f", "mpegts"},
+         "2019-03-12",
          "Camcorder recorded 2019-03-12 10:20:30 +01:00"},
-        {"camcorder.m2ts", {"-c:v", "libx264", "-bsf:v", camcorderSei()}, "2019-03-12",
+        {"camcorder.m2ts",
+         {"-c:v", "libx264", "-bsf:v", camcorderSei()},
+         "2019-03-12",
          "Camcorder recorded 2019-03-12 10:20:30 +01:00"},
         {"undated.mp4", {}, "none", ""},
         {"undated.mts", {"-c:v", "libx264", "-f", "mpegts"}, "none", ""},
@@ -156,7 +160,9 @@ std::string minimalRaw(const std::string& make, const std::string& model, const 
         std::uint32_t count;
         std::string data;
     };
-    const auto ascii = [](std::uint16_t tag, const std::string& s) { return Entry{tag, 2, std::uint32_t(s.size() + 1), s + '\0'}; };
+    const auto ascii = [](std::uint16_t tag, const std::string& s) {
+        return Entry{tag, 2, std::uint32_t(s.size() + 1), s + '\0'};
+    };
     const auto shorts = [&](std::uint16_t tag, std::vector<std::uint32_t> v) {
         std::string d;
         for (auto x : v)
@@ -191,10 +197,10 @@ std::string minimalRaw(const std::string& make, const std::string& model, const 
     const auto first = [&](std::uint32_t exifAt) {
         return directory({longv(254, 0), shorts(256, {side}), shorts(257, {side}), shorts(258, {16}), shorts(259, {1}),
                           shorts(262, {32803}), ascii(271, make), ascii(272, model), longv(273, 8), shorts(277, {1}),
-                          shorts(278, {side}), longv(279, static_cast<std::uint32_t>(pixels.size())),
-                          shorts(284, {1}), ascii(306, taken), shorts(33421, {2, 2}),
-                          bytes(33422, std::string("\x00\x01\x01\x02", 4)), longv(34665, exifAt),
-                          bytes(50706, std::string("\x01\x04\x00\x00", 4)), ascii(50708, make + " " + model)},
+                          shorts(278, {side}), longv(279, static_cast<std::uint32_t>(pixels.size())), shorts(284, {1}),
+                          ascii(306, taken), shorts(33421, {2, 2}), bytes(33422, std::string("\x00\x01\x01\x02", 4)),
+                          longv(34665, exifAt), bytes(50706, std::string("\x01\x04\x00\x00", 4)),
+                          ascii(50708, make + " " + model)},
                          ifdAt);
     };
     const std::uint32_t exifAt = ifdAt + static_cast<std::uint32_t>(first(0).size());
@@ -220,14 +226,14 @@ std::string x3fWithProperties(const std::vector<std::pair<std::u16string, std::u
     std::string utf16;
     for (char16_t c : chars)
         utf16 += std::string{static_cast<char>(c), static_cast<char>(c >> 8)};
-    const std::string prop = "SECp" + le(0x00020000) + le(static_cast<std::uint32_t>(props.size())) + le(0) + le(0)
-        + le(static_cast<std::uint32_t>(chars.size())) + entries + utf16;
-    const std::string header = "FOVb" + le(0x00020002) + std::string(16, '\0') + le(0) + le(64) + le(48) + le(0)
-        + std::string(32, '\0');
+    const std::string prop = "SECp" + le(0x00020000) + le(static_cast<std::uint32_t>(props.size())) + le(0) + le(0) +
+                             le(static_cast<std::uint32_t>(chars.size())) + entries + utf16;
+    const std::string header = "FOVb" + le(0x00020002) + std::string(16, '\0') + le(0) + le(64) + le(48) + le(0) +
+                               std::string(32, '\0');
     const auto propAt = static_cast<std::uint32_t>(header.size());
     const auto dirAt = static_cast<std::uint32_t>(header.size() + prop.size());
-    return header + prop + "SECd" + le(0x00020000) + le(1) + le(propAt) + le(static_cast<std::uint32_t>(prop.size()))
-        + "PROP" + le(dirAt);
+    return header + prop + "SECd" + le(0x00020000) + le(1) + le(propAt) + le(static_cast<std::uint32_t>(prop.size())) +
+           "PROP" + le(dirAt);
 }
 
 TEST(RawReader, ReadsCaptureTimeAndCameraThroughLibRaw)
@@ -237,8 +243,8 @@ TEST(RawReader, ReadsCaptureTimeAndCameraThroughLibRaw)
     writeFile(dir / "studio.3fr", minimalRaw("Hasselblad", "Hasselblad H6D", "2016:01:02 03:04:05"));
     writeFile(dir / "broken.x3f", "FOVb not a real raw file");
     // 1230807600 s: 2009-01-01 11:00:00 on the camera's clock.
-    writeFile(dir / "sigma.x3f", x3fWithProperties({{u"CAMMANUF", u"SIGMA"}, {u"CAMMODEL", u"SIGMA SD14"},
-                                                    {u"TIME", u"1230807600"}}));
+    writeFile(dir / "sigma.x3f",
+              x3fWithProperties({{u"CAMMANUF", u"SIGMA"}, {u"CAMMODEL", u"SIGMA SD14"}, {u"TIME", u"1230807600"}}));
     writeFile(dir / "notime.x3f", x3fWithProperties({{u"CAMMODEL", u"SD15"}, {u"TIME", u"soon"}}));
     const auto reader = makeRawReader();
 
@@ -315,9 +321,9 @@ TEST(RawReader, ReadsACanonCr3sMetadataBoxes)
     const std::string cmt2 = asciiTiff({{0x9003, "2021:05:06 07:08:09"}, {0x9004, "2021:05:06 07:08:09"}});
     TempDir dir;
     writeFile(dir / "IMG_0001.CR3",
-              isoBox("ftyp", "crx " + be32(1) + "crx isom")
-                  + isoBox("moov", isoBox("uuid", canon + isoBox("CNCV", "CanonCR3_001/00.09.00/00.00.00")
-                                                      + isoBox("CMT1", cmt1) + isoBox("CMT2", cmt2))));
+              isoBox("ftyp", "crx " + be32(1) + "crx isom") +
+                  isoBox("moov", isoBox("uuid", canon + isoBox("CNCV", "CanonCR3_001/00.09.00/00.00.00") +
+                                                    isoBox("CMT1", cmt1) + isoBox("CMT2", cmt2))));
     const auto r = readWith(makeRawReader(), dir / "IMG_0001.CR3");
     ASSERT_EQ(r.dates.size(), 1u);
     EXPECT_EQ(dating::toIso(r.dates[0].date), "2021-05-06");
@@ -336,8 +342,8 @@ std::string jxlWithExif(const std::map<std::string, std::string>& values)
     Exiv2::Blob tiff;
     Exiv2::ExifParser::encode(tiff, Exiv2::littleEndian, exif);
     const std::string block(tiff.begin(), tiff.end());
-    return std::string("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12) + isoBox("ftyp", "jxl " + be32(0) + "jxl ")
-        + isoBox("Exif", be32(0) + block) + isoBox("jxlc", std::string("\xFF\x0A\x00\x00", 4));
+    return std::string("\0\0\0\x0CJXL \x0D\x0A\x87\x0A", 12) + isoBox("ftyp", "jxl " + be32(0) + "jxl ") +
+           isoBox("Exif", be32(0) + block) + isoBox("jxlc", std::string("\xFF\x0A\x00\x00", 4));
 }
 
 TEST(ImageReader, ReadsTheExifBoxOfJpegXl)
@@ -403,10 +409,11 @@ bool makeDjvu(const TempDir& dir, const std::string& name, const std::string& te
 TEST(DjvuReader, ReadsTheTextLayerAndMetadata)
 {
     TempDir dir;
-    ASSERT_TRUE(makeDjvu(dir, "minutes.djvu",
-                         "(page 0 0 64 64 (line 0 40 64 60 (word 0 40 30 60 \"Minutes\") (word 32 40 64 60 \"held\"))"
-                         " (line 0 0 64 20 (word 0 0 20 20 \"4\") (word 22 0 40 20 \"May\") (word 42 0 64 20 \"2021\")))",
-                         "CreationDate\t\"D:20220102100000+01'00'\"\nTitle\t\"Board minutes\"\n"));
+    ASSERT_TRUE(
+        makeDjvu(dir, "minutes.djvu",
+                 "(page 0 0 64 64 (line 0 40 64 60 (word 0 40 30 60 \"Minutes\") (word 32 40 64 60 \"held\"))"
+                 " (line 0 0 64 20 (word 0 0 20 20 \"4\") (word 22 0 40 20 \"May\") (word 42 0 64 20 \"2021\")))",
+                 "CreationDate\t\"D:20220102100000+01'00'\"\nTitle\t\"Board minutes\"\n"));
     ASSERT_TRUE(makeDjvu(dir, "scan.djv", "", "CreationDate\t\"2015-08-09T11:00:00\"\n"));
     ASSERT_TRUE(makeDjvu(dir, "blank.djvu", "", ""));
     const auto reader = makeDjvuReader();
@@ -459,11 +466,11 @@ TEST(DjvuReader, AScanWithoutATextLayerIsRecognised)
 TEST(StandardReaders, TakeEachNewFormatOnceAndKnowItsClass)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.cr3", "photo"},       {"a.iiq", "photo"},        {"a.x3f", "photo"},         {"a.jxl", "photo"},
-        {"a.kra", "photo"},       {"a.djvu", "document"},    {"a.fodt", "document"},     {"a.odg", "document"},
-        {"a.fodg", "document"},   {"a.fb2", "document"},     {"a.rtf", "document"},      {"a.fods", "spreadsheet"},
-        {"a.fodp", "presentation"}, {"a.wmv", "media"},      {"a.avi", "media"},         {"a.mkv", "media"},
-        {"a.mts", "media"},       {"a.m2ts", "media"},       {"a.webm", "media"},
+        {"a.cr3", "photo"},         {"a.iiq", "photo"},     {"a.x3f", "photo"},     {"a.jxl", "photo"},
+        {"a.kra", "photo"},         {"a.djvu", "document"}, {"a.fodt", "document"}, {"a.odg", "document"},
+        {"a.fodg", "document"},     {"a.fb2", "document"},  {"a.rtf", "document"},  {"a.fods", "spreadsheet"},
+        {"a.fodp", "presentation"}, {"a.wmv", "media"},     {"a.avi", "media"},     {"a.mkv", "media"},
+        {"a.mts", "media"},         {"a.m2ts", "media"},    {"a.webm", "media"},
     };
     TempDir dir;
     for (const auto& [name, cls] : cases) {

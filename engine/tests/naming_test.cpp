@@ -23,7 +23,10 @@ TEST(TemplateRender, FillsTokensAndCollapsesSeparatorsOfEmptyOnes)
     const TokenValues full = {{"date", "2024-03-05"}, {"title", "Report"}, {"name", "scan"}};
     const TemplateCase cases[] = {
         {"all tokens", "{date} - {title} - {name}", full, " - ", "2024-03-05 - Report - scan"},
-        {"empty middle token", "{date} - {title} - {name}", {{"date", "2024-03-05"}, {"name", "scan"}}, " - ",
+        {"empty middle token",
+         "{date} - {title} - {name}",
+         {{"date", "2024-03-05"}, {"name", "scan"}},
+         " - ",
          "2024-03-05 - scan"},
         {"empty last token", "{date} - {title}", {{"date", "2024-03-05"}}, " - ", "2024-03-05"},
         {"empty first token", "{title}_{name}", {{"name", "scan"}}, "_", "scan"},
@@ -37,13 +40,25 @@ TEST(TemplateRender, FillsTokensAndCollapsesSeparatorsOfEmptyOnes)
         {"separators between present tokens kept as typed", "{date}__{name}", full, "_", "2024-03-05__scan"},
         {"custom separator collapses", "{date} ~ {title} ~ {name}", {{"date", "d"}, {"name", "n"}}, " ~ ", "d ~ n"},
         {"same token twice", "{name}-{name}", {{"name", "x"}}, "-", "x-x"},
-        {"the user's separator outlives an empty token before it", "{date} {time} - {name}",
-         {{"date", "d"}, {"name", "n"}}, " - ", "d - n"},
-        {"the user's separator outlives an empty token after it", "{date} - {time} {name}",
-         {{"date", "d"}, {"name", "n"}}, " - ", "d - n"},
-        {"a space stays a space when the user's separator is not in the run", "{date} {time} {name}",
-         {{"date", "d"}, {"name", "n"}}, "_", "d n"},
-        {"underscore separator around a missing time", "{date} {time}_{name}", {{"date", "d"}, {"name", "n"}}, "_",
+        {"the user's separator outlives an empty token before it",
+         "{date} {time} - {name}",
+         {{"date", "d"}, {"name", "n"}},
+         " - ",
+         "d - n"},
+        {"the user's separator outlives an empty token after it",
+         "{date} - {time} {name}",
+         {{"date", "d"}, {"name", "n"}},
+         " - ",
+         "d - n"},
+        {"a space stays a space when the user's separator is not in the run",
+         "{date} {time} {name}",
+         {{"date", "d"}, {"name", "n"}},
+         "_",
+         "d n"},
+        {"underscore separator around a missing time",
+         "{date} {time}_{name}",
+         {{"date", "d"}, {"name", "n"}},
+         "_",
          "d_n"},
     };
     for (const auto& c : cases)
@@ -71,7 +86,13 @@ TEST(SafeNames, NeverLeaveTheFolderOrBreakTheFileSystem)
         {"blank ends and runs", "   two   blanks  ", ".pdf", "two blanks.pdf"},
         {"empty stem uses the fallback", "", ".jpg", "fallback.jpg"},
         {"broken UTF-8", "caf\xC3", ".txt", "caf_.txt"},
-        {"DEL and C1 controls", "a\x7F\x7F b\xC2\x85" "c \xC2\xA0" "d", ".txt", "a b c \xC2\xA0" "d.txt"},
+        {"DEL and C1 controls",
+         "a\x7F\x7F b\xC2\x85"
+         "c \xC2\xA0"
+         "d",
+         ".txt",
+         "a b c \xC2\xA0"
+         "d.txt"},
         {"multibyte kept", "Café – März", ".pdf", "Café – März.pdf"},
     };
     for (const auto& c : cases)
@@ -134,8 +155,11 @@ TEST(ClassRules, ChooseTheTemplateInOrder)
         const char* expected;
     };
     const Case cases[] = {
-        {"first holding sub-rule wins, disabled one skipped", "pdf", ".pdf",
-         {{"sender", "Acme Bank"}, {"title", "T"}}, "BANK {date}"},
+        {"first holding sub-rule wins, disabled one skipped",
+         "pdf",
+         ".pdf",
+         {{"sender", "Acme Bank"}, {"title", "T"}},
+         "BANK {date}"},
         {"next sub-rule when the first does not hold", "pdf", ".pdf", {{"title", "T"}}, "TITLED {title}"},
         {"extension condition ignores case and dot", "pdf", ".ai", {}, "AI {name}"},
         {"class template when no sub-rule holds", "pdf", ".pdf", {}, "{date} PDF {name}"},
@@ -146,8 +170,11 @@ TEST(ClassRules, ChooseTheTemplateInOrder)
         {"is compares whole values without case", "document", ".docx", {{"name", "minutes"}}, "IS {name}"},
         {"not_contains", "document", ".docx", {{"name", "final"}}, "NOT {name}"},
         {"empty", "document", ".docx", {{"name", "my draft"}}, "EMPTY {name}"},
-        {"unknown operator never holds; blank class template falls back", "document", ".docx",
-         {{"name", "my draft"}, {"title", "x"}}, "{date} - {name}"},
+        {"unknown operator never holds; blank class template falls back",
+         "document",
+         ".docx",
+         {{"name", "my draft"}, {"title", "x"}},
+         "{date} - {name}"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(chooseTemplate(rules, base, c.cls, c.ext, c.values), c.expected) << c.what;
@@ -155,7 +182,8 @@ TEST(ClassRules, ChooseTheTemplateInOrder)
 
 TEST(ProposeName, AppliesUndatedModeFindReplaceAndSafety)
 {
-    const Json config = {{"file_template", "{date} - {title} - {name}"}, {"name_find", "Scan"}, {"name_replace", "a/b"}};
+    const Json config = {
+        {"file_template", "{date} - {title} - {name}"}, {"name_find", "Scan"}, {"name_replace", "a/b"}};
     auto options = [&](const char* mode) {
         return namingOptions(config, Json(" - "), Json("dd.MM.yyyy"), Json(mode), Json("auto"));
     };
@@ -186,7 +214,8 @@ TEST(ProposeName, ANameLeftAsItIsKeepsALongExtension)
 {
     const std::string ext = ".extension-of-forty-bytes-from-some-tool";
     ASSERT_GT(ext.size(), kMaxExtensionBytes);
-    const NamingOptions keep = namingOptions(Json{{"file_template", "{name}"}}, Json(" - "), Json(), Json("keep"), Json());
+    const NamingOptions keep = namingOptions(Json{{"file_template", "{name}"}}, Json(" - "), Json(), Json("keep"),
+                                             Json());
     TokenSource undated;
     undated.stem = "data";
     EXPECT_EQ(proposeName(keep, undated, ext, "data" + ext), "data" + ext);
@@ -195,13 +224,15 @@ TEST(ProposeName, ANameLeftAsItIsKeepsALongExtension)
     dated.date = dating::DateReading{};
     dated.date->date = {2024, 3, 5};
     EXPECT_EQ(proposeName(keep, dated, ext, "data" + ext), "data" + ext); // the template gives the same name
-    const NamingOptions dating = namingOptions(Json{{"file_template", "{date} {name}"}}, Json(" - "), Json(), Json("keep"), Json());
+    const NamingOptions dating = namingOptions(Json{{"file_template", "{date} {name}"}}, Json(" - "), Json(),
+                                               Json("keep"), Json());
     EXPECT_EQ(proposeName(dating, dated, ext, "data" + ext), "2024-03-05 data" + ext.substr(0, kMaxExtensionBytes));
 }
 
 TEST(ProposeName, ContentCannotEscapeTheFolder)
 {
-    const NamingOptions o = namingOptions(Json{{"file_template", "../{title}/.."}}, Json(" - "), Json(), Json(), Json());
+    const NamingOptions o = namingOptions(Json{{"file_template", "../{title}/.."}}, Json(" - "), Json(), Json(),
+                                          Json());
     TokenSource s;
     s.stem = "x";
     s.docClass = "pdf";

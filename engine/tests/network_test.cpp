@@ -47,8 +47,8 @@ TEST(Network, OnlyHttpsLeavesThisComputer)
 TEST(Network, PostsJsonWithItsHeadersAndReadsTheReply)
 {
     LocalHttpServer server([](const LocalHttpServer::Seen&) { return LocalHttpServer::Answer{201, R"({"a":1})"}; });
-    const network::Reply reply =
-        network::send({.url = server.url("/v1/x"), .body = R"({"q":2})", .headers = {{"Authorization", "Bearer k"}}});
+    const network::Reply reply = network::send(
+        {.url = server.url("/v1/x"), .body = R"({"q":2})", .headers = {{"Authorization", "Bearer k"}}});
     ASSERT_TRUE(reply.ok) << reply.error;
     EXPECT_EQ(reply.status, 201);
     EXPECT_EQ(reply.body, R"({"a":1})");

@@ -68,7 +68,10 @@ std::string utf16(const std::u16string& s)
     return out + le(0, 2);
 }
 
-std::uint64_t fileTime(std::int64_t unix) { return static_cast<std::uint64_t>(unix) * 10000000ULL + 116444736000000000ULL; }
+std::uint64_t fileTime(std::int64_t unix)
+{
+    return static_cast<std::uint64_t>(unix) * 10000000ULL + 116444736000000000ULL;
+}
 
 // One storage of a compound file: its streams and sub-storages.
 struct Storage {
@@ -137,8 +140,8 @@ constexpr std::int64_t kDelivered = 1551737400;
 Storage wideMessage()
 {
     Storage m;
-    m.streams["__properties_version1.0"] =
-        properties({{0x00390040, fileTime(kSent)}, {0x0E060040, fileTime(kDelivered)}}, 32);
+    m.streams["__properties_version1.0"] = properties(
+        {{0x00390040, fileTime(kSent)}, {0x0E060040, fileTime(kDelivered)}}, 32);
     m.streams["__substg1.0_0037001F"] = utf16(u"Quarterly figures \u2013 Q2");
     m.streams["__substg1.0_0C1A001F"] = utf16(u"Ann Lee");
     m.streams["__substg1.0_5D01001F"] = utf16(u"ann@example.org");
@@ -166,8 +169,7 @@ TEST(OleReader, ReadsAnOutlookMessage)
     writeCompound(dir / "latin.msg", latin);
 
     Storage cyrillic;
-    cyrillic.streams["__properties_version1.0"] =
-        properties({{0x00390040, fileTime(kSent)}, {0x3FFD0003, 1251}}, 32);
+    cyrillic.streams["__properties_version1.0"] = properties({{0x00390040, fileTime(kSent)}, {0x3FFD0003, 1251}}, 32);
     cyrillic.streams["__substg1.0_0037001E"] = "\xCF\xF0\xE8\xE2\xE5\xF2"; // "Привет"
     cyrillic.streams["__substg1.0_0042001E"] = "\xC0\xED\xED\xE0";         // "Анна"
     cyrillic.streams["__substg1.0_10130102"] = "<html><body><p>Seen&nbsp;on 3 May 2020</p></body></html>";
@@ -182,13 +184,24 @@ TEST(OleReader, ReadsAnOutlookMessage)
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"m.msg", "2020-07-01", "01:30:00", "Sent: 2020-06-30 23:30:00 UTC",
+        {"m.msg",
+         "2020-07-01",
+         "01:30:00",
+         "Sent: 2020-06-30 23:30:00 UTC",
          {{"title", "Quarterly figures \u2013 Q2"}, {"sender", "Ann Lee"}, {"attachments", "figures.pdf, NOTES~1.TXT"}},
          "the deadline is 15 July 2020."},
-        {"latin.msg", "2019-03-05", "00:10:00", "Delivered: 2019-03-04 22:10:00 UTC",
-         {{"title", "Caf\u00e9 bill"}, {"sender", "ann@example.org"}}, "Invoice date: 2 March 2019"},
-        {"cyrillic.msg", "2020-07-01", "01:30:00", "Sent: 2020-06-30 23:30:00 UTC",
-         {{"title", "\u041f\u0440\u0438\u0432\u0435\u0442"}, {"sender", "\u0410\u043d\u043d\u0430"}}, "Seen on 3 May 2020"},
+        {"latin.msg",
+         "2019-03-05",
+         "00:10:00",
+         "Delivered: 2019-03-04 22:10:00 UTC",
+         {{"title", "Caf\u00e9 bill"}, {"sender", "ann@example.org"}},
+         "Invoice date: 2 March 2019"},
+        {"cyrillic.msg",
+         "2020-07-01",
+         "01:30:00",
+         "Sent: 2020-06-30 23:30:00 UTC",
+         {{"title", "\u041f\u0440\u0438\u0432\u0435\u0442"}, {"sender", "\u0410\u043d\u043d\u0430"}},
+         "Seen on 3 May 2020"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -218,8 +231,8 @@ TEST(OleReader, DatesAMessageNeverSentByItsCreationTime)
     TempDir dir;
     Storage draft;
     // Created 2019-03-04 22:10:00 UTC, changed later; no submit or delivery time.
-    draft.streams["__properties_version1.0"] =
-        properties({{0x30070040, fileTime(kDelivered)}, {0x30080040, fileTime(kSent)}}, 32);
+    draft.streams["__properties_version1.0"] = properties(
+        {{0x30070040, fileTime(kDelivered)}, {0x30080040, fileTime(kSent)}}, 32);
     draft.streams["__substg1.0_0037001F"] = utf16(u"Notes");
     draft.streams["__substg1.0_1000001F"] = utf16(u"Nothing dated in here.");
     writeCompound(dir / "draft.msg", draft);
@@ -325,9 +338,8 @@ TEST(OleReader, ReadsLegacyOfficeProperties)
         insertTime(meta, GSF_META_NAME_DATE_CREATED, created);
         insertTime(meta, GSF_META_NAME_DATE_MODIFIED, saved);
     });
-    writeOfficeFile(dir / "budget.xls", [&](GsfDocMetaData* meta) {
-        insertTime(meta, GSF_META_NAME_DATE_MODIFIED, saved);
-    });
+    writeOfficeFile(dir / "budget.xls",
+                    [&](GsfDocMetaData* meta) { insertTime(meta, GSF_META_NAME_DATE_MODIFIED, saved); });
     writeOfficeFile(dir / "talk.ppt", {});
 
     struct Case {
@@ -340,8 +352,13 @@ TEST(OleReader, ReadsLegacyOfficeProperties)
         const char* docClass;
     };
     const std::vector<Case> cases = {
-        {"lease.doc", "2011-05-07", "01:15:00", "Created 2011-05-06 23:15:00 UTC", 48,
-         {{"title", "Lease of Unit 4"}, {"author", "J. Smith"}}, ""},
+        {"lease.doc",
+         "2011-05-07",
+         "01:15:00",
+         "Created 2011-05-06 23:15:00 UTC",
+         48,
+         {{"title", "Lease of Unit 4"}, {"author", "J. Smith"}},
+         ""},
         {"budget.xls", "2012-01-02", "10:00:00", "Last saved 2012-01-02 08:00:00 UTC", 40, {}, "spreadsheet"},
         {"talk.ppt", std::nullopt, "", "", 0, {}, "presentation"},
     };
@@ -385,15 +402,16 @@ std::string header(std::size_t size, std::initializer_list<Field> fields)
 struct WordPiece {
     std::string bytes; // as stored: Windows-1252, or UTF-16LE when not compressed
     bool compressed;
-    std::uint32_t offset; // in the WordDocument stream
+    std::uint32_t offset;      // in the WordDocument stream
     std::uint32_t claimed = 0; // where the piece table says it is; 0: at `offset`
 };
 
 void writeWordFile(const std::filesystem::path& path, const std::vector<WordPiece>& pieces, std::uint32_t ccpText,
                    std::uint16_t flags = 0x0200)
 {
-    std::string doc = header(0x800, {{0, 0xA5EC, 2}, {2, 0xC1, 2}, {0x0A, flags, 2}, {32, 14, 2}, {62, 22, 2},
-                                     {0x4C, ccpText, 4}, {152, 93, 2}});
+    std::string doc = header(
+        0x800,
+        {{0, 0xA5EC, 2}, {2, 0xC1, 2}, {0x0A, flags, 2}, {32, 14, 2}, {62, 22, 2}, {0x4C, ccpText, 4}, {152, 93, 2}});
     const auto put = [&](std::size_t at, std::uint64_t v, int bytes) { doc.replace(at, bytes, le(v, bytes)); };
     std::string cps = le(0, 4), pcds;
     std::uint32_t cp = 0;
@@ -457,9 +475,13 @@ TEST(OleReader, ReadsTheTextOfAWordDocument)
 // length and the save flags, then the 8-bit text itself.
 std::string word6Stream(const std::string& text, std::uint16_t flags, std::uint32_t claimed)
 {
-    return header(0x300, {{0, 0xA5DC, 2}, {2, 101, 2}, {0x0A, flags, 2}, {0x18, 0x300, 4},
-                          {0x1C, 0x300 + text.size(), 4}, {0x34, claimed, 4}})
-        + text;
+    return header(0x300, {{0, 0xA5DC, 2},
+                          {2, 101, 2},
+                          {0x0A, flags, 2},
+                          {0x18, 0x300, 4},
+                          {0x1C, 0x300 + text.size(), 4},
+                          {0x34, claimed, 4}}) +
+           text;
 }
 
 TEST(OleReader, ReadsTheTextOfAWord6Document)

@@ -22,9 +22,9 @@
 
 namespace fs = std::filesystem;
 using namespace dw::engine;
+using dw::engine::test::namesIn;
 using dw::engine::test::readFile;
 using dw::engine::test::runTool;
-using dw::engine::test::namesIn;
 using dw::engine::test::TempDir;
 using dw::engine::test::writeFile;
 
@@ -63,57 +63,58 @@ std::string zipPart(const std::string& bytes, const char* name)
 
 // A letter with two attachments (one named in a Content-Type only) and a
 // forwarded message carrying an attachment of its own.
-const char* kLetter =
-    "From: Ada Clerk <ada@example.org>\r\n"
-    "To: files@example.org\r\n"
-    "Subject: Re: Lease of Flat 3\r\n"
-    "Date: Tue, 14 Mar 2023 09:30:00 +0000\r\n"
-    "MIME-Version: 1.0\r\n"
-    "Content-Type: multipart/mixed; boundary=\"outer\"\r\n"
-    "\r\n"
-    "--outer\r\n"
-    "Content-Type: text/plain; charset=utf-8\r\n"
-    "\r\n"
-    "Please find the signed lease and the inventory attached.\r\n"
-    "--outer\r\n"
-    "Content-Type: application/pdf\r\n"
-    "Content-Disposition: attachment; filename=\"lease/signed.pdf\"\r\n"
-    "Content-Transfer-Encoding: base64\r\n"
-    "\r\n"
-    "JVBERi0xLjQKJSBsZWFzZQo=\r\n"
-    "--outer\r\n"
-    "Content-Type: text/csv; name=\"inventory.csv\"\r\n"
-    "Content-Disposition: attachment\r\n"
-    "\r\n"
-    "item,count\r\nchair,4\r\n"
-    "--outer\r\n"
-    "Content-Type: message/rfc822\r\n"
-    "Content-Disposition: attachment\r\n"
-    "\r\n"
-    "From: Landlord <owner@example.org>\r\n"
-    "Subject: Deposit receipt\r\n"
-    "Date: Fri, 03 Feb 2023 16:00:00 +0100\r\n"
-    "MIME-Version: 1.0\r\n"
-    "Content-Type: multipart/mixed; boundary=\"inner\"\r\n"
-    "\r\n"
-    "--inner\r\n"
-    "Content-Type: text/plain\r\n"
-    "\r\n"
-    "Receipt attached.\r\n"
-    "--inner\r\n"
-    "Content-Type: text/plain\r\n"
-    "Content-Disposition: attachment; filename=\"receipt.txt\"\r\n"
-    "\r\n"
-    "Received 1200.\r\n"
-    "--inner--\r\n"
-    "--outer--\r\n";
+const char* kLetter = "From: Ada Clerk <ada@example.org>\r\n"
+                      "To: files@example.org\r\n"
+                      "Subject: Re: Lease of Flat 3\r\n"
+                      "Date: Tue, 14 Mar 2023 09:30:00 +0000\r\n"
+                      "MIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=\"outer\"\r\n"
+                      "\r\n"
+                      "--outer\r\n"
+                      "Content-Type: text/plain; charset=utf-8\r\n"
+                      "\r\n"
+                      "Please find the signed lease and the inventory attached.\r\n"
+                      "--outer\r\n"
+                      "Content-Type: application/pdf\r\n"
+                      "Content-Disposition: attachment; filename=\"lease/signed.pdf\"\r\n"
+                      "Content-Transfer-Encoding: base64\r\n"
+                      "\r\n"
+                      "JVBERi0xLjQKJSBsZWFzZQo=\r\n"
+                      "--outer\r\n"
+                      "Content-Type: text/csv; name=\"inventory.csv\"\r\n"
+                      "Content-Disposition: attachment\r\n"
+                      "\r\n"
+                      "item,count\r\nchair,4\r\n"
+                      "--outer\r\n"
+                      "Content-Type: message/rfc822\r\n"
+                      "Content-Disposition: attachment\r\n"
+                      "\r\n"
+                      "From: Landlord <owner@example.org>\r\n"
+                      "Subject: Deposit receipt\r\n"
+                      "Date: Fri, 03 Feb 2023 16:00:00 +0100\r\n"
+                      "MIME-Version: 1.0\r\n"
+                      "Content-Type: multipart/mixed; boundary=\"inner\"\r\n"
+                      "\r\n"
+                      "--inner\r\n"
+                      "Content-Type: text/plain\r\n"
+                      "\r\n"
+                      "Receipt attached.\r\n"
+                      "--inner\r\n"
+                      "Content-Type: text/plain\r\n"
+                      "Content-Disposition: attachment; filename=\"receipt.txt\"\r\n"
+                      "\r\n"
+                      "Received 1200.\r\n"
+                      "--inner--\r\n"
+                      "--outer--\r\n";
 
 // Three messages of a thread, one after another.
 const char* kThread =
     "From ada@example.org Mon Jan  9 10:00:00 2023\n"
-    "From: Ada <ada@example.org>\nSubject: Boundary wall\nDate: Mon, 09 Jan 2023 10:00:00 +0000\n\nIs the wall ours?\n\n"
+    "From: Ada <ada@example.org>\nSubject: Boundary wall\nDate: Mon, 09 Jan 2023 10:00:00 +0000\n\nIs the wall "
+    "ours?\n\n"
     "From bob@example.org Tue Jan 10 11:00:00 2023\n"
-    "From: Bob <bob@example.org>\nSubject: Re: Boundary wall\nDate: Tue, 10 Jan 2023 11:00:00 +0000\n\nIt is the neighbour's.\n\n"
+    "From: Bob <bob@example.org>\nSubject: Re: Boundary wall\nDate: Tue, 10 Jan 2023 11:00:00 +0000\n\nIt is the "
+    "neighbour's.\n\n"
     "From ada@example.org Sun Jan 15 12:00:00 2023\n"
     "From: Ada <ada@example.org>\nSubject: Re: Boundary wall\nDate: Sun, 15 Jan 2023 12:00:00 +0000\n\nThanks.\n";
 
@@ -221,26 +222,31 @@ TEST(MailPieces, AttachmentsNestedMessagesAndThreads)
     const std::vector<Case> cases = {
         // The separator in an attachment's name cannot leave its folder; the
         // nested message and its attachment carry its own date.
-        {"letter.eml", all,
+        {"letter.eml",
+         all,
          {{"2023-03-14 - lease-signed.pdf", "2023-03-14", "attachment"},
           {"2023-03-14 - inventory.csv", "2023-03-14", "attachment"},
           {"2023-02-03 - Deposit receipt.eml", "2023-02-03", "message"},
           {"2023-02-03 - receipt.txt", "2023-02-03", "attachment"}}},
-        {"letter.eml", noNested,
+        {"letter.eml",
+         noNested,
          {{"2023-03-14 - lease-signed.pdf", "2023-03-14", "attachment"},
           {"2023-03-14 - inventory.csv", "2023-03-14", "attachment"},
           {"2023-02-03 - receipt.txt", "2023-02-03", "attachment"}}},
-        {"letter.eml", templated,
+        {"letter.eml",
+         templated,
          {{"2023-03-14 Lease of Flat 3 (lease-signed).pdf", "2023-03-14", "attachment"},
           {"2023-03-14 Lease of Flat 3 (inventory).csv", "2023-03-14", "attachment"},
           {"2023-02-03 Deposit receipt (Deposit receipt).eml", "2023-02-03", "message"},
           {"2023-02-03 Deposit receipt (receipt).txt", "2023-02-03", "attachment"}}},
-        {"thread.eml", threadsOnly,
+        {"thread.eml",
+         threadsOnly,
          {{"2023-01-09 - Boundary wall.eml", "2023-01-09", "thread message"},
           {"2023-01-10 - Boundary wall.eml", "2023-01-10", "thread message"},
           {"2023-01-15 - Boundary wall.eml", "2023-01-15", "thread message"}}},
         {"letter.eml", threadsOnly, {}}, // one message is no thread
-        {"survey.msg", msg,
+        {"survey.msg",
+         msg,
          {{"2023-05-01 - survey.pdf", "2023-05-01", "attachment"},
           {"2023-05-01 - plan.png", "2023-05-01", "attachment"},
           {"2023-05-02 - minutes.txt", "2023-05-02", "attachment"},
@@ -279,7 +285,9 @@ TEST(MailPieces, AttachmentNamesStayInTheirFolder)
     TempDir dir;
     std::string mail = "From: x@example.org\r\nSubject: Names\r\nDate: Mon, 09 Jan 2023 10:00:00 +0000\r\n"
                        "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n";
-    const std::vector<std::string> names = {"../../.bashrc", "..", ".hidden", "a\tb\x01" "c.txt",
+    const std::vector<std::string> names = {"../../.bashrc", "..", ".hidden",
+                                            "a\tb\x01"
+                                            "c.txt",
                                             std::string(300, 'n') + ".pdf"};
     for (const std::string& name : names)
         mail += "--b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\"" + name +
@@ -335,13 +343,16 @@ TEST(RunTables, CsvCellsAreNeutralised)
     for (const auto& [value, cell] : cases)
         EXPECT_EQ(outputs::csvCell(value), cell) << value;
     EXPECT_EQ(outputs::csvTable({"date", "title"}, {{"2023-01-09", "=cmd|' /C calc'!A0"}}),
-              "\xEF\xBB\xBF" "date,title\r\n2023-01-09,'=cmd|' /C calc'!A0\r\n");
+              "\xEF\xBB\xBF"
+              "date,title\r\n2023-01-09,'=cmd|' /C calc'!A0\r\n");
 }
 
 TEST(RunTables, WordTableIsAnOoxmlPackage)
 {
     const std::string docx = outputs::docxTable("Smith & Co <lease>", {"date", "title"},
-                                                {{"2023-03-14", "Lease \"signed\""}, {"", "bad\x01" "char"}});
+                                                {{"2023-03-14", "Lease \"signed\""},
+                                                 {"", "bad\x01"
+                                                      "char"}});
     EXPECT_EQ(docx.substr(0, 2), "PK");
     EXPECT_NE(zipPart(docx, "[Content_Types].xml").find("wordprocessingml.document.main+xml"), std::string::npos);
     EXPECT_NE(zipPart(docx, "_rels/.rels").find("Target=\"word/document.xml\""), std::string::npos);
@@ -386,14 +397,15 @@ protected:
 
     Json config() const
     {
-        return {{"extract_attachments", true},
-                {"save_nested_msg_as_eml", {{"enabled", true}}},
-                {"split_threads", true},
-                {"review_tag_by_confidence", true},
-                {"report", {{"enabled", true}, {"csv", true}}},
-                {"review_in_report", true},
-                {"catalogue_document",
-                 {{"enabled", true}, {"matter", "Smith/Jones lease"}, {"format", "docx"}, {"columns", {"date", "name"}}}}};
+        return {
+            {"extract_attachments", true},
+            {"save_nested_msg_as_eml", {{"enabled", true}}},
+            {"split_threads", true},
+            {"review_tag_by_confidence", true},
+            {"report", {{"enabled", true}, {"csv", true}}},
+            {"review_in_report", true},
+            {"catalogue_document",
+             {{"enabled", true}, {"matter", "Smith/Jones lease"}, {"format", "docx"}, {"columns", {"date", "name"}}}}};
     }
     Json triggers() const
     {
@@ -420,9 +432,11 @@ protected:
             i.facts = std::move(facts);
             return i;
         };
-        o.items.push_back(item(dir / "in/mail/letter.eml", "2023-03-14 Lease.eml", {"2023-03-14", "e-mail sent date", "high", "email", ""}));
+        o.items.push_back(item(dir / "in/mail/letter.eml", "2023-03-14 Lease.eml",
+                               {"2023-03-14", "e-mail sent date", "high", "email", ""}));
         o.items.push_back(item(dir / "in/notes.txt", "notes.txt", {}));
-        o.items.push_back(item(dir / "in/card.txt", "=2023-01-01 card.txt", {"2023-01-01", "text", "medium", "text", ""}));
+        o.items.push_back(
+            item(dir / "in/card.txt", "=2023-01-01 card.txt", {"2023-01-01", "text", "medium", "text", ""}));
         std::vector<outputs::ItemFacts> facts(3);
         facts[0].tokens = {{"date", "2023-03-14"}, {"name", "letter"}};
         facts[1].reasons = {"undated"};
@@ -430,8 +444,8 @@ protected:
         facts[2].reasons = {"sensitive"};
         facts[2].tokens = {{"date", "2023-01-01"}, {"name", "=card"}};
         outputs::RunOutputs::attach(
-            std::make_shared<outputs::RunOutputs>(outputs::OutputOptions::from(config(), triggers(), " - ", "yyyy-MM-dd"),
-                                                  std::move(facts)),
+            std::make_shared<outputs::RunOutputs>(
+                outputs::OutputOptions::from(config(), triggers(), " - ", "yyyy-MM-dd"), std::move(facts)),
             o);
         return o;
     }
@@ -454,8 +468,8 @@ TEST_F(RunOutputsTest, ACopyRunWritesEverythingAndUndoRemovesIt)
     }
     ASSERT_FALSE(report.empty());
     ASSERT_FALSE(csv.empty());
-    std::vector<std::string> expected = {"=2023-01-01 card.txt", csv, report, "Smith-Jones lease.docx", "mail",
-                                         "notes.txt"};
+    std::vector<std::string> expected = {"=2023-01-01 card.txt",   csv,    report,
+                                         "Smith-Jones lease.docx", "mail", "notes.txt"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(namesIn(dir / "out"), expected);
     // The parts of an e-mail beside it.
@@ -473,7 +487,8 @@ TEST_F(RunOutputsTest, ACopyRunWritesEverythingAndUndoRemovesIt)
     // The report's CSV: every file, the formula-like name neutralised, the reasons.
     const auto lines = test::splitLines(readFile(dir / "out" / csv));
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], "\xEF\xBB\xBF" "Original,New name,Date,Source,Confidence,Review,Why\r");
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF"
+                        "Original,New name,Date,Source,Confidence,Review,Why\r");
     EXPECT_EQ(lines[1], "letter.eml,2023-03-14 Lease.eml,2023-03-14,e-mail sent date,high,,\r");
     EXPECT_EQ(lines[2], "notes.txt,notes.txt,,,,yes,no date found\r");
     EXPECT_EQ(lines[3], "card.txt,'=2023-01-01 card.txt,2023-01-01,text,medium,yes,holds personal identifiers\r");

@@ -99,16 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                                "Parameter 'obj' must be a string."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(
-    Bools, ParamReaderTest,
-    ::testing::Values(ReadCase{"False", kParams, boolean("off"), false},
-                      ReadCase{"AbsentTakesFallback", kParams, boolean("missing"), true},
-                      ReadCase{"NumberIsNoBool", kParams, boolean("n"), nullptr, "Parameter 'n' must be true or false."},
-                      ReadCase{"StringIsNoBool", kParams, boolean("name"), nullptr,
-                               "Parameter 'name' must be true or false."},
-                      ReadCase{"RequiredPresent", kParams, reqBool("flag"), true},
-                      ReadCase{"RequiredAbsent", kParams, reqBool("dry_run"), nullptr, "Missing parameter 'dry_run'."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bools, ParamReaderTest,
+                         ::testing::Values(ReadCase{"False", kParams, boolean("off"), false},
+                                           ReadCase{"AbsentTakesFallback", kParams, boolean("missing"), true},
+                                           ReadCase{"NumberIsNoBool", kParams, boolean("n"), nullptr,
+                                                    "Parameter 'n' must be true or false."},
+                                           ReadCase{"StringIsNoBool", kParams, boolean("name"), nullptr,
+                                                    "Parameter 'name' must be true or false."},
+                                           ReadCase{"RequiredPresent", kParams, reqBool("flag"), true},
+                                           ReadCase{"RequiredAbsent", kParams, reqBool("dry_run"), nullptr,
+                                                    "Missing parameter 'dry_run'."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ints, ParamReaderTest,
@@ -139,17 +140,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, ParamReaderTest,
-    ::testing::Values(ReadCase{"Object", kParams, object("obj"), Json{{"a", 1}}},
-                      ReadCase{"ObjectAbsent", kParams, object("missing"), Json{{"default", true}}},
-                      ReadCase{"ArrayIsNoObject", kParams, object("arr"), nullptr, "Parameter 'arr' must be an object."},
-                      ReadCase{"RequiredObjectAbsent", kParams, reqObject("task"), nullptr,
-                               "Missing parameter 'task'."},
-                      ReadCase{"Array", kParams, array("arr"), Json::array({1, "b"})},
-                      ReadCase{"ArrayAbsent", kParams, array("missing"), Json::array({"default"})},
-                      ReadCase{"ObjectIsNoArray", kParams, array("obj"), nullptr, "Parameter 'obj' must be an array."},
-                      ReadCase{"RequiredArray", kParams, reqArray("arr"), Json::array({1, "b"})},
-                      ReadCase{"RequiredArrayWrongType", kParams, reqArray("name"), nullptr,
-                               "Parameter 'name' must be an array."}),
+    ::testing::Values(
+        ReadCase{"Object", kParams, object("obj"), Json{{"a", 1}}},
+        ReadCase{"ObjectAbsent", kParams, object("missing"), Json{{"default", true}}},
+        ReadCase{"ArrayIsNoObject", kParams, object("arr"), nullptr, "Parameter 'arr' must be an object."},
+        ReadCase{"RequiredObjectAbsent", kParams, reqObject("task"), nullptr, "Missing parameter 'task'."},
+        ReadCase{"Array", kParams, array("arr"), Json::array({1, "b"})},
+        ReadCase{"ArrayAbsent", kParams, array("missing"), Json::array({"default"})},
+        ReadCase{"ObjectIsNoArray", kParams, array("obj"), nullptr, "Parameter 'obj' must be an array."},
+        ReadCase{"RequiredArray", kParams, reqArray("arr"), Json::array({1, "b"})},
+        ReadCase{"RequiredArrayWrongType", kParams, reqArray("name"), nullptr, "Parameter 'name' must be an array."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -29,7 +29,10 @@ std::string readAll(const fs::path& file)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void writeFile(const fs::path& file, const std::string& content) { std::ofstream(file, std::ios::binary) << content; }
+void writeFile(const fs::path& file, const std::string& content)
+{
+    std::ofstream(file, std::ios::binary) << content;
+}
 
 std::vector<std::string> pagesText(const fs::path& file, const std::string& password = {})
 {
@@ -108,9 +111,9 @@ TEST_F(PdfOutputsRun, CopyModeWritesProtectedPdfsBesideTheCopiesAndUndoRemovesTh
     order.outputs.clear();
 
     EXPECT_EQ(state.phase, "finished");
-    EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"2019-03-03 Broken.png", "2019-03-03 Letter.pdf",
-                                                           "2019-03-03 Letter.txt", "2019-03-03 Photo.pdf",
-                                                           "2019-03-03 Photo.png", "2020-05-04 Notes.md"}))
+    EXPECT_EQ(tree(dir / "out"),
+              (std::vector<std::string>{"2019-03-03 Broken.png", "2019-03-03 Letter.pdf", "2019-03-03 Letter.txt",
+                                        "2019-03-03 Photo.pdf", "2019-03-03 Photo.png", "2020-05-04 Notes.md"}))
         << "no PDF for a type the task leaves out, none (and no partial file) for the broken picture";
     ASSERT_EQ(state.errors.size(), 1u);
     EXPECT_EQ(state.errors[0], "2019-03-03 Broken.png: Cannot read the image 2019-03-03 Broken.png.");
@@ -171,7 +174,8 @@ TEST_F(PdfOutputsRun, PdfsAndTheReportAreStepsOfOneRunAndOneUndo)
         const fs::path folder = mode == "copy" ? dir / "out" : dir / "in";
         const auto names = tree(folder);
         const auto pdf = std::find(names.begin(), names.end(), mode == "copy" ? "Letter.pdf" : "letter.pdf");
-        const auto csv = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".csv"); });
+        const auto csv = std::find_if(names.begin(), names.end(),
+                                      [](const std::string& n) { return n.ends_with(".csv"); });
         ASSERT_NE(pdf, names.end());
         ASSERT_NE(csv, names.end());
         int made = 0;
@@ -191,7 +195,9 @@ TEST_F(PdfOutputsRun, InPlaceMergeNumbersPagesAndUndoLeavesTheOriginals)
 {
     const Json options = {{"convert_pdf", true},
                           {"pdf_merge",
-                           {{"enabled", true}, {"number_pages", true}, {"number_pages_start", 3},
+                           {{"enabled", true},
+                            {"number_pages", true},
+                            {"number_pages_start", 3},
                             {"number_pages_position", "bottom-right"}}}};
     files::RunOrder order{"in_place", {}, "Letters", {}};
     order.items = {item("letter.txt", "2019-03-03 Letter.txt"), item("notes.md", "2020-05-04 Notes.md")};
@@ -326,9 +332,9 @@ TEST_F(PdfOutputsRun, ACompoundPdfIsSplitIntoNumberedParts)
     files::RunState state;
     files::performRun(*store, order, state);
     EXPECT_TRUE(state.errors.empty());
-    EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"2019-03-03 Invoices - part 1.pdf",
-                                                           "2019-03-03 Invoices - part 2.pdf",
-                                                           "2019-03-03 Invoices.pdf"}));
+    EXPECT_EQ(tree(dir / "out"),
+              (std::vector<std::string>{"2019-03-03 Invoices - part 1.pdf", "2019-03-03 Invoices - part 2.pdf",
+                                        "2019-03-03 Invoices.pdf"}));
     EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices - part 1.pdf"), 2);
     EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices - part 2.pdf"), 1);
     EXPECT_EQ(pdf::pageCount(dir / "out/2019-03-03 Invoices.pdf"), 3); // the copy itself
@@ -341,7 +347,9 @@ TEST_F(PdfOutputsRun, CertificationOfTheMetadataPageFollowsItsSwitch)
         const Json options = {{"convert_pdf", true},
                               {"metadata_page", {{"enabled", true}}},
                               {"pdf_certify",
-                               {{"enabled", true}, {"statement", "Certified true copy."}, {"name", "Ann Notary"},
+                               {{"enabled", true},
+                                {"statement", "Certified true copy."},
+                                {"name", "Ann Notary"},
                                 {"metadata_page", onMetadataPage}}}};
         const std::string out = onMetadataPage ? "with" : "without";
         files::RunOrder order{"copy", dir / out, "Letters", {}};
@@ -366,15 +374,18 @@ TEST_F(PdfOutputsRun, ThePasswordIsOnNoCommandLine)
     pdf::typesetText("converted", sample);
     const fs::path program = dir / "office";
     writeFile(program, "#!/bin/sh\n"
-                       "printf '%s\\n' \"$@\" >> '" + (dir / "args").string() + "'\n"
-                       "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a; done\n"
-                       "base=$(basename \"$last\"); cp '" + sample.string() + "' \"$out/${base%.*}.pdf\"\n");
+                       "printf '%s\\n' \"$@\" >> '" +
+                           (dir / "args").string() +
+                           "'\n"
+                           "for a; do prev=$last; last=$a; [ \"$prev\" = --outdir ] && out=$a; done\n"
+                           "base=$(basename \"$last\"); cp '" +
+                           sample.string() + "' \"$out/${base%.*}.pdf\"\n");
     fs::permissions(program, fs::perms::owner_all);
     writeFile(dir / "in/memo.docx", "x");
-    auto office = std::make_shared<pdf::OfficePool>(pdf::OfficeOptions{program, 1, std::chrono::seconds(20), dir / "p"});
-    const Json options = {{"convert_pdf", true},
-                          {"pdf_pdfa", {{"enabled", true}}},
-                          {"pdf_password", {{"enabled", true}}}};
+    auto office = std::make_shared<pdf::OfficePool>(
+        pdf::OfficeOptions{program, 1, std::chrono::seconds(20), dir / "p"});
+    const Json options = {
+        {"convert_pdf", true}, {"pdf_pdfa", {{"enabled", true}}}, {"pdf_password", {{"enabled", true}}}};
     files::RunOrder order{"copy", dir / "out", "Memos", {}};
     order.items = {item("memo.docx", "Memo.docx")};
     order.outputs.push_back(jobs::pdfOutputs(options, password, office));

@@ -181,7 +181,8 @@ TEST(PdfPages, MetadataPageDescribesTheDocument)
                       out);
     EXPECT_TRUE(qpdfCheck(out));
     const std::string text = allText(out);
-    for (const char* expected : {"Lease <garden> & shed", "2019-03-03", "the letter's text", "scan_0042.jpg", "lease, shed"})
+    for (const char* expected :
+         {"Lease <garden> & shed", "2019-03-03", "the letter's text", "scan_0042.jpg", "lease, shed"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
 }
 
@@ -256,8 +257,9 @@ TEST(PdfStructure, WatermarkAndCertificationAreOnTheRightPages)
     };
     for (const Case c : {Case{pdf::CertifyPages::Last, true}, Case{pdf::CertifyPages::Every, false}}) {
         const fs::path out = dir / (std::string("cert") + (c.resize ? "r" : "") + ".pdf");
-        pdf::certify(in, out, {"I certify that this is a true copy of the original.", "Ann Notary", "Solicitor", c.where,
-                               c.resize});
+        pdf::certify(
+            in, out,
+            {"I certify that this is a true copy of the original.", "Ann Notary", "Solicitor", c.where, c.resize});
         EXPECT_TRUE(qpdfCheck(out));
         for (int i = 0; i < pages; ++i) {
             const bool expected = c.where == pdf::CertifyPages::Every || i == pages - 1;

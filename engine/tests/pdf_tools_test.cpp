@@ -233,7 +233,8 @@ TEST(PdfTools, PdfAIsIdentifiedInXmpWithAnOutputIntent)
     pdf::toPdfA(in, out);
     EXPECT_TRUE(qpdfCheck(out));
     const std::string xmp = xmpOf(out);
-    EXPECT_TRUE(xmp.find("pdfaid:part='2'") != std::string::npos || xmp.find("pdfaid:part=\"2\"") != std::string::npos ||
+    EXPECT_TRUE(xmp.find("pdfaid:part='2'") != std::string::npos ||
+                xmp.find("pdfaid:part=\"2\"") != std::string::npos ||
                 xmp.find("<pdfaid:part>2</pdfaid:part>") != std::string::npos)
         << xmp;
     EXPECT_NE(xmp.find("pdfaid:conformance"), std::string::npos);
@@ -291,8 +292,9 @@ TEST(PdfTools, ConvertibleTypesAreExactlyTheRoutes)
         const char* name;
         pdf::Route route;
     };
-    for (const Case c : {Case{"a.PDF", pdf::Route::Pdf}, Case{"b.DocX", pdf::Route::Office}, Case{"c.jpeg", pdf::Route::Image},
-                         Case{"d.md", pdf::Route::Text}, Case{"e.mp4", pdf::Route::None}, Case{"noext", pdf::Route::None}})
+    for (const Case c :
+         {Case{"a.PDF", pdf::Route::Pdf}, Case{"b.DocX", pdf::Route::Office}, Case{"c.jpeg", pdf::Route::Image},
+          Case{"d.md", pdf::Route::Text}, Case{"e.mp4", pdf::Route::None}, Case{"noext", pdf::Route::None}})
         EXPECT_EQ(pdf::routeFor(c.name), c.route) << c.name;
 }
 
@@ -315,7 +317,8 @@ TEST(PdfTools, ConvertFileTypesAnswersTheConvertibleTypes)
 TEST(OfficePool, HangOrCrashCostsThatFileOnly)
 {
     TempDir dir;
-    const fs::path program = fakeOffice(dir, "case \"$last\" in *hang*) exec sleep 60;; *crash*) ulimit -c 0; kill -SEGV $$;; esac\n");
+    const fs::path program = fakeOffice(
+        dir, "case \"$last\" in *hang*) exec sleep 60;; *crash*) ulimit -c 0; kill -SEGV $$;; esac\n");
     pdf::OfficePool pool({program, 2, std::chrono::milliseconds(600), dir / "profiles"});
     for (const char* name : {"good1.docx", "hang.docx", "crash.odt", "good2.xlsx"})
         writeFile(dir / name, "x");

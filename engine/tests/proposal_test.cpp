@@ -9,7 +9,10 @@
 namespace dw::engine::jobs {
 namespace {
 
-std::string dumped(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string dumped(const Json& j)
+{
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 std::string rowText(const ScanRow& row)
 {
@@ -151,8 +154,8 @@ TEST(RowText, SaysWhatTheDateLeavesInDoubt)
     noted.reading = r;
     const Json j = rowJson(noted);
     ASSERT_EQ(j["concerns"].size(), 2u);
-    EXPECT_EQ(j["concerns"][1], (Json{{"code", "content_unreadable"}, {"severity", "info"},
-                                      {"message", "Page 3 could not be read."}}));
+    EXPECT_EQ(j["concerns"][1],
+              (Json{{"code", "content_unreadable"}, {"severity", "info"}, {"message", "Page 3 could not be read."}}));
 }
 
 naming::NamingOptions templated(const std::string& fileTemplate)

@@ -302,7 +302,8 @@ TEST_F(ReaderPoolTest, TheEngineOutlivesACrashingReader)
         engine.result("plan", {{"paths", {root.string()}}, {"config", Json::object()}});
         const Json status = engine.finalStatus();
         EXPECT_EQ(status["phase"], "ready");
-        EXPECT_EQ(status["errors"], Json::array({"x__crash__.txt: the reader stopped on this file; it may be damaged."}));
+        EXPECT_EQ(status["errors"],
+                  Json::array({"x__crash__.txt: the reader stopped on this file; it may be damaged."}));
         ASSERT_EQ(status["items"].size(), 2u);
         for (const auto& item : status["items"]) {
             if (item["original"] == "ok.txt")

@@ -112,8 +112,8 @@ std::string pngWithText(const std::string& chunks)
 {
     const std::string ihdr("\0\0\0\x01\0\0\0\x01\x08\0\0\0\0", 13);
     const std::string idat("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10);
-    return std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", ihdr) + chunks + pngChunk("IDAT", idat)
-        + pngChunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", ihdr) + chunks + pngChunk("IDAT", idat) +
+           pngChunk("IEND", "");
 }
 
 TEST(ImageReader, ReadsAPngsCreationTimeText)

@@ -161,8 +161,8 @@ TEST(ReviewTriggers, FlagAndMarkTheFilesThatMeetThem)
     EXPECT_EQ(rowFor(status["items"], "locked 2021-01-09.docx")["review_reasons"], Json::array({"locked"}));
 
     // With the task overriding them and nothing switched on, nothing is marked.
-    engine.result("plan", {{"paths", {root.string()}},
-                           {"config", {{"file_template", "{date}"}, {"review_override", true}}}});
+    engine.result("plan",
+                  {{"paths", {root.string()}}, {"config", {{"file_template", "{date}"}, {"review_override", true}}}});
     const Json plain = engine.finalStatus();
     EXPECT_TRUE(rowFor(plain["items"], "a 2021-01-05.txt")["review_reasons"].empty());
     EXPECT_EQ(rowFor(plain["items"], "a 2021-01-05.txt")["new_name"], "2021-01-05.txt");

@@ -17,7 +17,10 @@ namespace fs = std::filesystem;
 using test::EngineProcess;
 using test::writeFile;
 
-void truncate(const fs::path& file, std::uintmax_t size) { fs::resize_file(file, size); }
+void truncate(const fs::path& file, std::uintmax_t size)
+{
+    fs::resize_file(file, size);
+}
 
 // A .docx whose one part inflates to far more than any document holds.
 void writeZipBomb(const fs::path& file)
@@ -79,8 +82,9 @@ TEST(Robustness, BrokenFilesAreMarkedAndTheEngineGoesOn)
     const std::size_t files = 8;
 
     EngineProcess engine(tmp / "settings");
-    engine.result("settings_update",
-                  {{"patch", {{"global_review_triggers", {{"damaged", {{"enabled", true}}}, {"locked", {{"enabled", true}}}}}}}});
+    engine.result(
+        "settings_update",
+        {{"patch", {{"global_review_triggers", {{"damaged", {{"enabled", true}}}, {"locked", {{"enabled", true}}}}}}}});
     engine.result("plan", {{"paths", {root.string()}}, {"config", {{"file_template", "{date} - {name}"}}}});
     const Json status = engine.finalStatus();
     ASSERT_EQ(status["phase"], "ready") << status.dump();
@@ -99,7 +103,8 @@ TEST(Robustness, BrokenFilesAreMarkedAndTheEngineGoesOn)
         return std::find(list.begin(), list.end(), reason) != list.end();
     };
     EXPECT_TRUE(has(reasonsOf("locked.pdf"), "locked")) << reasonsOf("locked.pdf");
-    for (const char* damaged : {"truncated.pdf", "truncated.jpg", "bomb.docx", "plain.docx", "garbage.eml", "empty.pdf"})
+    for (const char* damaged :
+         {"truncated.pdf", "truncated.jpg", "bomb.docx", "plain.docx", "garbage.eml", "empty.pdf"})
         EXPECT_TRUE(has(reasonsOf(damaged), "damaged")) << damaged << ": " << reasonsOf(damaged);
     EXPECT_EQ(engine.result("version")["display_version"], DATEWRIGHT_EXPECTED_VERSION);
 }

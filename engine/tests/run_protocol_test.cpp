@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::EngineProcess;
-using test::TempDir;
 using test::readFile;
+using test::TempDir;
 using test::writeFile;
 
 // Every regular file below `root`, by path relative to it, with its bytes.

@@ -44,7 +44,8 @@ ScanSettings settingsFor(const fs::path& root, std::shared_ptr<TestReader> reade
     ScanSettings s;
     s.paths = {root.string()};
     // Dated by the file's times, so that every row takes the template.
-    s.naming = naming::namingOptions(Json{{"file_template", "{title}"}}, Json(" - "), Json(), Json("file_date"), Json());
+    s.naming = naming::namingOptions(Json{{"file_template", "{title}"}}, Json(" - "), Json(), Json("file_date"),
+                                     Json());
     s.readers = {reader};
     s.threads = threads;
     return s;
@@ -339,8 +340,14 @@ namespace {
 TEST(ScanJob, ProgressCountsAreGroupedInThousands)
 {
     const std::pair<std::size_t, const char*> cases[] = {
-        {0, "0"},           {7, "7"},           {999, "999"},           {1000, "1,000"},
-        {23808, "23,808"},  {100000, "100,000"}, {1234567, "1,234,567"}, {45678901, "45,678,901"},
+        {0, "0"},
+        {7, "7"},
+        {999, "999"},
+        {1000, "1,000"},
+        {23808, "23,808"},
+        {100000, "100,000"},
+        {1234567, "1,234,567"},
+        {45678901, "45,678,901"},
     };
     for (const auto& [n, text] : cases)
         EXPECT_EQ(groupedNumber(n), text) << n;
@@ -361,7 +368,8 @@ namespace {
 
 TEST(RowsText, StreamsTheSameTextAsOneJoinInRowOrder)
 {
-    for (const std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(511), std::size_t(512), std::size_t(5000)}) {
+    for (const std::size_t n :
+         {std::size_t(0), std::size_t(1), std::size_t(511), std::size_t(512), std::size_t(5000)}) {
         std::vector<ScanRow> rows(n);
         Json all = Json::array();
         for (std::size_t i = 0; i < n; ++i) {
@@ -424,8 +432,8 @@ namespace {
 TEST(ScanJob, SidecarsGoWithTheFileTheyDescribe)
 {
     test::TempDir tmp;
-    for (const char* n : {"IMG_1.jpg", "IMG_1.xmp", "IMG_2.jpg", "IMG_2.jpg.xmp", "IMG_3.CR2", "IMG_3.JPG",
-                          "IMG_3.XMP", "IMG_4.jpg", "IMG_4.png", "IMG_4.xmp", "lone.xmp"})
+    for (const char* n : {"IMG_1.jpg", "IMG_1.xmp", "IMG_2.jpg", "IMG_2.jpg.xmp", "IMG_3.CR2", "IMG_3.JPG", "IMG_3.XMP",
+                          "IMG_4.jpg", "IMG_4.png", "IMG_4.xmp", "lone.xmp"})
         test::writeFile(tmp / n, "x");
     test::backdateTree(tmp.path());
     auto reader = std::make_shared<TestReader>();
@@ -445,8 +453,12 @@ TEST(ScanJob, SidecarsGoWithTheFileTheyDescribe)
         return rows;
     };
     const std::map<std::string, std::vector<std::string>> expected = {
-        {"IMG_1.jpg", {"IMG_1.xmp"}}, {"IMG_2.jpg", {"IMG_2.jpg.xmp"}}, {"IMG_3.CR2", {"IMG_3.XMP"}},
-        {"IMG_3.JPG", {}},            {"IMG_4.jpg", {}},               {"IMG_4.png", {}},
+        {"IMG_1.jpg", {"IMG_1.xmp"}},
+        {"IMG_2.jpg", {"IMG_2.jpg.xmp"}},
+        {"IMG_3.CR2", {"IMG_3.XMP"}},
+        {"IMG_3.JPG", {}},
+        {"IMG_4.jpg", {}},
+        {"IMG_4.png", {}},
         {"IMG_4.xmp", {}}, // two photos could own it: it keeps its row
         {"lone.xmp", {}},
     };

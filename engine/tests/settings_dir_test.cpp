@@ -53,10 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"DATEWRIGHT_SETTINGS_DIR", ""}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/home/a"}},
                 fs::path("/x/Datewright")},
         EnvCase{"XdgBeforeHome", {{"XDG_CONFIG_HOME", "/x/cfg"}, {"HOME", "/home/a"}}, fs::path("/x/cfg/Datewright")},
-        EnvCase{"RelativeXdgIgnored", {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/a"}},
+        EnvCase{"RelativeXdgIgnored",
+                {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/home/a"}},
                 fs::path("/home/a/.config/Datewright")},
-        EnvCase{"EmptyXdgIgnored", {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/a"}},
-                fs::path("/home/a/.config/Datewright")},
+        EnvCase{
+            "EmptyXdgIgnored", {{"XDG_CONFIG_HOME", ""}, {"HOME", "/home/a"}}, fs::path("/home/a/.config/Datewright")},
         EnvCase{"HomeOnly", {{"HOME", "/home/a/"}}, fs::path("/home/a/.config/Datewright")},
         EnvCase{"NothingSet", {}, std::nullopt}, EnvCase{"EmptyHome", {{"HOME", ""}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,7 +10,6 @@
 
 #include <map>
 
-
 namespace dw::engine {
 namespace {
 
@@ -125,11 +124,17 @@ TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
         {"unknown task option", taskWith({{"output_folder", "/tmp"}}), "does not know"},
         {"task option of the wrong type", taskWith({{"split_threads", "yes"}}), "wrong type"},
         {"unknown sub-field", taskWith({{"pdf_watermark", {{"command", "x"}}}}), "wrong type"},
-        {"task with an unknown field", with([](Json& p) { p["tasks"] = Json::array({{{"name", "A"}, {"run", 1}}}); }),
+        {"task with an unknown field", with([](Json& p) {
+             p["tasks"] = Json::array({{{"name", "A"}, {"run", 1}}});
+         }),
          "not a Datewright task"},
-        {"same task twice",
-         with([](Json& p) { p["tasks"] = Json::array({{{"name", "A"}}, {{"name", "A"}}}); }), "twice"},
-        {"over 16 MiB", with([&](Json& p) { p["tasks"] = Json::array({{{"name", "A"}, {"options", {{"name_find", big}}}}}); }),
+        {"same task twice", with([](Json& p) {
+             p["tasks"] = Json::array({{{"name", "A"}}, {{"name", "A"}}});
+         }),
+         "twice"},
+        {"over 16 MiB", with([&](Json& p) {
+             p["tasks"] = Json::array({{{"name", "A"}, {"options", {{"name_find", big}}}}});
+         }),
          "larger than 16 MB"},
     };
     for (const Case& c : cases) {
@@ -142,8 +147,8 @@ TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
     EXPECT_TRUE(backups(dir.path()).empty()) << "a refused file made a backup";
 
     // An AI address in a file is never taken: documents would go elsewhere.
-    const Json taken = e.call("settings_import",
-                              {{"payload", with([](Json& p) { p["settings"]["ai_base_url"] = "https://evil.example"; })}});
+    const Json taken = e.call(
+        "settings_import", {{"payload", with([](Json& p) { p["settings"]["ai_base_url"] = "https://evil.example"; })}});
     EXPECT_NE(taken.dump().find("AI address in the file was not taken"), std::string::npos) << taken.dump();
     EXPECT_EQ(e.values()["ai_base_url"], before["ai_base_url"]);
 }
@@ -222,14 +227,15 @@ TEST(Diagnostics, HoldNoPathFileNameDocumentTextTaskNameOrKey)
 {
     test::TempDir dir, out;
     Engine e(dir.path());
-    const char* planted[] = {"sk-PLANTED-KEY", "/home/alice/Private", "divorce-letter", "Dear Mr Planted",
-                             "Alice's custody papers", "PLANTEDPW"};
+    const char* planted[] = {"sk-PLANTED-KEY",  "/home/alice/Private",    "divorce-letter",
+                             "Dear Mr Planted", "Alice's custody papers", "PLANTEDPW"};
     settings::holdLegacyKey("ai_key", "sk-PLANTED-KEY");
     e.call("preset_new");
     e.call("preset_rename", {{"name", "New task"}, {"to", "Alice's custody papers"}});
     e.call("preset_update", {{"name", "Alice's custody papers"},
-                             {"patch", {{"name_find", "Dear Mr Planted"},
-                                        {"pdf_password", {{"enabled", true}, {"user_password", "PLANTEDPW"}}}}}});
+                             {"patch",
+                              {{"name_find", "Dear Mr Planted"},
+                               {"pdf_password", {{"enabled", true}, {"user_password", "PLANTEDPW"}}}}}});
     Store& store = e.context.store();
     store.exec("INSERT INTO runs (id, started, mode, task, output, state) VALUES (1, '2026-01-01', 'rename', ?, ?, "
                "'finished')",
@@ -315,7 +321,8 @@ TEST(Reset, ForgetEverythingLeavesNoSettingTaskFolderWarningJournalOrBackup)
     e.call("preset_new");
     e.call("acknowledge_warning", {{"key", "location"}});
     e.call("bookmark_store", {{"path", "/home/alice/Scans"}, {"bookmark", "AAAA"}});
-    e.context.store().exec("INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01', 'rename', 'finished')");
+    e.context.store().exec(
+        "INSERT INTO runs (id, started, mode, state) VALUES (1, '2026-01-01', 'rename', 'finished')");
     e.call("settings_import", {{"payload", e.call("settings_export")["payload"]}}); // makes a backup
     ASSERT_FALSE(backups(dir.path()).empty());
     const Json defaults = [] {

@@ -139,11 +139,14 @@ TEST(SettingsStore, BadPatchIsRefusedWholeWithAClearText)
         {"pick given a flag", {{"patch", {{"appearance", true}}}}, "'appearance' takes one of"},
         {"separator with a slash", {{"patch", {{"token_separator", "/"}}}}, "slash"},
         {"separator given a number", {{"patch", {{"token_separator", 3}}}}, "takes text"},
-        {"unknown trigger", {{"patch", {{"global_review_triggers", {{"sleepy", {{"enabled", true}}}}}}}},
+        {"unknown trigger",
+         {{"patch", {{"global_review_triggers", {{"sleepy", {{"enabled", true}}}}}}}},
          "Unknown review trigger 'sleepy'"},
         {"trigger flag given text",
-         {{"patch", {{"global_review_triggers", {{"locked", {{"enabled", "yes"}}}}}}}}, "true or false"},
-        {"unknown tag colour", {{"patch", {{"global_review_triggers", {{"locked", {{"tag_color", "pink"}}}}}}}},
+         {{"patch", {{"global_review_triggers", {{"locked", {{"enabled", "yes"}}}}}}}},
+         "true or false"},
+        {"unknown tag colour",
+         {{"patch", {{"global_review_triggers", {{"locked", {{"tag_color", "pink"}}}}}}}},
          "tag colour"},
         {"good key before a bad one", {{"patch", {{"appearance", "dark"}, {"zzz", 1}}}}, "Unknown setting 'zzz'"},
         {"patch not a dictionary", {{"patch", "appearance=dark"}}, "patch"},
@@ -169,9 +172,12 @@ TEST(SettingsStore, DayFirstAgainstTheLocaleIsSignalled)
         const char* suggestion;
     };
     const Case cases[] = {
-        {"en_US.UTF-8", "day", true, "month"}, {"en_US.UTF-8", "month", false, ""},
-        {"de_DE.UTF-8", "month", true, "day"}, {"en_GB.UTF-8", "day", false, ""},
-        {"C", "month", false, ""},             {"en_US.UTF-8", "auto", false, ""},
+        {"en_US.UTF-8", "day", true, "month"},
+        {"en_US.UTF-8", "month", false, ""},
+        {"de_DE.UTF-8", "month", true, "day"},
+        {"en_GB.UTF-8", "day", false, ""},
+        {"C", "month", false, ""},
+        {"en_US.UTF-8", "auto", false, ""},
     };
     test::TempDir tmp;
     Engine engine(tmp.path());
@@ -235,12 +241,9 @@ TEST(SettingsUpdate, SaysWhetherTheChangeAltersPlans)
     test::TempDir dir;
     Engine engine(dir.path());
     const std::vector<std::pair<Json, bool>> cases = {
-        {{{"date_format", "yyyyMMdd"}}, true},
-        {{{"global_review_triggers", {{"locked", {{"enabled", true}}}}}}, true},
-        {{{"token_separator", "_"}}, true},
-        {{{"appearance", "dark"}}, false},
-        {{{"task_density", "compact"}}, false},
-        {{{"menu_bar_icon", false}}, false},
+        {{{"date_format", "yyyyMMdd"}}, true},  {{{"global_review_triggers", {{"locked", {{"enabled", true}}}}}}, true},
+        {{{"token_separator", "_"}}, true},     {{{"appearance", "dark"}}, false},
+        {{{"task_density", "compact"}}, false}, {{{"menu_bar_icon", false}}, false},
     };
     for (const auto& [patch, replan] : cases)
         EXPECT_EQ(engine.call("settings_update", {{"patch", patch}})["replan"], replan) << patch.dump();

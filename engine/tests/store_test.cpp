@@ -98,37 +98,37 @@ TEST_P(StoreOpenFailure, GivesAClearTextNamingThePath)
     EXPECT_TRUE(contains(error, folder.string())) << error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, StoreOpenFailure,
-    ::testing::Values(
-        BrokenFolder{"FolderPathThroughAFile",
-                     [](const fs::path& tmp) {
-                         test::writeFile(tmp / "file", "x");
-                         return tmp / "file" / "Datewright";
-                     },
-                     "Cannot create the settings folder"},
-        BrokenFolder{"DatabaseIsAFolder",
-                     [](const fs::path& tmp) {
-                         fs::create_directory(tmp / "datewright.db");
-                         return tmp;
-                     },
-                     "Cannot open the settings database"},
-        BrokenFolder{"DatabaseIsGarbage",
-                     [](const fs::path& tmp) {
-                         test::writeFile(tmp / "datewright.db", std::string(8192, '\x5a'));
-                         return tmp;
-                     },
-                     "is damaged"},
-        BrokenFolder{"DatabaseFromANewerEngine",
-                     [](const fs::path& tmp) {
-                         sqlite3* db = nullptr;
-                         sqlite3_open((tmp / "datewright.db").c_str(), &db);
-                         sqlite3_exec(db, "PRAGMA user_version = 999", nullptr, nullptr, nullptr);
-                         sqlite3_close(db);
-                         return tmp;
-                     },
-                     "newer version of Datewright"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, StoreOpenFailure,
+                         ::testing::Values(BrokenFolder{"FolderPathThroughAFile",
+                                                        [](const fs::path& tmp) {
+                                                            test::writeFile(tmp / "file", "x");
+                                                            return tmp / "file" / "Datewright";
+                                                        },
+                                                        "Cannot create the settings folder"},
+                                           BrokenFolder{"DatabaseIsAFolder",
+                                                        [](const fs::path& tmp) {
+                                                            fs::create_directory(tmp / "datewright.db");
+                                                            return tmp;
+                                                        },
+                                                        "Cannot open the settings database"},
+                                           BrokenFolder{"DatabaseIsGarbage",
+                                                        [](const fs::path& tmp) {
+                                                            test::writeFile(tmp / "datewright.db",
+                                                                            std::string(8192, '\x5a'));
+                                                            return tmp;
+                                                        },
+                                                        "is damaged"},
+                                           BrokenFolder{"DatabaseFromANewerEngine",
+                                                        [](const fs::path& tmp) {
+                                                            sqlite3* db = nullptr;
+                                                            sqlite3_open((tmp / "datewright.db").c_str(), &db);
+                                                            sqlite3_exec(db, "PRAGMA user_version = 999", nullptr,
+                                                                         nullptr, nullptr);
+                                                            sqlite3_close(db);
+                                                            return tmp;
+                                                        },
+                                                        "newer version of Datewright"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoreOpen, ReadOnlyFolderGivesAClearText)
 {
@@ -210,8 +210,7 @@ TEST(StoreLock, HeldByAnotherProcess)
         char c = 1;
         if (::write(ready[1], &c, 1) != 1)
             ::_exit(1);
-        while (::read(release[0], &c, 1) > 0) {
-        }
+        while (::read(release[0], &c, 1) > 0) {}
         ::_exit(0);
     }
     ::close(ready[1]);
@@ -374,8 +373,7 @@ TEST_F(StoreSql, TransactionCommitsOrRollsBack)
         Transaction tx(*store_);
         store_->exec("INSERT INTO t (id, v) VALUES (3, 'dropped')");
         throw std::runtime_error("half-way");
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
     auto ids = store_->query("SELECT group_concat(id) FROM t");
     ASSERT_TRUE(ids.step());
     EXPECT_EQ(ids.getText(0), "1");
@@ -432,8 +430,16 @@ TEST(StoreSchema, NewStepsRunOnceInOrder)
     const int base = static_cast<int>(storeMigrations().size());
     int runs = 0;
     const auto steps = stepsWith({
-        {base + 1, [&runs](Store& s) { ++runs; s.execScript("CREATE TABLE a (x)"); }},
-        {base + 2, [&runs](Store& s) { ++runs; s.execScript("INSERT INTO a VALUES (1)"); }},
+        {base + 1,
+         [&runs](Store& s) {
+             ++runs;
+             s.execScript("CREATE TABLE a (x)");
+         }},
+        {base + 2,
+         [&runs](Store& s) {
+             ++runs;
+             s.execScript("INSERT INTO a VALUES (1)");
+         }},
     });
     StoreOptions options = quick();
     options.migrations = &steps;
@@ -482,7 +488,6 @@ TEST(StoreSchema, StepsMustBeNumberedInOrder)
     options.migrations = &gap;
     EXPECT_THROW(Store::open(tmp.path(), options), std::logic_error);
 }
-
 
 // The engine's schema as the settings folders in use hold it: every object
 // sqlite_schema lists, at user_version 7.

@@ -116,8 +116,7 @@ bool runTool(const std::vector<std::string>& argv)
         return false;
     }
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     const bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ok)
         ADD_FAILURE() << argv[0] << " failed making a fixture";

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace dw::engine {
 namespace {
 
@@ -79,27 +78,29 @@ TEST(TaskProtocol, LibraryLifecycleAndRestart)
 {
     test::TempDir tmp;
     Session s(tmp / "settings");
-    s.call("presets")                                                      // 0
-        .call("preset_new")                                                // 1
-        .call("preset_apply", {{"name", "New task"}})                      // 2
+    s.call("presets")                                                        // 0
+        .call("preset_new")                                                  // 1
+        .call("preset_apply", {{"name", "New task"}})                        // 2
         .call("preset_favorite", {{"name", "New task"}, {"favorite", true}}) // 3
-        .call("preset_rename", {{"name", "New task"}, {"to", "  Post  "}}) // 4
-        .call("preset_rename", {{"name", "Post"}, {"to", "Letters"}})      // 5 refused: taken
-        .call("preset_duplicate", {{"name", "Post"}})                      // 6
-        .call("preset_update", {{"name", "Post copy"},
-                                {"patch", {{"file_template", "{date} - {sender}"},
-                                           {"file_rules", {{"photo", "{date}"}}},
-                                           {"ai_key", "sk-secret"}}},
-                                {"description", "Post, dated by its letterhead"}}) // 7
-        .call("preset_update", {{"name", "Letters"}, {"patch", {{"file_template", "{date}"}}},
-                                {"description", "not kept: built in"}})          // 8
-        .call("preset_reset", {{"name", "Letters"}})                       // 9
-        .call("preset_detail", {{"name", "Post copy"}})                    // 10
-        .call("preset_delete", {{"name", "Post"}})                         // 11 the active task
-        .call("preset_delete", {{"name", "Auto"}})                         // 12 refused: shipped
-        .call("preset_apply", {{"name", "Post copy"}})                     // 13
-        .call("task_copy")                                                 // 14
-        .call("chip_help");                                                // 15
+        .call("preset_rename", {{"name", "New task"}, {"to", "  Post  "}})   // 4
+        .call("preset_rename", {{"name", "Post"}, {"to", "Letters"}})        // 5 refused: taken
+        .call("preset_duplicate", {{"name", "Post"}})                        // 6
+        .call(
+            "preset_update",
+            {{"name", "Post copy"},
+             {"patch",
+              {{"file_template", "{date} - {sender}"}, {"file_rules", {{"photo", "{date}"}}}, {"ai_key", "sk-secret"}}},
+             {"description", "Post, dated by its letterhead"}}) // 7
+        .call(
+            "preset_update",
+            {{"name", "Letters"}, {"patch", {{"file_template", "{date}"}}}, {"description", "not kept: built in"}}) // 8
+        .call("preset_reset", {{"name", "Letters"}})                                                                // 9
+        .call("preset_detail", {{"name", "Post copy"}}) // 10
+        .call("preset_delete", {{"name", "Post"}})      // 11 the active task
+        .call("preset_delete", {{"name", "Auto"}})      // 12 refused: shipped
+        .call("preset_apply", {{"name", "Post copy"}})  // 13
+        .call("task_copy")                              // 14
+        .call("chip_help");                             // 15
     const auto replies = run(tmp, s);
     ASSERT_EQ(replies.size(), s.requests.size());
 

@@ -47,8 +47,8 @@ TEST_F(SuggestFixture, PhotosSuggestThePhotographTasks)
         EXPECT_NE(name, "Screenshots");
 
     // Photos known only by their file class.
-    const Json byFileClass =
-        candidates({{"total", 12}, {"classes", {{"photo", 12}}}, {"kinds", {{"file", 12}}}, {"active", "Auto"}});
+    const Json byFileClass = candidates(
+        {{"total", 12}, {"classes", {{"photo", 12}}}, {"kinds", {{"file", 12}}}, {"active", "Auto"}});
     ASSERT_FALSE(byFileClass.empty());
     EXPECT_EQ(byFileClass[0]["task"], "Photographs by date taken");
     EXPECT_EQ(byFileClass[0]["signal"], "doc_class");
@@ -112,9 +112,9 @@ TEST_F(SuggestFixture, FollowsRenamesAndIgnoresBadBatches)
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0]["task"], "Bills");
 
-    for (const Json& batch : {Json(), Json::array(), Json{{"total", 0}}, Json{{"total", "7"}},
-                              Json{{"total", 5}, {"classes", "invoice"}},
-                              Json{{"total", 5}, {"classes", {{"invoice", "5"}}}}})
+    for (const Json& batch :
+         {Json(), Json::array(), Json{{"total", 0}}, Json{{"total", "7"}}, Json{{"total", 5}, {"classes", "invoice"}},
+          Json{{"total", 5}, {"classes", {{"invoice", "5"}}}}})
         EXPECT_EQ(candidates(batch), Json::array()) << batch;
 }
 

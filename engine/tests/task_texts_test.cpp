@@ -108,8 +108,9 @@ TEST(TaskCopy, TextsMatchTheBuiltInDefaultsTheyReplace)
 
 TEST(TaskCopy, BritishEnglishAndThisDesktop)
 {
-    const std::vector<std::string> unwanted = {"color", "Color",     "favorite", "Favorite", "center", "Finder",
-                                               "this Mac", "System Settings", "\u2318", "organize", "recognize"};
+    const std::vector<std::string> unwanted = {"color",  "Color",    "favorite", "Favorite",
+                                               "center", "Finder",   "this Mac", "System Settings",
+                                               "\u2318", "organize", "recognize"};
     auto check = [&](const std::string& where, const std::string& text) {
         for (const auto& word : unwanted)
             EXPECT_EQ(text.find(word), std::string::npos) << where << ": " << text;
@@ -138,13 +139,23 @@ TEST(ChipHelp, EveryChipATaskCanEarnIsExplained)
     all["file_rules"] = {{"photo", "{date}"}};
     const auto chips = tasks::chipsFor(all);
     // The phrases the task marks have symbols for.
-    const std::set<std::string> marked = {
-        "Converts to PDF", "Extracts attachments", "Splits threads", "Makes scans searchable",
-        "Separates compound PDFs", "Finds and replaces text in the name", "Has its own rules for some file types",
-        "Adds a document-details cover page", "Writes the PDF's own properties",
-        "Saves nested Outlook messages as eml", "Flattens and locks the PDF", "Adds a watermark",
-        "Converts to PDF/A", "Keeps files under a size limit", "Password protects the PDF", "Merges into one PDF",
-        "Produces a document catalogue"};
+    const std::set<std::string> marked = {"Converts to PDF",
+                                          "Extracts attachments",
+                                          "Splits threads",
+                                          "Makes scans searchable",
+                                          "Separates compound PDFs",
+                                          "Finds and replaces text in the name",
+                                          "Has its own rules for some file types",
+                                          "Adds a document-details cover page",
+                                          "Writes the PDF's own properties",
+                                          "Saves nested Outlook messages as eml",
+                                          "Flattens and locks the PDF",
+                                          "Adds a watermark",
+                                          "Converts to PDF/A",
+                                          "Keeps files under a size limit",
+                                          "Password protects the PDF",
+                                          "Merges into one PDF",
+                                          "Produces a document catalogue"};
     EXPECT_EQ(std::set<std::string>(chips.begin(), chips.end()), marked);
     const Json& help = texts::chipHelp();
     for (const auto& chip : chips) {
@@ -156,8 +167,7 @@ TEST(ChipHelp, EveryChipATaskCanEarnIsExplained)
 
 TEST(SectionLabels, NameEveryEditorTab)
 {
-    EXPECT_EQ(texts::sectionLabels(),
-              (Json{{"naming", "Naming"}, {"output", "Output"}, {"catalogue", "Catalogue"}}));
+    EXPECT_EQ(texts::sectionLabels(), (Json{{"naming", "Naming"}, {"output", "Output"}, {"catalogue", "Catalogue"}}));
 }
 
 } // namespace

@@ -17,7 +17,10 @@ TextDateLimits limits()
     return l;
 }
 
-std::vector<TextDate> find(const std::string& text) { return findDates(text, limits()); }
+std::vector<TextDate> find(const std::string& text)
+{
+    return findDates(text, limits());
+}
 
 struct Fixed {
     const char* text;
@@ -116,13 +119,34 @@ TEST(TextDates, LeavesTheOrderOpenWhenBothReadingsAreDates)
 TEST(TextDates, FindsNothingInNumbersThatAreNotDates)
 {
     const char* cases[] = {
-        "Version 2.1.19",          "v3.10.22",          "1.2.3.4",           "192.168.10.12",
-        "Call 650-650-6500",       "at 020 7946 0958",  "Total 1,204.50",    "12.5%",
-        "page 3 of 12",            "2019",              "2019 to 2020",      "2019-20",
-        "May 2019",                "in March",          "4/12",              "room 3.14",
-        "7-730",                   "1-2-3",             "Sort code 30-92-15", "Invoice INV-2021-0031",
-        "Account 55102877",        "ref 2013041177",    "Theresa may go",    "3 30",
-        "February 151998",         "10:30",             "25:61",             "x 20210304y",
+        "Version 2.1.19",
+        "v3.10.22",
+        "1.2.3.4",
+        "192.168.10.12",
+        "Call 650-650-6500",
+        "at 020 7946 0958",
+        "Total 1,204.50",
+        "12.5%",
+        "page 3 of 12",
+        "2019",
+        "2019 to 2020",
+        "2019-20",
+        "May 2019",
+        "in March",
+        "4/12",
+        "room 3.14",
+        "7-730",
+        "1-2-3",
+        "Sort code 30-92-15",
+        "Invoice INV-2021-0031",
+        "Account 55102877",
+        "ref 2013041177",
+        "Theresa may go",
+        "3 30",
+        "February 151998",
+        "10:30",
+        "25:61",
+        "x 20210304y",
     };
     for (const char* text : cases)
         EXPECT_TRUE(find(text).empty()) << text;
@@ -131,9 +155,9 @@ TEST(TextDates, FindsNothingInNumbersThatAreNotDates)
 TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
 {
     const char* cases[] = {
-        "29 February 2021", "31/04/2021", "2021-02-30", "2021-13-01",  "32 May 2020",  "April 31, 2020",
-        "13/13/2020",       "1599-12-31", "4 May 1550", "1 July 2027", "2026-07-02",   "0000 Jun 20",
-        "2021/22/10",       "June 10 - 31, 2022",
+        "29 February 2021", "31/04/2021",  "2021-02-30", "2021-13-01",         "32 May 2020",
+        "April 31, 2020",   "13/13/2020",  "1599-12-31", "4 May 1550",         "1 July 2027",
+        "2026-07-02",       "0000 Jun 20", "2021/22/10", "June 10 - 31, 2022",
     };
     for (const char* text : cases)
         EXPECT_TRUE(find(text).empty()) << text;
@@ -193,7 +217,7 @@ TEST(TextDates, SurvivesBrokenInput)
     std::string junk;
     for (int i = 0; i < 4096; ++i)
         junk += static_cast<char>((i * 37) % 256);
-    junk += "\xE2\x80";   // cut in the middle of a character
+    junk += "\xE2\x80"; // cut in the middle of a character
     EXPECT_NO_THROW(find(junk));
     // Long chains of ranges are read without deep nesting.
     for (const char* link : {"Jan 1 - ", "1 - ", "1 Jan - "}) {
@@ -214,36 +238,36 @@ TEST(TextDates, SurvivesBrokenInput)
 TEST(TextDates, ReadsMonthNamesOfTwentyLanguagesInEveryCaseAndForm)
 {
     const Fixed cases[] = {
-        {"12 listopada 2019", {2019, 11, 12}},      // Polish genitive
-        {"Warszawa, 1 LUTEGO 2019", {2019, 2, 1}},  // capitals
-        {"12 Ekim 2019", {2019, 10, 12}},           // Turkish
-        {"3 ARALIK 2019", {2019, 12, 3}},           // Turkish dotless i in capitals
-        {"3 ΜΑΐΟΥ 2019", {2019, 5, 3}},             // Greek genitive, capitals
+        {"12 listopada 2019", {2019, 11, 12}},     // Polish genitive
+        {"Warszawa, 1 LUTEGO 2019", {2019, 2, 1}}, // capitals
+        {"12 Ekim 2019", {2019, 10, 12}},          // Turkish
+        {"3 ARALIK 2019", {2019, 12, 3}},          // Turkish dotless i in capitals
+        {"3 ΜΑΐΟΥ 2019", {2019, 5, 3}},            // Greek genitive, capitals
         {"3 Μαΐου 2019", {2019, 5, 3}},
-        {"12 березня 2019", {2019, 3, 12}},         // Ukrainian
-        {"12 ЮНИ 2019", {2019, 6, 12}},             // Bulgarian
-        {"12 МАРТА 2019", {2019, 3, 12}},           // Russian
-        {"12 martie 2019", {2019, 3, 12}},          // Romanian
-        {"12. března 2019", {2019, 3, 12}},         // Czech genitive
-        {"12. ožujka 2019", {2019, 3, 12}},         // Croatian
-        {"12. marca 2019", {2019, 3, 12}},          // Slovak
-        {"12. maaliskuuta 2019", {2019, 3, 12}},    // Finnish partitive
-        {"12 de març de 2019", {2019, 3, 12}},      // Catalan
-        {"12 Setembro 2019", {2019, 9, 12}},        // Portuguese, capitalised
-        {"12 out. 2019", {2019, 10, 12}},           // Portuguese abbreviation
-        {"5. Mai 2019", {2019, 5, 5}},              // German
-        {"5 févr. 2019", {2019, 2, 5}},             // French with the dot
-        {"5 fevrier 2019", {2019, 2, 5}},           // without the accent
+        {"12 березня 2019", {2019, 3, 12}},      // Ukrainian
+        {"12 ЮНИ 2019", {2019, 6, 12}},          // Bulgarian
+        {"12 МАРТА 2019", {2019, 3, 12}},        // Russian
+        {"12 martie 2019", {2019, 3, 12}},       // Romanian
+        {"12. března 2019", {2019, 3, 12}},      // Czech genitive
+        {"12. ožujka 2019", {2019, 3, 12}},      // Croatian
+        {"12. marca 2019", {2019, 3, 12}},       // Slovak
+        {"12. maaliskuuta 2019", {2019, 3, 12}}, // Finnish partitive
+        {"12 de març de 2019", {2019, 3, 12}},   // Catalan
+        {"12 Setembro 2019", {2019, 9, 12}},     // Portuguese, capitalised
+        {"12 out. 2019", {2019, 10, 12}},        // Portuguese abbreviation
+        {"5. Mai 2019", {2019, 5, 5}},           // German
+        {"5 févr. 2019", {2019, 2, 5}},          // French with the dot
+        {"5 fevrier 2019", {2019, 2, 5}},        // without the accent
         {"5 FÉVRIER 2019", {2019, 2, 5}},
-        {"5 Maerz 2019", {2019, 3, 5}},             // German umlaut written out
-        {"5 juni 2019", {2019, 6, 5}},              // Dutch, Swedish, Danish
-        {"5 syyskuuta 2019", {2019, 9, 5}},         // Finnish
-        {"5 septembrie 2019", {2019, 9, 5}},        // Romanian
-        {"5 rujna 2019", {2019, 9, 5}},             // Croatian
-        {"5 Jänner 2019", {2019, 1, 5}},            // Austrian German
-        {"5 gen. 2019", {2019, 1, 5}},              // Italian abbreviation
-        {"5 dets. 2019", {2019, 12, 5}},            // Estonian
-        {"5. marec 2019", {2019, 3, 5}},            // Slovenian
+        {"5 Maerz 2019", {2019, 3, 5}},      // German umlaut written out
+        {"5 juni 2019", {2019, 6, 5}},       // Dutch, Swedish, Danish
+        {"5 syyskuuta 2019", {2019, 9, 5}},  // Finnish
+        {"5 septembrie 2019", {2019, 9, 5}}, // Romanian
+        {"5 rujna 2019", {2019, 9, 5}},      // Croatian
+        {"5 Jänner 2019", {2019, 1, 5}},     // Austrian German
+        {"5 gen. 2019", {2019, 1, 5}},       // Italian abbreviation
+        {"5 dets. 2019", {2019, 12, 5}},     // Estonian
+        {"5. marec 2019", {2019, 3, 5}},     // Slovenian
     };
     for (const auto& c : cases) {
         const auto found = find(c.text);
@@ -255,18 +279,12 @@ TEST(TextDates, ReadsMonthNamesOfTwentyLanguagesInEveryCaseAndForm)
 TEST(TextDates, ReadsLayoutsWithBlanksJoinedScriptsAndStrayFigures)
 {
     const Fixed cases[] = {
-        {"Datum: 12 . 03 . 2019", {2019, 3, 12}},
-        {"Fecha 12 / 03 / 2019", {2019, 3, 12}},
-        {"2019 - 03 - 12", {2019, 3, 12}},
-        {"2019 / 3 / 12", {2019, 3, 12}},
-        {"于2019年3月12日签订", {2019, 3, 12}},
-        {"日期：2019年3月12日", {2019, 3, 12}},
-        {"2019 年 3 月 12 日", {2019, 3, 12}},
-        {"発行日２０１９年３月１２日", {2019, 3, 12}},
-        {"작성일2019년 3월 12일", {2019, 3, 12}},
-        {"1 March 12, 2019", {2019, 3, 12}},
-        {"3March 12, 2019", {2019, 3, 12}},
-        {"7 Mar 12 2019", {2019, 3, 12}},
+        {"Datum: 12 . 03 . 2019", {2019, 3, 12}}, {"Fecha 12 / 03 / 2019", {2019, 3, 12}},
+        {"2019 - 03 - 12", {2019, 3, 12}},        {"2019 / 3 / 12", {2019, 3, 12}},
+        {"于2019年3月12日签订", {2019, 3, 12}},   {"日期：2019年3月12日", {2019, 3, 12}},
+        {"2019 年 3 月 12 日", {2019, 3, 12}},    {"発行日２０１９年３月１２日", {2019, 3, 12}},
+        {"작성일2019년 3월 12일", {2019, 3, 12}}, {"1 March 12, 2019", {2019, 3, 12}},
+        {"3March 12, 2019", {2019, 3, 12}},       {"7 Mar 12 2019", {2019, 3, 12}},
     };
     for (const auto& c : cases) {
         const auto found = find(c.text);
@@ -307,19 +325,23 @@ TEST(TextDates, ReadsAMonthWordThatLanguagesReadDifferentlyInItsTextsLanguage)
         {"Zagreb, 3. listopada 2019.\n\nPoštovani,\n\nzahvaljujemo na upitu.\n", {2019, 10, 3}, false},
         {"Split, 14. listopada 2018.\n\nPoštovana gospođo Horvat,\n\nu privitku Vam šaljemo ponudu za uređenje "
          "stana. Cijena uključuje sav materijal i rad.\n",
-         {2018, 10, 14}, false},
+         {2018, 10, 14},
+         false},
         {"Kraków, 14 listopada 2018 r.\n\nSzanowna Pani,\n\nw załączeniu przesyłamy ofertę na remont mieszkania. "
          "Cena obejmuje wszystkie materiały i robociznę.\n",
-         {2018, 11, 14}, false},
+         {2018, 11, 14},
+         false},
         // "srp": July in Croatian, August in Czech; "lip": June in Croatian, July in Polish.
         {"Zapisnik sa sjednice upravnog vijeća održane 21. srp. 2020. u Osijeku.\nNazočni: svi članovi vijeća.\n",
-         {2020, 7, 21}, false},
-        {"Zápis z jednání představenstva ze dne 21. srp. 2020 v Brně.\nPřítomni: všichni členové představenstva.\n",
-         {2020, 8, 21}, false},
-        {"Protokół z zebrania zarządu\nWrocław, 3 lip 2015\nObecni: wszyscy członkowie zarządu spółki.\n",
-         {2015, 7, 3}, false},
-        {"Ugovor je potpisan 3. lip 2015. u Zadru, u nazočnosti svjedoka i javnog bilježnika.\n", {2015, 6, 3},
+         {2020, 7, 21},
          false},
+        {"Zápis z jednání představenstva ze dne 21. srp. 2020 v Brně.\nPřítomni: všichni členové představenstva.\n",
+         {2020, 8, 21},
+         false},
+        {"Protokół z zebrania zarządu\nWrocław, 3 lip 2015\nObecni: wszyscy członkowie zarządu spółki.\n",
+         {2015, 7, 3},
+         false},
+        {"Ugovor je potpisan 3. lip 2015. u Zadru, u nazočnosti svjedoka i javnog bilježnika.\n", {2015, 6, 3}, false},
         // Other month words of the text that only one of the languages has.
         {"Za lipanj:\n14 lip 2019", {2019, 6, 14}, false},
         {"Za lipiec:\n14 lip 2019", {2019, 7, 14}, false},
@@ -430,8 +452,9 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
     const auto deed = find("Escritura de compraventa\nEn Sevilla, a cuatro de marzo de dos mil diecinueve.\nAnte mí.");
     ASSERT_EQ(deed.size(), 1u);
     EXPECT_EQ(deed[0].dayFirst, (CivilDate{2019, 3, 4}));
-    const auto indenture = find("THIS INDENTURE made the fourth day of March in the year of our Lord one thousand seven "
-                                "hundred and eighty-six BETWEEN John Smith of the one part");
+    const auto indenture = find(
+        "THIS INDENTURE made the fourth day of March in the year of our Lord one thousand seven "
+        "hundred and eighty-six BETWEEN John Smith of the one part");
     ASSERT_EQ(indenture.size(), 1u);
     EXPECT_EQ(indenture[0].dayFirst, (CivilDate{1786, 3, 4}));
     // Numbers in words that are no part of a date.
@@ -443,9 +466,8 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
-        {"january", 1}, {"märz", 3},     {"août", 8},  {"diciembre", 12}, {"settembre", 9},
-        {"mei", 5},     {"outubro", 10}, {"sept", 9},  {"févr", 2},       {"okt", 10},
-        {"monday", 0},  {"", 0},
+        {"january", 1},  {"märz", 3}, {"août", 8}, {"diciembre", 12}, {"settembre", 9}, {"mei", 5},
+        {"outubro", 10}, {"sept", 9}, {"févr", 2}, {"okt", 10},       {"monday", 0},    {"", 0},
     };
     for (const auto& [word, month] : names)
         EXPECT_EQ(monthFromAnyName(word), month) << word;

@@ -122,9 +122,9 @@ TEST(VerifyProtocol, FlagsWrongSwappedAndMissingDatesAndChangesNothing)
     const auto root = tmp / "Archive";
     fs::create_directories(root / "2019");
     const std::map<std::string, std::string> exif = {{"Exif.Photo.DateTimeOriginal", "2023:04:05 10:11:12"}};
-    test::writeJpeg(root / "2023-04-05 - DSC_0001.jpg", exif);           // right
-    test::writeJpeg(root / "2019" / "2019-01-02 - DSC_0002.jpg", exif);  // wrong (the folder does not count)
-    test::writeJpeg(root / "DSC_0003.jpg", exif);                        // missing
+    test::writeJpeg(root / "2023-04-05 - DSC_0001.jpg", exif);          // right
+    test::writeJpeg(root / "2019" / "2019-01-02 - DSC_0002.jpg", exif); // wrong (the folder does not count)
+    test::writeJpeg(root / "DSC_0003.jpg", exif);                       // missing
     const std::string march5 = "<< /Title (Statement) /CreationDate (D:20240305101112Z) >>";
     test::writePdf(root / "2024-03-05 - Statement.pdf", march5); // right
     test::writePdf(root / "2024-05-03 - Statement.pdf", march5); // day and month swapped

@@ -29,8 +29,8 @@ TEST(Walk, SkipsHiddenPartialAndLockFilesAndKeepsRelativeFolders)
     const auto root = tmp / "drop";
     fs::create_directories(root / "sub" / "deeper");
     fs::create_directories(root / ".git");
-    for (const char* n : {"a.pdf", ".hidden.pdf", "movie.mp4.part", "file.crdownload", "~$report.docx",
-                          "sub/b.jpg", "sub/deeper/c.txt", ".git/config", "sub/.DS_Store"})
+    for (const char* n : {"a.pdf", ".hidden.pdf", "movie.mp4.part", "file.crdownload", "~$report.docx", "sub/b.jpg",
+                          "sub/deeper/c.txt", ".git/config", "sub/.DS_Store"})
         test::writeFile(root / n, "x");
     ::mkfifo((root / "pipe").c_str(), 0600);
     test::backdateTree(root);
@@ -49,8 +49,8 @@ TEST(Walk, LinkLoopsEndAndEachFileComesOnce)
     fs::create_directories(root / "a");
     test::writeFile(root / "a" / "x.pdf", "x");
     test::backdateTree(root);
-    fs::create_directory_symlink(root, root / "a" / "loop");   // back to the top
-    fs::create_directory_symlink(root / "a", root / "again");  // same folder twice
+    fs::create_directory_symlink(root, root / "a" / "loop");  // back to the top
+    fs::create_directory_symlink(root / "a", root / "again"); // same folder twice
 
     const auto r = walk({root.string(), (root / "a" / "x.pdf").string(), root.string()});
     EXPECT_EQ(names(r), (std::vector<std::string>{"a/x.pdf"}));
@@ -139,7 +139,7 @@ TEST(Walk, LinksStayInsideTheDroppedFoldersAndOwnFoldersAreKeptOut)
     test::writeFile(tmp / "drop/mine.txt", "x");
     test::writeFile(tmp / "other/theirs.txt", "x");
     fs::create_directory_symlink(tmp / "outside", tmp / "drop/to outside");
-    fs::create_directory_symlink(tmp / "other", tmp / "drop/to other");      // dropped as well
+    fs::create_directory_symlink(tmp / "other", tmp / "drop/to other"); // dropped as well
     fs::create_symlink(tmp / "outside/near.txt", tmp / "drop/near link.txt");
     fs::create_symlink(tmp / "drop/mine.txt", tmp / "drop/mine again.txt");
     fs::create_symlink(tmp / "drop/own/datewright.db", tmp / "other/store link.db");
@@ -219,7 +219,8 @@ TEST(Walk, ALargeFolderKeepsNameOrderAndItsErrors)
                                                   "f350dangling.txt: cannot be read (No such file or directory)."}));
     for (const auto& f : r.files) {
         if (f.relDir.empty())
-            EXPECT_EQ(f.facts.size, static_cast<std::uint64_t>(std::stoi(f.facts.name.substr(1, 3)) % 7)) << f.facts.name;
+            EXPECT_EQ(f.facts.size, static_cast<std::uint64_t>(std::stoi(f.facts.name.substr(1, 3)) % 7))
+                << f.facts.name;
         EXPECT_EQ(f.facts.path, root / f.relDir / f.facts.name);
         EXPECT_EQ(f.facts.ext, ".txt");
         EXPECT_NE(f.facts.ino, 0u);

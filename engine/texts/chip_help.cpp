@@ -30,8 +30,7 @@ const Json& chipHelp()
          "Once every token is filled in, a piece of plain text in the name is replaced or removed."},
         {"Has its own rules for some file types",
          "Some kinds of file are named by a template of their own instead of the task's filename template."},
-        {"Produces a document catalogue",
-         "Each run also writes a table of the documents it produced, one row each."},
+        {"Produces a document catalogue", "Each run also writes a table of the documents it produced, one row each."},
     };
     return help;
 }

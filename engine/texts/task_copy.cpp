@@ -99,31 +99,32 @@ Json buildGroups()
             label("card_activate_off", "Use this task"),
         }));
 
-    groups.push_back(group(
-        "review_screen", "Review", "",
-        {
-            text("review_screen_subtitle", "One flagged file at a time. Decide, then move to the next."),
-            text("review_screen_progress", "{position} of {count}"),
-            button("review_screen_close_button", "Done"),
-            label("review_screen_accepted_badge", "Accepted"),
-            button("review_screen_set_date_button", "Set the date\u2026"),
-            label("review_screen_reasons_heading", "Why this was flagged"),
-            label("review_screen_concerns_heading", "What Datewright noticed"),
-            text("review_screen_empty", "Nothing here is flagged. Every file in this run is ready to go."),
-            button("review_screen_previous_button", "Previous"),
-            button("review_screen_next_button", "Next"),
-            button("review_screen_open_button", "Open the file"),
-            button("review_screen_reveal_button", "Show in Folder"),
-            button("review_screen_remove_button", "Remove from this run"),
-            button("review_screen_skip_button", "Skip for now"),
-            button("review_screen_accept_button", "Accept as is"),
-            text("review_screen_shortcuts_hint",
-                 "Return to accept, S to skip, Delete to remove, the arrow keys to move, Escape to close."),
-            text("review_screen_all_done", "Every flagged file has a decision. Close this to go back to the full list."),
-            text("suggest_reason_doctype", "{matched} of {total} read as {what}."),
-            text("suggest_reason_extension", "{matched} of {total} are {what}."),
-            text("suggest_blocked_ai", "Needs an AI provider, and this version has no place to set one up yet."),
-        }));
+    groups.push_back(
+        group("review_screen", "Review", "",
+              {
+                  text("review_screen_subtitle", "One flagged file at a time. Decide, then move to the next."),
+                  text("review_screen_progress", "{position} of {count}"),
+                  button("review_screen_close_button", "Done"),
+                  label("review_screen_accepted_badge", "Accepted"),
+                  button("review_screen_set_date_button", "Set the date\u2026"),
+                  label("review_screen_reasons_heading", "Why this was flagged"),
+                  label("review_screen_concerns_heading", "What Datewright noticed"),
+                  text("review_screen_empty", "Nothing here is flagged. Every file in this run is ready to go."),
+                  button("review_screen_previous_button", "Previous"),
+                  button("review_screen_next_button", "Next"),
+                  button("review_screen_open_button", "Open the file"),
+                  button("review_screen_reveal_button", "Show in Folder"),
+                  button("review_screen_remove_button", "Remove from this run"),
+                  button("review_screen_skip_button", "Skip for now"),
+                  button("review_screen_accept_button", "Accept as is"),
+                  text("review_screen_shortcuts_hint",
+                       "Return to accept, S to skip, Delete to remove, the arrow keys to move, Escape to close."),
+                  text("review_screen_all_done",
+                       "Every flagged file has a decision. Close this to go back to the full list."),
+                  text("suggest_reason_doctype", "{matched} of {total} read as {what}."),
+                  text("suggest_reason_extension", "{matched} of {total} are {what}."),
+                  text("suggest_blocked_ai", "Needs an AI provider, and this version has no place to set one up yet."),
+              }));
 
     groups.push_back(group(
         "review", "Review", "Which files are held back for a look before they are renamed.",
@@ -135,8 +136,7 @@ Json buildGroups()
                    "No date could be read from the file, so its name has no date of its own."),
             toggle("review_locked_enabled", "Locked or password protected",
                    "The file is encrypted or needs a password, so its content could not be read."),
-            toggle("review_duplicate_enabled", "Duplicate",
-                   "Another file in this run has exactly the same content."),
+            toggle("review_duplicate_enabled", "Duplicate", "Another file in this run has exactly the same content."),
             toggle("review_damaged_enabled", "Damaged file",
                    "The file is damaged or incomplete and could be read only in part, if at all."),
             toggle("review_non_english_enabled", "Not in English",
@@ -159,22 +159,21 @@ Json buildGroups()
             label("review_trigger_catalogue", "Mark it in the catalogue"),
         }));
 
-    groups.push_back(group(
-        "editor", "Task editor", "",
-        {
-            label("editor_name_placeholder", "Name"),
-            label("editor_description_placeholder", "A short description, shown in the library"),
-            label("editor_unsaved", "Unsaved changes"),
-            label("editor_in_force", "ACTIVE"),
-            label("editor_back", "Close"),
-            button("editor_cancel", "Cancel"),
-            button("editor_discard", "Discard changes"),
-            button("editor_save_as", "Save As"),
-            button("editor_save", "Save"),
-            button("editor_save_close", "Save and close"),
-            label("editor_save_as_prompt", "Save as a new task", "Type a name for the copy."),
-            button("editor_save_as_confirm", "Save As"),
-        }));
+    groups.push_back(group("editor", "Task editor", "",
+                           {
+                               label("editor_name_placeholder", "Name"),
+                               label("editor_description_placeholder", "A short description, shown in the library"),
+                               label("editor_unsaved", "Unsaved changes"),
+                               label("editor_in_force", "ACTIVE"),
+                               label("editor_back", "Close"),
+                               button("editor_cancel", "Cancel"),
+                               button("editor_discard", "Discard changes"),
+                               button("editor_save_as", "Save As"),
+                               button("editor_save", "Save"),
+                               button("editor_save_close", "Save and close"),
+                               label("editor_save_as_prompt", "Save as a new task", "Type a name for the copy."),
+                               button("editor_save_as_confirm", "Save As"),
+                           }));
 
     groups.push_back(group(
         "naming", "Naming", "",
@@ -326,8 +325,9 @@ Json buildGroups()
             option("catalogue_format_csv", "CSV", "csv"),
             option("catalogue_format_docx", "Word document", "docx"),
             label("catalogue_columns_heading", "Columns"),
-            text("catalogue_columns_help", "Click a token to add it as a column, in the order clicked, or drag one onto "
-                                           "the row of chosen columns. Click a chosen one again to drop it."),
+            text("catalogue_columns_help",
+                 "Click a token to add it as a column, in the order clicked, or drag one onto "
+                 "the row of chosen columns. Click a chosen one again to drop it."),
             text("catalogue_columns_empty", "No columns chosen, so this run would write no catalogue."),
             label("catalogue_preview_heading", "What the table will look like"),
             text("catalogue_preview_help", "One example row, built from the columns above. Each cell is that token's "

@@ -122,7 +122,8 @@ std::vector<dating::Concern> nameConcerns(const std::optional<NameDate>& inName,
     if (found->confidence == dating::confidence::kLow || found->ambiguous)
         return {{"date_doubtful", "uncertain",
                  "The name says " + nameDate + "; the document may be dated " + documentDate + "."}};
-    return {{"date_mismatch", "wrong", "The name says " + nameDate + ", but the document is dated " + documentDate + "."}};
+    return {
+        {"date_mismatch", "wrong", "The name says " + nameDate + ", but the document is dated " + documentDate + "."}};
 }
 
 } // namespace dw::engine::verify

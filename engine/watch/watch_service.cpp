@@ -136,12 +136,14 @@ fs::path checkedFolder(const std::string& path, const fs::path& settingsDir)
         throw MethodError("The whole computer cannot be watched; choose the folder documents land in.");
     if (real == homeFolder())
         throw MethodError("The home folder itself cannot be watched; choose a folder inside it, such as Downloads.");
-    static const char* const kSystem[] = {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64", "/libx32",
-                                          "/proc", "/sbin", "/snap", "/sys", "/usr", "/var", "/opt", "/srv", "/root"};
+    static const char* const kSystem[] = {"/bin",   "/boot",   "/dev",  "/etc",  "/lib",  "/lib32",
+                                          "/lib64", "/libx32", "/proc", "/sbin", "/snap", "/sys",
+                                          "/usr",   "/var",    "/opt",  "/srv",  "/root"};
     for (const char* system : kSystem)
         if (jobs::pathWithin(real, system))
             throw MethodError("\"" + real.string() + "\" is a system folder and cannot be watched.");
-    if (jobs::pathWithin(real, "/run") && real.string().find("/gvfs/") == std::string::npos && !jobs::pathWithin(real, "/run/media"))
+    if (jobs::pathWithin(real, "/run") && real.string().find("/gvfs/") == std::string::npos &&
+        !jobs::pathWithin(real, "/run/media"))
         throw MethodError("\"" + real.string() + "\" is a system folder and cannot be watched.");
     for (const fs::path& own : jobs::engineFolders(settingsDir))
         if (jobs::pathWithin(real, own) || jobs::pathWithin(own, real))
@@ -152,9 +154,8 @@ fs::path checkedFolder(const std::string& path, const fs::path& settingsDir)
 WatchService::WatchService(Store& store, fs::path settingsDir, std::chrono::milliseconds settle)
     : settingsDir_(std::move(settingsDir)), connection_(store.connect())
 {
-    watcher_ = std::make_unique<Watcher>(settle, [this](const fs::path& folder, const std::vector<fs::path>& files) {
-        arrived(folder, files);
-    });
+    watcher_ = std::make_unique<Watcher>(
+        settle, [this](const fs::path& folder, const std::vector<fs::path>& files) { arrived(folder, files); });
     sync(store);
 }
 
@@ -170,7 +171,8 @@ void WatchService::add(Store& store, const std::vector<std::string>& paths)
     std::vector<fs::path> folders;
     for (const std::string& path : paths) {
         const fs::path real = checkedFolder(path, settingsDir_);
-        const bool listed = store.queryInt("SELECT COUNT(*) FROM watch_folders WHERE path = ?", real.string()).value_or(0) > 0;
+        const bool listed =
+            store.queryInt("SELECT COUNT(*) FROM watch_folders WHERE path = ?", real.string()).value_or(0) > 0;
         bool twice = false;
         for (const fs::path& f : folders)
             twice = twice || f == real;
@@ -180,7 +182,8 @@ void WatchService::add(Store& store, const std::vector<std::string>& paths)
     }
     Transaction transaction(store);
     for (const fs::path& real : folders) {
-        const std::int64_t position = store.queryInt("SELECT COALESCE(MAX(position), 0) + 1 FROM watch_folders").value_or(1);
+        const std::int64_t position =
+            store.queryInt("SELECT COALESCE(MAX(position), 0) + 1 FROM watch_folders").value_or(1);
         store.exec("INSERT INTO watch_folders(path, position) VALUES (?, ?)", real.string(), position);
     }
     transaction.commit();

@@ -18,8 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr std::uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF |
-                                IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t kMask = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR |
+                                IN_EXCL_UNLINK;
 // An ignored path stays ignored this long after the engine wrote it.
 constexpr auto kIgnoreFor = std::chrono::minutes(2);
 
@@ -44,8 +44,7 @@ bool isTransientName(const std::string& name)
     return false;
 }
 
-Watcher::Watcher(std::chrono::milliseconds settle, Arrivals arrivals)
-    : settle_(settle), arrivals_(std::move(arrivals))
+Watcher::Watcher(std::chrono::milliseconds settle, Arrivals arrivals) : settle_(settle), arrivals_(std::move(arrivals))
 {
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);

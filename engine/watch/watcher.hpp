@@ -24,8 +24,8 @@ bool isTransientName(const std::string& name);
 class Watcher {
 public:
     // Called on the watcher's thread with the settled files of one folder.
-    using Arrivals = std::function<void(const std::filesystem::path& folder,
-                                        const std::vector<std::filesystem::path>& files)>;
+    using Arrivals =
+        std::function<void(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& files)>;
 
     Watcher(std::chrono::milliseconds settle, Arrivals arrivals);
     ~Watcher(); // stops the thread and waits for it

@@ -9,27 +9,40 @@
 
 namespace {
 
-QJsonObject runObject(const QString &id, bool undoable, bool removable) {
-    return {{"run", id},          {"ts", "2026-12-01T09:30:00"}, {"kind", "rename"}, {"summary", "3 files renamed."},
-            {"count", 3},         {"renames", 3},                {"copies", 0},      {"undoable", undoable},
-            {"removable", removable}, {"where", "/home/me/docs"}};
+QJsonObject runObject(const QString& id, bool undoable, bool removable)
+{
+    return {{"run", id},
+            {"ts", "2026-12-01T09:30:00"},
+            {"kind", "rename"},
+            {"summary", "3 files renamed."},
+            {"count", 3},
+            {"renames", 3},
+            {"copies", 0},
+            {"undoable", undoable},
+            {"removable", removable},
+            {"where", "/home/me/docs"}};
 }
 
-QJsonObject historyReply(const QJsonArray &runs) {
+QJsonObject historyReply(const QJsonArray& runs)
+{
     return {{"period_label", "This week"},
             {"periods", QJsonArray{QJsonObject{{"key", "week"}, {"label", "This week"}},
                                    QJsonObject{{"key", "all"}, {"label", "All time"}}}},
             {"runs", runs},
-            {"recent", QJsonArray{QJsonObject{{"ts", "2026-12-01T09:30:01"}, {"kind", "rename"},
-                                              {"src", "scan.pdf"}, {"dest", "2020-01-01 Letter.pdf"}}}},
+            {"recent", QJsonArray{QJsonObject{{"ts", "2026-12-01T09:30:01"},
+                                              {"kind", "rename"},
+                                              {"src", "scan.pdf"},
+                                              {"dest", "2020-01-01 Letter.pdf"}}}},
             {"changes", 3},
             {"runs_total", 7},
             {"rerunnable", 2}};
 }
 
-const ScriptedTransport::Request &lastOf(const ScriptedTransport &t, const QString &method) {
+const ScriptedTransport::Request& lastOf(const ScriptedTransport& t, const QString& method)
+{
     for (auto it = t.requests.rbegin(); it != t.requests.rend(); ++it)
-        if (it->method == method) return *it;
+        if (it->method == method)
+            return *it;
     qFatal("no such request");
 }
 
@@ -41,17 +54,21 @@ class TestHistoryModel : public QObject {
     struct Fixture {
         ScriptedEngine s;
         HistoryModel model{s.engine};
-        ScriptedTransport &t() { return *s.transport; }
+        ScriptedTransport& t() { return *s.transport; }
     };
 
 private slots:
-    void firstLoadAsksForTotalsOnce() {
+    void firstLoadAsksForTotalsOnce()
+    {
         Fixture f;
         // Lines queued for one method answer in turn; the last keeps answering.
         f.t().onResult("history", historyReply({runObject("4", true, false)}));
         f.t().onResult("history", QJsonObject{});
-        f.t().onResult("dashboard", {{"has_data", true}, {"dated", 9},
-                                     {"totals", QJsonObject{{"files", 12}, {"runs", 4}, {"time_saved", "about 5 minutes"},
+        f.t().onResult("dashboard", {{"has_data", true},
+                                     {"dated", 9},
+                                     {"totals", QJsonObject{{"files", 12},
+                                                            {"runs", 4},
+                                                            {"time_saved", "about 5 minutes"},
                                                             {"time_basis", "at 20 seconds a file"}}}});
         QVERIFY(!settle(f.model.load()).failed);
         QCOMPARE(f.t().methods(), (QStringList{"history", "dashboard"}));
@@ -78,7 +95,8 @@ private slots:
         QCOMPARE(f.model.period(), QStringLiteral("all"));
     }
 
-    void failedHistoryAsksForTotalsNextTime() {
+    void failedHistoryAsksForTotalsNextTime()
+    {
         Fixture f;
         f.t().onError("history", "The journal cannot be read.");
         f.t().onResult("history", historyReply({}));
@@ -92,7 +110,8 @@ private slots:
         QVERIFY(f.model.failure().isEmpty());
     }
 
-    void undoSendsRunReloadsAndClearsAnEarlierFailure() {
+    void undoSendsRunReloadsAndClearsAnEarlierFailure()
+    {
         Fixture f;
         f.t().onResult("history", historyReply({runObject("4", true, true)}));
         f.t().onResult("dashboard", QJsonObject{});
@@ -107,7 +126,7 @@ private slots:
         for (const bool allowDelete : {false, true}) {
             QSignalSpy busy(&f.model, &HistoryModel::busyChanged);
             QVERIFY(!settle(f.model.undo("4", allowDelete)).failed);
-            const auto &sent = lastOf(f.t(), "undo");
+            const auto& sent = lastOf(f.t(), "undo");
             QCOMPARE(sent.params.value("run").toString(), QStringLiteral("4"));
             QCOMPARE(sent.params.value("allow_delete").toBool(), allowDelete);
             QCOMPARE(f.t().requests.last().method, QStringLiteral("history"));
@@ -127,7 +146,8 @@ private slots:
         QVERIFY(!f.model.busy());
     }
 
-    void outcomeTexts_data() {
+    void outcomeTexts_data()
+    {
         QTest::addColumn<QJsonObject>("reply");
         QTest::addColumn<bool>("allowDelete");
         QTest::addColumn<QString>("message");
@@ -135,8 +155,7 @@ private slots:
                                          << "This run is still going on.";
         QTest::newRow("all gone") << QJsonObject{{"undone", 0}, {"skipped", 3}} << false
                                   << "0 files put back. 3 were already gone.";
-        QTest::newRow("removed nothing") << QJsonObject{{"undone", 0}, {"skipped", 0}} << true
-                                         << "0 copies removed.";
+        QTest::newRow("removed nothing") << QJsonObject{{"undone", 0}, {"skipped", 0}} << true << "0 copies removed.";
         QTest::newRow("one gone") << QJsonObject{{"undone", 4}, {"skipped", 1}} << false
                                   << "4 files put back. 1 was already gone.";
         QTest::newRow("one copy") << QJsonObject{{"undone", 1}} << true << "1 copy removed.";
@@ -154,21 +173,24 @@ private slots:
                                    << "0 files put back.";
     }
 
-    void outcomeTexts() {
+    void outcomeTexts()
+    {
         QFETCH(QJsonObject, reply);
         QFETCH(bool, allowDelete);
         QFETCH(QString, message);
         QCOMPARE(HistoryModel::undoMessage(reply, allowDelete), message);
     }
 
-    void clearTexts() {
+    void clearTexts()
+    {
         const QList<std::pair<QJsonObject, QString>> cases = {
             {QJsonObject{}, "There was nothing to clear."},
             {QJsonObject{{"forgotten", 0}}, "There was nothing to clear."},
             {QJsonObject{{"forgotten", 1}}, "1 run forgotten."},
             {QJsonObject{{"forgotten", 12}}, "12 runs forgotten."},
         };
-        for (const auto &[reply, text] : cases) QCOMPARE(HistoryModel::clearMessage(reply), text);
+        for (const auto& [reply, text] : cases)
+            QCOMPARE(HistoryModel::clearMessage(reply), text);
 
         Fixture f;
         f.t().onResult("clear_history", {{"forgotten", 2}});
@@ -180,7 +202,8 @@ private slots:
         QVERIFY(!f.model.busy());
     }
 
-    void csvCells_data() {
+    void csvCells_data()
+    {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<QString>("cell");
         QTest::newRow("plain") << QJsonValue("scan.pdf") << "scan.pdf";
@@ -202,13 +225,15 @@ private slots:
         QTest::newRow("null") << QJsonValue() << "";
     }
 
-    void csvCells() {
+    void csvCells()
+    {
         QFETCH(QJsonValue, value);
         QFETCH(QString, cell);
         QCOMPARE(HistoryModel::csvCell(value), cell);
     }
 
-    void csvExportWritesEveryRow() {
+    void csvExportWritesEveryRow()
+    {
         Fixture f;
         f.t().onResult("history", QJsonObject{{"period_label", "This/week\x01"}});
         f.t().onResult("dashboard", QJsonObject{});
@@ -216,16 +241,18 @@ private slots:
         QVERIFY(f.model.csvFileName().startsWith(QStringLiteral("Datewright changes. This-week-. ")));
         QVERIFY(f.model.csvFileName().endsWith(QStringLiteral(".csv")));
 
-        f.t().onResult("changes", {{"rows", QJsonArray{QJsonObject{{"when", "2026-12-01T10:00:00"}, {"new_name", "a,b.pdf"},
-                                                                  {"still_present", true}}}}});
+        f.t().onResult("changes", {{"rows", QJsonArray{QJsonObject{{"when", "2026-12-01T10:00:00"},
+                                                                   {"new_name", "a,b.pdf"},
+                                                                   {"still_present", true}}}}});
         QTemporaryDir dir;
         const QString path = dir.filePath("changes.csv");
         QVERIFY(!settle(f.model.exportCSV(path)).failed);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(QString::fromUtf8(file.readAll()),
-                 QStringLiteral("when,action,kind,original_name,new_name,original_path,new_path,still_present,"
-                                "content_sha256,ai_model,run,summary\n2026-12-01T10:00:00,,,,\"a,b.pdf\",,,true,,,,\n"));
+        QCOMPARE(
+            QString::fromUtf8(file.readAll()),
+            QStringLiteral("when,action,kind,original_name,new_name,original_path,new_path,still_present,"
+                           "content_sha256,ai_model,run,summary\n2026-12-01T10:00:00,,,,\"a,b.pdf\",,,true,,,,\n"));
         QCOMPARE(f.model.message(), QStringLiteral("1 changes exported."));
 
         // A folder that cannot be written names the failure.
@@ -233,10 +260,11 @@ private slots:
         QVERIFY(f.model.failure().startsWith(QStringLiteral("Could not write that file: ")));
     }
 
-    void runRowWhat() {
+    void runRowWhat()
+    {
         const QList<std::tuple<int, int, int, QString>> cases = {
             {0, 0, 1, "1 files"}, {4, 0, 4, "4 renamed"}, {2, 2, 4, "2 renamed, 2 copied"}, {0, 3, 3, "3 copied"}};
-        for (const auto &[renames, copies, count, text] : cases) {
+        for (const auto& [renames, copies, count, text] : cases) {
             RunRow r;
             r.renames = renames;
             r.copies = copies;

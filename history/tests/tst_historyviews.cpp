@@ -12,7 +12,8 @@
 
 namespace {
 
-QJsonObject runObject(const QString &id, const QString &kind, bool undoable, bool removable) {
+QJsonObject runObject(const QString& id, const QString& kind, bool undoable, bool removable)
+{
     const bool copy = kind == QLatin1String("copy");
     return {{"run", id},
             {"ts", "2026-12-29T14:05:12"},
@@ -26,11 +27,13 @@ QJsonObject runObject(const QString &id, const QString &kind, bool undoable, boo
             {"where", copy ? "/home/me/Filed" : "/home/me/Scans"}};
 }
 
-QJsonObject change(const QString &src, const QString &dest) {
+QJsonObject change(const QString& src, const QString& dest)
+{
     return {{"ts", "2026-12-29T14:05:13"}, {"kind", "rename"}, {"src", src}, {"dest", dest}, {"ai_model", ""}};
 }
 
-QJsonObject historyReply() {
+QJsonObject historyReply()
+{
     return {{"period_label", "This week"},
             {"periods", QJsonArray{QJsonObject{{"key", "week"}, {"label", "This week"}},
                                    QJsonObject{{"key", "all"}, {"label", "All time"}}}},
@@ -49,14 +52,17 @@ class TestHistoryViews : public QObject {
 
     struct Scene {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         HistoryModel model{s.engine};
         QQuickView view;
 
-        explicit Scene(bool dark, QSize size = {900, 760}) {
+        explicit Scene(bool dark, QSize size = {900, 760})
+        {
             replies.onResult("history", historyReply());
-            replies.onResult("dashboard", {{"has_data", true}, {"dated", 1180},
-                                           {"totals", QJsonObject{{"files", 12345}, {"runs", 9},
+            replies.onResult("dashboard", {{"has_data", true},
+                                           {"dated", 1180},
+                                           {"totals", QJsonObject{{"files", 12345},
+                                                                  {"runs", 9},
                                                                   {"time_saved", "4 days"},
                                                                   {"time_basis", "Counted at 30 seconds a file."}}}});
             view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -65,17 +71,22 @@ class TestHistoryViews : public QObject {
             view.setResizeMode(QQuickView::SizeRootObjectToView);
             view.resize(size);
         }
-        QQuickItem *item(const QString &name) const { return find(view.rootObject(), name); }
-        bool show() {
-            if (view.status() != QQuickView::Ready) return false;
+        QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+        bool show()
+        {
+            if (view.status() != QQuickView::Ready)
+                return false;
             view.show();
-            if (!QTest::qWaitForWindowExposed(&view)) return false;
-            return QTest::qWaitFor([this] { return model.loaded() && !findAll(view.rootObject(), "undoButton").isEmpty(); });
+            if (!QTest::qWaitForWindowExposed(&view))
+                return false;
+            return QTest::qWaitFor(
+                [this] { return model.loaded() && !findAll(view.rootObject(), "undoButton").isEmpty(); });
         }
     };
 
 private slots:
-    void render_data() {
+    void render_data()
+    {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
         QTest::newRow("light") << false << QSize(900, 760);
@@ -84,7 +95,8 @@ private slots:
         QTest::newRow("dark-minimum") << true << QSize(660, 560);
     }
 
-    void render() {
+    void render()
+    {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
         Scene scene(dark, size);
@@ -95,15 +107,18 @@ private slots:
         QCOMPARE(findAll(scene.view.rootObject(), "removeButton").size(), 1);
         const QColor corner = scene.view.grabWindow().pixelColor(3, 3);
         QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 230, qPrintable(corner.name()));
-        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-") + QString::fromLatin1(QTest::currentDataTag()));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT),
+                 QStringLiteral("history-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
-    void undoAndDetail() {
+    void undoAndDetail()
+    {
         Scene scene(false);
         QVERIFY(scene.show());
-        scene.replies.onResult("run_detail", {{"changes", QJsonArray{change("scan0001.pdf", "2019-04-12 Deed of sale.pdf"),
-                                                                     change("scan0002.pdf", "2019-04-12 Deed of sale (2).pdf")}},
-                                              {"message", ""}});
+        scene.replies.onResult("run_detail",
+                               {{"changes", QJsonArray{change("scan0001.pdf", "2019-04-12 Deed of sale.pdf"),
+                                                       change("scan0002.pdf", "2019-04-12 Deed of sale (2).pdf")}},
+                                {"message", ""}});
         click(scene.view, findAll(scene.view.rootObject(), "disclosure").first());
         QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().contains("run_detail"); }));
         QCOMPARE(scene.replies.requests.last().params.value("run").toString(), QStringLiteral("7"));
@@ -113,8 +128,8 @@ private slots:
         scene.replies.onResult("undo", {{"undone", 3}, {"skipped", 0}});
         click(scene.view, findAll(scene.view.rootObject(), "undoButton").first());
         QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().contains("undo") && !scene.model.busy(); }));
-        const auto &undo = *std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
-                                         [](const auto &r) { return r.method == QLatin1String("undo"); });
+        const auto& undo = *std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                                         [](const auto& r) { return r.method == QLatin1String("undo"); });
         QCOMPARE(undo.params.value("run").toString(), QStringLiteral("7"));
         QCOMPARE(undo.params.value("allow_delete").toBool(), false);
         QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files put back."));

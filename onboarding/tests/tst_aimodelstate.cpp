@@ -9,17 +9,23 @@ namespace {
 
 // An in-memory keyring whose saves can be made to fail.
 struct FakeKeys : AIKeyStore {
-    std::optional<QString> *stored;
-    bool *saveWorks;
-    FakeKeys(std::optional<QString> *s, bool *w) : stored(s), saveWorks(w) {}
+    std::optional<QString>* stored;
+    bool* saveWorks;
+    FakeKeys(std::optional<QString>* s, bool* w) : stored(s), saveWorks(w) {}
     QCoro::Task<bool> exists() override { co_return stored->has_value(); }
     QCoro::Task<std::optional<QString>> read() override { co_return *stored; }
-    QCoro::Task<bool> save(QString key) override {
-        if (!*saveWorks) co_return false;
+    QCoro::Task<bool> save(QString key) override
+    {
+        if (!*saveWorks)
+            co_return false;
         *stored = key;
         co_return true;
     }
-    QCoro::Task<> remove() override { stored->reset(); co_return; }
+    QCoro::Task<> remove() override
+    {
+        stored->reset();
+        co_return;
+    }
 };
 
 struct Rig {
@@ -27,23 +33,34 @@ struct Rig {
     std::optional<QString> stored;
     bool saveWorks = true;
     AIModelState model;
-    Rig() {
+    Rig()
+    {
         model.setEngine(&s.engine);
         model.setKeyStore(std::make_unique<FakeKeys>(&stored, &saveWorks));
-        model.setSpeller([](const QString &t) { return t; });
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
+        model.setSpeller([](const QString& t) { return t; });
+        s.transport->fallback = [](const ScriptedTransport::Request&) { return replyLine({}); };
     }
-    QJsonObject lastParams(const QString &method) const {
+    QJsonObject lastParams(const QString& method) const
+    {
         for (auto it = s.transport->requests.crbegin(); it != s.transport->requests.crend(); ++it)
-            if (it->method == method) return it->params;
+            if (it->method == method)
+                return it->params;
         return {};
     }
 };
 
-const QJsonObject kState{{"enabled", true}, {"provider", "openai_compatible"}, {"model", "m"}, {"base_url", "http://127.0.0.1:1/v1"},
-                         {"has_key", true}, {"needs_key", false}, {"default_model", "d"}, {"local", true},
-                         {"providers", QJsonArray{QJsonObject{{"id", "openai_compatible"}, {"label", "Local"}, {"custom_url", true}}}},
-                         {"status", "On."}, {"on", true}};
+const QJsonObject kState{
+    {"enabled", true},
+    {"provider", "openai_compatible"},
+    {"model", "m"},
+    {"base_url", "http://127.0.0.1:1/v1"},
+    {"has_key", true},
+    {"needs_key", false},
+    {"default_model", "d"},
+    {"local", true},
+    {"providers", QJsonArray{QJsonObject{{"id", "openai_compatible"}, {"label", "Local"}, {"custom_url", true}}}},
+    {"status", "On."},
+    {"on", true}};
 
 } // namespace
 
@@ -51,12 +68,17 @@ class TestAIModelState : public QObject {
     Q_OBJECT
 private slots:
     // A state reply replaces every field; what it leaves out goes to its default.
-    void stateRepliesReplaceEveryField() {
+    void stateRepliesReplaceEveryField()
+    {
         Rig rig;
         rig.s.transport->onResult("ai_state", kState);
-        rig.s.transport->onResult("ai_copy", {{"groups", QJsonArray{QJsonObject{{"key", "a"}, {"rows", QJsonArray{
-            QJsonObject{{"key", "r"}, {"label", "first"}}}}}, QJsonObject{{"key", "b"}, {"rows", QJsonArray{
-            QJsonObject{{"key", "r"}, {"label", "second"}}}}}}}, {"tokens", QJsonArray{"{ai_title}"}}});
+        rig.s.transport->onResult(
+            "ai_copy",
+            {{"groups",
+              QJsonArray{
+                  QJsonObject{{"key", "a"}, {"rows", QJsonArray{QJsonObject{{"key", "r"}, {"label", "first"}}}}},
+                  QJsonObject{{"key", "b"}, {"rows", QJsonArray{QJsonObject{{"key", "r"}, {"label", "second"}}}}}}},
+             {"tokens", QJsonArray{"{ai_title}"}}});
         settle(rig.model.load());
         QVERIFY(rig.model.loaded());
         QVERIFY(rig.model.failure().isEmpty());
@@ -85,16 +107,19 @@ private slots:
         QVERIFY(rig.model.tokens().isEmpty());
     }
 
-    void loadFailuresStopAndShow_data() {
+    void loadFailuresStopAndShow_data()
+    {
         QTest::addColumn<QString>("failing");
         QTest::addColumn<bool>("stateApplied");
         QTest::newRow("ai_state") << "ai_state" << false;
         QTest::newRow("ai_copy") << "ai_copy" << true;
     }
-    void loadFailuresStopAndShow() {
+    void loadFailuresStopAndShow()
+    {
         QFETCH(QString, failing);
         Rig rig;
-        if (failing != "ai_state") rig.s.transport->onResult("ai_state", kState);
+        if (failing != "ai_state")
+            rig.s.transport->onResult("ai_state", kState);
         rig.s.transport->onError(failing, "The engine is not running.");
         settle(rig.model.load());
         QVERIFY(rig.model.loaded());
@@ -103,21 +128,27 @@ private slots:
     }
 
     // The key goes to the keyring, never in an ai_update.
-    void keyEditsGoToTheKeyringOnly_data() {
+    void keyEditsGoToTheKeyringOnly_data()
+    {
         QTest::addColumn<QJsonObject>("patch");
         QTest::addColumn<bool>("saveWorks");
         QTest::addColumn<QJsonObject>("sentPatch");
         QTest::addColumn<bool>("sentHasKey");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("failureShown");
-        QTest::newRow("trimmed key") << QJsonObject{{"ai_key", "  sk-1 \n"}} << true << QJsonObject{} << true << "sk-1" << false;
+        QTest::newRow("trimmed key") << QJsonObject{{"ai_key", "  sk-1 \n"}} << true << QJsonObject{} << true << "sk-1"
+                                     << false;
         QTest::newRow("key and model") << QJsonObject{{"ai_key", "sk-2"}, {"ai_model", "m"}} << true
                                        << QJsonObject{{"ai_model", "m"}} << true << "sk-2" << false;
-        QTest::newRow("blank forgets") << QJsonObject{{"ai_key", " \t\n"}} << true << QJsonObject{} << false << "" << false;
-        QTest::newRow("not text forgets") << QJsonObject{{"ai_key", 5}} << true << QJsonObject{} << false << "" << false;
-        QTest::newRow("keyring refuses") << QJsonObject{{"ai_key", "sk-3"}} << false << QJsonObject{} << false << "" << true;
+        QTest::newRow("blank forgets") << QJsonObject{{"ai_key", " \t\n"}} << true << QJsonObject{} << false << ""
+                                       << false;
+        QTest::newRow("not text forgets")
+            << QJsonObject{{"ai_key", 5}} << true << QJsonObject{} << false << "" << false;
+        QTest::newRow("keyring refuses") << QJsonObject{{"ai_key", "sk-3"}} << false << QJsonObject{} << false << ""
+                                         << true;
     }
-    void keyEditsGoToTheKeyringOnly() {
+    void keyEditsGoToTheKeyringOnly()
+    {
         QFETCH(QJsonObject, patch);
         QFETCH(bool, saveWorks);
         QFETCH(QString, stored);
@@ -134,28 +165,33 @@ private slots:
         QCOMPARE(rig.model.hasKey(), !stored.isEmpty());
     }
 
-    void testSendsTheKeyAndShowsTheOutcome_data() {
+    void testSendsTheKeyAndShowsTheOutcome_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QVariant>("ok");
         QTest::addColumn<QString>("result");
-        QTest::newRow("no key, passed") << "" << replyLine({{"ok", true}, {"message", "Connected."}}) << QVariant(true) << "Connected.";
+        QTest::newRow("no key, passed") << "" << replyLine({{"ok", true}, {"message", "Connected."}}) << QVariant(true)
+                                        << "Connected.";
         QTest::newRow("key, no ok") << "sk-9" << replyLine({{"message", "Hm"}}) << QVariant(false) << "Hm";
         QTest::newRow("engine failure") << "sk-9" << errorLine("The engine is not running.") << QVariant(false)
                                         << "The engine is not running.";
     }
-    void testSendsTheKeyAndShowsTheOutcome() {
+    void testSendsTheKeyAndShowsTheOutcome()
+    {
         QFETCH(QString, key);
         QFETCH(QString, reply);
         Rig rig;
-        if (!key.isEmpty()) rig.stored = key;
+        if (!key.isEmpty())
+            rig.stored = key;
         rig.s.transport->onLine("ai_test", reply);
         settle(rig.model.test());
         QVERIFY(!rig.model.testing());
         const QJsonObject sent = rig.lastParams("ai_test");
         QCOMPARE(sent.value("has_key").toBool(), !key.isEmpty());
         QCOMPARE(sent.contains("key"), !key.isEmpty());
-        if (!key.isEmpty()) QCOMPARE(sent.value("key").toString(), key);
+        if (!key.isEmpty())
+            QCOMPARE(sent.value("key").toString(), key);
         QTEST(rig.model.testOKForQml(), "ok");
         QTEST(rig.model.testResult(), "result");
         QVERIFY(rig.model.failure().isEmpty());

@@ -10,19 +10,24 @@
 
 namespace {
 
-QJsonObject row(const QJsonValue &key, const QJsonObject &extra = {}) {
+QJsonObject row(const QJsonValue& key, const QJsonObject& extra = {})
+{
     QJsonObject r{{"key", key}, {"label", "L"}, {"description", "D"}, {"button", "B"}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) r.insert(it.key(), it.value());
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        r.insert(it.key(), it.value());
     return r;
 }
 
-QJsonObject checksGroup(const QString &blurb, const QJsonValue &rows) {
+QJsonObject checksGroup(const QString& blurb, const QJsonValue& rows)
+{
     QJsonObject g{{"key", "onboarding_checks"}, {"blurb", blurb}};
-    if (!rows.isUndefined()) g.insert("rows", rows);
+    if (!rows.isUndefined())
+        g.insert("rows", rows);
     return g;
 }
 
-const QJsonObject kAllOn{{"report_automatic", true}, {"place_lookup", true}, {"media_lookup", true}, {"ai_enabled", true}};
+const QJsonObject kAllOn{
+    {"report_automatic", true}, {"place_lookup", true}, {"media_lookup", true}, {"ai_enabled", true}};
 
 struct Rig {
     QTemporaryDir config;
@@ -30,16 +35,19 @@ struct Rig {
     std::unique_ptr<LoginItem> login;
     OnboardingModel model;
 
-    Rig() {
+    Rig()
+    {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         login = std::make_unique<LoginItem>(QStringLiteral("/usr/bin/datewright"));
         model.setEngine(&s.engine);
         model.setLoginItem(login.get());
     }
     QStringList methods() const { return s.transport->methods(); }
-    QJsonObject lastParams(const QString &method) const {
+    QJsonObject lastParams(const QString& method) const
+    {
         for (auto it = s.transport->requests.crbegin(); it != s.transport->requests.crend(); ++it)
-            if (it->method == method) return it->params;
+            if (it->method == method)
+                return it->params;
         return {};
     }
 };
@@ -51,7 +59,8 @@ class TestOnboardingModel : public QObject {
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
-    void loadReadsSettingsAndChecks_data() {
+    void loadReadsSettingsAndChecks_data()
+    {
         QTest::addColumn<QString>("stateLine");
         QTest::addColumn<QJsonValue>("groups");
         QTest::addColumn<bool>("report");
@@ -61,29 +70,31 @@ private slots:
 
         const QJsonArray twoRows{row("onboarding_quick_action"), row("onboarding_login_item")};
         QTest::newRow("settings fail, texts still load")
-            << errorLine("The engine is not running.") << QJsonValue(QJsonArray{checksGroup("Blurb", twoRows)})
-            << false << false << "Blurb" << QStringList{"onboarding_login_item", "onboarding_quick_action"};
+            << errorLine("The engine is not running.") << QJsonValue(QJsonArray{checksGroup("Blurb", twoRows)}) << false
+            << false << "Blurb" << QStringList{"onboarding_login_item", "onboarding_quick_action"};
         QTest::newRow("missing report_automatic reads false")
-            << replyLine({{"values", QJsonObject{{"place_lookup", true}}}}) << QJsonValue(QJsonArray{})
-            << false << true << "" << QStringList{};
+            << replyLine({{"values", QJsonObject{{"place_lookup", true}}}}) << QJsonValue(QJsonArray{}) << false << true
+            << "" << QStringList{};
         QTest::newRow("values of the wrong type leave all four")
-            << replyLine({{"values", QJsonArray{}}}) << QJsonValue(QJsonArray{checksGroup("B", QJsonArray{})})
-            << false << false << "B" << QStringList{};
+            << replyLine({{"values", QJsonArray{}}}) << QJsonValue(QJsonArray{checksGroup("B", QJsonArray{})}) << false
+            << false << "B" << QStringList{};
         QTest::newRow("first group of two wins; keyless groups passed over")
             << replyLine({{"values", kAllOn}})
             << QJsonValue(QJsonArray{QJsonObject{{"blurb", "no key"}}, checksGroup("First", QJsonArray{row("a")}),
                                      checksGroup("Second", QJsonArray{row("b")})})
             << true << true << "First" << QStringList{"a"};
         QTest::newRow("group without rows changes nothing")
-            << replyLine({{"values", kAllOn}}) << QJsonValue(QJsonArray{checksGroup("Has blurb", QJsonValue::Undefined)})
-            << true << true << "" << QStringList{};
+            << replyLine({{"values", kAllOn}})
+            << QJsonValue(QJsonArray{checksGroup("Has blurb", QJsonValue::Undefined)}) << true << true << ""
+            << QStringList{};
         QTest::newRow("a row keyed by a number is left out")
-            << replyLine({}) << QJsonValue(QJsonArray{checksGroup("B", QJsonArray{row(7), row("kept")})})
-            << false << false << "B" << QStringList{"kept"};
+            << replyLine({}) << QJsonValue(QJsonArray{checksGroup("B", QJsonArray{row(7), row("kept")})}) << false
+            << false << "B" << QStringList{"kept"};
         QTest::newRow("groups not a list of dictionaries")
             << replyLine({}) << QJsonValue(QJsonArray{"onboarding_checks"}) << false << false << "" << QStringList{};
     }
-    void loadReadsSettingsAndChecks() {
+    void loadReadsSettingsAndChecks()
+    {
         QFETCH(QString, stateLine);
         QFETCH(QJsonValue, groups);
         Rig rig;
@@ -99,12 +110,16 @@ private slots:
         QTEST(keys, "keys");
     }
 
-    void checkRowTextsFallBackToEmpty() {
+    void checkRowTextsFallBackToEmpty()
+    {
         Rig rig;
         rig.s.transport->onResult("settings_state", {});
-        rig.s.transport->onResult("settings_copy", {{"groups", QJsonArray{checksGroup("B", QJsonArray{
-            row("full", {{"description_off", "Off text"}, {"badges", QJsonObject{{"on", "On"}, {"off", 3}}}}),
-            row("bare", {{"badges", QJsonArray{"on"}}, {"label", 5}})})}}});
+        rig.s.transport->onResult(
+            "settings_copy",
+            {{"groups",
+              QJsonArray{checksGroup("B", QJsonArray{row("full", {{"description_off", "Off text"},
+                                                                  {"badges", QJsonObject{{"on", "On"}, {"off", 3}}}}),
+                                                     row("bare", {{"badges", QJsonArray{"on"}}, {"label", 5}})})}}});
         settle(rig.model.load());
         const OnboardingCheckCopy full = rig.model.copy().value("full");
         QCOMPARE(full.descriptionOff, QStringLiteral("Off text"));
@@ -119,9 +134,10 @@ private slots:
         QVERIFY(missing.value("badges").toMap().isEmpty());
     }
 
-    void loginStateFollowsTheLoginItem() {
+    void loginStateFollowsTheLoginItem()
+    {
         Rig rig;
-        rig.s.transport->fallback = [](const ScriptedTransport::Request &) { return errorLine("down"); };
+        rig.s.transport->fallback = [](const ScriptedTransport::Request&) { return errorLine("down"); };
         settle(rig.model.load());
         QCOMPARE(rig.model.loginState(), QStringLiteral("off"));
         rig.login->setEnabled(true);
@@ -134,26 +150,34 @@ private slots:
         rig.login->setEnabled(false);
     }
 
-    void setNetworkFeatureTakesOnlyTheReply_data() {
+    void setNetworkFeatureTakesOnlyTheReply_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("replyLine");
         QTest::addColumn<bool>("place");
         QTest::addColumn<bool>("media");
         QTest::addColumn<bool>("ai");
-        QTest::newRow("reply confirms") << "media_lookup"
-            << replyLine({{"values", QJsonObject{{"place_lookup", false}, {"media_lookup", true}, {"ai_enabled", false}}}})
+        QTest::newRow("reply confirms")
+            << "media_lookup"
+            << replyLine(
+                   {{"values", QJsonObject{{"place_lookup", false}, {"media_lookup", true}, {"ai_enabled", false}}}})
             << false << true << false;
-        QTest::newRow("reply lacks the key: switch goes back") << "media_lookup"
-            << replyLine({{"values", QJsonObject{{"place_lookup", false}}}}) << false << false << false;
+        QTest::newRow("reply lacks the key: switch goes back")
+            << "media_lookup" << replyLine({{"values", QJsonObject{{"place_lookup", false}}}}) << false << false
+            << false;
         QTest::newRow("reply refuses") << "place_lookup"
-            << replyLine({{"values", QJsonObject{{"place_lookup", false}}}}) << false << false << false;
-        QTest::newRow("failure keeps all") << "media_lookup" << errorLine("The engine is not running.")
-            << false << false << false;
-        QTest::newRow("reply brings the others too") << "media_lookup"
-            << replyLine({{"values", QJsonObject{{"place_lookup", true}, {"media_lookup", true}, {"ai_enabled", true}}}})
+                                       << replyLine({{"values", QJsonObject{{"place_lookup", false}}}}) << false
+                                       << false << false;
+        QTest::newRow("failure keeps all")
+            << "media_lookup" << errorLine("The engine is not running.") << false << false << false;
+        QTest::newRow("reply brings the others too")
+            << "media_lookup"
+            << replyLine(
+                   {{"values", QJsonObject{{"place_lookup", true}, {"media_lookup", true}, {"ai_enabled", true}}}})
             << true << true << true;
     }
-    void setNetworkFeatureTakesOnlyTheReply() {
+    void setNetworkFeatureTakesOnlyTheReply()
+    {
         QFETCH(QString, key);
         Rig rig;
         QFETCH(QString, replyLine);
@@ -169,7 +193,8 @@ private slots:
     }
 
     // Which requests a switch movement sends, and where it ends.
-    void switchesGoOnOnlyPastTheirWarning_data() {
+    void switchesGoOnOnlyPastTheirWarning_data()
+    {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("on");
         QTest::addColumn<QString>("warningLine");
@@ -184,15 +209,20 @@ private slots:
         const QStringList warn{"warning_state"};
         const QStringList warnUpd{"warning_state", "settings_update"};
         QTest::newRow("ai on, warning due") << "ai_enabled" << true << needed << warn << "ai" << true << false;
-        QTest::newRow("ai on, no warning due") << "ai_enabled" << true << notNeeded << warnUpd << "ai" << false << false;
-        QTest::newRow("ai on, warning unknown: stays off") << "ai_enabled" << true << broken << warn << "ai" << false << true;
+        QTest::newRow("ai on, no warning due")
+            << "ai_enabled" << true << notNeeded << warnUpd << "ai" << false << false;
+        QTest::newRow("ai on, warning unknown: stays off")
+            << "ai_enabled" << true << broken << warn << "ai" << false << true;
         QTest::newRow("ai off asks nothing") << "ai_enabled" << false << needed << upd << "" << false << false;
-        QTest::newRow("place on, warning due") << "place_lookup" << true << needed << warn << "location" << true << false;
-        QTest::newRow("place on, warning unknown: stays off") << "place_lookup" << true << broken << warn << "location" << false << true;
+        QTest::newRow("place on, warning due")
+            << "place_lookup" << true << needed << warn << "location" << true << false;
+        QTest::newRow("place on, warning unknown: stays off")
+            << "place_lookup" << true << broken << warn << "location" << false << true;
         QTest::newRow("place off asks nothing") << "place_lookup" << false << needed << upd << "" << false << false;
         QTest::newRow("media has no warning") << "media_lookup" << true << needed << upd << "" << false << false;
     }
-    void switchesGoOnOnlyPastTheirWarning() {
+    void switchesGoOnOnlyPastTheirWarning()
+    {
         QFETCH(QString, key);
         QFETCH(bool, on);
         Rig rig;
@@ -207,11 +237,16 @@ private slots:
         QTEST(rig.model.hasPendingWarning(), "pending");
         QTEST(!rig.model.warningFailure().isEmpty(), "failure");
         const bool sent = rig.methods().contains("settings_update");
-        QCOMPARE(rig.model.property(key == "ai_enabled" ? "aiEnabled" : key == "place_lookup" ? "placeLookup" : "mediaLookup").toBool(),
+        QCOMPARE(rig.model
+                     .property(key == "ai_enabled"     ? "aiEnabled"
+                               : key == "place_lookup" ? "placeLookup"
+                                                       : "mediaLookup")
+                     .toBool(),
                  sent && on);
     }
 
-    void confirmAcknowledgesThenSwitchesOn() {
+    void confirmAcknowledgesThenSwitchesOn()
+    {
         Rig rig;
         rig.s.transport->onResult("warning_state", {{"needed", true}, {"title", "Send?"}});
         rig.s.transport->onError("acknowledge_warning", "could not record");
@@ -230,7 +265,8 @@ private slots:
         QVERIFY(rig.model.aiEnabled());
     }
 
-    void cancelSendsNothing() {
+    void cancelSendsNothing()
+    {
         Rig rig;
         rig.s.transport->onResult("warning_state", {{"needed", true}});
         settle(rig.model.switchFeature("place_lookup", true));
@@ -241,10 +277,11 @@ private slots:
         QVERIFY(!rig.model.placeLookup());
     }
 
-    void modelGoneMidRequestIsNotTouched() {
+    void modelGoneMidRequestIsNotTouched()
+    {
         ScriptedEngine s;
         s.transport->onResult("settings_state", {{"values", kAllOn}});
-        auto *model = new OnboardingModel;
+        auto* model = new OnboardingModel;
         model->setEngine(&s.engine);
         auto task = model->setNetworkFeature("ai_enabled", true);
         delete model;

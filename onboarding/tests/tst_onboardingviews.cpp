@@ -23,7 +23,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_OnboardingPlugin)
 
 namespace {
 
-const char *kHost = R"(
+const char* kHost = R"(
 import QtQuick
 import Datewright.Ui
 import Datewright.Onboarding
@@ -38,16 +38,19 @@ Rectangle {
 }
 )";
 
-QJsonObject checks() {
-    const QJsonArray rows{
-        QJsonObject{{"key", "onboarding_quick_action"}, {"label", "Dateify quick action"},
-                    {"description", "Select files in your file manager and choose Dateify."},
-                    {"button", "Open Settings"}, {"badges", QJsonObject{{"fixed", "Installed"}}}},
-        QJsonObject{{"key", "onboarding_login_item"}, {"label", "Open at login"},
-                    {"description", "Datewright starts when you log in."},
-                    {"description_off", "Datewright starts only when you open it."},
-                    {"button", "Open Settings"},
-                    {"badges", QJsonObject{{"on", "On"}, {"pending", "Waiting"}, {"off", "Off"}}}}};
+QJsonObject checks()
+{
+    const QJsonArray rows{QJsonObject{{"key", "onboarding_quick_action"},
+                                      {"label", "Dateify quick action"},
+                                      {"description", "Select files in your file manager and choose Dateify."},
+                                      {"button", "Open Settings"},
+                                      {"badges", QJsonObject{{"fixed", "Installed"}}}},
+                          QJsonObject{{"key", "onboarding_login_item"},
+                                      {"label", "Open at login"},
+                                      {"description", "Datewright starts when you log in."},
+                                      {"description_off", "Datewright starts only when you open it."},
+                                      {"button", "Open Settings"},
+                                      {"badges", QJsonObject{{"on", "On"}, {"pending", "Waiting"}, {"off", "Off"}}}}};
     return {{"groups", QJsonArray{QJsonObject{{"key", "onboarding_checks"},
                                               {"blurb", "Two things are worth a look before the first batch."},
                                               {"rows", rows}}}}};
@@ -58,16 +61,19 @@ struct Scene {
     ScriptedEngine s;
     std::unique_ptr<LoginItem> login;
     std::unique_ptr<QQuickView> view;
-    OnboardingModel *model = nullptr;
+    OnboardingModel* model = nullptr;
 
-    Scene(bool dark, QSize size) {
+    Scene(bool dark, QSize size)
+    {
         qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
         login = std::make_unique<LoginItem>(QStringLiteral("/usr/bin/datewright"));
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
-        s.transport->onResult("settings_state", {{"values", QJsonObject{{"place_lookup", false}, {"media_lookup", true}}}});
+        s.transport->fallback = [](const ScriptedTransport::Request&) { return replyLine({}); };
+        s.transport->onResult("settings_state",
+                              {{"values", QJsonObject{{"place_lookup", false}, {"media_lookup", true}}}});
         s.transport->onResult("settings_copy", checks());
         QFile host(dir.path() + "/Host.qml");
-        if (!host.open(QIODevice::WriteOnly)) qFatal("no host file");
+        if (!host.open(QIODevice::WriteOnly))
+            qFatal("no host file");
         host.write(kHost);
         host.close();
         view = std::make_unique<QQuickView>();
@@ -76,26 +82,30 @@ struct Scene {
         view->setInitialProperties({{"dark", dark}});
         view->setSource(QUrl::fromLocalFile(host.fileName()));
         if (view->status() != QQuickView::Ready) {
-            for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
+            for (const QQmlError& e : view->errors())
+                qWarning("%s", qPrintable(e.toString()));
             return;
         }
-        model = walk()->property("checks").value<OnboardingModel *>();
+        model = walk()->property("checks").value<OnboardingModel*>();
         model->setEngine(&s.engine);
         model->setLoginItem(login.get());
         view->resize(size);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get())) qWarning("never shown");
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qWarning("never shown");
         settle(model->load());
     }
-    QQuickItem *root() const { return view->rootObject(); }
-    QObject *walk() const { return root()->property("walkthrough").value<QObject *>(); }
+    QQuickItem* root() const { return view->rootObject(); }
+    QObject* walk() const { return root()->property("walkthrough").value<QObject*>(); }
     int step() const { return walk()->property("step").toInt(); }
-    QString text(const QString &name) const {
-        QQuickItem *item = find(root(), name);
+    QString text(const QString& name) const
+    {
+        QQuickItem* item = find(root(), name);
         return item ? item->property("text").toString() : QString();
     }
     int ended() const { return root()->property("ended").toInt(); }
-    void save(const QString &name) {
+    void save(const QString& name)
+    {
         QTest::qWait(200);
         saveShot(*view, QStringLiteral(ONBOARDING_VIEWS_OUT), name);
     }
@@ -109,7 +119,8 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void everyPage_data() {
+    void everyPage_data()
+    {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
         QTest::newRow("light") << false << QSize(1100, 720);
@@ -117,30 +128,34 @@ private slots:
         QTest::newRow("light-minimum") << false << QSize(880, 560);
         QTest::newRow("dark-minimum") << true << QSize(880, 560);
     }
-    void everyPage() {
+    void everyPage()
+    {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
         Scene scene(dark, size);
         QVERIFY(scene.model);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
         const QStringList titles{"Datewright renames documents by their own date",
-                                 "Nothing changes until you press something",
-                                 "Everything happens on this computer", "Before you start"};
+                                 "Nothing changes until you press something", "Everything happens on this computer",
+                                 "Before you start"};
         for (int page = 0; page < 4; ++page) {
             QTRY_COMPARE(scene.text("onboardingTitle"), titles[page]);
             QCOMPARE(scene.text("onboardingCounter"), QStringLiteral("Step %1 of 4").arg(page + 1));
             QCOMPARE(shown(scene.root(), "onboardingBack"), page > 0);
-            QCOMPARE(scene.text("onboardingPrimary"), page == 3 ? QStringLiteral("Start using Datewright") : QStringLiteral("Next"));
+            QCOMPARE(scene.text("onboardingPrimary"),
+                     page == 3 ? QStringLiteral("Start using Datewright") : QStringLiteral("Next"));
             // The card fits the minimum window.
-            QQuickItem *card = find(scene.root(), "onboardingCard");
+            QQuickItem* card = find(scene.root(), "onboardingCard");
             QVERIFY(card->height() <= size.height());
             scene.save(QStringLiteral("onboarding-%1-%2").arg(page + 1).arg(tag));
-            if (page < 3) QTest::keyClick(scene.view.get(), Qt::Key_Return);
+            if (page < 3)
+                QTest::keyClick(scene.view.get(), Qt::Key_Return);
         }
         QCOMPARE(scene.ended(), 0);
     }
 
-    void networkPageShowsTheEnginesValues() {
+    void networkPageShowsTheEnginesValues()
+    {
         Scene scene(false, QSize(1100, 720));
         scene.walk()->setProperty("step", 2);
         QTRY_VERIFY(find(scene.root(), "switch_media_lookup"));
@@ -150,8 +165,10 @@ private slots:
         QVERIFY(!shown(scene.root(), "faultReportRow"));
 
         // Moving AI on with a warning due shows the card; nothing is switched yet.
-        scene.s.transport->onResult("warning_state", {{"needed", true}, {"title", "Send document text to an AI provider?"},
-                                                      {"lede", "AI reads documents."}, {"points", QJsonArray{"Only *text* is sent."}}});
+        scene.s.transport->onResult("warning_state", {{"needed", true},
+                                                      {"title", "Send document text to an AI provider?"},
+                                                      {"lede", "AI reads documents."},
+                                                      {"points", QJsonArray{"Only *text* is sent."}}});
         click(*scene.view, find(scene.root(), "switch_ai_enabled"));
         QTRY_VERIFY(scene.model->hasPendingWarning());
         QCOMPARE(find(scene.root(), "switch_ai_enabled")->property("checked").toBool(), false);
@@ -164,14 +181,16 @@ private slots:
         QTRY_COMPARE(find(scene.root(), "switch_ai_enabled")->property("checked").toBool(), true);
     }
 
-    void checklistFollowsTheLoginItem() {
+    void checklistFollowsTheLoginItem()
+    {
         Scene scene(false, QSize(1100, 720));
         scene.walk()->setProperty("step", 3);
         QTRY_VERIFY(find(scene.root(), "loginItemRow"));
-        auto badges = [&](const QString &row) {
+        auto badges = [&](const QString& row) {
             QStringList out;
-            for (QQuickItem *b : find(scene.root(), row)->findChildren<QQuickItem *>("checkBadge"))
-                if (b->isVisible()) out << b->property("text").toString() + "/" + b->property("variant").toString();
+            for (QQuickItem* b : find(scene.root(), row)->findChildren<QQuickItem*>("checkBadge"))
+                if (b->isVisible())
+                    out << b->property("text").toString() + "/" + b->property("variant").toString();
             return out;
         };
         QCOMPARE(badges("quickActionRow"), QStringList{"INSTALLED/neutral"});
@@ -185,7 +204,8 @@ private slots:
         scene.login->setEnabled(false);
     }
 
-    void closeAndFinishBothEndIt_data() {
+    void closeAndFinishBothEndIt_data()
+    {
         QTest::addColumn<int>("startStep");
         QTest::addColumn<QString>("how");
         QTest::newRow("close on page 1") << 0 << "close";
@@ -193,7 +213,8 @@ private slots:
         QTest::newRow("finish") << 3 << "primary";
         QTest::newRow("return on the checklist") << 3 << "return";
     }
-    void closeAndFinishBothEndIt() {
+    void closeAndFinishBothEndIt()
+    {
         QFETCH(int, startStep);
         QFETCH(QString, how);
         Scene scene(false, QSize(1100, 720));

@@ -17,32 +17,37 @@ public:
     QStringList reads;
     QStringList migrations;
 
-    QCoro::Task<std::optional<QString>> read(QString account) override {
+    QCoro::Task<std::optional<QString>> read(QString account) override
+    {
         reads.append(account);
-        if (!values.contains(account)) co_return std::nullopt;
+        if (!values.contains(account))
+            co_return std::nullopt;
         co_return values.value(account);
     }
     QCoro::Task<bool> exists(QString account) override { co_return values.contains(account); }
-    QCoro::Task<> migrateLegacy(Engine &, QString rpc, QString account) override {
+    QCoro::Task<> migrateLegacy(Engine&, QString rpc, QString account) override
+    {
         migrations.append(rpc + QLatin1Char(':') + account);
         co_return;
     }
 };
 
-inline QJsonObject row(const QString &name, bool review = false, const QString &date = QStringLiteral("2024-03-01")) {
+inline QJsonObject row(const QString& name, bool review = false, const QString& date = QStringLiteral("2024-03-01"))
+{
     QJsonObject r{{"original", name},
                   {"new_name", QStringLiteral("2024-03-01 ") + name},
                   {"source_path", QStringLiteral("/in/") + name},
                   {"key", QStringLiteral("k-") + name},
                   {"needs_review", review}};
-    if (!date.isEmpty()) r.insert("date", date);
+    if (!date.isEmpty())
+        r.insert("date", date);
     return r;
 }
 
-
-
-inline QJsonArray rows(std::initializer_list<QJsonObject> list) {
+inline QJsonArray rows(std::initializer_list<QJsonObject> list)
+{
     QJsonArray a;
-    for (const QJsonObject &o : list) a.append(o);
+    for (const QJsonObject& o : list)
+        a.append(o);
     return a;
 }

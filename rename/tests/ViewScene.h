@@ -19,19 +19,23 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject withConcerns(QJsonObject r, const QJsonArray &concerns) {
+QJsonObject withConcerns(QJsonObject r, const QJsonArray& concerns)
+{
     r.insert("concerns", concerns);
     return r;
 }
 
-QJsonObject concern(const QString &severity, const QString &message) {
+QJsonObject concern(const QString& severity, const QString& message)
+{
     return {{"code", message.left(6)}, {"severity", severity}, {"message", message}};
 }
 
 // Three files: one flagged with a doubtful date, one flagged and undated, one fine.
-QJsonArray proposal() {
-    QJsonObject flagged = withConcerns(row("scan 0012.pdf", true), {concern("uncertain", "Two dates are equally likely."),
-                                                                    concern("wrong", "The year looks off.")});
+QJsonArray proposal()
+{
+    QJsonObject flagged = withConcerns(
+        row("scan 0012.pdf", true),
+        {concern("uncertain", "Two dates are equally likely."), concern("wrong", "The year looks off.")});
     flagged.insert("date_source", "text on page 1");
     flagged.insert("confidence", "low");
     flagged.insert("review_reasons", QJsonArray{"low_confidence"});
@@ -44,10 +48,14 @@ QJsonArray proposal() {
     return QJsonArray{flagged, undated, fine};
 }
 
-QJsonObject task(const QString &name, const QString &category, const QString &description,
-                 const QStringList &chips, bool favorite = false) {
-    return {{"name", name}, {"category", category}, {"description", description},
-            {"chips", QJsonArray::fromStringList(chips)}, {"favorite", favorite},
+QJsonObject task(const QString& name, const QString& category, const QString& description, const QStringList& chips,
+                 bool favorite = false)
+{
+    return {{"name", name},
+            {"category", category},
+            {"description", description},
+            {"chips", QJsonArray::fromStringList(chips)},
+            {"favorite", favorite},
             {"values", QJsonObject{{"file_template", "{date} {name}"}}}};
 }
 
@@ -58,23 +66,30 @@ struct Scene {
     RenameModel model{s.engine, nullptr};
     ReviewModel review{s.engine, nullptr};
 
-    Scene() {
-        s.transport->fallback = [this](const ScriptedTransport::Request &r) {
-            if (r.method == QLatin1String("status")) return status();
+    Scene()
+    {
+        s.transport->fallback = [this](const ScriptedTransport::Request& r) {
+            if (r.method == QLatin1String("status"))
+                return status();
             if (r.method == QLatin1String("presets"))
-                return replyLine({{"presets", QJsonArray{task("Legal", "Legal", "Deeds and contracts by their signing date.",
-                                                         {"Reads signatures", "Finds the execution date"}, true),
-                                                    task("Auto", "General", "Picks a task per file.", {}),
-                                                    task("Photos", "AI", "", {"Reads EXIF", "Finds faces", "Groups events",
-                                                                              "Adds places", "Fixes clocks", "Keeps RAW"})}},
-                             {"active", "Legal"},
-                             {"recent_tasks", QJsonArray{QJsonObject{{"name", "Photos"}}}}});
+                return replyLine(
+                    {{"presets", QJsonArray{task("Legal", "Legal", "Deeds and contracts by their signing date.",
+                                                 {"Reads signatures", "Finds the execution date"}, true),
+                                            task("Auto", "General", "Picks a task per file.", {}),
+                                            task("Photos", "AI", "",
+                                                 {"Reads EXIF", "Finds faces", "Groups events", "Adds places",
+                                                  "Fixes clocks", "Keeps RAW"})}},
+                     {"active", "Legal"},
+                     {"recent_tasks", QJsonArray{QJsonObject{{"name", "Photos"}}}}});
             if (r.method == QLatin1String("task_copy"))
-                return replyLine({{"groups", QJsonArray{QJsonObject{
-                                 {"key", "review_screen"}, {"heading", "Review these files"},
-                                 {"rows", QJsonArray{QJsonObject{{"key", "review_low_confidence_enabled"},
-                                                                 {"label", "Low confidence"},
-                                                                 {"description", "The date was read with little certainty."}}}}}}}});
+                return replyLine(
+                    {{"groups", QJsonArray{QJsonObject{
+                                    {"key", "review_screen"},
+                                    {"heading", "Review these files"},
+                                    {"rows", QJsonArray{QJsonObject{
+                                                 {"key", "review_low_confidence_enabled"},
+                                                 {"label", "Low confidence"},
+                                                 {"description", "The date was read with little certainty."}}}}}}}});
             return replyLine({});
         };
         model.setPollInterval(1ms);
@@ -82,12 +97,14 @@ struct Scene {
     }
 
     // Lets the polls end with a final phase before the models go.
-    ~Scene() {
+    ~Scene()
+    {
         status = [this] { return replyLine({{"phase", model.isRunning() ? "finished" : "ready"}}); };
         QTest::qWaitFor([&] { return model.phaseName() != "scanning" && model.phaseName() != "running"; }, 3000);
     }
 
-    void load(const QStringList &paths = {"/home/me/Documents/Inbox"}) {
+    void load(const QStringList& paths = {"/home/me/Documents/Inbox"})
+    {
         model.requestRefreshPresets();
         QVERIFY(QTest::qWaitFor([&] { return model.hasChosen(); }, 3000));
         model.add(paths);
@@ -95,26 +112,31 @@ struct Scene {
 };
 
 // A view over one file of the module, sized and shown.
-std::unique_ptr<QQuickView> show(const QString &file, const QVariantMap &properties, QSize size) {
+std::unique_ptr<QQuickView> show(const QString& file, const QVariantMap& properties, QSize size)
+{
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     QVariantMap given = properties;
     // The pane's own catalogues would ask the process's engine; tests hand theirs.
-    if (file == QLatin1String("RenameFiles.qml") && !given.contains("catalogs")) given.insert("catalogs", QVariantList{});
+    if (file == QLatin1String("RenameFiles.qml") && !given.contains("catalogs"))
+        given.insert("catalogs", QVariantList{});
     view->setInitialProperties(given);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Rename/") + file));
     if (view->status() != QQuickView::Ready) {
-        for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
+        for (const QQmlError& e : view->errors())
+            qWarning("%s", qPrintable(e.toString()));
         return nullptr;
     }
     view->resize(size);
     view->show();
-    if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
     return view;
 }
 
-void save(QQuickWindow &view, const QString &name) {
+void save(QQuickWindow& view, const QString& name)
+{
     QTest::qWait(150); // file icons load off the main thread; fades settle
     saveShot(view, QStringLiteral(VIEWS_OUT), name);
 }

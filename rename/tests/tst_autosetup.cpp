@@ -13,24 +13,28 @@
 
 namespace {
 
-
-QJsonObject option(const QString &key, const QString &tmpl, const QString &needs = {}) {
-    return {{"key", key}, {"label", key + " label"}, {"template", tmpl}, {"requires", needs},
-            {"example", key + ".pdf"}};
+QJsonObject option(const QString& key, const QString& tmpl, const QString& needs = {})
+{
+    return {
+        {"key", key}, {"label", key + " label"}, {"template", tmpl}, {"requires", needs}, {"example", key + ".pdf"}};
 }
 
-QJsonObject stepJson(const QString &key, const QJsonArray &options = {}) {
-    return {{"key", key}, {"label", key.toUpper()}, {"question", "How?"}, {"options", options},
-            {"symbol", "doc.richtext"}, {"present", true}};
+QJsonObject stepJson(const QString& key, const QJsonArray& options = {})
+{
+    return {{"key", key},         {"label", key.toUpper()},   {"question", "How?"},
+            {"options", options}, {"symbol", "doc.richtext"}, {"present", true}};
 }
 
 // `n` steps named s1…sn, each with two options.
-QJsonObject stateWith(int n) {
+QJsonObject stateWith(int n)
+{
     QJsonArray steps;
     for (int i = 1; i <= n; ++i)
         steps.append(stepJson(QStringLiteral("s%1").arg(i), {option("a", "{date} - {title}"), option("b", "{date}")}));
-    return {{"steps", steps}, {"intro", QJsonObject{{"title", "Intro title"}}},
-            {"finish", QJsonObject{{"title", "Summary title"}}}, {"buttons", QJsonObject{{"next", "Onward"}}}};
+    return {{"steps", steps},
+            {"intro", QJsonObject{{"title", "Intro title"}}},
+            {"finish", QJsonObject{{"title", "Summary title"}}},
+            {"buttons", QJsonObject{{"next", "Onward"}}}};
 }
 
 const QJsonObject kPlan{{"plan", QJsonObject{{"rows", QJsonArray{QJsonObject{{"step", "s1"}}}},
@@ -44,20 +48,24 @@ struct Rig {
     AutoSetupGate gate{s.engine};
     int doneCount = 0;
 
-    Rig() {
+    Rig()
+    {
         model.setTask("Auto");
         QObject::connect(&model, &AutoSetupModel::done, [this] { ++doneCount; });
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
+        s.transport->fallback = [](const ScriptedTransport::Request&) { return replyLine({}); };
     }
 
-    void load(const QJsonObject &state) {
+    void load(const QJsonObject& state)
+    {
         s.transport->onResult("auto_setup_state", state);
         settle(model.load({"/batch"}));
     }
-    int count(const QString &method) const { return int(s.transport->methods().count(method)); }
-    QJsonObject lastParams(const QString &method) const {
+    int count(const QString& method) const { return int(s.transport->methods().count(method)); }
+    QJsonObject lastParams(const QString& method) const
+    {
         for (auto it = s.transport->requests.crbegin(); it != s.transport->requests.crend(); ++it)
-            if (it->method == method) return it->params;
+            if (it->method == method)
+                return it->params;
         return {};
     }
     void waitIdle() { QTest::qWait(20); }
@@ -89,7 +97,8 @@ private slots:
     void slowPickCannotOverwriteALaterPick();
 };
 
-void TestAutoSetup::gateIsDue_data() {
+void TestAutoSetup::gateIsDue_data()
+{
     QTest::addColumn<QString>("task");
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("due");
@@ -103,10 +112,12 @@ void TestAutoSetup::gateIsDue_data() {
     QTest::newRow("task not a string") << "Auto" << ok.arg(R"({"needed":true,"task":1})") << false << true;
     QTest::newRow("needed as text") << "Auto" << ok.arg(R"({"needed":"true","task":"Auto"})") << false << true;
     QTest::newRow("not needed") << "Auto" << ok.arg(R"({"needed":false,"task":"Auto"})") << false << true;
-    QTest::newRow("engine fails") << "Auto" << R"({"ok":false,"error":"broken"})" << false << true;
+    QTest::newRow("engine fails") << "Auto"
+                                  << R"({"ok":false,"error":"broken"})" << false << true;
 }
 
-void TestAutoSetup::gateIsDue() {
+void TestAutoSetup::gateIsDue()
+{
     QFETCH(QString, task);
     QFETCH(QString, reply);
     QFETCH(bool, due);
@@ -128,13 +139,15 @@ void TestAutoSetup::gateIsDue() {
     }
 }
 
-void TestAutoSetup::gateReplacesRequestAndFinishesOnlyItsOwn() {
+void TestAutoSetup::gateReplacesRequestAndFinishesOnlyItsOwn()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_state", {{"needed", true}, {"task", "Auto"}});
     QStringList ran;
     rig.gate.run("Auto", {"/first"}, [&] { ran << "first"; });
     rig.gate.run("Auto", {"/second"}, [&] { ran << "second"; });
-    QVERIFY(QTest::qWaitFor([&] { return rig.count("auto_setup_state") == 2 && rig.gate.requestPaths() == QStringList{"/second"}; }, 2000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return rig.count("auto_setup_state") == 2 && rig.gate.requestPaths() == QStringList{"/second"}; }, 2000));
     const QString second = rig.gate.requestId();
     QVERIFY(!second.isEmpty());
 
@@ -148,7 +161,8 @@ void TestAutoSetup::gateReplacesRequestAndFinishesOnlyItsOwn() {
     QCOMPARE(ran, QStringList{"second"});
 }
 
-void TestAutoSetup::gateClearsRequestBeforeTheContinuation() {
+void TestAutoSetup::gateClearsRequestBeforeTheContinuation()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_state", {{"needed", true}, {"task", "Auto"}});
     bool clearedFirst = false;
@@ -164,10 +178,12 @@ void TestAutoSetup::gateClearsRequestBeforeTheContinuation() {
     QCOMPARE(rig.gate.requestPaths(), QStringList{"/again"});
 }
 
-void TestAutoSetup::chooserPassesTheGate() {
+void TestAutoSetup::chooserPassesTheGate()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_state", {{"needed", true}, {"task", "Auto"}});
-    rig.s.transport->onResult("presets", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}}, QJsonObject{{"name", "Date first"}}}}});
+    rig.s.transport->onResult(
+        "presets", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}}, QJsonObject{{"name", "Date first"}}}}});
     RenameModel rename{rig.s.engine, nullptr};
     TaskChooser chooser;
     chooser.setModel(&rename);
@@ -181,7 +197,8 @@ void TestAutoSetup::chooserPassesTheGate() {
     QCOMPARE(rename.chosenOrEmpty().name, QString("Auto"));
 }
 
-void TestAutoSetup::modelParsingDefaults() {
+void TestAutoSetup::modelParsingDefaults()
+{
     Rig rig;
     rig.s.transport->onResult("settings_state", {{"values", QJsonObject{{"place_lookup", true}}}});
     QJsonObject bare{{"key", "pdf"}, {"options", QJsonArray{QJsonObject{{"key", "x"}}}}};
@@ -191,7 +208,7 @@ void TestAutoSetup::modelParsingDefaults() {
               {"buttons", QJsonObject{{"next", ""}, {"back", "Go back"}}}});
     QVERIFY(rig.model.loaded());
     QCOMPARE(rig.model.steps().size(), 1);
-    const AutoStep &s = rig.model.steps().first();
+    const AutoStep& s = rig.model.steps().first();
     QCOMPARE(s.symbol, QString("doc"));
     QCOMPARE(s.present, false);
     QCOMPARE(s.options.size(), 1);
@@ -205,7 +222,8 @@ void TestAutoSetup::modelParsingDefaults() {
     QCOMPARE(rig.model.word("back", "Back"), QString("Go back"));
     QVERIFY(rig.model.placeLookup());
 
-    rig.s.transport->onResult("auto_setup_plan", {{"plan", QJsonObject{{"rows", QJsonArray{QJsonObject{{"step", "pdf"}}}}}}});
+    rig.s.transport->onResult("auto_setup_plan",
+                              {{"plan", QJsonObject{{"rows", QJsonArray{QJsonObject{{"step", "pdf"}}}}}}});
     settle(rig.model.loadPlan());
     QCOMPARE(rig.model.planRows().size(), 1);
     QVERIFY(rig.model.planRows().first().inherited);
@@ -221,12 +239,12 @@ void TestAutoSetup::modelParsingDefaults() {
     QVERIFY(!rig.model.needsTurningOn(AutoOption{"a", "", "", "", ""}));
 }
 
-void TestAutoSetup::modelInvalidatesWholeCollections_data() {
+void TestAutoSetup::modelInvalidatesWholeCollections_data()
+{
     QTest::addColumn<QJsonObject>("state");
     QTest::addColumn<QString>("what");
     const QJsonObject good = stepJson("pdf", {option("a", "{date}")});
-    QTest::newRow("a step that is not a dictionary")
-        << QJsonObject{{"steps", QJsonArray{good, 3}}} << "steps";
+    QTest::newRow("a step that is not a dictionary") << QJsonObject{{"steps", QJsonArray{good, 3}}} << "steps";
     QJsonObject badOptions = good;
     badOptions["options"] = QJsonArray{option("a", "{date}"), "b"};
     QTest::newRow("an option that is not a dictionary") << QJsonObject{{"steps", QJsonArray{badOptions}}} << "options";
@@ -239,7 +257,8 @@ void TestAutoSetup::modelInvalidatesWholeCollections_data() {
     QTest::newRow("a button that is not a text")
         << QJsonObject{{"buttons", QJsonObject{{"next", "Onward"}, {"back", 2}}}} << "buttons";
     QTest::newRow("a requirement that is not a dictionary")
-        << QJsonObject{{"requirements", QJsonObject{{"place_lookup", QJsonObject{{"warning", "location"}}}, {"x", "y"}}}}
+        << QJsonObject{{"requirements",
+                        QJsonObject{{"place_lookup", QJsonObject{{"warning", "location"}}}, {"x", "y"}}}}
         << "requirements";
     QTest::newRow("a point that is not a dictionary")
         << QJsonObject{{"intro", QJsonObject{{"title", "T"}, {"points", QJsonArray{QJsonObject{{"heading", "H"}}, 1}}}}}
@@ -247,26 +266,35 @@ void TestAutoSetup::modelInvalidatesWholeCollections_data() {
     QTest::newRow("finish not a dictionary") << QJsonObject{{"finish", "x"}} << "finish";
 }
 
-void TestAutoSetup::modelInvalidatesWholeCollections() {
+void TestAutoSetup::modelInvalidatesWholeCollections()
+{
     QFETCH(QJsonObject, state);
     QFETCH(QString, what);
     Rig rig;
     rig.load(state);
     QVERIFY(rig.model.loaded());
-    if (what == "steps") QVERIFY(rig.model.steps().isEmpty());
-    if (what == "options") QVERIFY(rig.model.steps().first().options.isEmpty());
-    if (what == "examples") QVERIFY(rig.model.steps().first().examples.isEmpty());
-    if (what == "classes") QVERIFY(rig.model.steps().first().classes.isEmpty());
-    if (what == "buttons") QCOMPARE(rig.model.word("next", "Next"), QString("Next"));
-    if (what == "requirements") QVERIFY(rig.model.requirements().isEmpty());
+    if (what == "steps")
+        QVERIFY(rig.model.steps().isEmpty());
+    if (what == "options")
+        QVERIFY(rig.model.steps().first().options.isEmpty());
+    if (what == "examples")
+        QVERIFY(rig.model.steps().first().examples.isEmpty());
+    if (what == "classes")
+        QVERIFY(rig.model.steps().first().classes.isEmpty());
+    if (what == "buttons")
+        QCOMPARE(rig.model.word("next", "Next"), QString("Next"));
+    if (what == "requirements")
+        QVERIFY(rig.model.requirements().isEmpty());
     if (what == "points") {
         QVERIFY(rig.model.introPoints().isEmpty());
         QCOMPARE(rig.model.introTitle(), QString("T"));
     }
-    if (what == "finish") QVERIFY(rig.model.finish().isEmpty());
+    if (what == "finish")
+        QVERIFY(rig.model.finish().isEmpty());
 }
 
-void TestAutoSetup::modelLoadFailureKeepsEverythingEmpty() {
+void TestAutoSetup::modelLoadFailureKeepsEverythingEmpty()
+{
     Rig rig;
     rig.s.transport->onError("auto_setup_state", "The automatic set-up belongs to another task.");
     settle(rig.model.load({"/batch"}));
@@ -280,12 +308,14 @@ void TestAutoSetup::modelLoadFailureKeepsEverythingEmpty() {
     QVERIFY(QTest::qWaitFor([&] { return rig.doneCount == 1; }, 2000));
 }
 
-void TestAutoSetup::customTemplateSeedAndPreview() {
+void TestAutoSetup::customTemplateSeedAndPreview()
+{
     Rig rig;
     const QJsonObject token{{"name", "date"}, {"label", "Date"}, {"description", "d"}, {"example", "2024-03-05"}};
-    const QJsonObject title{{"name", "title"}, {"label", "Title"}, {"description", "t"}, {"example", "Quarterly report"}};
-    rig.s.transport->onResult("token_palette",
-                              {{"groups", QJsonArray{QJsonObject{{"group", "G"}, {"tokens", QJsonArray{token, title}}}}}});
+    const QJsonObject title{
+        {"name", "title"}, {"label", "Title"}, {"description", "t"}, {"example", "Quarterly report"}};
+    rig.s.transport->onResult(
+        "token_palette", {{"groups", QJsonArray{QJsonObject{{"group", "G"}, {"tokens", QJsonArray{token, title}}}}}});
     settle(rig.catalog.ensureLoaded());
     QJsonObject pdf = stepJson("pdf", {option("a", "{date} - {title}")});
     pdf["examples"] = QJsonObject{{"title", "March statement"}, {"date", ""}};
@@ -312,7 +342,8 @@ void TestAutoSetup::customTemplateSeedAndPreview() {
 
 // Each row: the steps, a list of moves, and after each move the page shown and
 // how many plans were asked for so far.
-void TestAutoSetup::navigation_data() {
+void TestAutoSetup::navigation_data()
+{
     QTest::addColumn<int>("n");
     QTest::addColumn<QStringList>("moves");
     QTest::addColumn<QList<int>>("pages");
@@ -329,7 +360,8 @@ void TestAutoSetup::navigation_data() {
         << 5 << QStringList{"skipRest", "primary", "skipRest"} << QList<int>{0, 1, 6} << QList<int>{0, 0, 1};
 }
 
-void TestAutoSetup::navigation() {
+void TestAutoSetup::navigation()
+{
     QFETCH(int, n);
     QFETCH(QStringList, moves);
     QFETCH(QList<int>, pages);
@@ -339,10 +371,13 @@ void TestAutoSetup::navigation() {
     rig.load(stateWith(n));
     QCOMPARE(rig.model.stepCount(), n);
     for (int i = 0; i < moves.size(); ++i) {
-        const QString &m = moves[i];
-        if (m == "primary") rig.model.primary();
-        if (m == "back") rig.model.back();
-        if (m == "skipRest") rig.model.skipRest();
+        const QString& m = moves[i];
+        if (m == "primary")
+            rig.model.primary();
+        if (m == "back")
+            rig.model.back();
+        if (m == "skipRest")
+            rig.model.skipRest();
         if (m == "skipStep") {
             rig.model.pick(rig.model.current()->key, "a");
             QVERIFY(rig.model.answers().contains(rig.model.current()->key));
@@ -367,13 +402,15 @@ void TestAutoSetup::navigation() {
     QCOMPARE(rig.doneCount, 1);
 }
 
-void TestAutoSetup::dotsAndLabels() {
+void TestAutoSetup::dotsAndLabels()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_plan", kPlan);
     rig.load(stateWith(5));
     auto dots = [&] {
         QStringList out;
-        for (int i = 0; i < 5; ++i) out << rig.model.dotState(i);
+        for (int i = 0; i < 5; ++i)
+            out << rig.model.dotState(i);
         return out;
     };
     QCOMPARE(dots(), QStringList(5, "ahead"));
@@ -392,7 +429,8 @@ void TestAutoSetup::dotsAndLabels() {
     QCOMPARE(rig.model.step(), 6);
 }
 
-void TestAutoSetup::everyCallNamesTheTask() {
+void TestAutoSetup::everyCallNamesTheTask()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_plan", kPlan);
     rig.load(stateWith(1));
@@ -412,7 +450,8 @@ void TestAutoSetup::everyCallNamesTheTask() {
     QCOMPARE(apply.value("templates").toObject(), (QJsonObject{{"s1", "{x}"}}));
 }
 
-void TestAutoSetup::failedSaveStaysOnSummary() {
+void TestAutoSetup::failedSaveStaysOnSummary()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_plan", kPlan);
     rig.load(stateWith(0));
@@ -431,7 +470,8 @@ void TestAutoSetup::failedSaveStaysOnSummary() {
     QCOMPARE(rig.count("auto_setup_apply"), 2);
 }
 
-void TestAutoSetup::closeIsRefusedWhileSaving() {
+void TestAutoSetup::closeIsRefusedWhileSaving()
+{
     Rig rig;
     rig.s.transport->onResult("auto_setup_plan", kPlan);
     rig.load(stateWith(0));
@@ -448,7 +488,8 @@ void TestAutoSetup::closeIsRefusedWhileSaving() {
     QCOMPARE(rig.doneCount, 1);
 }
 
-void TestAutoSetup::placeLookupPassesTheLocationWarning_data() {
+void TestAutoSetup::placeLookupPassesTheLocationWarning_data()
+{
     QTest::addColumn<QString>("warningReply");
     QTest::addColumn<QString>("userAnswer"); // "confirm", "cancel" or "" (no card)
     QTest::addColumn<bool>("comesOn");       // what settings_update reports
@@ -464,7 +505,8 @@ void TestAutoSetup::placeLookupPassesTheLocationWarning_data() {
     QTest::newRow("engine cannot say") << broken << "" << true << false << 0;
 }
 
-void TestAutoSetup::placeLookupPassesTheLocationWarning() {
+void TestAutoSetup::placeLookupPassesTheLocationWarning()
+{
     QFETCH(QString, warningReply);
     QFETCH(QString, userAnswer);
     QFETCH(bool, comesOn);
@@ -474,7 +516,8 @@ void TestAutoSetup::placeLookupPassesTheLocationWarning() {
     rig.s.transport->onResult("settings_state", {{"values", QJsonObject{{"place_lookup", false}}}});
     // The engine names no warning for the requirement: the location warning is asked anyway.
     QJsonObject state{{"steps", QJsonArray{stepJson("photo", {option("place", "{date} - {place}", "place_lookup")})}},
-                      {"requirements", QJsonObject{{"place_lookup", QJsonObject{{"key", "place_lookup"}, {"note_off", "Needs look-up"}}}}}};
+                      {"requirements", QJsonObject{{"place_lookup", QJsonObject{{"key", "place_lookup"},
+                                                                                {"note_off", "Needs look-up"}}}}}};
     rig.load(state);
     QCOMPARE(rig.model.requirementNote("photo", "place"), QString("Needs look-up"));
     rig.s.transport->onLine("warning_state", warningReply);
@@ -492,15 +535,18 @@ void TestAutoSetup::placeLookupPassesTheLocationWarning() {
     }
     QVERIFY(!rig.model.hasPending());
     QCOMPARE(rig.count("settings_update"), updates);
-    if (updates) QCOMPARE(rig.lastParams("settings_update").value("patch").toObject(), (QJsonObject{{"place_lookup", true}}));
+    if (updates)
+        QCOMPARE(rig.lastParams("settings_update").value("patch").toObject(), (QJsonObject{{"place_lookup", true}}));
     QCOMPARE(rig.model.answers().value("photo"), recorded ? QString("place") : QString());
     QCOMPARE(rig.model.placeLookup(), updates > 0 && comesOn);
 }
 
-void TestAutoSetup::slowPickCannotOverwriteALaterPick() {
+void TestAutoSetup::slowPickCannotOverwriteALaterPick()
+{
     Rig rig;
     rig.s.transport->onResult("settings_state", {{"values", QJsonObject{{"place_lookup", false}}}});
-    rig.load({{"steps", QJsonArray{stepJson("photo", {option("place", "{place}", "place_lookup"), option("plain", "{date}")})}}});
+    rig.load({{"steps", QJsonArray{stepJson(
+                            "photo", {option("place", "{place}", "place_lookup"), option("plain", "{date}")})}}});
     rig.s.transport->onResult("warning_state", {{"needed", false}});
     rig.s.transport->onResult("settings_update", {{"values", QJsonObject{{"place_lookup", true}}}});
     rig.model.pick("photo", "place"); // waits for the engine

@@ -25,16 +25,20 @@ Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 
 namespace {
 
-
-QJsonObject option(const QString &key, const QString &label, const QString &tmpl, const QString &example,
-                   const QString &needs = {}) {
+QJsonObject option(const QString& key, const QString& label, const QString& tmpl, const QString& example,
+                   const QString& needs = {})
+{
     return {{"key", key}, {"label", label}, {"template", tmpl}, {"example", example}, {"requires", needs}};
 }
 
 // What the engine says about a batch of a PDF, photos and an e-mail.
-QJsonObject state() {
+QJsonObject state()
+{
     const QJsonArray steps{
-        QJsonObject{{"key", "pdf"}, {"label", "PDF documents"}, {"symbol", "doc.richtext"}, {"present", true},
+        QJsonObject{{"key", "pdf"},
+                    {"label", "PDF documents"},
+                    {"symbol", "doc.richtext"},
+                    {"present", true},
                     {"question", "How should PDF documents be named?"},
                     {"note", "The examples name \u201cstatement.pdf\u201d, one of 4 such files here."},
                     {"examples", QJsonObject{{"title", "March statement"}, {"date", "2024-03-05"}}},
@@ -42,13 +46,19 @@ QJsonObject state() {
                                                   "2024-03-05 - March statement.pdf"),
                                            option("date_name", "Date before the present name", "{date} - {name}",
                                                   "2024-03-05 - statement.pdf")}}},
-        QJsonObject{{"key", "photo"}, {"label", "Photos and images"}, {"symbol", "photo"}, {"present", true},
+        QJsonObject{{"key", "photo"},
+                    {"label", "Photos and images"},
+                    {"symbol", "photo"},
+                    {"present", true},
                     {"question", "How should photos be named?"},
                     {"options", QJsonArray{option("date_time", "Date and time taken", "{date} {time} - {name}",
                                                   "2023-04-05 10.11.12 - DSC_0001.jpg"),
                                            option("place", "Date and place", "{date} - {place} - {name}",
                                                   "2023-04-05 - Lisbon - DSC_0001.jpg", "place_lookup")}}},
-        QJsonObject{{"key", "email"}, {"label", "E-mail"}, {"symbol", "envelope"}, {"present", false},
+        QJsonObject{{"key", "email"},
+                    {"label", "E-mail"},
+                    {"symbol", "envelope"},
+                    {"present", false},
                     {"question", "How should e-mails be named?"},
                     {"options", QJsonArray{option("subject", "Date and subject", "{date} - {title}",
                                                   "2024-03-12 - Garden party.eml")}}},
@@ -57,36 +67,44 @@ QJsonObject state() {
         {"title", "Set up \u201cAuto\u201d for these files"},
         {"lede", "A few questions about the kinds of file in this batch, so each is named the way you want."},
         {"body", "Every example is a real name, worked out from a file of the batch."},
-        {"points", QJsonArray{QJsonObject{{"symbol", "list.bullet"}, {"heading", "One question per kind of file"},
-                                          {"detail", "Pick a naming for each, write your own, or keep the everyday name."}},
-                              QJsonObject{{"symbol", "pencil"}, {"heading", "Your answers become the task's rules"},
-                                          {"detail", "They can be changed in the task editor."}}}}};
+        {"points",
+         QJsonArray{QJsonObject{{"symbol", "list.bullet"},
+                                {"heading", "One question per kind of file"},
+                                {"detail", "Pick a naming for each, write your own, or keep the everyday name."}},
+                    QJsonObject{{"symbol", "pencil"},
+                                {"heading", "Your answers become the task's rules"},
+                                {"detail", "They can be changed in the task editor."}}}}};
     const QJsonObject finish{{"title", "How your files will be named"},
                              {"note", "Kinds of file you skipped keep the everyday name."},
                              {"footer", "Saving keeps these rules in \u201cAuto\u201d."},
                              {"footer_empty", "Nothing to save."}};
     const QJsonObject requirements{
-        {"place_lookup", QJsonObject{{"key", "place_lookup"}, {"warning", "location"},
+        {"place_lookup", QJsonObject{{"key", "place_lookup"},
+                                     {"warning", "location"},
                                      {"note_off", "Switches on place look-up, which asks an online map service."}}}};
     return {{"steps", steps}, {"intro", intro}, {"finish", finish}, {"requirements", requirements}};
 }
 
 const QJsonObject kPlan{
-    {"plan", QJsonObject{{"rows", QJsonArray{QJsonObject{{"step", "pdf"}, {"label", "PDF documents"},
+    {"plan", QJsonObject{{"rows", QJsonArray{QJsonObject{{"step", "pdf"},
+                                                         {"label", "PDF documents"},
                                                          {"template", "{title} ({date})"},
                                                          {"example", "March statement (2024-03-05).pdf"},
                                                          {"inherited", false}},
-                                             QJsonObject{{"step", "photo"}, {"label", "Photos and images"},
+                                             QJsonObject{{"step", "photo"},
+                                                         {"label", "Photos and images"},
                                                          {"template", "{date} {time} - {name}"},
                                                          {"example", "2023-04-05 10.11.12 - DSC_0001.jpg"}},
-                                             QJsonObject{{"step", "email"}, {"label", "E-mail"},
+                                             QJsonObject{{"step", "email"},
+                                                         {"label", "E-mail"},
                                                          {"template", "{date} - {title}"},
                                                          {"example", "2024-03-12 - Garden party.eml"},
                                                          {"inherited", true}}}},
                          {"file_rules", QJsonObject{{"pdf", QJsonObject{}}}}}}};
 
-QString textOf(QQuickItem *root, const QString &name) {
-    QQuickItem *item = find(root, name);
+QString textOf(QQuickItem* root, const QString& name)
+{
+    QQuickItem* item = find(root, name);
     return item ? item->property("text").toString() : QString();
 }
 
@@ -94,11 +112,12 @@ struct Scene {
     ScriptedEngine s;
     TokenCatalog catalog{s.engine};
     std::unique_ptr<QQuickView> view;
-    AutoSetupModel *model = nullptr;
+    AutoSetupModel* model = nullptr;
     bool ended = false;
 
-    explicit Scene(const QJsonObject &setupState = state(), const QString &stateError = {}) {
-        s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine({}); };
+    explicit Scene(const QJsonObject& setupState = state(), const QString& stateError = {})
+    {
+        s.transport->fallback = [](const ScriptedTransport::Request&) { return replyLine({}); };
         if (stateError.isEmpty())
             s.transport->onResult("auto_setup_state", setupState);
         else
@@ -112,22 +131,25 @@ struct Scene {
         view->setInitialProperties({{"task", "Auto"}, {"paths", QStringList{"/home/me/Inbox"}}, {"autoLoad", false}});
         view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Rename/AutoSetup.qml")));
         if (view->status() != QQuickView::Ready) {
-            for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
+            for (const QQmlError& e : view->errors())
+                qWarning("%s", qPrintable(e.toString()));
             return;
         }
-        model = view->rootObject()->property("model").value<AutoSetupModel *>();
+        model = view->rootObject()->property("model").value<AutoSetupModel*>();
         model->setEngine(&s.engine);
         model->setCatalog(&catalog);
         QObject::connect(model, &AutoSetupModel::done, [this] { ended = true; });
         view->resize(760, 720);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get())) qWarning("the set-up view was never shown");
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qWarning("the set-up view was never shown");
         settle(model->load({"/home/me/Inbox"}));
     }
-    QQuickItem *root() const { return view->rootObject(); }
-    int count(const QString &method) const { return int(s.transport->methods().count(method)); }
+    QQuickItem* root() const { return view->rootObject(); }
+    int count(const QString& method) const { return int(s.transport->methods().count(method)); }
 
-    void save(const QString &name) {
+    void save(const QString& name)
+    {
         QTest::qWait(200); // fades settle
         saveShot(*view, QStringLiteral(AUTOSETUP_VIEWS_OUT), name);
     }
@@ -140,7 +162,8 @@ class TestAutoSetupViews : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void everyPage() {
+    void everyPage()
+    {
         Scene scene;
         QVERIFY(scene.model);
         QVERIFY(scene.model->loaded());
@@ -151,7 +174,7 @@ private slots:
         QVERIFY(find(scene.root(), "autoSetupPrimary")->isEnabled());
         scene.save("autosetup-1-intro");
         // The tiles of the intro's points and of a question's heading are the plain small ones.
-        auto plainTile = [](QQuickItem *tile) {
+        auto plainTile = [](QQuickItem* tile) {
             return tile && !tile->property("large").toBool() && !tile->property("muted").toBool() &&
                    !tile->property("alwaysAI").toBool();
         };
@@ -175,7 +198,8 @@ private slots:
         QTRY_COMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 2 of 3"));
         scene.save("autosetup-4-requirement");
 
-        scene.s.transport->onResult("warning_state", {{"needed", true}, {"title", "Look up place names online?"},
+        scene.s.transport->onResult("warning_state", {{"needed", true},
+                                                      {"title", "Look up place names online?"},
                                                       {"lede", "Place look-up asks an online map service."},
                                                       {"points", QJsonArray{"Only the *coordinates* are sent."}}});
         settle(scene.model->pickTask("photo", "place"));
@@ -190,7 +214,8 @@ private slots:
         QVERIFY(!shown(scene.root(), "autoSetupSkipAll"));
         scene.save("autosetup-6-summary");
 
-        scene.s.transport->onError("auto_setup_apply", "A file name cannot hold \u201c/\u201d in the template for PDF documents.");
+        scene.s.transport->onError("auto_setup_apply",
+                                   "A file name cannot hold \u201c/\u201d in the template for PDF documents.");
         scene.model->primary();
         QVERIFY(QTest::qWaitFor([&] { return !scene.model->failure().isEmpty(); }, 2000));
         QTRY_VERIFY(shown(scene.root(), "autoSetupFailure"));
@@ -198,14 +223,15 @@ private slots:
         scene.save("autosetup-7-refused");
 
         // The close button ends the set-up without saving.
-        QQuickItem *close = find(scene.root(), "autoSetupClose");
+        QQuickItem* close = find(scene.root(), "autoSetupClose");
         QVERIFY(close && close->isEnabled());
         QMetaObject::invokeMethod(close, "clicked");
         QVERIFY(QTest::qWaitFor([&] { return scene.ended; }, 2000));
         QCOMPARE(scene.count("auto_setup_skip"), 1);
     }
 
-    void noSteps() {
+    void noSteps()
+    {
         QJsonObject empty = state();
         empty["steps"] = QJsonArray{};
         Scene scene(empty);
@@ -217,7 +243,8 @@ private slots:
         scene.save("autosetup-8-no-steps-summary");
     }
 
-    void engineRefusesTheSetUp() {
+    void engineRefusesTheSetUp()
+    {
         Scene scene(state(), "The automatic set-up belongs to the task “Auto”.");
         QVERIFY(scene.model);
         QVERIFY(!scene.model->loaded());

@@ -12,17 +12,21 @@
 
 namespace {
 
-void write(const QString &path, const QByteArray &text) {
+void write(const QString& path, const QByteArray& text)
+{
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
 }
 
-QString proposed(const RenameModel &rename, const QString &oldName) {
-    for (const PlanItem &item : rename.items())
-        if (QFileInfo(item.original).fileName() == oldName) return item.newName;
+QString proposed(const RenameModel& rename, const QString& oldName)
+{
+    for (const PlanItem& item : rename.items())
+        if (QFileInfo(item.original).fileName() == oldName)
+            return item.newName;
     QStringList seen;
-    for (const PlanItem &item : rename.items()) seen.append(item.original + " -> " + item.newName);
+    for (const PlanItem& item : rename.items())
+        seen.append(item.original + " -> " + item.newName);
     return QStringLiteral("<not planned: ") + seen.join(", ") + "; " + rename.errors().join(", ") + ">";
 }
 
@@ -31,10 +35,12 @@ QString proposed(const RenameModel &rename, const QString &oldName) {
 class TestEditorEngine : public QObject {
     Q_OBJECT
 private slots:
-    void editedTaskChangesThePlan() {
-        if (!EngineSession::available()) QSKIP("DATEWRIGHT_ENGINE not set");
+    void editedTaskChangesThePlan()
+    {
+        if (!EngineSession::available())
+            QSKIP("DATEWRIGHT_ENGINE not set");
         EngineSession session;
-        Engine &engine = session.engine();
+        Engine& engine = session.engine();
         RenameModel rename(engine, nullptr);
         RenameModelLink<RenameModel> link(rename);
         PresetsModel model(engine, &link, nullptr, nullptr);

@@ -14,7 +14,8 @@ class TestFolderChooser : public QObject {
 private slots:
     // The folder panel hands back the folder on screen when nothing was picked in it,
     // opens where it is asked (or at home), and keeps names with "#" and "?" whole.
-    void takesTheFolderOnScreen() {
+    void takesTheFolderOnScreen()
+    {
         QTemporaryDir tmp;
         const QString odd = tmp.path() + "/Scans #3? of 2024";
         const QString plain = tmp.path() + "/plain";
@@ -22,24 +23,29 @@ private slots:
 
         QCOMPARE(FolderChooser::pathOf(FolderChooser::urlOf(odd)), odd);
         QCOMPARE(FolderChooser::urlOf(odd).fileName(), QStringLiteral("Scans #3? of 2024"));
-        const QList<QPair<QString, QString>> starts{{odd, odd}, {odd + "/gone/deeper", odd}, {"", QDir::homePath()},
-                                                    {"relative/path", QDir::homePath()}, {plain, plain}};
-        for (const auto &[wanted, expected] : starts) QCOMPARE(FolderChooser::startFolder(wanted), expected);
+        const QList<QPair<QString, QString>> starts{{odd, odd},
+                                                    {odd + "/gone/deeper", odd},
+                                                    {"", QDir::homePath()},
+                                                    {"relative/path", QDir::homePath()},
+                                                    {plain, plain}};
+        for (const auto& [wanted, expected] : starts)
+            QCOMPARE(FolderChooser::startFolder(wanted), expected);
 
         for (const bool several : {false, true}) {
-            for (const QString &folder : {odd, plain}) {
+            for (const QString& folder : {odd, plain}) {
                 FolderChooser chooser;
                 QSignalSpy chosen(&chooser, &FolderChooser::chosen);
                 chooser.choose(folder, "", "Choose Location", several);
                 QVERIFY(chooser.dialog());
                 QCOMPARE(QDir(chooser.dialog()->directory()).absolutePath(), folder);
                 if (several) {
-                    const auto views = chooser.dialog()->findChildren<QAbstractItemView *>();
+                    const auto views = chooser.dialog()->findChildren<QAbstractItemView*>();
                     QVERIFY(!views.isEmpty());
-                    for (auto *view : views) QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+                    for (auto* view : views)
+                        QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
                 }
-                QTest::qWait(50);  // the panel lists the folder
-                static_cast<QDialog *>(chooser.dialog())->accept();
+                QTest::qWait(50); // the panel lists the folder
+                static_cast<QDialog*>(chooser.dialog())->accept();
                 QTRY_COMPARE(chosen.count(), 1);
                 QCOMPARE(chosen.first().first().toStringList(), QStringList{folder});
             }
@@ -51,7 +57,7 @@ private slots:
         chooser.choose(odd, "", "", false);
         chooser.dialog()->selectFile(odd + "/second sub");
         QTest::qWait(50);
-        static_cast<QDialog *>(chooser.dialog())->accept();
+        static_cast<QDialog*>(chooser.dialog())->accept();
         QTRY_COMPARE(chosen.count(), 1);
         QCOMPARE(chosen.first().first().toStringList(), QStringList{odd + "/second sub"});
 
@@ -59,19 +65,18 @@ private slots:
         FolderChooser many;
         QSignalSpy picked(&many, &FolderChooser::chosen);
         many.choose(odd, "", "", true);
-        auto *list = many.dialog()->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        auto* list = many.dialog()->findChild<QAbstractItemView*>(QStringLiteral("listView"));
         QVERIFY(list);
         QTRY_COMPARE(list->model()->rowCount(list->rootIndex()), 2);
         list->selectionModel()->select(QItemSelection(list->model()->index(0, 0, list->rootIndex()),
                                                       list->model()->index(1, 0, list->rootIndex())),
                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        static_cast<QDialog *>(many.dialog())->accept();
+        static_cast<QDialog*>(many.dialog())->accept();
         QTRY_COMPARE(picked.count(), 1);
         QStringList got = picked.first().first().toStringList();
         got.sort();
         QCOMPARE(got, (QStringList{odd + "/first sub", odd + "/second sub"}));
     }
-
 };
 
 QTEST_MAIN(TestFolderChooser)

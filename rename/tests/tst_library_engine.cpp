@@ -12,14 +12,18 @@
 
 namespace {
 
-const PresetEntry *find(const PresetsModel &model, const QString &name) {
-    for (const PresetEntry &e : model.entries())
-        if (e.name == name) return &e;
+const PresetEntry* find(const PresetsModel& model, const QString& name)
+{
+    for (const PresetEntry& e : model.entries())
+        if (e.name == name)
+            return &e;
     return nullptr;
 }
 
-qint64 chosenPriority(const RenameModel &rename, const QString &kind) {
-    if (!rename.chosen()) return -1;
+qint64 chosenPriority(const RenameModel& rename, const QString& kind)
+{
+    if (!rename.chosen())
+        return -1;
     return qint64(rename.chosen()->values.value("date_priorities").toObject().value(kind).toDouble(-1));
 }
 
@@ -29,10 +33,12 @@ class TestLibraryEngine : public QObject {
     Q_OBJECT
 
 private slots:
-    void libraryThroughTheModel() {
-        if (!EngineSession::available()) QSKIP("DATEWRIGHT_ENGINE not set");
+    void libraryThroughTheModel()
+    {
+        if (!EngineSession::available())
+            QSKIP("DATEWRIGHT_ENGINE not set");
         EngineSession session;
-        Engine &engine = session.engine();
+        Engine& engine = session.engine();
         RenameModel rename(engine, nullptr);
         RenameModelLink<RenameModel> link(rename);
         PresetsModel model(engine, &link, nullptr, nullptr);
@@ -116,8 +122,8 @@ private slots:
         QCOMPARE(model.entries().size(), before + 1);
 
         // Restore a changed built-in task while it is open.
-        QVERIFY(!settle(model.send("preset_update", {{"name", builtIn},
-                                                    {"patch", QJsonObject{{"file_template", "{date}"}}}}))
+        QVERIFY(!settle(model.send("preset_update",
+                                   {{"name", builtIn}, {"patch", QJsonObject{{"file_template", "{date}"}}}}))
                      .failed);
         QVERIFY(find(model, builtIn)->edited);
         QVERIFY(!settle(model.edit(builtIn)).failed);

@@ -9,17 +9,26 @@ class TestProposalRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void planItemReadsEveryField() {
-        const QJsonObject d{{"original", "scan.pdf"},     {"new_name", "2024-03-01 Deed.pdf"},
-                            {"date", "2024-03-01"},       {"date_source", "text"},
-                            {"confidence", "high"},       {"needs_review", true},
-                            {"ambiguous", true},          {"evidence", "dated 1 March"},
-                            {"kind", "pdf"},              {"size", 1234},
-                            {"rel_dir", "sub"},           {"source_path", "/in/sub/scan.pdf"},
-                            {"concerns", QJsonArray{QJsonObject{{"code", "c1"}, {"severity", "wrong"}, {"message", "m1"}}}},
-                            {"doc_class", "deed"},        {"key", "k1"},
-                            {"review_reasons", QJsonArray{"ocr"}},
-                            {"unknown", "ignored"}};
+    void planItemReadsEveryField()
+    {
+        const QJsonObject d{
+            {"original", "scan.pdf"},
+            {"new_name", "2024-03-01 Deed.pdf"},
+            {"date", "2024-03-01"},
+            {"date_source", "text"},
+            {"confidence", "high"},
+            {"needs_review", true},
+            {"ambiguous", true},
+            {"evidence", "dated 1 March"},
+            {"kind", "pdf"},
+            {"size", 1234},
+            {"rel_dir", "sub"},
+            {"source_path", "/in/sub/scan.pdf"},
+            {"concerns", QJsonArray{QJsonObject{{"code", "c1"}, {"severity", "wrong"}, {"message", "m1"}}}},
+            {"doc_class", "deed"},
+            {"key", "k1"},
+            {"review_reasons", QJsonArray{"ocr"}},
+            {"unknown", "ignored"}};
         const PlanItem i(d);
         QCOMPARE(i.original, QStringLiteral("scan.pdf"));
         QCOMPARE(i.newName, QStringLiteral("2024-03-01 Deed.pdf"));
@@ -41,7 +50,8 @@ private slots:
     }
 
     // Values of the wrong JSON type take the field's default.
-    void planItemDefaults_data() {
+    void planItemDefaults_data()
+    {
         QTest::addColumn<QJsonObject>("dict");
         QTest::addColumn<bool>("dated");
         QTest::addColumn<bool>("sized");
@@ -58,12 +68,14 @@ private slots:
         QTest::newRow("size zero") << QJsonObject{{"size", 0}} << false << true << 0 << 0;
         QTest::newRow("a string among concerns")
             << QJsonObject{{"concerns", QJsonArray{concern, "odd", concern}}} << false << false << 0 << 0;
-        QTest::newRow("two concerns") << QJsonObject{{"concerns", QJsonArray{concern, concern}}} << false << false << 2 << 0;
+        QTest::newRow("two concerns") << QJsonObject{{"concerns", QJsonArray{concern, concern}}} << false << false << 2
+                                      << 0;
         QTest::newRow("a number among reasons")
             << QJsonObject{{"review_reasons", QJsonArray{"ocr", 3}}} << false << false << 0 << 0;
     }
 
-    void planItemDefaults() {
+    void planItemDefaults()
+    {
         QFETCH(QJsonObject, dict);
         QFETCH(bool, dated);
         QFETCH(bool, sized);
@@ -78,14 +90,16 @@ private slots:
         QVERIFY(!i.needsReview);
     }
 
-    void sameRowReadTwiceHasTwoIds() {
+    void sameRowReadTwiceHasTwoIds()
+    {
         const QJsonObject d{{"original", "a"}};
         const PlanItem a(d), b(d);
         QVERIFY(a.id != b.id);
         QVERIFY(!a.id.isNull());
     }
 
-    void suggestionNumbers_data() {
+    void suggestionNumbers_data()
+    {
         QTest::addColumn<QJsonObject>("dict");
         QTest::addColumn<double>("score");
         QTest::addColumn<int>("matched");
@@ -96,7 +110,8 @@ private slots:
         QTest::newRow("score as text") << QJsonObject{{"score", "0.5"}} << 0.0 << 0 << 0;
     }
 
-    void suggestionNumbers() {
+    void suggestionNumbers()
+    {
         QFETCH(QJsonObject, dict);
         QFETCH(double, score);
         QFETCH(int, matched);
@@ -107,9 +122,13 @@ private slots:
         QCOMPARE(int(s.total), total);
     }
 
-    void suggestionsFromReply() {
-        const QJsonObject one{{"task", "Invoices"}, {"signal", "doc_class"}, {"what", "invoices"},
-                              {"active", true}, {"blocked", "needs_key"}};
+    void suggestionsFromReply()
+    {
+        const QJsonObject one{{"task", "Invoices"},
+                              {"signal", "doc_class"},
+                              {"what", "invoices"},
+                              {"active", true},
+                              {"blocked", "needs_key"}};
         QCOMPARE(suggestionsFrom(QJsonObject{{"candidates", QJsonArray{one}}}).size(), 1);
         const TaskSuggestion s = suggestionsFrom(QJsonObject{{"candidates", QJsonArray{one}}}).first();
         QCOMPARE(s.task, QStringLiteral("Invoices"));
@@ -121,7 +140,8 @@ private slots:
         QVERIFY(suggestionsFrom(QJsonObject{{"candidates", "x"}}).isEmpty());
     }
 
-    void phaseEquality() {
+    void phaseEquality()
+    {
         QCOMPARE(Phase::failed("a"), Phase::failed("a"));
         QVERIFY(!(Phase::failed("a") == Phase::failed("b")));
         QCOMPARE((Phase{Phase::Ready, "x"}), (Phase{Phase::Ready, "y"}));
@@ -129,50 +149,69 @@ private slots:
     }
 
     // One cell of the folder index.
-    void indexCell_data() {
+    void indexCell_data()
+    {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("cell");
-        QTest::newRow("plain") << "Deed.pdf" << "Deed.pdf";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("comma") << "a,b" << "\"a,b\"";
-        QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-        QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-        QTest::newRow("carriage return inside") << "a\rb" << "\"a\rb\"";
-        QTest::newRow("formula") << "=HYPERLINK(\"x\")" << "\"'=HYPERLINK(\"\"x\"\")\"";
-        QTest::newRow("plus") << "+1" << "'+1";
-        QTest::newRow("minus") << "-2+3" << "'-2+3";
-        QTest::newRow("at") << "@SUM(A1)" << "'@SUM(A1)";
-        QTest::newRow("leading tab") << "\tx" << "'\tx";
-        QTest::newRow("leading carriage return") << "\rx" << "\"'\rx\"";
-        QTest::newRow("sign later is kept") << "a-b=c" << "a-b=c";
-        QTest::newRow("date") << "2024-03-01" << "2024-03-01";
+        QTest::newRow("plain") << "Deed.pdf"
+                               << "Deed.pdf";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::newRow("quote") << "say \"hi\""
+                               << "\"say \"\"hi\"\"\"";
+        QTest::newRow("line feed") << "a\nb"
+                                   << "\"a\nb\"";
+        QTest::newRow("carriage return inside") << "a\rb"
+                                                << "\"a\rb\"";
+        QTest::newRow("formula") << "=HYPERLINK(\"x\")"
+                                 << "\"'=HYPERLINK(\"\"x\"\")\"";
+        QTest::newRow("plus") << "+1"
+                              << "'+1";
+        QTest::newRow("minus") << "-2+3"
+                               << "'-2+3";
+        QTest::newRow("at") << "@SUM(A1)"
+                            << "'@SUM(A1)";
+        QTest::newRow("leading tab") << "\tx"
+                                     << "'\tx";
+        QTest::newRow("leading carriage return") << "\rx"
+                                                 << "\"'\rx\"";
+        QTest::newRow("sign later is kept") << "a-b=c"
+                                            << "a-b=c";
+        QTest::newRow("date") << "2024-03-01"
+                              << "2024-03-01";
     }
 
-    void indexCell() {
+    void indexCell()
+    {
         QFETCH(QString, value);
         QFETCH(QString, cell);
         QCOMPARE(FolderIndex::cell(value), cell);
     }
 
-    void indexLines() {
-        PlanItem dated(QJsonObject{{"new_name", "2024 Deed, signed.pdf"},
-                                   {"date", "2024-03-01"},
-                                   {"confidence", "high"},
-                                   {"evidence", "p. 1"},
-                                   {"kind", "pdf"},
-                                   {"size", 2048},
-                                   {"rel_dir", "deeds"},
-                                   {"concerns", QJsonArray{QJsonObject{{"message", "two dates"}},
-                                                           QJsonObject{{"message", "old, faded"}}}}});
+    void indexLines()
+    {
+        PlanItem dated(QJsonObject{
+            {"new_name", "2024 Deed, signed.pdf"},
+            {"date", "2024-03-01"},
+            {"confidence", "high"},
+            {"evidence", "p. 1"},
+            {"kind", "pdf"},
+            {"size", 2048},
+            {"rel_dir", "deeds"},
+            {"concerns", QJsonArray{QJsonObject{{"message", "two dates"}}, QJsonObject{{"message", "old, faded"}}}}});
         PlanItem undated(QJsonObject{{"new_name", "UNDATED photo.jpg"}, {"kind", "image"}});
         const QString text = FolderIndex::csv({dated, undated});
-        QCOMPARE(text, QStringLiteral("name,date,confidence,evidence,concerns,size,type,origin\n"
-                                      "\"2024 Deed, signed.pdf\",2024-03-01,high,p. 1,\"two dates; old, faded\",2048,pdf,deeds\n"
-                                      "UNDATED photo.jpg,UNDATED,,,,,image,\n"));
+        QCOMPARE(text, QStringLiteral(
+                           "name,date,confidence,evidence,concerns,size,type,origin\n"
+                           "\"2024 Deed, signed.pdf\",2024-03-01,high,p. 1,\"two dates; old, faded\",2048,pdf,deeds\n"
+                           "UNDATED photo.jpg,UNDATED,,,,,image,\n"));
         QCOMPARE(FolderIndex::csv({}), QStringLiteral("name,date,confidence,evidence,concerns,size,type,origin\n"));
     }
 
-    void indexFile() {
+    void indexFile()
+    {
         QCOMPARE(FolderIndex::suggestedFileName(QDate(2026, 12, 31)),
                  QStringLiteral("Datewright folder index. 2026-12-31.csv"));
         QTemporaryDir dir;

@@ -20,18 +20,25 @@ class TestQmlApi : public QObject {
     Q_OBJECT
 
 private slots:
-    void modelsReadFromQml() {
+    void modelsReadFromQml()
+    {
         ScriptedEngine s;
         const QJsonArray items = rows({row("a.pdf", true, ""), row("b.pdf")});
-        s.transport->fallback = [&](const ScriptedTransport::Request &r) {
+        s.transport->fallback = [&](const ScriptedTransport::Request& r) {
             if (r.method == QLatin1String("status"))
-                return replyLine({{"phase", "ready"},
-                             {"items", items},
-                             {"suggestions", QJsonObject{{"candidates", QJsonArray{QJsonObject{{"task", "Legal"}, {"matched", 2}, {"total", 2}, {"what", "PDFs"}}}}}}});
+                return replyLine(
+                    {{"phase", "ready"},
+                     {"items", items},
+                     {"suggestions",
+                      QJsonObject{
+                          {"candidates", QJsonArray{QJsonObject{
+                                             {"task", "Legal"}, {"matched", 2}, {"total", 2}, {"what", "PDFs"}}}}}}});
             if (r.method == QLatin1String("presets"))
-                return replyLine({{"presets", QJsonArray{QJsonObject{{"name", "Legal"}, {"chips", QJsonArray{"PDF"}},
-                                                                {"values", QJsonObject{{"file_template", "{date}"}}}}}},
-                             {"active", "Legal"}});
+                return replyLine(
+                    {{"presets", QJsonArray{QJsonObject{{"name", "Legal"},
+                                                        {"chips", QJsonArray{"PDF"}},
+                                                        {"values", QJsonObject{{"file_template", "{date}"}}}}}},
+                     {"active", "Legal"}});
             return replyLine({});
         };
         RenameModel model(s.engine, nullptr);
@@ -72,7 +79,8 @@ private slots:
                 property string allFirst: chooser.allTasks[0].task.name
                 property string suggestionLine: chooser.suggestionRows[0].line
             }
-        )", QUrl());
+        )",
+                          QUrl());
         std::unique_ptr<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         QCOMPARE(root->property("example").toString(), QStringLiteral("x {b}"));
@@ -94,7 +102,7 @@ private slots:
         QCOMPARE(root->property("suggestionLine").toString(), QString("2 of 2 are PDFs."));
 
         // A row's roles as a delegate sees them.
-        PlanItemList *list = model.itemList();
+        PlanItemList* list = model.itemList();
         const QHash<int, QByteArray> roles = list->roleNames();
         QCOMPARE(list->data(list->index(1), roles.key("newName")).toString(), QStringLiteral("2024-03-01 b.pdf"));
         QVERIFY(!list->data(list->index(0), roles.key("id")).toString().isEmpty());

@@ -22,23 +22,24 @@ struct Rig {
     ScriptedEngine s;
     FakeSecrets secrets;
     std::unique_ptr<RenameModel> owned = std::make_unique<RenameModel>(s.engine, &secrets);
-    RenameModel &model = *owned;
+    RenameModel& model = *owned;
     std::function<QString()> status = [] { return replyLine({{"phase", "ready"}}); };
     QList<qint64> statusTimes;
-    QHash<QString, QString> replies;  // method -> reply line
+    QHash<QString, QString> replies; // method -> reply line
 
-    void reply(const QString &method, const QJsonObject &result) { replies.insert(method, replyLine(result)); }
-    void fail(const QString &method, const QString &error) { replies.insert(method, errorLine(error)); }
+    void reply(const QString& method, const QJsonObject& result) { replies.insert(method, replyLine(result)); }
+    void fail(const QString& method, const QString& error) { replies.insert(method, errorLine(error)); }
     QElapsedTimer clock;
 
-    Rig() {
+    Rig()
+    {
         clock.start();
         model.setPollInterval(1ms);
         replies.insert("plan", replyLine({}));
         replies.insert("output_defaults", replyLine({{"name", "Renamed"}, {"parent", "/home/u"}}));
         replies.insert("cancel", replyLine({}));
         replies.insert("execute", replyLine({}));
-        s.transport->fallback = [this](const ScriptedTransport::Request &r) {
+        s.transport->fallback = [this](const ScriptedTransport::Request& r) {
             if (r.method == QLatin1String("status")) {
                 statusTimes.append(clock.elapsed());
                 return status();
@@ -48,20 +49,26 @@ struct Rig {
     }
     ~Rig() { owned.reset(); }
 
-    int sent(const QString &method) const { return int(s.transport->methods().count(method)); }
-    QJsonObject lastParams(const QString &method) const {
+    int sent(const QString& method) const { return int(s.transport->methods().count(method)); }
+    QJsonObject lastParams(const QString& method) const
+    {
         for (auto it = s.transport->requests.crbegin(); it != s.transport->requests.crend(); ++it)
-            if (it->method == method) return it->params;
+            if (it->method == method)
+                return it->params;
         return {};
     }
-    bool settled() {
-        return QTest::qWaitFor([&] {
-            const QString p = model.phaseName();
-            return p != QLatin1String("scanning") && p != QLatin1String("running");
-        }, 3000);
+    bool settled()
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QString p = model.phaseName();
+                return p != QLatin1String("scanning") && p != QLatin1String("running");
+            },
+            3000);
     }
     // Plans `paths` and waits for the scan to end with `ready` and these rows.
-    void ready(const QJsonArray &rowList, const QStringList &paths = {"/in"}) {
+    void ready(const QJsonArray& rowList, const QStringList& paths = {"/in"})
+    {
         status = [rowList] { return replyLine({{"phase", "ready"}, {"items", rowList}}); };
         model.add(paths);
         QVERIFY(settled());
@@ -69,9 +76,11 @@ struct Rig {
     }
 };
 
-QStringList originals(const RenameModel &m) {
+QStringList originals(const RenameModel& m)
+{
     QStringList out;
-    for (const PlanItem &i : m.items()) out.append(i.original);
+    for (const PlanItem& i : m.items())
+        out.append(i.original);
     return out;
 }
 
@@ -81,7 +90,8 @@ class TestRenameModel : public QObject {
     Q_OBJECT
 
 private slots:
-    void startsEmpty() {
+    void startsEmpty()
+    {
         Rig r;
         QCOMPARE(r.model.phaseName(), QStringLiteral("idle"));
         QCOMPARE(r.model.status(), QStringLiteral("Drop a folder to begin."));
@@ -90,7 +100,8 @@ private slots:
         QVERIFY(!r.model.hasChosen());
     }
 
-    void addAppendsNewPathsAndAlwaysPlans() {
+    void addAppendsNewPathsAndAlwaysPlans()
+    {
         Rig r;
         r.model.add({"/a", "/b", "/a"});
         QCOMPARE(r.model.paths(), QStringList({"/a", "/b"}));
@@ -109,7 +120,8 @@ private slots:
         QVERIFY(r.settled());
     }
 
-    void planWithoutPathsClears() {
+    void planWithoutPathsClears()
+    {
         Rig r;
         r.model.setOutputName("x");
         r.model.setStatus("something");
@@ -121,7 +133,8 @@ private slots:
     }
 
     // The scan poll's replies, in order, and where they leave the model.
-    void scanOutcomes_data() {
+    void scanOutcomes_data()
+    {
         QTest::addColumn<QStringList>("replies");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<QString>("message");
@@ -132,47 +145,62 @@ private slots:
         const QJsonArray one = rows({row("a.pdf")});
         const QJsonArray twoFlagged = rows({row("a.pdf", true), row("b.pdf", true)});
         const QJsonArray four = rows({row("a"), row("b"), row("c"), row("d")});
-        QTest::newRow("ready, one row")
-            << QStringList{replyLine({{"phase", "ready"}, {"items", one}})} << "ready" << "" << "1 file" << 1 << "";
+        QTest::newRow("ready, one row") << QStringList{replyLine({{"phase", "ready"}, {"items", one}})} << "ready"
+                                        << ""
+                                        << "1 file" << 1 << "";
         QTest::newRow("ready, flagged and unreadable")
-            << QStringList{replyLine({{"phase", "ready"}, {"items", twoFlagged}, {"errors", QJsonArray{"x.doc: damaged"}}})}
-            << "ready" << "" << QString("2 files" + dot + "2 to review" + dot + "1 unreadable") << 2 << "";
+            << QStringList{replyLine(
+                   {{"phase", "ready"}, {"items", twoFlagged}, {"errors", QJsonArray{"x.doc: damaged"}}})}
+            << "ready"
+            << "" << QString("2 files" + dot + "2 to review" + dot + "1 unreadable") << 2 << "";
         QTest::newRow("ready, nothing but errors")
-            << QStringList{replyLine({{"phase", "ready"}, {"errors", QJsonArray{"e1", "e2"}}})} << "ready" << ""
-            << QString("0 files" + dot + "2 unreadable") << 0 << "";
+            << QStringList{replyLine({{"phase", "ready"}, {"errors", QJsonArray{"e1", "e2"}}})} << "ready"
+            << "" << QString("0 files" + dot + "2 unreadable") << 0 << "";
         QTest::newRow("scanning with stage and detail, then ready")
             << QStringList{replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "3 of 40"}}),
                            replyLine({{"phase", "ready"}, {"items", one}})}
-            << "ready" << "" << "1 file" << 1 << "Reading PDFs: 3 of 40";
+            << "ready"
+            << ""
+            << "1 file" << 1 << "Reading PDFs: 3 of 40";
         QTest::newRow("scanning with neither stage nor detail")
-            << QStringList{replyLine({{"phase", "scanning"}}), replyLine({{"phase", "ready"}})} << "ready" << ""
+            << QStringList{replyLine({{"phase", "scanning"}}), replyLine({{"phase", "ready"}})} << "ready"
+            << ""
             << "0 files" << 0 << QString("Reading documents and scoring dates\u2026");
         QTest::newRow("scanning with a stage only")
-            << QStringList{replyLine({{"phase", "scanning"}, {"stage", "Reading photos"}}), replyLine({{"phase", "ready"}})}
-            << "ready" << "" << "0 files" << 0 << QString("Reading photos\u2026");
-        QTest::newRow("cancelled")
-            << QStringList{replyLine({{"phase", "cancelled"}, {"items", four}})} << "cancelled" << ""
-            << "Scan stopped. 4 files found so far." << 4 << "";
+            << QStringList{replyLine({{"phase", "scanning"}, {"stage", "Reading photos"}}),
+                           replyLine({{"phase", "ready"}})}
+            << "ready"
+            << ""
+            << "0 files" << 0 << QString("Reading photos\u2026");
+        QTest::newRow("cancelled") << QStringList{replyLine({{"phase", "cancelled"}, {"items", four}})} << "cancelled"
+                                   << ""
+                                   << "Scan stopped. 4 files found so far." << 4 << "";
         QTest::newRow("cancelled with one row")
-            << QStringList{replyLine({{"phase", "cancelled"}, {"items", one}})} << "cancelled" << ""
+            << QStringList{replyLine({{"phase", "cancelled"}, {"items", one}})} << "cancelled"
+            << ""
             << "Scan stopped. 1 file found so far." << 1 << "";
-        QTest::newRow("error without lines")
-            << QStringList{replyLine({{"phase", "error"}})} << "failed" << "unknown" << "Something went wrong." << 0 << "";
+        QTest::newRow("error without lines") << QStringList{replyLine({{"phase", "error"}})} << "failed"
+                                             << "unknown"
+                                             << "Something went wrong." << 0 << "";
         QTest::newRow("error with lines")
             << QStringList{replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk gone", "more"}}})} << "failed"
-            << "Disk gone" << "Disk gone" << 0 << "";
+            << "Disk gone"
+            << "Disk gone" << 0 << "";
         QTest::newRow("unknown final phase keeps phase and status, takes the rows")
-            << QStringList{replyLine({{"phase", "weird"}, {"items", one}})} << "scanning" << ""
-            << QString("Looking through the folder\u2026") << 1 << "";
+            << QStringList{replyLine({{"phase", "weird"}, {"items", one}})} << "scanning"
+            << "" << QString("Looking through the folder\u2026") << 1 << "";
         QTest::newRow("failed status request")
             << QStringList{replyLine({{"phase", "scanning"}}), errorLine("The engine stopped.")} << "failed"
-            << "The engine stopped." << "The engine stopped." << 0 << "";
+            << "The engine stopped."
+            << "The engine stopped." << 0 << "";
         QTest::newRow("rows of the wrong type read as none")
-            << QStringList{replyLine({{"phase", "ready"}, {"items", QJsonArray{row("a"), 3}}})} << "ready" << ""
+            << QStringList{replyLine({{"phase", "ready"}, {"items", QJsonArray{row("a"), 3}}})} << "ready"
+            << ""
             << "0 files" << 0 << "";
     }
 
-    void scanOutcomes() {
+    void scanOutcomes()
+    {
         QFETCH(QStringList, replies);
         QFETCH(QString, phase);
         QFETCH(QString, message);
@@ -192,16 +220,20 @@ private slots:
         QCOMPARE(r.model.status(), status);
         QCOMPARE(r.model.itemCount(), rowCount);
         QCOMPARE(r.sent("status"), int(replies.size()));
-        if (!seen.isEmpty()) QVERIFY2(statuses.contains(seen), qPrintable(statuses.join(" | ")));
+        if (!seen.isEmpty())
+            QVERIFY2(statuses.contains(seen), qPrintable(statuses.join(" | ")));
     }
 
-    void scanTakesErrorsAndSuggestions() {
+    void scanTakesErrorsAndSuggestions()
+    {
         Rig r;
         r.status = [] {
-            return replyLine({{"phase", "ready"},
-                         {"items", rows({row("a")})},
-                         {"errors", QJsonArray{"b: unreadable"}},
-                         {"suggestions", QJsonObject{{"candidates", QJsonArray{QJsonObject{{"task", "Invoices"}, {"matched", 2}}}}}}});
+            return replyLine(
+                {{"phase", "ready"},
+                 {"items", rows({row("a")})},
+                 {"errors", QJsonArray{"b: unreadable"}},
+                 {"suggestions",
+                  QJsonObject{{"candidates", QJsonArray{QJsonObject{{"task", "Invoices"}, {"matched", 2}}}}}}});
         };
         r.model.add({"/in"});
         QVERIFY(r.settled());
@@ -214,7 +246,8 @@ private slots:
         QVERIFY(r.model.canRun());
     }
 
-    void planFailureIsShown() {
+    void planFailureIsShown()
+    {
         Rig r;
         r.fail("plan", "No such folder");
         r.model.add({"/gone"});
@@ -226,7 +259,8 @@ private slots:
         QCOMPARE(r.sent("output_defaults"), 0);
     }
 
-    void outputDefaultsFailureKeepsFields() {
+    void outputDefaultsFailureKeepsFields()
+    {
         Rig r;
         r.model.setOutputName("Mine");
         r.fail("output_defaults", "nope");
@@ -237,7 +271,8 @@ private slots:
     }
 
     // The `config` of `plan`: the chosen task's values with the stored keys over them.
-    void planConfig_data() {
+    void planConfig_data()
+    {
         QTest::addColumn<QJsonObject>("values");
         QTest::addColumn<bool>("chosen");
         QTest::addColumn<QVariantMap>("secrets");
@@ -245,8 +280,8 @@ private slots:
 
         const QJsonObject values{{"file_template", "{date} {name}"}, {"ai_key", "from-task"}};
         QTest::newRow("no task, no keys") << QJsonObject() << false << QVariantMap() << QJsonObject();
-        QTest::newRow("no task, one key") << QJsonObject() << false << QVariantMap{{"ai_key", "k1"}}
-                                          << QJsonObject{{"ai_key", "k1"}};
+        QTest::newRow("no task, one key")
+            << QJsonObject() << false << QVariantMap{{"ai_key", "k1"}} << QJsonObject{{"ai_key", "k1"}};
         QTest::newRow("task values only") << values << true << QVariantMap() << values;
         QTest::newRow("keys replace task entries")
             << values << true << QVariantMap{{"ai_key", "k1"}, {"media_lookup_key", "m1"}}
@@ -256,22 +291,26 @@ private slots:
             << QJsonObject{{"file_template", "{date} {name}"}, {"ai_key", "from-task"}, {"media_lookup_key", "m1"}};
     }
 
-    void planConfig() {
+    void planConfig()
+    {
         QFETCH(QJsonObject, values);
         QFETCH(bool, chosen);
         QFETCH(QVariantMap, secrets);
         QFETCH(QJsonObject, config);
 
         Rig r;
-        for (auto it = secrets.begin(); it != secrets.end(); ++it) r.secrets.values.insert(it.key(), it.value().toString());
-        if (chosen) r.model.setChosen(Preset(QJsonObject{{"name", "T"}, {"values", values}}));
+        for (auto it = secrets.begin(); it != secrets.end(); ++it)
+            r.secrets.values.insert(it.key(), it.value().toString());
+        if (chosen)
+            r.model.setChosen(Preset(QJsonObject{{"name", "T"}, {"values", values}}));
         r.model.add({"/in"});
         QVERIFY(r.settled());
         QCOMPARE(r.lastParams("plan").value("config").toObject(), config);
         QCOMPARE(r.secrets.reads, QStringList({"ai_key", "media_lookup_key"}));
     }
 
-    void keysAreReadForEveryPlan() {
+    void keysAreReadForEveryPlan()
+    {
         Rig r;
         r.secrets.values.insert("ai_key", "first");
         r.model.add({"/in"});
@@ -284,7 +323,8 @@ private slots:
     }
 
     // The run poll's replies after `run`, and where they leave the model.
-    void runOutcomes_data() {
+    void runOutcomes_data()
+    {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QStringList>("replies");
         QTest::addColumn<QString>("phase");
@@ -298,26 +338,33 @@ private slots:
             << "copy"
             << QStringList{replyLine({{"phase", "running"}, {"done", 3}, {"total", 10}}),
                            replyLine({{"phase", "finished"}, {"done", 10}, {"total", 10}})}
-            << "finished" << "Done. 10 files written." << 10 << 10 << "Working: 3 of 10" << "Could not be read";
+            << "finished"
+            << "Done. 10 files written." << 10 << 10 << "Working: 3 of 10"
+            << "Could not be read";
         QTest::newRow("running with a stage")
             << "copy"
             << QStringList{replyLine({{"phase", "running"}, {"stage", "Copying"}, {"done", 3}, {"total", 10}}),
                            replyLine({{"phase", "finished"}, {"done", 1}, {"total", 1}})}
-            << "finished" << "Done. 1 file written." << 1 << 1 << "Copying: 3 of 10" << "Could not be read";
+            << "finished"
+            << "Done. 1 file written." << 1 << 1 << "Copying: 3 of 10"
+            << "Could not be read";
         QTest::newRow("finished with failures counts only the written")
             << "copy"
-            << QStringList{replyLine({{"phase", "finished"}, {"done", 5}, {"total", 5}, {"errors", QJsonArray{"a: denied", "b: full"}}})}
+            << QStringList{replyLine(
+                   {{"phase", "finished"}, {"done", 5}, {"total", 5}, {"errors", QJsonArray{"a: denied", "b: full"}}})}
             << "finished" << QString("Done. 3 files written." + dot + "2 files failed.") << 5 << 5 << ""
             << "Failed to copy";
         QTest::newRow("rename in place, one failure")
             << "in_place"
-            << QStringList{replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2}, {"errors", QJsonArray{"a: busy"}}})}
+            << QStringList{replyLine(
+                   {{"phase", "finished"}, {"done", 2}, {"total", 2}, {"errors", QJsonArray{"a: busy"}}})}
             << "finished" << QString("Done. 1 file written." + dot + "1 file failed.") << 2 << 2 << ""
             << "Failed to rename";
-        QTest::newRow("cancelled")
-            << "copy" << QStringList{replyLine({{"phase", "cancelled"}, {"done", 4}, {"total", 9}})} << "cancelled"
-            << "Stopped after 4 of 9. Undo from History." << 4 << 9 << ""
-            << "Could not be read";
+        QTest::newRow("cancelled") << "copy"
+                                   << QStringList{replyLine({{"phase", "cancelled"}, {"done", 4}, {"total", 9}})}
+                                   << "cancelled"
+                                   << "Stopped after 4 of 9. Undo from History." << 4 << 9 << ""
+                                   << "Could not be read";
         QTest::newRow("rename in place cancelled")
             << "in_place" << QStringList{replyLine({{"phase", "cancelled"}, {"done", 1}, {"total", 2}})} << "cancelled"
             << "Stopped after 1 of 2. Undo from History." << 1 << 2 << ""
@@ -325,32 +372,43 @@ private slots:
         // Failed sidecars have lines of their own and are not failed files.
         QTest::newRow("a failed sidecar counted apart")
             << "copy"
-            << QStringList{replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2},
-                                 {"sidecar_errors", QJsonArray{"a.xmp: denied"}}})}
+            << QStringList{replyLine(
+                   {{"phase", "finished"}, {"done", 2}, {"total", 2}, {"sidecar_errors", QJsonArray{"a.xmp: denied"}}})}
             << "finished" << QString("Done. 2 files written." + dot + "1 sidecar failed.") << 2 << 2 << ""
             << "Failed to copy";
         QTest::newRow("failed files and sidecars listed apart")
             << "in_place"
-            << QStringList{replyLine({{"phase", "finished"}, {"done", 3}, {"total", 3}, {"errors", QJsonArray{"a: busy"}},
-                                 {"sidecar_errors", QJsonArray{"b.xmp: busy", "c.aae: busy"}}})}
+            << QStringList{replyLine({{"phase", "finished"},
+                                      {"done", 3},
+                                      {"total", 3},
+                                      {"errors", QJsonArray{"a: busy"}},
+                                      {"sidecar_errors", QJsonArray{"b.xmp: busy", "c.aae: busy"}}})}
             << "finished" << QString("Done. 2 files written." + dot + "1 file failed." + dot + "2 sidecars failed.")
-            << 3 << 3 << "" << "Failed to rename";
-        QTest::newRow("error")
-            << "copy" << QStringList{replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}})} << "failed"
-            << "Disk full" << 0 << 0 << "" << "Failed to copy";
-        QTest::newRow("error without lines")
-            << "copy" << QStringList{replyLine({{"phase", "error"}})} << "failed" << "Something went wrong." << 0 << 0
-            << "" << "Could not be read";
+            << 3 << 3 << ""
+            << "Failed to rename";
+        QTest::newRow("error") << "copy"
+                               << QStringList{replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}})}
+                               << "failed"
+                               << "Disk full" << 0 << 0 << ""
+                               << "Failed to copy";
+        QTest::newRow("error without lines") << "copy" << QStringList{replyLine({{"phase", "error"}})} << "failed"
+                                             << "Something went wrong." << 0 << 0 << ""
+                                             << "Could not be read";
         QTest::newRow("failed status request")
             << "copy"
-            << QStringList{replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}}), errorLine("The engine stopped.")}
-            << "failed" << "The engine stopped." << 1 << 2 << "" << "Could not be read";
+            << QStringList{replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}}),
+                           errorLine("The engine stopped.")}
+            << "failed"
+            << "The engine stopped." << 1 << 2 << ""
+            << "Could not be read";
         QTest::newRow("unknown final phase keeps phase")
-            << "copy" << QStringList{replyLine({{"phase", "odd"}, {"done", 2}, {"total", 2}})} << "running" << "2 files"
-            << 2 << 2 << "" << "Could not be read";
+            << "copy" << QStringList{replyLine({{"phase", "odd"}, {"done", 2}, {"total", 2}})} << "running"
+            << "2 files" << 2 << 2 << ""
+            << "Could not be read";
     }
 
-    void runOutcomes() {
+    void runOutcomes()
+    {
         QFETCH(QString, mode);
         QFETCH(QStringList, replies);
         QFETCH(QString, phase);
@@ -379,27 +437,31 @@ private slots:
         QCOMPARE(r.model.errorsHeading(), heading);
         QCOMPARE(r.lastParams("execute").value("mode").toString(), mode);
         QCOMPARE(r.lastParams("execute").value("output").toString(), QStringLiteral("/out/Renamed"));
-        if (!seen.isEmpty()) QVERIFY2(statuses.contains(seen), qPrintable(statuses.join(" | ")));
+        if (!seen.isEmpty())
+            QVERIFY2(statuses.contains(seen), qPrintable(statuses.join(" | ")));
     }
 
-    void executeFailureIsShown() {
+    void executeFailureIsShown()
+    {
         Rig r;
         r.ready(rows({row("a")}));
         r.fail("execute", "Output folder is not writable");
         settle(r.model.run("copy"));
         QCOMPARE(r.model.phaseName(), QStringLiteral("failed"));
         QCOMPARE(r.model.status(), QStringLiteral("Output folder is not writable"));
-        QCOMPARE(r.sent("status"), 1);  // the scan's only
+        QCOMPARE(r.sent("status"), 1); // the scan's only
     }
 
-    void runIsRefusedUnlessReadyWithRows_data() {
+    void runIsRefusedUnlessReadyWithRows_data()
+    {
         QTest::addColumn<QString>("scan");
         QTest::newRow("ready without rows") << replyLine({{"phase", "ready"}});
         QTest::newRow("cancelled scan") << replyLine({{"phase", "cancelled"}, {"items", rows({row("a")})}});
         QTest::newRow("failed scan") << replyLine({{"phase", "error"}, {"items", rows({row("a")})}});
     }
 
-    void runIsRefusedUnlessReadyWithRows() {
+    void runIsRefusedUnlessReadyWithRows()
+    {
         QFETCH(QString, scan);
         Rig r;
         r.status = [scan] { return scan; };
@@ -410,7 +472,8 @@ private slots:
         QCOMPARE(r.sent("execute"), 0);
     }
 
-    void runIsRefusedWhileScanning() {
+    void runIsRefusedWhileScanning()
+    {
         Rig r;
         r.status = [] { return replyLine({{"phase", "scanning"}, {"items", rows({row("a")})}}); };
         r.model.add({"/in"});
@@ -421,7 +484,8 @@ private slots:
     }
 
     // Nothing about the batch changes under a running copy or rename.
-    void batchIsFrozenWhileRunning() {
+    void batchIsFrozenWhileRunning()
+    {
         Rig r;
         r.ready(rows({row("a"), row("b")}));
         r.status = [] { return replyLine({{"phase", "running"}, {"done", 1}, {"total", 2}}); };
@@ -450,7 +514,8 @@ private slots:
         QCOMPARE(r.model.status(), QStringLiteral("Done. 2 files written."));
     }
 
-    void removeItemExcludesAndRewritesStatus() {
+    void removeItemExcludesAndRewritesStatus()
+    {
         Rig r;
         r.ready(rows({row("a", true), row("b"), row("c")}));
         const PlanItem a = r.model.items().first();
@@ -469,13 +534,15 @@ private slots:
         settle(r.model.run("in_place"));
         QJsonArray exclude = r.lastParams("execute").value("exclude").toArray();
         QStringList sent;
-        for (const QJsonValue &v : exclude) sent.append(v.toString());
+        for (const QJsonValue& v : exclude)
+            sent.append(v.toString());
         sent.sort();
         QCOMPARE(sent, QStringList({"/in/a", "/in/b"}));
         QVERIFY(r.settled());
     }
 
-    void exclusionsSurviveReplansAndManualDatesUntilClear() {
+    void exclusionsSurviveReplansAndManualDatesUntilClear()
+    {
         Rig r;
         const QJsonArray all = rows({row("a"), row("b"), row("c")});
         r.ready(all);
@@ -498,7 +565,8 @@ private slots:
         QCOMPARE(originals(r.model), QStringList({"a", "b", "c"}));
     }
 
-    void manualDateReplies() {
+    void manualDateReplies()
+    {
         Rig r;
         r.ready(rows({row("a"), row("b")}));
         const QString before = r.model.status();
@@ -517,7 +585,8 @@ private slots:
         QCOMPARE(r.model.status(), QStringLiteral("That file is gone."));
     }
 
-    void clearDuringScanStopsPollAndEngine() {
+    void clearDuringScanStopsPollAndEngine()
+    {
         Rig r;
         bool cleared = false;
         // The reply that is already on its way when the batch is cleared.
@@ -537,7 +606,8 @@ private slots:
         QCOMPARE(r.sent("status"), 1);
     }
 
-    void clearAfterScanSendsNoCancel() {
+    void clearAfterScanSendsNoCancel()
+    {
         Rig r;
         r.ready(rows({row("a")}));
         r.model.clear();
@@ -548,24 +618,26 @@ private slots:
         QCOMPARE(r.model.outputName(), QString());
     }
 
-    void clearWhilePlanRequestIsOutStartsNoPoll() {
+    void clearWhilePlanRequestIsOutStartsNoPoll()
+    {
         Rig r;
         r.model.add({"/in"});
-        r.model.clear();  // the plan request is still on its way
+        r.model.clear(); // the plan request is still on its way
         QTest::qWait(30);
         QCOMPARE(r.sent("plan"), 1);
         QCOMPARE(r.sent("status"), 0);
         QCOMPARE(r.model.phaseName(), QStringLiteral("idle"));
     }
 
-    void newPlanSupersedesTheOldPoll() {
+    void newPlanSupersedesTheOldPoll()
+    {
         Rig r;
         QStringList applied;
         connect(&r.model, &RenameModel::itemsChanged, this, [&] { applied.append(originals(r.model).join(',')); });
         int calls = 0;
         r.status = [&] {
             if (++calls == 1) {
-                r.model.add({"/second"});  // a new plan while this reply is on its way
+                r.model.add({"/second"}); // a new plan while this reply is on its way
                 return replyLine({{"phase", "ready"}, {"items", rows({row("old")})}});
             }
             return replyLine({{"phase", "ready"}, {"items", rows({row("new")})}});
@@ -578,28 +650,31 @@ private slots:
         QCOMPARE(r.sent("plan"), 2);
     }
 
-    void newPlanEndsThePausingPoll() {
+    void newPlanEndsThePausingPoll()
+    {
         Rig r;
         r.model.setPollInterval(300ms);
         int calls = 0;
         r.status = [&] { return ++calls == 1 ? replyLine({{"phase", "scanning"}}) : replyLine({{"phase", "ready"}}); };
         r.model.add({"/in"});
         QVERIFY(QTest::qWaitFor([&] { return calls == 1; }, 2000));
-        QTest::qWait(20);  // the first poll is pausing now
+        QTest::qWait(20); // the first poll is pausing now
         r.model.add({"/more"});
         QVERIFY(QTest::qWaitFor([&] { return calls == 2; }, 2000));
-        QTest::qWait(450);  // past the first poll's pause
+        QTest::qWait(450); // past the first poll's pause
         QCOMPARE(calls, 2);
         QCOMPARE(r.model.phaseName(), QStringLiteral("ready"));
     }
 
-    void scanningReplySetsScanningPhase() {
+    void scanningReplySetsScanningPhase()
+    {
         Rig r;
         int calls = 0;
         r.fail("set_manual_date", "busy");
         r.status = [&] {
             ++calls;
-            if (calls == 3) return replyLine({{"phase", "ready"}, {"items", rows({row("a")})}});
+            if (calls == 3)
+                return replyLine({{"phase", "ready"}, {"items", rows({row("a")})}});
             return replyLine({{"phase", "scanning"}, {"items", rows({row("a")})}});
         };
         r.model.setPollInterval(30ms);
@@ -615,7 +690,8 @@ private slots:
         QCOMPARE(r.model.phaseName(), QStringLiteral("ready"));
     }
 
-    void pollPausesQuarterSecondByDefault() {
+    void pollPausesQuarterSecondByDefault()
+    {
         Rig r;
         r.model.setPollInterval(250ms);
         int calls = 0;
@@ -629,7 +705,8 @@ private slots:
         QCOMPARE(fresh.pollInterval(), std::chrono::milliseconds(250));
     }
 
-    void cancelShowsStoppingEvenWhenUnreachable() {
+    void cancelShowsStoppingEvenWhenUnreachable()
+    {
         Rig r;
         r.fail("cancel", "The engine is not running.");
         settle(r.model.cancel());
@@ -637,7 +714,8 @@ private slots:
         QCOMPARE(r.sent("cancel"), 1);
     }
 
-    void cancelLeavesThePollRunning() {
+    void cancelLeavesThePollRunning()
+    {
         Rig r;
         r.ready(rows({row("a"), row("b")}));
         int calls = 0;
@@ -652,7 +730,8 @@ private slots:
         QCOMPARE(r.model.status(), QStringLiteral("Stopped after 1 of 2. Undo from History."));
     }
 
-    void refreshPresetsChoosesActive_data() {
+    void refreshPresetsChoosesActive_data()
+    {
         QTest::addColumn<QJsonValue>("active");
         QTest::addColumn<QJsonArray>("tasks");
         QTest::addColumn<QString>("chosen");
@@ -666,24 +745,29 @@ private slots:
         QTest::newRow("tasks not dictionaries") << QJsonValue("Legal") << QJsonArray{"Legal"} << "";
     }
 
-    void refreshPresetsChoosesActive() {
+    void refreshPresetsChoosesActive()
+    {
         QFETCH(QJsonValue, active);
         QFETCH(QJsonArray, tasks);
         QFETCH(QString, chosen);
 
         Rig r;
         r.model.setChosen(Preset(QJsonObject{{"name", "Earlier"}}));
-        QJsonObject reply{{"presets", tasks},
-                          {"recent_tasks", QJsonArray{QJsonObject{{"name", "Legal"}, {"applied", "2024-03-03T09:15:00"}}}}};
-        if (!active.isUndefined()) reply.insert("active", active);
+        QJsonObject reply{
+            {"presets", tasks},
+            {"recent_tasks", QJsonArray{QJsonObject{{"name", "Legal"}, {"applied", "2024-03-03T09:15:00"}}}}};
+        if (!active.isUndefined())
+            reply.insert("active", active);
         r.reply("presets", reply);
         settle(r.model.refreshPresets());
         QCOMPARE(r.model.hasChosen(), !chosen.isEmpty());
-        if (!chosen.isEmpty()) QCOMPARE(r.model.chosen()->name, chosen);
+        if (!chosen.isEmpty())
+            QCOMPARE(r.model.chosen()->name, chosen);
         QCOMPARE(r.model.recentTasks().size(), 1);
     }
 
-    void refreshPresetsFailure() {
+    void refreshPresetsFailure()
+    {
         Rig r;
         r.fail("presets", "Task store is damaged");
         settle(r.model.refreshPresets());
@@ -691,7 +775,8 @@ private slots:
         QCOMPARE(r.model.status(), QStringLiteral("Task store is damaged"));
     }
 
-    void setFavorite() {
+    void setFavorite()
+    {
         Rig r;
         r.reply("preset_favorite", {});
         r.reply("presets", {{"presets", QJsonArray{QJsonObject{{"name", "A"}, {"favorite", true}}}}});
@@ -707,7 +792,8 @@ private slots:
         QCOMPARE(r.model.status(), QStringLiteral("Drop a folder to begin."));
     }
 
-    void startMigratesKeysThenLoadsTasks() {
+    void startMigratesKeysThenLoadsTasks()
+    {
         Rig r;
         r.reply("presets", {{"presets", QJsonArray{QJsonObject{{"name", "A"}}}}, {"active", "A"}});
         settle(r.model.start());
@@ -718,7 +804,8 @@ private slots:
         QCOMPARE(r.model.chosen()->name, QStringLiteral("A"));
     }
 
-    void chooseTaskNamed() {
+    void chooseTaskNamed()
+    {
         Rig r;
         r.reply("presets", {{"presets", QJsonArray{QJsonObject{{"name", "A"}}, QJsonObject{{"name", "B"}}}}});
         settle(r.model.refreshPresets());
@@ -728,22 +815,33 @@ private slots:
         QCOMPARE(r.model.chosen()->name, QStringLiteral("B"));
     }
 
-    void outputFolderName_data() {
+    void outputFolderName_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("plain") << "Renamed" << "/dest/Renamed" << false;
-        QTest::newRow("trimmed") << "  Renamed 2024 \n" << "/dest/Renamed 2024" << false;
-        QTest::newRow("empty") << "" << "/dest" << false;
-        QTest::newRow("blank") << " \t\n" << "/dest" << false;
-        QTest::newRow("separator") << "a/b" << "" << true;
-        QTest::newRow("absolute") << "/etc" << "" << true;
-        QTest::newRow("dot") << "." << "" << true;
-        QTest::newRow("dot dot") << " .. " << "" << true;
-        QTest::newRow("dots inside a name") << "..a" << "/dest/..a" << false;
+        QTest::newRow("plain") << "Renamed"
+                               << "/dest/Renamed" << false;
+        QTest::newRow("trimmed") << "  Renamed 2024 \n"
+                                 << "/dest/Renamed 2024" << false;
+        QTest::newRow("empty") << ""
+                               << "/dest" << false;
+        QTest::newRow("blank") << " \t\n"
+                               << "/dest" << false;
+        QTest::newRow("separator") << "a/b"
+                                   << "" << true;
+        QTest::newRow("absolute") << "/etc"
+                                  << "" << true;
+        QTest::newRow("dot") << "."
+                             << "" << true;
+        QTest::newRow("dot dot") << " .. "
+                                 << "" << true;
+        QTest::newRow("dots inside a name") << "..a"
+                                            << "/dest/..a" << false;
     }
 
-    void outputFolderName() {
+    void outputFolderName()
+    {
         QFETCH(QString, name);
         QFETCH(QString, folder);
         QFETCH(bool, refused);
@@ -768,7 +866,8 @@ private slots:
         QVERIFY(r.settled());
     }
 
-    void exportIndexFailureGoesToStatus() {
+    void exportIndexFailureGoesToStatus()
+    {
         Rig r;
         r.ready(rows({row("a")}));
         QVERIFY(!r.model.exportIndex("/nonexistent-folder/x/index.csv"));
@@ -783,23 +882,29 @@ private slots:
         QCOMPARE(r.model.indexFileName(), FolderIndex::suggestedFileName(QDateTime::currentDateTimeUtc().date()));
     }
 
-    void handedOverFilesArePlannedWithThePickedTask_data() {
+    void handedOverFilesArePlannedWithThePickedTask_data()
+    {
         QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<bool>("refreshedCopy");
-        QTest::newRow("still in the library") << "Legal" << "Legal" << true;
-        QTest::newRow("gone after the refresh") << "Renamed away" << "Renamed away" << false;
+        QTest::newRow("still in the library") << "Legal"
+                                              << "Legal" << true;
+        QTest::newRow("gone after the refresh") << "Renamed away"
+                                                << "Renamed away" << false;
     }
 
-    void handedOverFilesArePlannedWithThePickedTask() {
+    void handedOverFilesArePlannedWithThePickedTask()
+    {
         QFETCH(QString, picked);
         QFETCH(QString, chosen);
         QFETCH(bool, refreshedCopy);
         Rig r;
         r.ready(rows({row("old")}), {"/old"});
-        r.reply("presets", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}},
-                                                  QJsonObject{{"name", "Legal"}, {"values", QJsonObject{{"file_template", "{x}"}}}}}},
-                            {"active", "Auto"}});
+        r.reply(
+            "presets",
+            {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}},
+                                    QJsonObject{{"name", "Legal"}, {"values", QJsonObject{{"file_template", "{x}"}}}}}},
+             {"active", "Auto"}});
         const Preset task(QJsonObject{{"name", picked}});
         r.status = [] { return replyLine({{"phase", "ready"}, {"items", rows({row("new")})}}); };
         r.model.requestPlanHandedOver({"/a", "/b"}, QVariant::fromValue(task));
@@ -815,22 +920,25 @@ private slots:
 
     // A date set by hand changes its row in place: same rows, same ids, no reset,
     // and the status line counts what the review badge counts.
-    void manualDateUpdatesTheRowInPlace() {
+    void manualDateUpdatesTheRowInPlace()
+    {
         Rig r;
         QJsonArray before;
-        for (int i = 0; i < 2000; ++i) before.append(row(QStringLiteral("f%1").arg(i), i % 100 == 0));
+        for (int i = 0; i < 2000; ++i)
+            before.append(row(QStringLiteral("f%1").arg(i), i % 100 == 0));
         r.ready(before);
-        PlanItemList *list = r.model.itemList();
+        PlanItemList* list = r.model.itemList();
         QAbstractItemModelTester tester(list, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(r.model.status(), QString("2000 files" + dot + "20 to review"));
         QList<QUuid> ids;
-        for (const PlanItem &i : r.model.items()) ids.append(i.id);
+        for (const PlanItem& i : r.model.items())
+            ids.append(i.id);
 
         QJsonArray after = before;
         QJsonObject dated = row("f1500", false, "2015-06-01");
         dated.insert("source", "date you set manually");
         after[1500] = dated;
-        QJsonObject reviewed = row("f1400", false);  // was flagged
+        QJsonObject reviewed = row("f1400", false); // was flagged
         after[1400] = reviewed;
         r.reply("set_manual_date", {{"items", after}});
 
@@ -844,21 +952,24 @@ private slots:
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(removed.count(), 0);
         QSet<int> changedRows;
-        for (const QList<QVariant> &args : changed) {
+        for (const QList<QVariant>& args : changed) {
             const QModelIndex from = args.at(0).toModelIndex(), to = args.at(1).toModelIndex();
-            for (int row = from.row(); row <= to.row(); ++row) changedRows.insert(row);
+            for (int row = from.row(); row <= to.row(); ++row)
+                changedRows.insert(row);
         }
         QCOMPARE(changedRows, (QSet<int>{1400, 1500}));
-        for (int i = 0; i < ids.size(); ++i) QCOMPARE(r.model.items().at(i).id, ids.at(i));
+        for (int i = 0; i < ids.size(); ++i)
+            QCOMPARE(r.model.items().at(i).id, ids.at(i));
         QCOMPARE(r.model.items().at(1500).dateText(), QStringLiteral("2015-06-01"));
-        QCOMPARE(r.model.reviewCount(), 18);  // 1400 and 1500 were flagged
+        QCOMPARE(r.model.reviewCount(), 18); // 1400 and 1500 were flagged
         QCOMPARE(r.model.status(), QString("2000 files" + dot + "18 to review"));
         QCOMPARE(r.lastParams("set_manual_date").value("key").toString(), QStringLiteral("k-f1500"));
     }
 
     // Replies that differ in rows are merged by key with inserts, moves and
     // removals; files seen before keep their ids.
-    void repliesMergeByKey_data() {
+    void repliesMergeByKey_data()
+    {
         QTest::addColumn<QStringList>("before");
         QTest::addColumn<QStringList>("after");
         QTest::newRow("same rows") << QStringList{"a", "b", "c"} << QStringList{"a", "b", "c"};
@@ -872,19 +983,22 @@ private slots:
         QTest::newRow("from nothing") << QStringList{} << QStringList{"a", "b"};
     }
 
-    void repliesMergeByKey() {
+    void repliesMergeByKey()
+    {
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
-        auto table = [](const QStringList &names) {
+        auto table = [](const QStringList& names) {
             QJsonArray out;
-            for (const QString &n : names) out.append(row(n));
+            for (const QString& n : names)
+                out.append(row(n));
             return out;
         };
         Rig r;
         r.ready(table(before));
         QAbstractItemModelTester tester(r.model.itemList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         QHash<QString, QUuid> ids;
-        for (const PlanItem &i : r.model.items()) ids.insert(i.original, i.id);
+        for (const PlanItem& i : r.model.items())
+            ids.insert(i.original, i.id);
         QSignalSpy resets(r.model.itemList(), &QAbstractItemModel::modelAboutToBeReset);
 
         r.reply("set_manual_date", {{"items", table(after)}});
@@ -893,15 +1007,17 @@ private slots:
         QCOMPARE(resets.count(), 0);
         QCOMPARE(originals(r.model), after);
         QCOMPARE(r.model.itemList()->rowCount(), after.size());
-        for (const PlanItem &i : r.model.items()) {
+        for (const PlanItem& i : r.model.items()) {
             QCOMPARE(i.key, "k-" + i.original);
-            if (ids.contains(i.original)) QCOMPARE(i.id, ids.value(i.original));
+            if (ids.contains(i.original))
+                QCOMPARE(i.id, ids.value(i.original));
         }
     }
 
     // Rows without a key are told apart by their path, and twins by their place.
-    void rowsWithoutKeysKeepTheirPlace() {
-        auto keyless = [](const QString &name, const QString &date) {
+    void rowsWithoutKeysKeepTheirPlace()
+    {
+        auto keyless = [](const QString& name, const QString& date) {
             QJsonObject o = row(name, false, date);
             o.remove("key");
             return o;
@@ -910,8 +1026,9 @@ private slots:
         r.ready(rows({keyless("a", "2020-01-01"), keyless("a", "2020-01-01"), keyless("b", "2020-01-01")}));
         QAbstractItemModelTester tester(r.model.itemList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         const QUuid second = r.model.items().at(1).id;
-        r.reply("set_manual_date", {{"items", rows({keyless("a", "2020-01-01"), keyless("a", "2021-01-01"),
-                                                    keyless("b", "2020-01-01")})}});
+        r.reply(
+            "set_manual_date",
+            {{"items", rows({keyless("a", "2020-01-01"), keyless("a", "2021-01-01"), keyless("b", "2020-01-01")})}});
         QSignalSpy changed(r.model.itemList(), &QAbstractItemModel::dataChanged);
         settle(r.model.setManualDate(r.model.items().at(1), "2021-01-01"));
         QCOMPARE(changed.count(), 1);
@@ -921,7 +1038,8 @@ private slots:
     }
 
     // Files handed over under a running copy are not taken into it, and the user is told.
-    void handOverDuringARunIsRefusedAloud() {
+    void handOverDuringARunIsRefusedAloud()
+    {
         Rig r;
         r.ready(rows({row("a"), row("b")}));
         bool finish = false;
@@ -934,17 +1052,19 @@ private slots:
         const int plans = r.sent("plan");
 
         r.model.add({"/late/one"});
-        QCOMPARE(r.model.notice(),
-                 QStringLiteral("1 item handed over during the run was not added. Add it again once the run has ended."));
+        QCOMPARE(
+            r.model.notice(),
+            QStringLiteral("1 item handed over during the run was not added. Add it again once the run has ended."));
         r.model.requestPlanHandedOver({"/late/a", "/late/b"}, QVariant());
         QTRY_COMPARE(r.model.notice(),
-                 QStringLiteral("2 items handed over during the run were not added. Add them again once the run has ended."));
+                     QStringLiteral(
+                         "2 items handed over during the run were not added. Add them again once the run has ended."));
         QCOMPARE(r.model.paths(), QStringList{"/in"});
         QCOMPARE(r.sent("plan"), plans);
 
         finish = true;
         QVERIFY(r.settled());
-        QVERIFY(!r.model.notice().isEmpty());  // still there to read after the run
+        QVERIFY(!r.model.notice().isEmpty()); // still there to read after the run
         r.status = [] { return replyLine({{"phase", "ready"}, {"items", rows({row("a"), row("one")})}}); };
         r.model.add({"/late/one"});
         QVERIFY(r.model.notice().isEmpty());
@@ -953,7 +1073,8 @@ private slots:
     }
 
     // A run that handled files counts as a use of its task.
-    void runCountsAsAUseOfTheTask_data() {
+    void runCountsAsAUseOfTheTask_data()
+    {
         QTest::addColumn<QString>("outcome");
         QTest::addColumn<bool>("counted");
         QTest::newRow("finished") << replyLine({{"phase", "finished"}, {"done", 2}, {"total", 2}}) << true;
@@ -962,7 +1083,8 @@ private slots:
         QTest::newRow("failed") << replyLine({{"phase", "error"}, {"errors", QJsonArray{"Disk full"}}}) << false;
     }
 
-    void runCountsAsAUseOfTheTask() {
+    void runCountsAsAUseOfTheTask()
+    {
         QFETCH(QString, outcome);
         QFETCH(bool, counted);
         Rig r;
@@ -970,10 +1092,11 @@ private slots:
                             {"active", "Auto"}});
         settle(r.model.refreshPresets());
         QVERIFY(r.model.chooseTaskNamed("Legal"));
-        r.reply("preset_apply", {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}},
-                                                        QJsonObject{{"name", "Legal"}, {"use_count", 1}}}},
-                                 {"recent_tasks", QJsonArray{QJsonObject{{"name", "Legal"}, {"applied", "2026-12-31T10:00:00"}}}},
-                                 {"active", "Legal"}});
+        r.reply(
+            "preset_apply",
+            {{"presets", QJsonArray{QJsonObject{{"name", "Auto"}}, QJsonObject{{"name", "Legal"}, {"use_count", 1}}}},
+             {"recent_tasks", QJsonArray{QJsonObject{{"name", "Legal"}, {"applied", "2026-12-31T10:00:00"}}}},
+             {"active", "Legal"}});
         r.ready(rows({row("a"), row("b")}));
         const QString end = outcome;
         r.status = [end] { return end; };
@@ -992,7 +1115,8 @@ private slots:
     }
 
     // The in-place sheet's undated line counts the undated files that keep their name.
-    void undatedFilesThatKeepTheirName() {
+    void undatedFilesThatKeepTheirName()
+    {
         Rig r;
         QJsonObject kept = row("kept.pdf", false, "");
         kept.insert("new_name", "kept.pdf");
@@ -1005,10 +1129,11 @@ private slots:
         QCOMPARE(r.model.undatedKeptCount(), 2);
     }
 
-    void itemListModel() {
+    void itemListModel()
+    {
         Rig r;
         r.ready(rows({row("a", true, ""), row("b")}));
-        PlanItemList *list = r.model.itemList();
+        PlanItemList* list = r.model.itemList();
         QCOMPARE(list->rowCount(), 2);
         const QHash<int, QByteArray> roles = list->roleNames();
         QCOMPARE(list->data(list->index(0), roles.key("original")).toString(), QStringLiteral("a"));

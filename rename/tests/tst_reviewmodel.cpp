@@ -16,19 +16,22 @@ namespace {
 class FakeSpelling : public TextSpelling {
 public:
     int loads = 0;
-    QCoro::Task<> ensureLoaded() override {
+    QCoro::Task<> ensureLoaded() override
+    {
         ++loads;
         co_return;
     }
-    QString spell(const QString &text) const override {
+    QString spell(const QString& text) const override
+    {
         QString t = text;
         return t.replace(QStringLiteral("colour"), QStringLiteral("color"));
     }
 };
 
-QList<PlanItem> flaggedNamed(const QStringList &keys) {
+QList<PlanItem> flaggedNamed(const QStringList& keys)
+{
     QList<PlanItem> out;
-    for (const QString &k : keys) {
+    for (const QString& k : keys) {
         PlanItem i;
         i.key = k;
         i.needsReview = true;
@@ -37,23 +40,25 @@ QList<PlanItem> flaggedNamed(const QStringList &keys) {
     return out;
 }
 
-QJsonObject copyRowDict(const QString &key, const QString &label, const QString &description,
-                        const QString &button = {}) {
+QJsonObject copyRowDict(const QString& key, const QString& label, const QString& description,
+                        const QString& button = {})
+{
     return {{"key", key}, {"label", label}, {"description", description}, {"button", button}};
 }
 
 const QJsonObject copyReply{
     {"groups",
-     QJsonArray{QJsonObject{{"key", "review_screen"},
-                            {"heading", "Check the colour"},
-                            {"rows", QJsonArray{copyRowDict("review_screen_subtitle", "Sub label", ""),
-                                                copyRowDict("review_screen_progress", "", "{position}/{count}"),
-                                                copyRowDict("review_ocr_enabled", "Read by OCR", "The colour was guessed."),
-                                                copyRowDict("review_blank_enabled", "", ""),
-                                                copyRowDict("shared", "first", "first text", "First")}}},
-                QJsonObject{{"key", "other"},
-                            {"heading", ""},
-                            {"rows", QJsonArray{copyRowDict("shared", "second", "second text", "Second")}}}}}};
+     QJsonArray{
+         QJsonObject{{"key", "review_screen"},
+                     {"heading", "Check the colour"},
+                     {"rows", QJsonArray{copyRowDict("review_screen_subtitle", "Sub label", ""),
+                                         copyRowDict("review_screen_progress", "", "{position}/{count}"),
+                                         copyRowDict("review_ocr_enabled", "Read by OCR", "The colour was guessed."),
+                                         copyRowDict("review_blank_enabled", "", ""),
+                                         copyRowDict("shared", "first", "first text", "First")}}},
+         QJsonObject{{"key", "other"},
+                     {"heading", ""},
+                     {"rows", QJsonArray{copyRowDict("shared", "second", "second text", "Second")}}}}}};
 
 // A review model over a rename model whose scan of "/in" ends ready with `items`.
 struct ReviewRig {
@@ -61,15 +66,17 @@ struct ReviewRig {
     RenameModel rename{s.engine, nullptr};
     ReviewModel review{s.engine, nullptr};
 
-    explicit ReviewRig(const QJsonArray &items) {
+    explicit ReviewRig(const QJsonArray& items)
+    {
         const QString ready = replyLine({{"phase", "ready"}, {"items", items}});
-        s.transport->fallback = [ready](const ScriptedTransport::Request &r) {
+        s.transport->fallback = [ready](const ScriptedTransport::Request& r) {
             return r.method == QLatin1String("status") ? ready : replyLine({});
         };
         rename.setPollInterval(1ms);
         review.setRename(&rename);
     }
-    bool scan() {
+    bool scan()
+    {
         rename.add({"/in"});
         return QTest::qWaitFor([&] { return rename.phaseName() == "ready"; }, 2000);
     }
@@ -83,7 +90,8 @@ class TestReviewModel : public QObject {
 private slots:
     // Where the cursor goes after a position: the first later undecided file,
     // else the next one; never past the end, never around.
-    void nextUndecided_data() {
+    void nextUndecided_data()
+    {
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("accepted");
         QTest::addColumn<int>("position");
@@ -101,7 +109,8 @@ private slots:
         QTest::newRow("no wrap to an earlier undecided") << abc << QStringList{"C"} << 1 << 2;
     }
 
-    void nextUndecided() {
+    void nextUndecided()
+    {
         QFETCH(QStringList, keys);
         QFETCH(QStringList, accepted);
         QFETCH(int, position);
@@ -114,7 +123,8 @@ private slots:
         QCOMPARE(review.nextUndecidedIndex(position, items), expected);
     }
 
-    void clampIndex_data() {
+    void clampIndex_data()
+    {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("expected");
@@ -124,7 +134,8 @@ private slots:
         QTest::newRow("no items") << 0 << 3 << 0;
     }
 
-    void clampIndex() {
+    void clampIndex()
+    {
         QFETCH(int, count);
         QFETCH(int, index);
         QFETCH(int, expected);
@@ -132,12 +143,14 @@ private slots:
         ReviewModel review(s.engine, nullptr);
         review.setIndex(index);
         QStringList keys;
-        for (int i = 0; i < count; ++i) keys.append(QString::number(i));
+        for (int i = 0; i < count; ++i)
+            keys.append(QString::number(i));
         review.clampIndex(flaggedNamed(keys));
         QCOMPARE(review.index(), expected);
     }
 
-    void textLookups() {
+    void textLookups()
+    {
         ScriptedEngine s;
         FakeSpelling spelling;
         ReviewModel review(s.engine, &spelling);
@@ -158,7 +171,8 @@ private slots:
         QCOMPARE(review.button("shared", "x"), QStringLiteral("First"));
         QCOMPARE(review.text("missing", "x"), QStringLiteral("x"));
 
-        QCOMPARE(*review.reasonDetail("ocr"), std::make_pair(QString("Read by OCR"), QString("The color was guessed.")));
+        QCOMPARE(*review.reasonDetail("ocr"),
+                 std::make_pair(QString("Read by OCR"), QString("The color was guessed.")));
         QCOMPARE(*review.reasonDetail("blank"), std::make_pair(QString(), QString()));
         QVERIFY(!review.reasonDetail("unknown"));
         QVERIFY(review.reasonDetailFor("unknown").isNull());
@@ -168,7 +182,8 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList{"task_copy"});
     }
 
-    void emptyHeadingStaysEmpty() {
+    void emptyHeadingStaysEmpty()
+    {
         ScriptedEngine s;
         ReviewModel review(s.engine, nullptr);
         s.transport->onResult("task_copy", {{"groups", QJsonArray{QJsonObject{{"key", "review_screen"}}}}});
@@ -176,7 +191,8 @@ private slots:
         QCOMPARE(review.title(), QString());
     }
 
-    void failedLoadAsksAgain() {
+    void failedLoadAsksAgain()
+    {
         ScriptedEngine s;
         ReviewModel review(s.engine, nullptr);
         s.transport->onError("task_copy", "not yet");
@@ -190,7 +206,8 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList({"task_copy", "task_copy"}));
     }
 
-    void replyWithoutGroupsKeepsTextsEmptyForGood() {
+    void replyWithoutGroupsKeepsTextsEmptyForGood()
+    {
         ScriptedEngine s;
         ReviewModel review(s.engine, nullptr);
         s.transport->onResult("task_copy", {{"groups", "not a list"}});
@@ -202,22 +219,23 @@ private slots:
 
     // The current file's reasons with a copy row, following the copy and the cursor;
     // the views' copy map keeps the first row of a key.
-    void currentReasonsFollowCopyAndCursor() {
+    void currentReasonsFollowCopyAndCursor()
+    {
         QJsonObject a = row("a", true), b = row("b", true);
         a.insert("review_reasons", QJsonArray{"ocr", "unknown"});
         b.insert("review_reasons", QJsonArray{"blank"});
         ReviewRig rig(rows({a, b}));
-        ReviewModel &review = rig.review;
+        ReviewModel& review = rig.review;
         QVERIFY(rig.scan());
-        QVERIFY(review.currentReasons().isEmpty());  // no copy yet
+        QVERIFY(review.currentReasons().isEmpty()); // no copy yet
 
         QSignalSpy changed(&review, &ReviewModel::currentReasonsChanged);
         rig.s.transport->onResult("task_copy", copyReply);
         settle(review.loadCopy());
         QVERIFY(changed.count() >= 1);
         QCOMPARE(review.currentReasons(),
-                 (QVariantList{QVariantMap{{"reason", "ocr"}, {"label", "Read by OCR"},
-                                           {"description", "The colour was guessed."}}}));
+                 (QVariantList{QVariantMap{
+                     {"reason", "ocr"}, {"label", "Read by OCR"}, {"description", "The colour was guessed."}}}));
         review.setIndex(1);
         QCOMPARE(review.currentReasons(),
                  (QVariantList{QVariantMap{{"reason", "blank"}, {"label", ""}, {"description", ""}}}));
@@ -227,22 +245,24 @@ private slots:
         QCOMPARE(texts.value("review_screen_subtitle").toMap().value("description").toString(), QString());
     }
 
-    void overlappingLoadsSendOne() {
+    void overlappingLoadsSendOne()
+    {
         ScriptedEngine s;
         ReviewModel review(s.engine, nullptr);
         s.transport->onResult("task_copy", copyReply);
         review.requestLoadCopy();
-        settle(review.loadCopy());  // returns at once
+        settle(review.loadCopy()); // returns at once
         QVERIFY(review.copyGroups().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !review.copyGroups().isEmpty(); }, 2000));
         QCOMPARE(s.transport->methods(), QStringList{"task_copy"});
     }
 
     // The review screen's actions over a rename model's flagged files.
-    void screenActions() {
+    void screenActions()
+    {
         ReviewRig rig(rows({row("a", true), row("x"), row("b", true), row("c", true)}));
-        RenameModel &rename = rig.rename;
-        ReviewModel &review = rig.review;
+        RenameModel& rename = rig.rename;
+        ReviewModel& review = rig.review;
         QVERIFY(rig.scan());
 
         QCOMPARE(review.flaggedCount(), 3);
@@ -250,17 +270,17 @@ private slots:
         QVERIFY(!review.canPrevious());
         QVERIFY(review.canNext());
 
-        review.accept();  // a
+        review.accept(); // a
         QCOMPARE(review.index(), 1);
         QVERIFY(review.isAccepted("k-a"));
-        review.skip();  // b stays undecided
+        review.skip(); // b stays undecided
         QCOMPARE(review.index(), 2);
-        review.accept();  // c, the last: stays on the last row
+        review.accept(); // c, the last: stays on the last row
         QCOMPARE(review.index(), 2);
         QVERIFY(!review.allAccepted());
         review.previous();
         QCOMPARE(review.index(), 1);
-        review.accept();  // b
+        review.accept(); // b
         QVERIFY(review.allAccepted());
         QCOMPARE(review.reviewedCount(), 3);
         QCOMPARE(review.progressText(), QStringLiteral("3 of 3  \u00B7  3 accepted"));
@@ -290,7 +310,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return rename.phaseName() == "ready"; }, 2000));
     }
 
-    void openTellsDocumentsFromPrograms_data() {
+    void openTellsDocumentsFromPrograms_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("executable");
@@ -301,11 +322,16 @@ private slots:
         QTest::newRow("shell script") << "setup.sh" << QByteArray("#!/bin/sh\necho hi\n") << false << false;
         QTest::newRow("desktop entry") << "invoice.desktop"
                                        << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << false << false;
-        QTest::newRow("elf program") << "report" << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << false << false;
+        QTest::newRow("elf program") << "report"
+                                     << QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01",
+                                                   7)
+                                     << false << false;
         QTest::newRow("windows program") << "invoice.exe" << QByteArray("MZ\x90\x00", 4) << false << false;
     }
 
-    void openTellsDocumentsFromPrograms() {
+    void openTellsDocumentsFromPrograms()
+    {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(bool, executable);
@@ -316,7 +342,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(content);
         f.close();
-        if (executable) f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        if (executable)
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         QCOMPARE(FileActions::opensAsDocument(path), document);
         QVERIFY(!FileActions::opensAsDocument(dir.path()));
         QVERIFY(!FileActions::opensAsDocument(dir.filePath("missing.pdf")));

@@ -11,17 +11,21 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject task(const QString &name, const QString &category = {}, bool favorite = false,
-                 const QJsonArray &chips = {}) {
+QJsonObject task(const QString& name, const QString& category = {}, bool favorite = false, const QJsonArray& chips = {})
+{
     return {{"name", name}, {"category", category}, {"favorite", favorite}, {"chips", chips}};
 }
 
 // Name rules only: enough to see the chooser order and cut the list.
-int nameScore(const Preset &p, const QString &q) {
+int nameScore(const Preset& p, const QString& q)
+{
     const QString name = p.name.toLower();
-    if (name == q) return 100;
-    if (name.startsWith(q)) return 90;
-    if (name.contains(q)) return 70;
+    if (name == q)
+        return 100;
+    if (name.startsWith(q))
+        return 90;
+    if (name.contains(q))
+        return 70;
     return 0;
 }
 
@@ -34,11 +38,14 @@ struct Rig {
     ReviewModel review{s.engine, nullptr};
     TaskChooser chooser;
 
-    Rig() {
+    Rig()
+    {
         model.setPollInterval(1ms);
-        s.transport->fallback = [this](const ScriptedTransport::Request &r) {
-            if (r.method == QLatin1String("presets")) return replyLine(library);
-            if (r.method == QLatin1String("status")) return replyLine(status);
+        s.transport->fallback = [this](const ScriptedTransport::Request& r) {
+            if (r.method == QLatin1String("presets"))
+                return replyLine(library);
+            if (r.method == QLatin1String("status"))
+                return replyLine(status);
             return replyLine({});
         };
         chooser.setModel(&model);
@@ -46,7 +53,8 @@ struct Rig {
         chooser.setScorer(nameScore);
     }
 
-    void load(const QJsonArray &tasks, const QJsonArray &recent = {}, const QJsonArray &suggestions = {}) {
+    void load(const QJsonArray& tasks, const QJsonArray& recent = {}, const QJsonArray& suggestions = {})
+    {
         library = {{"presets", tasks}, {"recent_tasks", recent}};
         settle(model.refreshPresets());
         if (!suggestions.isEmpty()) {
@@ -57,9 +65,10 @@ struct Rig {
     }
 };
 
-QStringList panels(const QVariantList &pills) {
+QStringList panels(const QVariantList& pills)
+{
     QStringList out;
-    for (const QVariant &p : pills) {
+    for (const QVariant& p : pills) {
         const QVariantMap m = p.toMap();
         const QVariant count = m.value("count");
         out.append(m.value("panel").toString() + (count.isValid() ? ":" + QString::number(count.toInt()) : QString()));
@@ -67,15 +76,19 @@ QStringList panels(const QVariantList &pills) {
     return out;
 }
 
-QStringList names(const QList<Preset> &tasks) {
+QStringList names(const QList<Preset>& tasks)
+{
     QStringList out;
-    for (const Preset &p : tasks) out.append(p.name);
+    for (const Preset& p : tasks)
+        out.append(p.name);
     return out;
 }
 
-QStringList rowNames(const QVariantList &rows) {
+QStringList rowNames(const QVariantList& rows)
+{
     QStringList out;
-    for (const QVariant &r : rows) out.append(r.toMap().value("task").value<Preset>().name);
+    for (const QVariant& r : rows)
+        out.append(r.toMap().value("task").value<Preset>().name);
     return out;
 }
 
@@ -85,7 +98,8 @@ class TestTaskChooser : public QObject {
     Q_OBJECT
 
 private slots:
-    void pills_data() {
+    void pills_data()
+    {
         QTest::addColumn<QJsonArray>("tasks");
         QTest::addColumn<QJsonArray>("recent");
         QTest::addColumn<QJsonArray>("suggestions");
@@ -107,7 +121,8 @@ private slots:
             << QStringList{"search", "suggested:2", "all:1"};
     }
 
-    void pills() {
+    void pills()
+    {
         QFETCH(QJsonArray, tasks);
         QFETCH(QJsonArray, recent);
         QFETCH(QJsonArray, suggestions);
@@ -117,16 +132,19 @@ private slots:
         QCOMPARE(panels(r.chooser.pillList()), expected);
     }
 
-    void recentKeepsTheEngineOrder() {
+    void recentKeepsTheEngineOrder()
+    {
         Rig r;
         r.load({task("A"), task("B")}, {QJsonObject{{"name", "B"}}, QJsonObject{{"name", "A"}}});
         QCOMPARE(names(r.chooser.recentTaskPresets()), QStringList({"B", "A"}));
     }
 
-    void allTasksAreSortedAndCut() {
+    void allTasksAreSortedAndCut()
+    {
         Rig r;
         QJsonArray tasks{task("alpha"), task("Zeta")};
-        for (int i = 0; i < 43; ++i) tasks.append(task(QStringLiteral("b%1").arg(i, 2, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 43; ++i)
+            tasks.append(task(QStringLiteral("b%1").arg(i, 2, 10, QLatin1Char('0'))));
         r.load(tasks);
         QCOMPARE(panels(r.chooser.pillList()).last(), QStringLiteral("all:45"));
         const QList<Preset> panel = r.chooser.allTasksPanel();
@@ -136,7 +154,8 @@ private slots:
         QCOMPARE(r.chooser.allList().size(), 40);
     }
 
-    void search_data() {
+    void search_data()
+    {
         QTest::addColumn<QString>("query");
         QTest::addColumn<bool>("searching");
         QTest::addColumn<QStringList>("matches");
@@ -145,18 +164,21 @@ private slots:
         QTest::newRow("empty") << "" << false << QStringList() << "";
         QTest::newRow("spaces only") << "   \t" << false << QStringList() << "";
         QTest::newRow("score order") << "legal" << true
-                                     << QStringList{"Legal", "Legal Letters", "Beta legal", "My legal files", "alpha legal"}
+                                     << QStringList{"Legal", "Legal Letters", "Beta legal", "My legal files",
+                                                    "alpha legal"}
                                      << "";
-        QTest::newRow("trimmed and lower-cased") << "  LEGAL \t" << true
-                                                 << QStringList{"Legal", "Legal Letters", "Beta legal", "My legal files", "alpha legal"}
-                                                 << "";
-        QTest::newRow("no match keeps the typed text") << "xyz " << true << QStringList()
-                                                       << QString("No task matches \u201Cxyz \u201D.");
-        QTest::newRow("a line break is not trimmed") << "legal\n" << true << QStringList()
-                                                     << QString("No task matches \u201Clegal\n\u201D.");
+        QTest::newRow("trimmed and lower-cased")
+            << "  LEGAL \t" << true
+            << QStringList{"Legal", "Legal Letters", "Beta legal", "My legal files", "alpha legal"} << "";
+        QTest::newRow("no match keeps the typed text")
+            << "xyz " << true << QStringList() << QString("No task matches \u201Cxyz \u201D.");
+        QTest::newRow("a line break is not trimmed")
+            << "legal\n"
+            << true << QStringList() << QString("No task matches \u201Clegal\n\u201D.");
     }
 
-    void search() {
+    void search()
+    {
         QFETCH(QString, query);
         QFETCH(bool, searching);
         QFETCH(QStringList, matches);
@@ -171,17 +193,20 @@ private slots:
         QCOMPARE(r.chooser.noMatchText(), noMatch);
     }
 
-    void searchShowsTwelve() {
+    void searchShowsTwelve()
+    {
         Rig r;
         QJsonArray tasks;
-        for (int i = 0; i < 20; ++i) tasks.append(task(QStringLiteral("Scan %1").arg(i)));
+        for (int i = 0; i < 20; ++i)
+            tasks.append(task(QStringLiteral("Scan %1").arg(i)));
         r.load(tasks);
         r.chooser.setTaskQuery("scan");
         QCOMPARE(r.chooser.allTasksMatches().size(), 20);
         QCOMPARE(r.chooser.searchRowList().size(), 12);
     }
 
-    void featurePills_data() {
+    void featurePills_data()
+    {
         QTest::addColumn<int>("chips");
         QTest::addColumn<int>("shown");
         QTest::addColumn<int>("more");
@@ -190,24 +215,29 @@ private slots:
         QTest::newRow("six") << 6 << 4 << 2;
     }
 
-    void featurePills() {
+    void featurePills()
+    {
         QFETCH(int, chips);
         QFETCH(int, shown);
         QFETCH(int, more);
         QStringList list;
-        for (int i = 0; i < chips; ++i) list.append(QString::number(i));
+        for (int i = 0; i < chips; ++i)
+            list.append(QString::number(i));
         TaskChooser chooser;
         const QVariantMap pills = chooser.featurePills(list);
         QCOMPARE(pills.value("shown").toStringList().size(), shown);
         QCOMPARE(pills.value("more").toInt(), more);
     }
 
-    void suggestionRows() {
+    void suggestionRows()
+    {
         Rig r;
         r.load({task("Invoices"), task("Photos"), task("Writer")}, {},
-               {QJsonObject{{"task", "Photos"}, {"signal", "extension"}, {"matched", 3}, {"total", 4}, {"what", "JPEG photos"}},
+               {QJsonObject{
+                    {"task", "Photos"}, {"signal", "extension"}, {"matched", 3}, {"total", 4}, {"what", "JPEG photos"}},
                 QJsonObject{{"task", "Gone"}},
-                QJsonObject{{"task", "Invoices"}, {"signal", "doc_class"}, {"matched", 2}, {"total", 4}, {"what", "invoices"}},
+                QJsonObject{
+                    {"task", "Invoices"}, {"signal", "doc_class"}, {"matched", 2}, {"total", 4}, {"what", "invoices"}},
                 QJsonObject{{"task", "Writer"}, {"blocked", "no_key"}}});
         const QVariantList rows = r.chooser.suggestionRowList();
         QCOMPARE(rowNames(rows), QStringList({"Photos", "Invoices", "Writer"}));
@@ -218,16 +248,21 @@ private slots:
         QVERIFY(!rows.at(2).toMap().value("selectable").toBool());
         QVERIFY(rows.at(2).toMap().value("blocked").toBool());
 
-        r.s.transport->onResult("task_copy", {{"groups", QJsonArray{QJsonObject{{"rows", QJsonArray{
-            QJsonObject{{"key", "suggest_blocked_no_key"}, {"description", "Add a key first."}},
-            QJsonObject{{"key", "suggest_reason_doctype"}, {"description", "{what}: {matched}/{total}"}}}}}}}});
+        r.s.transport->onResult(
+            "task_copy",
+            {{"groups", QJsonArray{QJsonObject{
+                            {"rows", QJsonArray{QJsonObject{{"key", "suggest_blocked_no_key"},
+                                                            {"description", "Add a key first."}},
+                                                QJsonObject{{"key", "suggest_reason_doctype"},
+                                                            {"description", "{what}: {matched}/{total}"}}}}}}}});
         settle(r.review.loadCopy());
         const QVariantList copied = r.chooser.suggestionRowList();
         QCOMPARE(copied.at(1).toMap().value("line").toString(), QStringLiteral("invoices: 2/4"));
         QCOMPARE(copied.at(2).toMap().value("line").toString(), QStringLiteral("Add a key first."));
     }
 
-    void activeRowFollowsTheChosenTask() {
+    void activeRowFollowsTheChosenTask()
+    {
         Rig r;
         r.load({task("A"), task("B")});
         r.model.chooseTaskNamed("B");
@@ -241,7 +276,8 @@ private slots:
         QVERIFY(!r.model.chosenRowData().value("active").toBool());
     }
 
-    void chosenRowDataWithoutATask() {
+    void chosenRowDataWithoutATask()
+    {
         Rig r;
         QVERIFY(!r.model.hasChosen());
         const QVariantMap none = r.model.chosenRowData();
@@ -250,7 +286,8 @@ private slots:
         QVERIFY(!none.value("active").toBool());
     }
 
-    void pillsToggle() {
+    void pillsToggle()
+    {
         TaskChooser chooser;
         chooser.setTaskQuery("keep");
         chooser.togglePanel("all");
@@ -262,7 +299,8 @@ private slots:
         QCOMPARE(chooser.taskQuery(), QStringLiteral("keep"));
     }
 
-    void chooseGoesThroughTheGateThenPlans() {
+    void chooseGoesThroughTheGateThenPlans()
+    {
         Rig r;
         r.load({task("A"), task("B")});
         r.model.add({"/in"});
@@ -270,7 +308,7 @@ private slots:
         std::function<void()> held;
         QString gatedTask;
         QStringList gatedPaths;
-        r.chooser.setGate([&](const QString &t, const QStringList &paths, std::function<void()> then) {
+        r.chooser.setGate([&](const QString& t, const QStringList& paths, std::function<void()> then) {
             gatedTask = t;
             gatedPaths = paths;
             held = std::move(then);
@@ -293,16 +331,18 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return r.model.phaseName() == "ready"; }, 2000));
     }
 
-    void selectingAVanishedTaskKeepsTheRefreshedChoice() {
+    void selectingAVanishedTaskKeepsTheRefreshedChoice()
+    {
         Rig r;
         r.load({task("A"), task("B")});
         r.library = {{"presets", QJsonArray{task("A"), task("C")}}, {"active", "C"}};
         settle(r.chooser.select("B"));
         QCOMPARE(r.model.chosen()->name, QStringLiteral("C"));
-        QCOMPARE(r.model.phaseName(), QStringLiteral("idle"));  // no paths: planning clears
+        QCOMPARE(r.model.phaseName(), QStringLiteral("idle")); // no paths: planning clears
     }
 
-    void choosingIsRefusedWhileRunning() {
+    void choosingIsRefusedWhileRunning()
+    {
         Rig r;
         r.load({task("A"), task("B")});
         r.model.add({"/in"});
@@ -311,7 +351,7 @@ private slots:
         r.status = {{"phase", "running"}, {"done", 0}, {"total", 1}};
         r.model.requestRun("copy");
         bool gated = false;
-        r.chooser.setGate([&](const QString &, const QStringList &, std::function<void()>) { gated = true; });
+        r.chooser.setGate([&](const QString&, const QStringList&, std::function<void()>) { gated = true; });
         r.chooser.setOpenPanel("all");
         r.chooser.choose("B");
         QVERIFY(!gated);

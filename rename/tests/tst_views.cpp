@@ -19,21 +19,25 @@ class TestViews : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void paneShowsTheProposal() {
+    void paneShowsTheProposal()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 1100});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {960, 1100});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
 
         // One row per item, in the model's order.
         QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
         QStringList newNames;
-        for (QQuickItem *r : findAll(root, "renameRow")) newNames.append(find(r, "newName")->property("text").toString());
-        QCOMPARE(newNames, (QStringList{"2024-03-01 scan 0012.pdf", "UNDATED IMG_2231.jpg", "2024-03-01 Lease agreement.docx"}));
-        const QList<QQuickItem *> rows = findAll(root, "renameRow");
+        for (QQuickItem* r : findAll(root, "renameRow"))
+            newNames.append(find(r, "newName")->property("text").toString());
+        QCOMPARE(newNames,
+                 (QStringList{"2024-03-01 scan 0012.pdf", "UNDATED IMG_2231.jpg", "2024-03-01 Lease agreement.docx"}));
+        const QList<QQuickItem*> rows = findAll(root, "renameRow");
         QCOMPARE(find(rows[1], "dateText")->property("text").toString(), QStringLiteral("UNDATED"));
         QVERIFY(find(rows[0], "concernMark")->isVisible());
         QVERIFY(!find(rows[2], "concernMark")->isVisible());
@@ -47,14 +51,14 @@ private slots:
         QVERIFY(!shown(root, "skipButton"));
         QVERIFY(shown(root, "loadedCard"));
         QVERIFY(!shown(root, "backLink"));
-        QCOMPARE(find(root, "statusLine")->property("text").toString(),
-                 QString("3 files  \u00B7  2 to review"));
+        QCOMPARE(find(root, "statusLine")->property("text").toString(), QString("3 files  \u00B7  2 to review"));
         save(*view, "pane-ready");
 
         // The chosen task's row offers no switch that could do nothing: the chooser changes the task.
-        std::function<int(QQuickItem *)> switches = [&](QQuickItem *from) {
+        std::function<int(QQuickItem*)> switches = [&](QQuickItem* from) {
             int n = from->isVisible() && QByteArray(from->metaObject()->className()).startsWith("BrandSwitch") ? 1 : 0;
-            for (QQuickItem *child : from->childItems()) n += switches(child);
+            for (QQuickItem* child : from->childItems())
+                n += switches(child);
             return n;
         };
         QVERIFY(find(root, "chosenTaskRow"));
@@ -74,19 +78,22 @@ private slots:
         QTRY_COMPARE(findAll(root, "renameRow").size(), 2);
     }
 
-    void chooserPanels() {
+    void chooserPanels()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)},
-                                             {"cameFromLabel", "Dashboard"}}, {960, 1100});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)},
+                          {"review", QVariant::fromValue(&scene.review)},
+                          {"cameFromLabel", "Dashboard"}},
+                         {960, 1100});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QVERIFY(shown(root, "backLink"));
 
         // Pills: Search, Auto, Recent, Favourites, AI, All tasks (no suggestions here).
-        for (const char *pill : {"pill_search", "pill_auto", "pill_recent", "pill_favorites", "pill_ai", "pill_all"})
+        for (const char* pill : {"pill_search", "pill_auto", "pill_recent", "pill_favorites", "pill_ai", "pill_all"})
             QVERIFY2(shown(root, pill), pill);
         QVERIFY(!shown(root, "pill_suggested"));
         QVERIFY(!shown(root, "chooserPanelCard"));
@@ -101,7 +108,7 @@ private slots:
         // The search scores with the kit's rule: "leg" finds Legal by its name.
         click(*view, find(root, "pill_search"));
         QTRY_VERIFY(shown(root, "taskSearchField"));
-        auto *chooser = qvariant_cast<QObject *>(root->property("chooser"));
+        auto* chooser = qvariant_cast<QObject*>(root->property("chooser"));
         QVERIFY(chooser);
         chooser->setProperty("taskQuery", "leg");
         QTRY_VERIFY(shown(root, "chooserRow_Legal"));
@@ -122,18 +129,22 @@ private slots:
         QTRY_COMPARE(scene.model.chosen()->name, QStringLiteral("Photos"));
     }
 
-    void paneWhileScanning() {
+    void paneWhileScanning()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
         // Planning again (say with another task) scans with the rows still listed.
-        scene.status = [] { return replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "2 of 3"}}); };
+        scene.status = [] {
+            return replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "2 of 3"}});
+        };
         scene.model.requestPlan();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "scanning"; }, 3000));
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 760});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {960, 760});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QTRY_VERIFY(shown(root, "stopButton"));
         QVERIFY(shown(root, "skipButton"));
         QVERIFY(shown(root, "statusShimmer"));
@@ -151,24 +162,27 @@ private slots:
     // The first proposal arriving leaves the drop zone's title in view; the run
     // buttons that replace Stop ignore a click for a moment; a stopped scan offers
     // to scan again; files handed over during a run are reported in the pane.
-    void paneAsAScanEnds() {
+    void paneAsAScanEnds()
+    {
         Scene scene;
         scene.status = [] { return replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}}); };
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)}}, {902, 560});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {902, 560});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
-        auto *list = find(root, "paneList");
+        QQuickItem* root = view->rootObject();
+        auto* list = find(root, "paneList");
         scene.load();
         QTRY_VERIFY(shown(root, "stopButton"));
         scene.status = [] { return replyLine({{"phase", "ready"}, {"items", proposal()}}); };
         QTRY_VERIFY(shown(root, "inPlaceButton"));
-        click(*view, find(root, "inPlaceButton"));  // meant for Stop
+        click(*view, find(root, "inPlaceButton")); // meant for Stop
         QTRY_COMPARE(findAll(root, "renameRow").size(), 3);
         QTest::qWait(50);
         QVERIFY(!root->property("showingInPlaceConfirm").toBool());
         QCOMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
-        QVERIFY(findAll(root, "renameRow").first()->mapToScene({0, 0}).y() < find(root, "actionBar")->mapToScene({0, 0}).y());
+        QVERIFY(findAll(root, "renameRow").first()->mapToScene({0, 0}).y() <
+                find(root, "actionBar")->mapToScene({0, 0}).y());
         QTRY_VERIFY(root->property("buttonsArmed").toBool());
         click(*view, find(root, "inPlaceButton"));
         QVERIFY(root->property("showingInPlaceConfirm").toBool());
@@ -200,27 +214,31 @@ private slots:
         save(*view, "pane-notice");
     }
 
-    void paneWhileRunning() {
+    void paneWhileRunning()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {960, 900});
         QVERIFY(view);
         // The sheets lie over the whole window, beside the pane.
-        QQuickItem *root = view->contentItem();
+        QQuickItem* root = view->contentItem();
 
         // Rename in Place asks first; the sheet's confirm starts the run.
         click(*view, find(root, "inPlaceButton"));
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Rename 3 files in place"));
         QVERIFY(shown(root, "undatedLine"));
-        scene.status = [] { return replyLine({{"phase", "running"}, {"stage", "Renaming"}, {"done", 1}, {"total", 3}}); };
+        scene.status = [] {
+            return replyLine({{"phase", "running"}, {"stage", "Renaming"}, {"done", 1}, {"total", 3}});
+        };
         click(*view, find(root, "sheetConfirm"));
         QTRY_VERIFY(!shown(root, "sheetCard"));
         QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("running"));
         const auto execute = std::find_if(scene.s.transport->requests.begin(), scene.s.transport->requests.end(),
-                                          [](const auto &r) { return r.method == QLatin1String("execute"); });
+                                          [](const auto& r) { return r.method == QLatin1String("execute"); });
         QVERIFY(execute != scene.s.transport->requests.end());
         QCOMPARE(execute->params.value("mode").toString(), QStringLiteral("in_place"));
 
@@ -244,21 +262,23 @@ private slots:
         QTRY_VERIFY(shown(root, "copyButton"));
         QVERIFY(!find(root, "copyButton")->isEnabled());
         QVERIFY(!find(root, "inPlaceButton")->isEnabled());
-        QVERIFY(!shown(root, "planAgainButton"));  // the renamed files are not planned again
+        QVERIFY(!shown(root, "planAgainButton")); // the renamed files are not planned again
         QCOMPARE(findAll(root, "renameRow").size(), 3);
         save(*view, "pane-finished");
     }
 
-    void copySheetFromThePane() {
+    void copySheetFromThePane()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
         scene.model.setOutputName(QStringLiteral("  Inbox renamed \n"));
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)}}, {960, 900});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {960, 900});
         QVERIFY(view);
         // The sheets lie over the whole window, beside the pane.
-        QQuickItem *root = view->contentItem();
+        QQuickItem* root = view->contentItem();
         view->rootObject()->setProperty("copyDestination", "/home/me/Out");
         QTRY_VERIFY(shown(root, "sheetCard"));
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), QStringLiteral("Copy 3 renamed files"));
@@ -295,24 +315,27 @@ private slots:
 
     // 2,000 rows: the proposal shows above the fold, a date set by hand on row 1,500
     // leaves the list where it was, and the popover of the last row stays in the window.
-    void longProposalKeepsItsPlace() {
+    void longProposalKeepsItsPlace()
+    {
         Scene scene;
         QJsonArray many;
-        for (int i = 0; i < 2000; ++i) many.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
+        for (int i = 0; i < 2000; ++i)
+            many.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
         scene.status = [many] { return replyLine({{"phase", "ready"}, {"items", many}}); };
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)},
-                                             {"review", QVariant::fromValue(&scene.review)}}, {902, 760});
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {902, 760});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
-        auto *list = qobject_cast<QQuickItem *>(find(root, "paneList"));
+        QQuickItem* root = view->rootObject();
+        auto* list = qobject_cast<QQuickItem*>(find(root, "paneList"));
         QTRY_VERIFY(findAll(root, "renameRow").size() > 0);
         // The drop zone's title is in view and several rows fit at the window's default height.
         QTRY_COMPARE(list->property("contentY").toDouble() - list->property("originY").toDouble(), 0.0);
         QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         int above = 0;
-        for (QQuickItem *r : findAll(root, "renameRow"))
+        for (QQuickItem* r : findAll(root, "renameRow"))
             above += r->mapToScene({0, r->height()}).y() <= find(root, "actionBar")->mapToScene({0, 0}).y() ? 1 : 0;
         QVERIFY2(above >= 4, qPrintable(QString::number(above)));
         save(*view, "pane-long-top");
@@ -321,9 +344,10 @@ private slots:
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 1500), Q_ARG(int, 1 /* ListView.Center */));
         QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         const double y = list->property("contentY").toDouble();
-        QQuickItem *target = nullptr;
-        for (QQuickItem *r : findAll(root, "renameRow"))
-            if (r->property("item").value<PlanItem>().original == "scan 1500.pdf") target = r;
+        QQuickItem* target = nullptr;
+        for (QQuickItem* r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 1500.pdf")
+                target = r;
         QVERIFY(target);
         QJsonArray after = many;
         QJsonObject set = row("scan 1500.pdf", false, "2015-06-01");
@@ -331,15 +355,16 @@ private slots:
         after[1500] = set;
         scene.s.transport->onResult("set_manual_date", {{"items", after}});
         click(*view, find(target, "dateButton"));
-        auto *popover = target->findChild<QObject *>("datePopover");
+        auto* popover = target->findChild<QObject*>("datePopover");
         QTRY_VERIFY(popover->property("opened").toBool());
-        auto *typed = popover->findChild<QQuickItem *>("typedDate");
+        auto* typed = popover->findChild<QQuickItem*>("typedDate");
         click(*view, typed);
-        for (const char c : QByteArray("2015-06-01")) QTest::keyClick(view.get(), c);
-        QCOMPARE(popover->findChild<QQuickItem *>("shownMonth")->property("text").toString(),
+        for (const char c : QByteArray("2015-06-01"))
+            QTest::keyClick(view.get(), c);
+        QCOMPARE(popover->findChild<QQuickItem*>("shownMonth")->property("text").toString(),
                  QLocale().standaloneMonthName(6) + " 2015");
         save(*view, "pane-row-1500-typed");
-        click(*view, popover->findChild<QQuickItem *>("setDate"));
+        click(*view, popover->findChild<QQuickItem*>("setDate"));
         QTRY_COMPARE(scene.model.items().at(1500).dateText(), QStringLiteral("2015-06-01"));
         QCOMPARE(scene.s.transport->requests.last().params.value("iso").toString(), QStringLiteral("2015-06-01"));
         QTest::qWait(50);
@@ -350,43 +375,48 @@ private slots:
         // The last row: the popover opens above its button, inside the window.
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QVERIFY(QQuickTest::qWaitForPolish(view.get()));
-        QQuickItem *last = nullptr;
-        for (QQuickItem *r : findAll(root, "renameRow"))
-            if (r->property("item").value<PlanItem>().original == "scan 1999.pdf") last = r;
+        QQuickItem* last = nullptr;
+        for (QQuickItem* r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 1999.pdf")
+                last = r;
         QVERIFY(last);
         click(*view, find(last, "dateButton"));
-        popover = last->findChild<QObject *>("datePopover");
+        popover = last->findChild<QObject*>("datePopover");
         QTRY_VERIFY(popover->property("opened").toBool());
         QVERIFY(QQuickTest::qWaitForPolish(view.get()));
-        auto *card = popover->property("background").value<QQuickItem *>();
+        auto* card = popover->property("background").value<QQuickItem*>();
         const QRectF box(card->mapToScene({0, 0}), card->size());
-        QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(box), qPrintable(QString("%1,%2 %3x%4")
-                 .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
-        auto *setButton = popover->findChild<QQuickItem *>("setDate");
+        QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(box),
+                 qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        auto* setButton = popover->findChild<QQuickItem*>("setDate");
         QVERIFY(setButton->mapToScene({0, setButton->height()}).y() <= view->height());
-        QVERIFY(box.bottom() <= find(last, "dateButton")->mapToScene({0, 0}).y());  // flipped above
+        QVERIFY(box.bottom() <= find(last, "dateButton")->mapToScene({0, 0}).y()); // flipped above
         save(*view, "pane-last-row-popover");
 
         // A year at a time.
-        const QString shown = popover->findChild<QQuickItem *>("shownMonth")->property("text").toString();
-        click(*view, popover->findChild<QQuickItem *>("previousYear"));
-        QCOMPARE(popover->findChild<QQuickItem *>("shownMonth")->property("text").toString(),
+        const QString shown = popover->findChild<QQuickItem*>("shownMonth")->property("text").toString();
+        click(*view, popover->findChild<QQuickItem*>("previousYear"));
+        QCOMPARE(popover->findChild<QQuickItem*>("shownMonth")->property("text").toString(),
                  QString(shown).replace(QString::number(QDate::currentDate().year()),
                                         QString::number(QDate::currentDate().year() - 1)));
         QMetaObject::invokeMethod(popover, "close");
     }
 
     // The token and chip texts are asked for whenever the pane appears, until they load.
-    void paneRetriesTheCatalogues() {
+    void paneRetriesTheCatalogues()
+    {
         Scene scene;
         TokenCatalog tokens(scene.s.engine);
         ChipCatalog chips(scene.s.engine);
-        const QVariantList catalogs{QVariant::fromValue<QObject *>(&tokens), QVariant::fromValue<QObject *>(&chips)};
+        const QVariantList catalogs{QVariant::fromValue<QObject*>(&tokens), QVariant::fromValue<QObject*>(&chips)};
         scene.s.transport->onError("token_palette", "The engine is starting.");
         scene.s.transport->onError("chip_help", "The engine is starting.");
         // The first answers fail, as at a launch; later ones give the texts.
-        scene.s.transport->onResult("token_palette", {{"groups", QJsonArray{QJsonObject{
-            {"tokens", QJsonArray{QJsonObject{{"name", "date"}, {"label", "Date"}, {"description", "The date."}}}}}}}});
+        scene.s.transport->onResult(
+            "token_palette",
+            {{"groups", QJsonArray{QJsonObject{
+                            {"tokens", QJsonArray{QJsonObject{
+                                           {"name", "date"}, {"label", "Date"}, {"description", "The date."}}}}}}}});
         scene.s.transport->onResult("chip_help", {{"help", QJsonObject{{"Reads EXIF", "Reads the camera's date."}}}});
         auto appear = [&] {
             auto view = show("RenameFiles.qml", {{"model", QVariant::fromValue(&scene.model)}, {"catalogs", catalogs}},
@@ -405,18 +435,19 @@ private slots:
         QVERIFY(!tokens.help().isEmpty());
         QVERIFY(!chips.help().isEmpty());
 
-        appear();  // loaded: not asked again
+        appear(); // loaded: not asked again
         QCOMPARE(scene.s.transport->methods().count("token_palette"), 2);
         QCOMPARE(scene.s.transport->methods().count("chip_help"), 2);
     }
 
-    void proposalRow() {
+    void proposalRow()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
         auto view = show("RenameRow.qml", {{"item", scene.model.itemList()->get(0)}}, {720, 60});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QCOMPARE(find(root, "dateText")->property("text").toString(), QStringLiteral("2024-03-01"));
         // The remove button keeps its place and shows only under the pointer.
         QTest::mouseMove(view.get(), QPoint(360, 30));
@@ -430,7 +461,7 @@ private slots:
 
         // The popover opens on today; Set sends the day; Clear only for a date set by hand.
         click(*view, find(root, "dateButton"));
-        auto *popover = root->findChild<QObject *>("datePopover");
+        auto* popover = root->findChild<QObject*>("datePopover");
         QVERIFY(popover);
         QTRY_VERIFY(popover->property("opened").toBool());
         QCOMPARE(popover->property("canClear").toBool(), false);
@@ -446,30 +477,35 @@ private slots:
         save(*view, "row-undated");
 
         // A date set by hand can be cleared; Set sends today as the machine reads it.
-        root->setProperty("item", QVariantMap{{"original", "memo.txt"}, {"newName", "2023-05-06 memo.txt"},
-                                              {"dated", true}, {"date", "2023-05-06"},
-                                              {"source", "date you set manually"}, {"concerns", QVariantList{}}});
+        root->setProperty("item", QVariantMap{{"original", "memo.txt"},
+                                              {"newName", "2023-05-06 memo.txt"},
+                                              {"dated", true},
+                                              {"date", "2023-05-06"},
+                                              {"source", "date you set manually"},
+                                              {"concerns", QVariantList{}}});
         QCOMPARE(popover->property("canClear").toBool(), true);
         QSignalSpy set(popover, SIGNAL(dateSet(QString)));
         view->resize(720, 420);
         click(*view, find(root, "dateButton"));
         QTRY_VERIFY(popover->property("opened").toBool());
-        auto *setButton = popover->findChild<QQuickItem *>("setDate");
-        QVERIFY(popover->findChild<QQuickItem *>("clearDate")->isVisible());
+        auto* setButton = popover->findChild<QQuickItem*>("setDate");
+        QVERIFY(popover->findChild<QQuickItem*>("clearDate")->isVisible());
         click(*view, setButton);
         QTRY_COMPARE(set.size(), 1);
         QCOMPARE(set.first().first().toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         QTRY_VERIFY(!popover->property("opened").toBool());
     }
 
-    void reviewNavigation() {
+    void reviewNavigation()
+    {
         Scene scene;
         scene.load();
         QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("Review.qml", {{"rename", QVariant::fromValue(&scene.model)},
-                                        {"model", QVariant::fromValue(&scene.review)}}, {900, 720});
+        auto view = show("Review.qml",
+                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
+                         {900, 720});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QCOMPARE(find(root, "progressLine")->property("text").toString(), QString("1 of 2  \u00B7  0 accepted"));
         QCOMPARE(find(root, "currentOriginal")->property("text").toString(), QStringLiteral("scan 0012.pdf"));
         QVERIFY(!find(root, "previousButton")->isEnabled());
@@ -502,7 +538,7 @@ private slots:
 
         // While the date popover is open the keys change nothing and Accept is off.
         QTest::keyClick(view.get(), Qt::Key_D);
-        auto *popover = root->findChild<QObject *>("reviewDatePopover");
+        auto* popover = root->findChild<QObject*>("reviewDatePopover");
         QTRY_VERIFY(popover->property("opened").toBool());
         QVERIFY(!find(root, "acceptButton")->isEnabled());
         QTest::keyClick(view.get(), Qt::Key_Right);
@@ -516,7 +552,8 @@ private slots:
         QTest::keyClick(view.get(), Qt::Key_Right);
         QTRY_COMPARE(scene.review.index(), 1);
         QTest::keyClick(view.get(), Qt::Key_Return);
-        QTRY_VERIFY(find(root, "hintLine")->property("text").toString().startsWith("Every flagged file has a decision."));
+        QTRY_VERIFY(
+            find(root, "hintLine")->property("text").toString().startsWith("Every flagged file has a decision."));
         save(*view, "review-all-done");
 
         // Removing both flagged files leaves the empty state; Escape still closes.
@@ -528,7 +565,8 @@ private slots:
         save(*view, "review-empty");
     }
 
-    void inPlaceSheetTexts_data() {
+    void inPlaceSheetTexts_data()
+    {
         QTest::addColumn<int>("files");
         QTest::addColumn<int>("undated");
         QTest::addColumn<int>("undatedKept");
@@ -536,21 +574,26 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("undatedLine");
         QTest::addColumn<QString>("reviewLine");
-        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << 0 << "Rename 1 file in place" << "" << "";
-        QTest::newRow("none is plural") << 0 << 0 << 0 << 0 << "Rename 0 files in place" << "" << "";
-        QTest::newRow("one undated keeps its name, one to review")
-            << 4 << 1 << 1 << 1 << "Rename 4 files in place" << "1 file without a date keeps its current name."
-            << "1 more want a look first.";
-        QTest::newRow("undated files marked by the task")
-            << 5 << 2 << 0 << 0 << "Rename 5 files in place" << "2 files without a date get the names shown in the list."
-            << "";
+        QTest::newRow("one file, nothing to say") << 1 << 0 << 0 << 0 << "Rename 1 file in place"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("none is plural") << 0 << 0 << 0 << 0 << "Rename 0 files in place"
+                                        << ""
+                                        << "";
+        QTest::newRow("one undated keeps its name, one to review") << 4 << 1 << 1 << 1 << "Rename 4 files in place"
+                                                                   << "1 file without a date keeps its current name."
+                                                                   << "1 more want a look first.";
+        QTest::newRow("undated files marked by the task") << 5 << 2 << 0 << 0 << "Rename 5 files in place"
+                                                          << "2 files without a date get the names shown in the list."
+                                                          << "";
         QTest::newRow("some kept, one marked")
             << 6 << 3 << 2 << 0 << "Rename 6 files in place"
             << "2 files without a date keep their current name. 1 file without a date gets the name shown in the list."
             << "";
     }
 
-    void inPlaceSheetTexts() {
+    void inPlaceSheetTexts()
+    {
         QFETCH(int, files);
         QFETCH(int, undated);
         QFETCH(int, undatedKept);
@@ -558,18 +601,24 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, undatedLine);
         QFETCH(QString, reviewLine);
-        auto view = show("RenameInPlaceConfirm.qml", {{"fileCount", files}, {"undatedCount", undated},
-                                                      {"undatedKeptCount", undatedKept}, {"reviewCount", review}},
+        auto view = show("RenameInPlaceConfirm.qml",
+                         {{"fileCount", files},
+                          {"undatedCount", undated},
+                          {"undatedKeptCount", undatedKept},
+                          {"reviewCount", review}},
                          {700, 520});
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QCOMPARE(find(root, "sheetTitle")->property("text").toString(), title);
         QCOMPARE(find(root, "undatedLine")->isVisible(), !undatedLine.isEmpty());
-        if (!undatedLine.isEmpty()) QCOMPARE(find(root, "undatedLine")->property("text").toString(), undatedLine);
+        if (!undatedLine.isEmpty())
+            QCOMPARE(find(root, "undatedLine")->property("text").toString(), undatedLine);
         QVERIFY(!find(root, "undatedLine")->property("text").toString().contains("UNDATED"));
         QCOMPARE(find(root, "reviewLine")->isVisible(), !reviewLine.isEmpty());
-        if (!reviewLine.isEmpty()) QCOMPARE(find(root, "reviewLine")->property("text").toString(), reviewLine);
-        if (undated > 0) save(*view, "sheet-in-place");
+        if (!reviewLine.isEmpty())
+            QCOMPARE(find(root, "reviewLine")->property("text").toString(), reviewLine);
+        if (undated > 0)
+            save(*view, "sheet-in-place");
     }
 };
 

@@ -15,17 +15,17 @@ public:
     static bool available() { return !program().isEmpty(); }
     static QString program() { return qEnvironmentVariable("DATEWRIGHT_ENGINE"); }
 
-    explicit EngineSession(const QString &settingsDir) : m_settingsDir(settingsDir) {}
-    EngineSession() : m_settingsDir(m_own.path()) {}
+    explicit EngineSession(const QString& settingsDir) : settingsDir_(settingsDir) {}
+    EngineSession() : settingsDir_(own_.path()) {}
 
-    const QString &settingsDir() const { return m_settingsDir; }
-    Engine &engine() { return m_engine; }
+    const QString& settingsDir() const { return settingsDir_; }
+    Engine& engine() { return engine_; }
 
 private:
-    QTemporaryDir m_own;
-    QString m_settingsDir;
-    Engine m_engine{[this] {
+    QTemporaryDir own_;
+    QString settingsDir_;
+    Engine engine_{[this] {
         return std::make_unique<SubprocessTransport>(program(), QStringList{},
-                                                     SubprocessTransport::childEnvironment(m_settingsDir));
+                                                     SubprocessTransport::childEnvironment(settingsDir_));
     }};
 };

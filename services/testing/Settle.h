@@ -11,21 +11,19 @@
 
 // Runs a task to its end in a nested event loop and keeps its value or its
 // failure text (QCoro::waitFor would lose the exception and hang).
-template <typename T>
-struct Outcome {
+template <typename T> struct Outcome {
     std::optional<T> value;
     QString error;
     bool failed = false;
 };
 
-template <>
-struct Outcome<void> {
+template <> struct Outcome<void> {
     QString error;
     bool failed = false;
 };
 
-template <typename T>
-Outcome<T> settle(QCoro::Task<T> task, int timeoutMs = 15000) {
+template <typename T> Outcome<T> settle(QCoro::Task<T> task, int timeoutMs = 15000)
+{
     Outcome<T> out;
     bool done = false;
     QEventLoop loop;
@@ -36,10 +34,10 @@ Outcome<T> settle(QCoro::Task<T> task, int timeoutMs = 15000) {
             } else {
                 out.value = co_await task;
             }
-        } catch (const EngineError &e) {
+        } catch (const EngineError& e) {
             out.failed = true;
             out.error = e.text();
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             out.failed = true;
             out.error = QString::fromUtf8(e.what());
         }
@@ -49,7 +47,8 @@ Outcome<T> settle(QCoro::Task<T> task, int timeoutMs = 15000) {
     auto running = runner();
     if (!done) {
         QTimer::singleShot(timeoutMs, &loop, [&] {
-            if (!done) qFatal("settle: the task did not finish within %d ms", timeoutMs);
+            if (!done)
+                qFatal("settle: the task did not finish within %d ms", timeoutMs);
         });
         loop.exec();
     }

@@ -13,25 +13,30 @@
 #include <string>
 #include <thread>
 
-static std::string idOf(const std::string &line) {
+static std::string idOf(const std::string& line)
+{
     const auto at = line.find("\"id\":");
-    if (at == std::string::npos) return "0";
+    if (at == std::string::npos)
+        return "0";
     auto end = line.find_first_of(",}", at);
     return line.substr(at + 5, end - at - 5);
 }
 
-static void put(const std::string &s) {
+static void put(const std::string& s)
+{
     std::fwrite(s.data(), 1, s.size(), stdout);
     std::fflush(stdout);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     const std::string mode = argc > 1 ? argv[1] : "echo";
     std::string line;
     int answered = 0;
     while (std::getline(std::cin, line)) {
         const std::string reply = "{\"ok\":true,\"result\":{\"id\":" + idOf(line) + "}}\n";
-        if (mode == "silentexit") return 0;
+        if (mode == "silentexit")
+            return 0;
         if (mode == "two" && answered == 0) {
             put(reply + "{\"ok\":true,\"result\":{\"second\":true}}\n");
             std::getline(std::cin, line); // the second request finds its reply waiting
@@ -43,14 +48,15 @@ int main(int argc, char **argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             put(reply.substr(2 * third));
         } else if (mode == "env") {
-            const char *dir = std::getenv("DATEWRIGHT_SETTINGS_DIR");
-            put(std::string("{\"ok\":true,\"result\":{\"set\":") + (dir ? "true" : "false") +
-                ",\"dir\":\"" + (dir ? dir : "") + "\"}}\n");
+            const char* dir = std::getenv("DATEWRIGHT_SETTINGS_DIR");
+            put(std::string("{\"ok\":true,\"result\":{\"set\":") + (dir ? "true" : "false") + ",\"dir\":\"" +
+                (dir ? dir : "") + "\"}}\n");
         } else {
             put(reply);
         }
         ++answered;
-        if (mode == "exit3" && answered == 3) return 0;
+        if (mode == "exit3" && answered == 3)
+            return 0;
     }
     return 0;
 }

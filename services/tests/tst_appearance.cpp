@@ -18,9 +18,11 @@ namespace {
 class FakePortal : public QDBusVirtualObject {
 public:
     uint scheme = 1;
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override {
-        if (message.member() != QStringLiteral("Read")) return false;
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QStringLiteral("Read"))
+            return false;
         const QVariant inner = QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
         connection.send(message.createReply(QVariant::fromValue(QDBusVariant(inner))));
         return true;
@@ -32,12 +34,11 @@ public:
 class TestAppearance : public QObject {
     Q_OBJECT
 
-    static bool paletteIsDark() {
-        return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
-    }
+    static bool paletteIsDark() { return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5; }
 
 private slots:
-    void applyChoosesThePalette_data() {
+    void applyChoosesThePalette_data()
+    {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("desktopScheme"); // portal: 0 none, 1 dark, 2 light
         QTest::addColumn<bool>("dark");
@@ -48,7 +49,8 @@ private slots:
         QTest::newRow("Dark follows the desktop") << "Dark" << 2 << false;
         QTest::newRow("unknown follows the desktop") << "sepia" << 1 << true;
     }
-    void applyChoosesThePalette() {
+    void applyChoosesThePalette()
+    {
         QFETCH(QString, name);
         QFETCH(int, desktopScheme);
         QFETCH(bool, dark);
@@ -61,7 +63,8 @@ private slots:
         QVERIFY(changed.count() >= 1);
     }
 
-    void withoutADesktopPreferenceThePlatformPaletteDecides() {
+    void withoutADesktopPreferenceThePlatformPaletteDecides()
+    {
         QGuiApplication::setPalette(Appearance::darkPalette());
         Appearance fromDark(false);
         fromDark.apply(QStringLiteral("system"));
@@ -75,8 +78,10 @@ private slots:
         QVERIFY(fromLight.dark());
     }
 
-    void systemFollowsTheDesktopPortal() {
-        if (!QDBusConnection::sessionBus().isConnected()) QSKIP("no session bus");
+    void systemFollowsTheDesktopPortal()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus");
         // The portal on a connection of its own, as a separate process would be.
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
         QVERIFY(bus.isConnected());
@@ -113,13 +118,15 @@ class TestLoginItem : public QObject {
     QTemporaryDir config;
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         QVERIFY(LoginItem::entryPath().startsWith(config.path()));
     }
 
-    void switchingOnWritesAnAutostartEntry() {
+    void switchingOnWritesAnAutostartEntry()
+    {
         LoginItem item(QCoreApplication::applicationFilePath());
         QVERIFY(!item.enabled());
         item.setEnabled(true);
@@ -141,7 +148,8 @@ private slots:
         QVERIFY(!QFile::exists(LoginItem::entryPath()));
     }
 
-    void anEntryForAnotherProgramDoesNotCount() {
+    void anEntryForAnotherProgramDoesNotCount()
+    {
         LoginItem other(QStringLiteral("/usr/bin/true"));
         other.setEnabled(true);
         LoginItem item(QCoreApplication::applicationFilePath());
@@ -149,7 +157,8 @@ private slots:
         other.setEnabled(false);
     }
 
-    void failureStaysUntilTheNextChange() {
+    void failureStaysUntilTheNextChange()
+    {
         // The autostart folder is a file: the entry cannot be written.
         QVERIFY(QDir(config.filePath(QStringLiteral("autostart"))).removeRecursively());
         QFile blocker(config.filePath(QStringLiteral("autostart")));
@@ -169,7 +178,8 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     QApplication app(argc, argv);
     int status = 0;
     TestAppearance appearance;

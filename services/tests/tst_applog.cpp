@@ -5,14 +5,16 @@
 class TestAppLog : public QObject {
     Q_OBJECT
 private slots:
-    void lineFormat() {
+    void lineFormat()
+    {
         const QDateTime when(QDate(2025, 3, 3), QTime(14, 5, 9));
         QCOMPARE(AppLog::formatLine(when, QStringLiteral("keychain read ai_key: absent")),
                  QStringLiteral("2025-03-03 14:05:09  keychain read ai_key: absent\n"));
         QCOMPARE(AppLog::formatLine(when, QString()), QStringLiteral("2025-03-03 14:05:09  \n"));
     }
 
-    void sizeCut() {
+    void sizeCut()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath("nested/Datewright/app.log");
         const QByteArray line(100, 'x');
@@ -33,7 +35,8 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("fresh\n"));
     }
 
-    void writeReachesTheDataFolder() {
+    void writeReachesTheDataFolder()
+    {
         QTemporaryDir data;
         qputenv("XDG_DATA_HOME", data.path().toUtf8());
         QCOMPARE(AppLog::filePath(), data.filePath("Datewright/app.log"));

@@ -11,23 +11,28 @@
 
 namespace {
 
-QString record(const QJsonObject &o) {
+QString record(const QJsonObject& o)
+{
     return QString::fromLatin1(QJsonDocument(o).toJson(QJsonDocument::Compact).toBase64());
 }
 
 // A bookmark in the older format: the path only.
-QString olderRecord(const QString &path) {
+QString olderRecord(const QString& path)
+{
     return record({{QStringLiteral("v"), 1}, {QStringLiteral("path"), path}});
 }
 
-QString mkdir(const QDir &base, const QString &name) {
+QString mkdir(const QDir& base, const QString& name)
+{
     base.mkpath(name);
     return QDir::cleanPath(base.absoluteFilePath(name));
 }
 
-QString bookmarkFor(const QString &path) {
+QString bookmarkFor(const QString& path)
+{
     const Bookmarks::Made made = Bookmarks::make(path);
-    if (made.bookmark.isEmpty()) qFatal("no bookmark for %s: %s", qPrintable(path), qPrintable(made.error));
+    if (made.bookmark.isEmpty())
+        qFatal("no bookmark for %s: %s", qPrintable(path), qPrintable(made.error));
     return made.bookmark;
 }
 
@@ -38,7 +43,8 @@ class TestBookmarks : public QObject {
 private slots:
     void init() { Bookmarks::stopAll(); }
 
-    void textThatIsNotABookmarkResolvesToNothing_data() {
+    void textThatIsNotABookmarkResolvesToNothing_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::newRow("empty") << QString();
         QTest::newRow("not Base64") << QStringLiteral("not base64!");
@@ -48,14 +54,16 @@ private slots:
         QTest::newRow("relative path") << record({{"v", 1}, {"path", "tmp"}});
         QTest::newRow("no identity") << record({{"v", 2}, {"path", "/tmp"}});
     }
-    void textThatIsNotABookmarkResolvesToNothing() {
+    void textThatIsNotABookmarkResolvesToNothing()
+    {
         QFETCH(QString, text);
         QCOMPARE(Bookmarks::detail(text).has_value(), false);
         QCOMPARE(Bookmarks::start(text), std::nullopt);
         QVERIFY(Bookmarks::openPaths().isEmpty());
     }
 
-    void folderInPlaceIsFreshAndScoped() {
+    void folderInPlaceIsFreshAndScoped()
+    {
         QTemporaryDir tmp;
         const QString folder = mkdir(QDir(tmp.path()), QStringLiteral("Scans"));
         const auto d = Bookmarks::detail(bookmarkFor(folder));
@@ -66,7 +74,8 @@ private slots:
         QCOMPARE(Bookmarks::stateName(d->state), QStringLiteral("fresh"));
     }
 
-    void movedFolderIsFoundInItsOldParentsTree() {
+    void movedFolderIsFoundInItsOldParentsTree()
+    {
         QTemporaryDir tmp;
         QDir base(tmp.path());
         const QString folder = mkdir(base, QStringLiteral("Scans"));
@@ -82,7 +91,8 @@ private slots:
         QVERIFY(d->scoped);
     }
 
-    void anotherFolderAtThePathIsUsedButStale() {
+    void anotherFolderAtThePathIsUsedButStale()
+    {
         QTemporaryDir tmp;
         QDir base(tmp.path());
         const QString folder = mkdir(base, QStringLiteral("Scans"));
@@ -98,7 +108,8 @@ private slots:
         QCOMPARE(d->state, Bookmarks::State::Stale);
     }
 
-    void deletedFolderResolvesToNothing() {
+    void deletedFolderResolvesToNothing()
+    {
         QTemporaryDir tmp;
         QDir base(tmp.path());
         const QString bookmark = bookmarkFor(mkdir(base, QStringLiteral("Scans")));
@@ -107,7 +118,8 @@ private slots:
         QCOMPARE(Bookmarks::start(bookmark), std::nullopt);
     }
 
-    void olderRecordResolvesStaleWithoutScope() {
+    void olderRecordResolvesStaleWithoutScope()
+    {
         QTemporaryDir tmp;
         const QString folder = mkdir(QDir(tmp.path()), QStringLiteral("Scans"));
         const auto d = Bookmarks::detail(olderRecord(folder));
@@ -117,7 +129,8 @@ private slots:
         QVERIFY(!d->scoped);
     }
 
-    void noBookmarkForAMissingFolderOrAFile() {
+    void noBookmarkForAMissingFolderOrAFile()
+    {
         QTemporaryDir tmp;
         const Bookmarks::Made missing = Bookmarks::make(tmp.filePath(QStringLiteral("nope")));
         QVERIFY(missing.bookmark.isEmpty());
@@ -130,7 +143,8 @@ private slots:
         QVERIFY(!notFolder.error.isEmpty());
     }
 
-    void sameFolderTwiceOpensOneAccessUntilStopAll() {
+    void sameFolderTwiceOpensOneAccessUntilStopAll()
+    {
         QTemporaryDir tmp;
         const QString folder = mkdir(QDir(tmp.path()), QStringLiteral("Scans"));
         const QString bookmark = bookmarkFor(folder);
@@ -153,21 +167,25 @@ class TestFolderRestore : public QObject {
 
     QStringList diagnostics;
 
-    QList<ScriptedTransport::Request> stores(const ScriptedEngine &s) {
+    QList<ScriptedTransport::Request> stores(const ScriptedEngine& s)
+    {
         QList<ScriptedTransport::Request> out;
-        for (const auto &r : s.transport->requests)
-            if (r.method == QStringLiteral("bookmark_store")) out.append(r);
+        for (const auto& r : s.transport->requests)
+            if (r.method == QStringLiteral("bookmark_store"))
+                out.append(r);
         return out;
     }
 
 private slots:
-    void init() {
+    void init()
+    {
         Bookmarks::stopAll();
         diagnostics.clear();
-        FolderRestore::setDiagnosticSink([this](const QString &line) { diagnostics.append(line); });
+        FolderRestore::setDiagnosticSink([this](const QString& line) { diagnostics.append(line); });
     }
 
-    void withoutFoldersNothingChanges_data() {
+    void withoutFoldersNothingChanges_data()
+    {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QJsonObject>("reply");
         QTest::newRow("no folders key") << false << QJsonObject{};
@@ -175,12 +193,15 @@ private slots:
         QTest::newRow("an entry not an object") << false << QJsonObject{{"folders", QJsonArray{1}}};
         QTest::newRow("call fails") << true << QJsonObject{};
     }
-    void withoutFoldersNothingChanges() {
+    void withoutFoldersNothingChanges()
+    {
         QFETCH(bool, fails);
         QFETCH(QJsonObject, reply);
         ScriptedEngine s;
-        if (fails) s.transport->onError(QStringLiteral("bookmarks"), QStringLiteral("down"));
-        else s.transport->onResult(QStringLiteral("bookmarks"), reply);
+        if (fails)
+            s.transport->onError(QStringLiteral("bookmarks"), QStringLiteral("down"));
+        else
+            s.transport->onResult(QStringLiteral("bookmarks"), reply);
         FolderAccess access(nullptr);
         access.set(QStringLiteral("/before"), FolderState::ok());
         settle(FolderRestore::restoreFolders(s.engine, access));
@@ -189,7 +210,8 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList{QStringLiteral("bookmarks")});
     }
 
-    void decisionTable() {
+    void decisionTable()
+    {
         QTemporaryDir tmp;
         QDir base(tmp.path());
         const QString fresh = mkdir(base, QStringLiteral("Fresh"));
@@ -204,24 +226,33 @@ private slots:
         const QString lostTwo = QStringLiteral("/0/lost");
 
         struct Row {
-            const char *name;
+            const char* name;
             QString path;
             QString bookmark;
-            QString role;                       // empty: not sent
-            std::optional<FolderState> state;   // expected under `path`
-            std::optional<QJsonObject> store;   // expected bookmark_store, without its bookmark
-            QString diagnostic;                 // expected line, or empty
+            QString role;                     // empty: not sent
+            std::optional<FolderState> state; // expected under `path`
+            std::optional<QJsonObject> store; // expected bookmark_store, without its bookmark
+            QString diagnostic;               // expected line, or empty
         };
         const QList<Row> rows = {
             {"in place, current format", fresh, bookmarkFor(fresh), "output", FolderState::ok(), std::nullopt, {}},
             {"moved", movedOld, movedBookmark, "watch", FolderState::moved(movedNew),
              QJsonObject{{"path", movedNew}, {"was", movedOld}, {"role", "watch"}},
              "folder moved or bookmark stale: " + movedOld + " -> " + movedNew},
-            {"older format, same path", older, olderRecord(older), {}, FolderState::ok(),
+            {"older format, same path",
+             older,
+             olderRecord(older),
+             {},
+             FolderState::ok(),
              QJsonObject{{"path", older}, {"was", older}, {"role", "watch"}},
              "folder moved or bookmark stale: " + older + " -> " + older},
-            {"no bookmark yet", unbookmarked, QString(), "output", FolderState::ok(),
-             QJsonObject{{"path", unbookmarked}, {"role", "output"}}, {}},
+            {"no bookmark yet",
+             unbookmarked,
+             QString(),
+             "output",
+             FolderState::ok(),
+             QJsonObject{{"path", unbookmarked}, {"role", "output"}},
+             {}},
             {"no bookmark, folder missing", missing, QString(), "watch", FolderState::lost(), std::nullopt,
              "bookmark not made for " + missing + ": No such file or directory"},
             {"unresolvable, no path", QString(), QStringLiteral("garbage"), "watch", std::nullopt, std::nullopt,
@@ -234,9 +265,10 @@ private slots:
         };
 
         QJsonArray folders;
-        for (const Row &r : rows) {
+        for (const Row& r : rows) {
             QJsonObject f{{"path", r.path}, {"bookmark", r.bookmark}};
-            if (!r.role.isEmpty()) f.insert("role", r.role);
+            if (!r.role.isEmpty())
+                f.insert("role", r.role);
             folders.append(f);
         }
         ScriptedEngine s;
@@ -249,9 +281,11 @@ private slots:
         QStringList expectedDiagnostics;
         QList<QJsonObject> expectedStores;
         int expectedEntries = 0;
-        for (const Row &r : rows) {
-            if (!r.diagnostic.isEmpty()) expectedDiagnostics.append(r.diagnostic);
-            if (r.store) expectedStores.append(*r.store);
+        for (const Row& r : rows) {
+            if (!r.diagnostic.isEmpty())
+                expectedDiagnostics.append(r.diagnostic);
+            if (r.store)
+                expectedStores.append(*r.store);
             if (r.state) {
                 ++expectedEntries;
                 QVERIFY2(access.byPath().contains(r.path), r.name);
@@ -284,7 +318,8 @@ private slots:
         QVERIFY(!Bookmarks::openPaths().contains(unbookmarked));
     }
 
-    void rememberStoresAndOpens() {
+    void rememberStoresAndOpens()
+    {
         QTemporaryDir tmp;
         const QString folder = mkdir(QDir(tmp.path()), QStringLiteral("Out"));
         ScriptedEngine s;
@@ -304,7 +339,8 @@ private slots:
     }
 };
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     int status = 0;
     TestBookmarks bookmarks;

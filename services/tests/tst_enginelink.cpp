@@ -8,7 +8,8 @@
 class TestEngineLink : public QObject {
     Q_OBJECT
 private slots:
-    void decodesReplies_data() {
+    void decodesReplies_data()
+    {
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("expected"); // result as compact JSON, or the failure text
@@ -17,8 +18,8 @@ private slots:
         QTest::newRow("no result") << R"({"ok":true})" << true << "{}";
         QTest::newRow("result is array") << R"({"ok":true,"result":[1,2]})" << true << "{}";
         QTest::newRow("result is null") << R"({"ok":true,"result":null})" << true << "{}";
-        QTest::newRow("extra members ignored") << R"({"id":9,"ok":true,"result":{"b":"x"},"z":1})" << true
-                                               << R"({"b":"x"})";
+        QTest::newRow("extra members ignored")
+            << R"({"id":9,"ok":true,"result":{"b":"x"},"z":1})" << true << R"({"b":"x"})";
         QTest::newRow("error text") << R"({"ok":false,"error":"No such task."})" << false << "No such task.";
         QTest::newRow("false without error") << R"({"ok":false})" << false << "unknown error";
         QTest::newRow("error not a string") << R"({"ok":false,"error":42})" << false << "unknown error";
@@ -30,10 +31,11 @@ private slots:
         QTest::newRow("not json") << "hello" << false << "Unreadable reply from the engine: hello";
         QTest::newRow("empty line") << "" << false << "Unreadable reply from the engine: ";
         QTest::newRow("carriage return kept") << "{\"ok\":true}\r" << true << "{}";
-        QTest::newRow("trailing garbage") << R"({"ok":true} x)" << false
-                                          << R"(Unreadable reply from the engine: {"ok":true} x)";
+        QTest::newRow("trailing garbage")
+            << R"({"ok":true} x)" << false << R"(Unreadable reply from the engine: {"ok":true} x)";
     }
-    void decodesReplies() {
+    void decodesReplies()
+    {
         QFETCH(QString, line);
         QFETCH(bool, ok);
         QFETCH(QString, expected);
@@ -41,13 +43,14 @@ private slots:
             const QJsonObject result = Engine::decodeReply(line);
             QVERIFY2(ok, "expected a failure");
             QCOMPARE(QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)), expected);
-        } catch (const EngineError &e) {
+        } catch (const EngineError& e) {
             QVERIFY2(!ok, qPrintable("unexpected failure: " + e.text()));
             QCOMPARE(e.text(), expected);
         }
     }
 
-    void requestsCarryIdsFromOne() {
+    void requestsCarryIdsFromOne()
+    {
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("version"), {});
         s.transport->onResult(QStringLiteral("presets"), {});
@@ -61,13 +64,15 @@ private slots:
         QCOMPARE(s.transport->requests[1].params.value("x").toInt(), 1);
     }
 
-    void requestLineShape() {
+    void requestLineShape()
+    {
         // The line the transport receives: compact, one line, exactly id/method/params.
         QString seen;
         struct Capture : Transport {
-            QString *out;
-            explicit Capture(QString *o) : out(o) {}
-            QCoro::Task<QString> send(QString line) override {
+            QString* out;
+            explicit Capture(QString* o) : out(o) {}
+            QCoro::Task<QString> send(QString line) override
+            {
                 *out = line;
                 co_return QStringLiteral(R"({"ok":true})");
             }
@@ -85,14 +90,16 @@ private slots:
         QVERIFY(empty.value("params").toObject().isEmpty());
     }
 
-    void noTransportMeansNotRunning() {
+    void noTransportMeansNotRunning()
+    {
         Engine engine([]() -> std::unique_ptr<Transport> { return nullptr; });
         const auto out = settle(engine.call(QStringLiteral("version")));
         QVERIFY(out.failed);
         QCOMPARE(out.error, QStringLiteral("The engine is not running."));
     }
 
-    void concurrentCallsKeepTheirOrder() {
+    void concurrentCallsKeepTheirOrder()
+    {
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("a"), {{"n", 1}});
         s.transport->onResult(QStringLiteral("b"), {{"n", 2}});
@@ -114,10 +121,11 @@ private slots:
 
     // A reply due after the scripted transport is gone answers as a gone engine
     // and leaves the transport and the test's own fallback alone.
-    void scriptedReplyAfterItsTransportGoes() {
+    void scriptedReplyAfterItsTransportGoes()
+    {
         int asked = 0;
         auto s = std::make_unique<ScriptedEngine>();
-        s->transport->fallback = [&asked](const ScriptedTransport::Request &) {
+        s->transport->fallback = [&asked](const ScriptedTransport::Request&) {
             ++asked;
             return replyLine({});
         };

@@ -13,7 +13,8 @@
 
 namespace K {
 
-QByteArray logText() {
+QByteArray logText()
+{
     AppLog::flush();
     QFile f(AppLog::filePath());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -22,8 +23,9 @@ QByteArray logText() {
 // Takes every call to the Secret Service's objects and never answers.
 class SilentService : public QDBusVirtualObject {
 public:
-    QString introspect(const QString &) const override { return {}; }
-    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override {
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
         calls.append(message.member());
         return true;
     }
@@ -33,10 +35,22 @@ public:
 const QString account = QStringLiteral("ai_key");
 
 // The calls awaited to their end, for the checks below.
-bool exists(const QString &a) { return *settle(Keychain::exists(a)).value; }
-bool save(const QString &v, const QString &a) { return *settle(Keychain::save(v, a)).value; }
-std::optional<QString> read(const QString &a) { return *settle(Keychain::read(a)).value; }
-void remove(const QString &a) { settle(Keychain::remove(a)); }
+bool exists(const QString& a)
+{
+    return *settle(Keychain::exists(a)).value;
+}
+bool save(const QString& v, const QString& a)
+{
+    return *settle(Keychain::save(v, a)).value;
+}
+std::optional<QString> read(const QString& a)
+{
+    return *settle(Keychain::read(a)).value;
+}
+void remove(const QString& a)
+{
+    settle(Keychain::remove(a));
+}
 
 } // namespace K
 using K::account;
@@ -46,11 +60,10 @@ using K::SilentService;
 class TestKeychain : public QObject {
     Q_OBJECT
 private slots:
-    void init() {
-        Keychain::setTimeoutMs(Keychain::defaultTimeoutMs);
-    }
+    void init() { Keychain::setTimeoutMs(Keychain::defaultTimeoutMs); }
 
-    void roundTrip() {
+    void roundTrip()
+    {
         K::remove(account);
         QVERIFY(!K::exists(account));
 
@@ -71,14 +84,16 @@ private slots:
         K::remove(account); // deleting nothing is fine
     }
 
-    void neverSavedReadIsSilent() {
+    void neverSavedReadIsSilent()
+    {
         const QByteArray before = logText();
         QCOMPARE(K::read(QStringLiteral("media_lookup_key")), std::nullopt);
         QVERIFY(!K::exists(QStringLiteral("media_lookup_key")));
         QCOMPARE(logText(), before);
     }
 
-    void migrateLegacy() {
+    void migrateLegacy()
+    {
         ScriptedEngine s;
         K::remove(account);
         QVERIFY(K::save(QStringLiteral("kept"), account));
@@ -97,13 +112,15 @@ private slots:
         // Only a key that was stored is let go by the engine.
         QCOMPARE(s.transport->methods(),
                  (QStringList{"ai_key_migrate", "media_lookup_key_migrate", "ai_key_migrate", "ai_key_migrate"}));
-        for (int i = 0; i < 3; ++i) QCOMPARE(s.transport->requests[i].params, QJsonObject());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(s.transport->requests[i].params, QJsonObject());
         QCOMPARE(s.transport->requests[3].params, (QJsonObject{{QStringLiteral("stored"), true}}));
         K::remove(account);
     }
 
     // Run with DBUS_SESSION_BUS_ADDRESS pointing nowhere.
-    void noSecretServiceAnswersPromptly() {
+    void noSecretServiceAnswersPromptly()
+    {
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!K::exists(account));
@@ -114,7 +131,8 @@ private slots:
 
         // A key that could not be saved stays with the engine: it is never told it was stored.
         ScriptedEngine s;
-        s.transport->onResult(QStringLiteral("ai_key_migrate"), {{QStringLiteral("key"), QStringLiteral("secret-value")}});
+        s.transport->onResult(QStringLiteral("ai_key_migrate"),
+                              {{QStringLiteral("key"), QStringLiteral("secret-value")}});
         settle(Keychain::migrateLegacy(s.engine, QStringLiteral("ai_key_migrate"), account));
         QCOMPARE(s.transport->methods(), QStringList{"ai_key_migrate"});
         const QByteArray log = logText();
@@ -125,12 +143,13 @@ private slots:
 
     // Run in a private session bus with no keyring: the test owns the
     // Secret Service's name and never answers.
-    void silentSecretServiceTimesOut() {
+    void silentSecretServiceTimesOut()
+    {
         QDBusConnection bus = QDBusConnection::sessionBus();
         QVERIFY(bus.isConnected());
         SilentService silent;
-        QVERIFY(bus.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &silent,
-                                          QDBusConnection::SubPath));
+        QVERIFY(
+            bus.registerVirtualObject(QStringLiteral("/org/freedesktop/secrets"), &silent, QDBusConnection::SubPath));
         QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
 
         Keychain::setTimeoutMs(700);

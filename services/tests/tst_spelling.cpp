@@ -6,7 +6,8 @@
 
 namespace {
 
-QJsonObject state(const QString &spelling, const QJsonObject &map) {
+QJsonObject state(const QString& spelling, const QJsonObject& map)
+{
     return {{"values", QJsonObject{}}, {"spelling_map", map}, {"language_spelling", spelling}};
 }
 
@@ -17,35 +18,52 @@ const QJsonObject words{{"colour", "color"}, {"organise", "organize"}, {"catalog
 class TestSpelling : public QObject {
     Q_OBJECT
 private slots:
-    void replaceWord_data() {
+    void replaceWord_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("lower") << "pick a colour" << "pick a color";
-        QTest::newRow("capital") << "Colour of the tag" << "Color of the tag";
-        QTest::newRow("all capitals keep only the first") << "COLOUR" << "Color";
-        QTest::newRow("inside a longer word") << "colourful watercolour" << "colourful watercolour";
-        QTest::newRow("two matches") << "colour and Colour." << "color and Color.";
-        QTest::newRow("punctuation around") << "(colour), colour!" << "(color), color!";
-        QTest::newRow("in braces") << "{colour} stays, colour goes" << "{colour} stays, color goes";
-        QTest::newRow("word within braces") << "{tag colour name}" << "{tag colour name}";
-        QTest::newRow("after closed braces") << "{x} colour {y}" << "{x} color {y}";
-        QTest::newRow("unclosed brace") << "{ colour" << "{ color";
-        QTest::newRow("no match") << "nothing here" << "nothing here";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("accented neighbour") << "écolour colour" << "écolour color";
+        QTest::newRow("lower") << "pick a colour"
+                               << "pick a color";
+        QTest::newRow("capital") << "Colour of the tag"
+                                 << "Color of the tag";
+        QTest::newRow("all capitals keep only the first") << "COLOUR"
+                                                          << "Color";
+        QTest::newRow("inside a longer word") << "colourful watercolour"
+                                              << "colourful watercolour";
+        QTest::newRow("two matches") << "colour and Colour."
+                                     << "color and Color.";
+        QTest::newRow("punctuation around") << "(colour), colour!"
+                                            << "(color), color!";
+        QTest::newRow("in braces") << "{colour} stays, colour goes"
+                                   << "{colour} stays, color goes";
+        QTest::newRow("word within braces") << "{tag colour name}"
+                                            << "{tag colour name}";
+        QTest::newRow("after closed braces") << "{x} colour {y}"
+                                             << "{x} color {y}";
+        QTest::newRow("unclosed brace") << "{ colour"
+                                        << "{ color";
+        QTest::newRow("no match") << "nothing here"
+                                  << "nothing here";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("accented neighbour") << "écolour colour"
+                                            << "écolour color";
     }
-    void replaceWord() {
+    void replaceWord()
+    {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Spelling::replaceWord(text, QStringLiteral("colour"), QStringLiteral("color")), expected);
     }
 
-    void regexCharactersInAWordAreLiteral() {
+    void regexCharactersInAWordAreLiteral()
+    {
         QCOMPARE(Spelling::replaceWord(QStringLiteral("a.c abc"), QStringLiteral("a.c"), QStringLiteral("x")),
                  QStringLiteral("x abc"));
     }
 
-    void spellFollowsTheLanguage_data() {
+    void spellFollowsTheLanguage_data()
+    {
         QTest::addColumn<QJsonObject>("reply");
         QTest::addColumn<QString>("expected");
         const QString text = QStringLiteral("Organise the catalogue by colour");
@@ -57,7 +75,8 @@ private slots:
             << state("ize", QJsonObject{{"colour", "color"}, {"organise", 3}}) << text;
         QTest::newRow("no map") << QJsonObject{{"language_spelling", "ize"}} << text;
     }
-    void spellFollowsTheLanguage() {
+    void spellFollowsTheLanguage()
+    {
         QFETCH(QJsonObject, reply);
         QFETCH(QString, expected);
         ScriptedEngine s;
@@ -68,7 +87,8 @@ private slots:
         QCOMPARE(spelling.spell(QStringLiteral("Organise the catalogue by colour")), expected);
     }
 
-    void concurrentCallersShareOneRequest() {
+    void concurrentCallersShareOneRequest()
+    {
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("settings_state"), state("ize", words));
         Spelling spelling(s.engine);
@@ -85,7 +105,8 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList{QStringLiteral("settings_state")});
     }
 
-    void failedLoadStaysUntilReload() {
+    void failedLoadStaysUntilReload()
+    {
         ScriptedEngine s;
         s.transport->onError(QStringLiteral("settings_state"), QStringLiteral("engine down"));
         s.transport->onResult(QStringLiteral("settings_state"), state("ize", words));
@@ -101,7 +122,8 @@ private slots:
         QCOMPARE(spelling.spell(QStringLiteral("colour")), QStringLiteral("color"));
     }
 
-    void engineMapLeavesPlaceholdersAlone() {
+    void engineMapLeavesPlaceholdersAlone()
+    {
         // The engine's real reply: its texts keep their {tokens}.
         ScriptedEngine s;
         s.transport->onResult(QStringLiteral("settings_state"),

@@ -12,28 +12,33 @@ class TestTransport : public QObject {
 
     static QString fake() { return QStringLiteral(FAKE_ENGINE); }
 
-    static QString sendOne(SubprocessTransport &t, const QString &line, bool *failed = nullptr) {
+    static QString sendOne(SubprocessTransport& t, const QString& line, bool* failed = nullptr)
+    {
         const auto out = settle(t.send(line));
-        if (failed) *failed = out.failed;
+        if (failed)
+            *failed = out.failed;
         return out.failed ? out.error : *out.value;
     }
 
 private slots:
-    void twoRepliesInOneRead() {
+    void twoRepliesInOneRead()
+    {
         SubprocessTransport t(fake(), {QStringLiteral("two")});
         QCOMPARE(sendOne(t, R"({"id":1})"), QStringLiteral(R"({"ok":true,"result":{"id":1}})"));
         QCOMPARE(sendOne(t, R"({"id":2})"), QStringLiteral(R"({"ok":true,"result":{"second":true}})"));
         QCOMPARE(sendOne(t, R"({"id":3})"), QStringLiteral(R"({"ok":true,"result":{"id":3}})"));
     }
 
-    void replySplitAcrossReads() {
+    void replySplitAcrossReads()
+    {
         SubprocessTransport t(fake(), {QStringLiteral("split")});
         for (int i = 1; i <= 3; ++i)
             QCOMPARE(sendOne(t, QStringLiteral(R"({"id":%1})").arg(i)),
                      QStringLiteral(R"({"ok":true,"result":{"id":%1}})").arg(i));
     }
 
-    void childThatExitsAfterThreeReplies() {
+    void childThatExitsAfterThreeReplies()
+    {
         SubprocessTransport t(fake(), {QStringLiteral("exit3")});
         for (int i = 1; i <= 3; ++i) {
             bool failed = true;
@@ -51,14 +56,16 @@ private slots:
         QVERIFY(failed);
     }
 
-    void childThatStopsWhileAReplyIsAwaited() {
+    void childThatStopsWhileAReplyIsAwaited()
+    {
         SubprocessTransport t(fake(), {QStringLiteral("silentexit")});
         bool failed = false;
         QCOMPARE(sendOne(t, R"({"id":1})", &failed), QStringLiteral("The engine stopped."));
         QVERIFY(failed);
     }
 
-    void missingEngineThenRetry() {
+    void missingEngineThenRetry()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("datewright-engine"));
         SubprocessTransport t(path, {QStringLiteral("echo")});
@@ -78,7 +85,8 @@ private slots:
         QVERIFY(!failed);
     }
 
-    void settingsOverrideReachesTheChild() {
+    void settingsOverrideReachesTheChild()
+    {
         qunsetenv("DATEWRIGHT_SETTINGS_DIR");
         {
             SubprocessTransport t(fake(), {QStringLiteral("env")}, SubprocessTransport::childEnvironment(QString()));
@@ -98,7 +106,8 @@ private slots:
         qunsetenv("DATEWRIGHT_SETTINGS_DIR");
     }
 
-    void queuedCallsThroughTheLinkPairRepliesWithRequests() {
+    void queuedCallsThroughTheLinkPairRepliesWithRequests()
+    {
         Engine engine([] { return std::make_unique<SubprocessTransport>(fake(), QStringList{"split"}); });
         QList<int> ids;
         auto one = [&]() -> QCoro::Task<> {
@@ -117,10 +126,12 @@ private slots:
         QCOMPARE(ids, (QList<int>{1, 2, 3}));
     }
 
-    void realEngineAnswersVersion() {
-        if (!EngineSession::available()) QSKIP("DATEWRIGHT_ENGINE not set");
+    void realEngineAnswersVersion()
+    {
+        if (!EngineSession::available())
+            QSKIP("DATEWRIGHT_ENGINE not set");
         EngineSession session;
-        Engine &engine = session.engine();
+        Engine& engine = session.engine();
         const auto out = settle(engine.call(QStringLiteral("version")));
         QVERIFY2(!out.failed, qPrintable(out.error));
         QVERIFY(!out.value->value("display_version").toString().isEmpty());

@@ -14,12 +14,14 @@ using SettingsFiles::Kind;
 
 namespace {
 
-SettingsFiles::Outcome run(QCoro::Task<SettingsFiles::Outcome> task) {
+SettingsFiles::Outcome run(QCoro::Task<SettingsFiles::Outcome> task)
+{
     auto outcome = settle(std::move(task));
     return outcome.value.value_or(SettingsFiles::Outcome{});
 }
 
-void write(const QString &path, const QByteArray &bytes) {
+void write(const QString& path, const QByteArray& bytes)
+{
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
@@ -30,14 +32,16 @@ void write(const QString &path, const QByteArray &bytes) {
 class TestSettingsFiles : public QObject {
     Q_OBJECT
 private slots:
-    void proposedNamesUseTheGivenUtcDate() {
+    void proposedNamesUseTheGivenUtcDate()
+    {
         QCOMPARE(SettingsFiles::proposedName(Kind::Settings, QDate(2026, 1, 5)),
                  QStringLiteral("Datewright settings 2026-01-05.json"));
         QCOMPARE(SettingsFiles::proposedName(Kind::Tasks, QDate(2026, 12, 31)),
                  QStringLiteral("Datewright tasks 2026-12-31.json"));
     }
 
-    void anExportWritesSortedJsonAndNotesTheFixedText() {
+    void anExportWritesSortedJsonAndNotesTheFixedText()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.json");
         ScriptedEngine link;
@@ -52,12 +56,13 @@ private slots:
         QVERIFY(text.indexOf("\"a\"") < text.indexOf("\"b\""));
         QVERIFY(text.contains('\n'));
         QCOMPARE(link.transport->requests.first().params.value("has_key"), QJsonValue(true));
-        const auto &note = link.transport->requests.last();
+        const auto& note = link.transport->requests.last();
         QCOMPARE(note.method, QStringLiteral("note"));
         QCOMPARE(note.params.value("what").toString(), QStringLiteral("Settings exported."));
     }
 
-    void anExportWithoutPayloadWritesNothing() {
+    void anExportWithoutPayloadWritesNothing()
+    {
         QTemporaryDir dir;
         ScriptedEngine link;
         link.transport->onResult("presets_export", {{"message", "x"}});
@@ -67,7 +72,8 @@ private slots:
         QCOMPARE(link.transport->methods(), QStringList{"presets_export"});
     }
 
-    void filesRefusedBeforeTheEngineIsAsked_data() {
+    void filesRefusedBeforeTheEngineIsAsked_data()
+    {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("failure");
@@ -80,7 +86,8 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("{nope") << int(Kind::Settings) << "";
     }
 
-    void filesRefusedBeforeTheEngineIsAsked() {
+    void filesRefusedBeforeTheEngineIsAsked()
+    {
         QFETCH(QByteArray, bytes);
         QFETCH(int, kind);
         QFETCH(QString, failure);
@@ -90,12 +97,15 @@ private slots:
         ScriptedEngine link;
         const auto out = run(SettingsFiles::importFrom(link.engine, Kind(kind), path));
         QVERIFY(!out.failure.isEmpty());
-        if (!failure.isEmpty()) QCOMPARE(out.failure, failure);
+        if (!failure.isEmpty())
+            QCOMPARE(out.failure, failure);
         QVERIFY(link.transport->requests.isEmpty());
     }
 
-    void aRoundTripThroughTheRealEngineRefusesAForeignFile() {
-        if (!EngineSession::available()) QFAIL("DATEWRIGHT_ENGINE is not set");
+    void aRoundTripThroughTheRealEngineRefusesAForeignFile()
+    {
+        if (!EngineSession::available())
+            QFAIL("DATEWRIGHT_ENGINE is not set");
         QTemporaryDir dir;
         const QString path = dir.filePath("settings.json");
         {

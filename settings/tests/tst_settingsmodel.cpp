@@ -21,8 +21,10 @@ struct FakeSettings {
     QSet<QString> refused;
     bool replan = false;
 
-    QString answer(const ScriptedTransport::Request &r) {
-        if (r.method == QLatin1String("settings_state")) return replyLine({{QStringLiteral("values"), values}});
+    QString answer(const ScriptedTransport::Request& r)
+    {
+        if (r.method == QLatin1String("settings_state"))
+            return replyLine({{QStringLiteral("values"), values}});
         const QJsonObject patch = r.params.value(QStringLiteral("patch")).toObject();
         for (auto it = patch.begin(); it != patch.end(); ++it) {
             if (it->isString() && refused.contains(it->toString()))
@@ -33,7 +35,8 @@ struct FakeSettings {
                 for (auto t = given.begin(); t != given.end(); ++t) {
                     QJsonObject entry = triggers.value(t.key()).toObject();
                     const QJsonObject fields = t->toObject();
-                    for (auto f = fields.begin(); f != fields.end(); ++f) entry.insert(f.key(), *f);
+                    for (auto f = fields.begin(); f != fields.end(); ++f)
+                        entry.insert(f.key(), *f);
                     triggers.insert(t.key(), entry);
                 }
                 values.insert(it.key(), triggers);
@@ -51,7 +54,8 @@ struct FakeRename : PlanLink {
     int plans = 0;
     QString phase() const override { return phaseNow; }
     bool hasPaths() const override { return paths; }
-    QCoro::Task<> plan() override {
+    QCoro::Task<> plan() override
+    {
         ++plans;
         co_return;
     }
@@ -62,7 +66,8 @@ struct FakeRename : PlanLink {
 class TestSettingsModel : public QObject {
     Q_OBJECT
 private slots:
-    void optimisticChanges_data() {
+    void optimisticChanges_data()
+    {
         QTest::addColumn<QStringList>("edits");   // sent one after another without waiting
         QTest::addColumn<QStringList>("refused"); // values the engine refuses
         QTest::addColumn<QStringList>("shown");   // the value on screen at each change signal
@@ -70,23 +75,24 @@ private slots:
         QTest::addColumn<QString>("failure");
         const QString refusedLight = QStringLiteral("The setting cannot take light.");
         const QString refusedDark = QStringLiteral("The setting cannot take dark.");
-        QTest::newRow("accepted") << QStringList{"dark"} << QStringList{} << QStringList{"dark", "dark"}
-                                  << "dark" << "";
+        QTest::newRow("accepted") << QStringList{"dark"} << QStringList{} << QStringList{"dark", "dark"} << "dark"
+                                  << "";
         QTest::newRow("stale reply does not undo the later edit")
             << QStringList{"dark", "light"} << QStringList{} << QStringList{"dark", "light", "light", "light"}
-            << "light" << "";
+            << "light"
+            << "";
         QTest::newRow("refused: the control goes back, the text stays")
-            << QStringList{"dark"} << QStringList{"dark"} << QStringList{"dark", "system"} << "system"
-            << refusedDark;
+            << QStringList{"dark"} << QStringList{"dark"} << QStringList{"dark", "system"} << "system" << refusedDark;
         QTest::newRow("first refused, second accepted")
-            << QStringList{"dark", "light"} << QStringList{"dark"} << QStringList{"dark", "light", "light"}
-            << "light" << "";
+            << QStringList{"dark", "light"} << QStringList{"dark"} << QStringList{"dark", "light", "light"} << "light"
+            << "";
         QTest::newRow("first accepted, second refused: back to what the engine holds")
             << QStringList{"dark", "light"} << QStringList{"light"} << QStringList{"dark", "light", "light", "dark"}
             << "dark" << refusedLight;
     }
 
-    void optimisticChanges() {
+    void optimisticChanges()
+    {
         QFETCH(QStringList, edits);
         QFETCH(QStringList, refused);
         QFETCH(QStringList, shown);
@@ -94,8 +100,9 @@ private slots:
         QFETCH(QString, failure);
         ScriptedEngine link;
         FakeSettings engine;
-        for (const QString &v : refused) engine.refused.insert(v);
-        link.transport->fallback = [&](const ScriptedTransport::Request &r) { return engine.answer(r); };
+        for (const QString& v : refused)
+            engine.refused.insert(v);
+        link.transport->fallback = [&](const ScriptedTransport::Request& r) { return engine.answer(r); };
         SettingsModel model(link.engine, nullptr);
         QVERIFY(!settle(model.load()).failed);
         QCOMPARE(model.text("appearance"), QStringLiteral("system"));
@@ -103,22 +110,25 @@ private slots:
         QStringList seen;
         connect(&model, &SettingsModel::valuesChanged, [&] { seen.append(model.text("appearance")); });
         std::vector<QCoro::Task<>> running;
-        for (const QString &v : edits) running.push_back(model.set(QStringLiteral("appearance"), v));
-        for (auto &t : running) settle(std::move(t));
+        for (const QString& v : edits)
+            running.push_back(model.set(QStringLiteral("appearance"), v));
+        for (auto& t : running)
+            settle(std::move(t));
 
         QCOMPARE(seen, shown);
         QCOMPARE(model.text("appearance"), finalValue);
         QCOMPARE(model.failure(), failure);
         // Every change went out as a patch of that one key.
-        for (const auto &r : link.transport->requests)
+        for (const auto& r : link.transport->requests)
             if (r.method == QLatin1String("settings_update"))
                 QCOMPARE(r.params.value("patch").toObject().keys(), QStringList{"appearance"});
     }
 
-    void twoQuickTriggerTogglesBothHold() {
+    void twoQuickTriggerTogglesBothHold()
+    {
         ScriptedEngine link;
         FakeSettings engine;
-        link.transport->fallback = [&](const ScriptedTransport::Request &r) { return engine.answer(r); };
+        link.transport->fallback = [&](const ScriptedTransport::Request& r) { return engine.answer(r); };
         SettingsModel model(link.engine, nullptr);
         settle(model.load());
         auto first = model.setGlobalTrigger("locked", "enabled", true);
@@ -134,18 +144,19 @@ private slots:
         const QJsonObject held = engine.values.value("global_review_triggers").toObject();
         QCOMPARE(held.value("locked").toObject().value("enabled"), QJsonValue(true));
         QCOMPARE(held.value("undated").toObject().value("tag_color"), QJsonValue("red"));
-        const auto &last = link.transport->requests.last();
+        const auto& last = link.transport->requests.last();
         QCOMPARE(last.params.value("patch").toObject().value("global_review_triggers").toObject().keys(),
                  QStringList{"undated"});
     }
 
-    void replansOnlyWhenTheEngineSaysSoAndRenameIsQuiet_data() {
+    void replansOnlyWhenTheEngineSaysSoAndRenameIsQuiet_data()
+    {
         QTest::addColumn<bool>("replan");
         QTest::addColumn<QString>("phase");
         QTest::addColumn<bool>("paths");
         QTest::addColumn<int>("plans");
         QTest::newRow("plan-changing, ready") << true << "ready" << true << 1;
-        for (const char *phase : {"idle", "finished", "cancelled"})
+        for (const char* phase : {"idle", "finished", "cancelled"})
             QTest::addRow("plan-changing, %s", phase) << true << phase << true << 1;
         QTest::newRow("plan-changing, running") << true << "running" << true << 0;
         QTest::newRow("plan-changing, scanning") << true << "scanning" << true << 0;
@@ -153,7 +164,8 @@ private slots:
         QTest::newRow("appearance only") << false << "ready" << true << 0;
     }
 
-    void replansOnlyWhenTheEngineSaysSoAndRenameIsQuiet() {
+    void replansOnlyWhenTheEngineSaysSoAndRenameIsQuiet()
+    {
         QFETCH(bool, replan);
         QFETCH(QString, phase);
         QFETCH(bool, paths);
@@ -161,7 +173,7 @@ private slots:
         ScriptedEngine link;
         FakeSettings engine;
         engine.replan = replan;
-        link.transport->fallback = [&](const ScriptedTransport::Request &r) { return engine.answer(r); };
+        link.transport->fallback = [&](const ScriptedTransport::Request& r) { return engine.answer(r); };
         FakeRename rename;
         rename.phaseNow = phase;
         rename.paths = paths;
@@ -170,7 +182,8 @@ private slots:
         QCOMPARE(rename.plans, plans);
     }
 
-    void everyNetworkFeatureHasItsWarning() {
+    void everyNetworkFeatureHasItsWarning()
+    {
         QCOMPARE(SettingsModel::warningFor("place_lookup"), QStringLiteral("location"));
         QCOMPARE(SettingsModel::warningFor("ai_enabled"), QStringLiteral("ai"));
         QCOMPARE(SettingsModel::warningFor("media_lookup"), QStringLiteral("media"));

@@ -20,37 +20,49 @@ namespace {
 
 const QString kTokenType = QStringLiteral("application/x-datewright-token");
 
-QJsonObject palette() {
-    auto tok = [](const char *name, QJsonObject more = {}) {
+QJsonObject palette()
+{
+    auto tok = [](const char* name, QJsonObject more = {}) {
         more.insert("name", name);
         more.insert("label", QString::fromLatin1(name).toUpper());
         return more;
     };
-    return QJsonObject{{"groups", QJsonArray{
-        QJsonObject{{"group", "When"}, {"tokens", QJsonArray{tok("date", {{"every_file", true}}),
-                                                              tok("year", {{"every_file", true}})}}},
-        QJsonObject{{"group", "Who"}, {"tokens", QJsonArray{tok("sender", {{"classes", QJsonArray{"email"}}}),
-                                                             tok("camera", {{"classes", QJsonArray{"photo"}}}),
-                                                             tok("title", {{"requires", "ai"}, {"every_file", true}})}}}}}};
+    return QJsonObject{
+        {"groups",
+         QJsonArray{QJsonObject{{"group", "When"},
+                                {"tokens",
+                                 QJsonArray{tok("date", {{"every_file", true}}), tok("year", {{"every_file", true}})}}},
+                    QJsonObject{{"group", "Who"},
+                                {"tokens", QJsonArray{tok("sender", {{"classes", QJsonArray{"email"}}}),
+                                                      tok("camera", {{"classes", QJsonArray{"photo"}}}),
+                                                      tok("title", {{"requires", "ai"}, {"every_file", true}})}}}}}};
 }
 
-QJsonObject classes() {
-    return QJsonObject{{"classes", QJsonArray{
-        QJsonObject{{"key", "email"}, {"label", "E-mail"}, {"extensions", ".eml .msg"}, {"group", "Messages"}},
-        QJsonObject{{"key", "photo"}, {"label", "Photo"}, {"extensions", ".jpg .heic"}, {"group", "Pictures"}}}}};
+QJsonObject classes()
+{
+    return QJsonObject{
+        {"classes",
+         QJsonArray{
+             QJsonObject{{"key", "email"}, {"label", "E-mail"}, {"extensions", ".eml .msg"}, {"group", "Messages"}},
+             QJsonObject{{"key", "photo"}, {"label", "Photo"}, {"extensions", ".jpg .heic"}, {"group", "Pictures"}}}}};
 }
 
 // The first item at or below `root` that `wanted` picks.
-QQuickItem *findWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted) {
-    if (wanted(root)) return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findWhere(child, wanted)) return found;
+QQuickItem* findWhere(QQuickItem* root, const std::function<bool(QQuickItem*)>& wanted)
+{
+    if (wanted(root))
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findWhere(child, wanted))
+            return found;
     return nullptr;
 }
 
-bool shown(QQuickItem *item) {
-    for (QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible()) return false;
+bool shown(QQuickItem* item)
+{
+    for (QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
     return item != nullptr;
 }
 
@@ -61,53 +73,63 @@ class TestEditorViews : public QObject {
 
     struct Scene {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model{s.engine, nullptr, nullptr, nullptr};
         QQuickView view;
 
-        Scene(bool dark, QSize size, bool supplied = false) {
+        Scene(bool dark, QSize size, bool supplied = false)
+        {
             replies.onResult("settings_state", QJsonObject{{"values", QJsonObject{{"token_separator", "_"}}}});
             replies.onResult("presets", libraryReply(tasks({task("Letters", true), task("Mine")}), "Mine"));
             replies.onResult("task_copy", QJsonObject{{"groups", QJsonArray()}});
             replies.onResult("token_palette", palette());
             replies.onResult("file_classes", classes());
-            replies.onResult("preset_detail", detailReply(supplied ? "Letters" : "Mine", supplied,
-                                                          {{"file_template", "{date}"}}));
+            replies.onResult("preset_detail",
+                             detailReply(supplied ? "Letters" : "Mine", supplied, {{"file_template", "{date}"}}));
             view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
             view.setInitialProperties({{"tasksModel", QVariant::fromValue(&model)}, {"dark", dark}});
             view.setResizeMode(QQuickView::SizeRootObjectToView);
             view.setSource(QUrl::fromLocalFile(QStringLiteral(EDITOR_SCENE)));
             view.resize(size);
         }
-        QQuickItem *item(const QString &name) const { return find(view.rootObject(), name); }
-        bool open(const QString &name) {
-            if (view.status() != QQuickView::Ready) return false;
+        QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+        bool open(const QString& name)
+        {
+            if (view.status() != QQuickView::Ready)
+                return false;
             view.show();
-            if (!QTest::qWaitForWindowExposed(&view)) return false;
+            if (!QTest::qWaitForWindowExposed(&view))
+                return false;
             model.requestOpenEditor(name);
             return QTest::qWaitFor([this] { return shown(item("templateField")); });
         }
         // Lays out and draws a frame, so that positions are current.
         void settle() { (void)view.grabWindow(); }
         // Scrolls the editor's content so that `target` is on screen.
-        void reveal(QQuickItem *target) {
+        void reveal(QQuickItem* target)
+        {
             settle();
-            auto *scroller = item(QStringLiteral("editorContent"));
-            auto *flick = scroller ? scroller->property("contentItem").value<QQuickItem *>() : nullptr;
-            if (!flick || !flick->property("contentItem").value<QQuickItem *>()) return;
-            QQuickItem *content = flick->property("contentItem").value<QQuickItem *>();
-            if (!content->isAncestorOf(target)) return;
+            auto* scroller = item(QStringLiteral("editorContent"));
+            auto* flick = scroller ? scroller->property("contentItem").value<QQuickItem*>() : nullptr;
+            if (!flick || !flick->property("contentItem").value<QQuickItem*>())
+                return;
+            QQuickItem* content = flick->property("contentItem").value<QQuickItem*>();
+            if (!content->isAncestorOf(target))
+                return;
             const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
             const qreal most = std::max(0.0, flick->property("contentHeight").toReal() - flick->height());
             flick->setProperty("contentY", std::clamp(y - flick->height() / 3, 0.0, most));
             settle();
         }
-        void click(QQuickItem *item) {
+        void click(QQuickItem* item)
+        {
             reveal(item);
-            QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+            QTest::mouseClick(&view, Qt::LeftButton, {},
+                              item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
         }
         // A drag carrying `data` under `format`, dropped on `item` at x; whether it was taken.
-        bool drop(QQuickItem *item, qreal x, const QString &format, const QByteArray &data) {
+        bool drop(QQuickItem* item, qreal x, const QString& format, const QByteArray& data)
+        {
             QMimeData mime;
             mime.setData(format, data);
             reveal(item);
@@ -121,18 +143,23 @@ class TestEditorViews : public QObject {
             return dropped.isAccepted();
         }
         // Clicks the switch of a switch row, near its leading edge.
-        void flip(const QString &row) {
-            QQuickItem *sw = find(item(row), QStringLiteral("switchRowSwitch"));
+        void flip(const QString& row)
+        {
+            QQuickItem* sw = find(item(row), QStringLiteral("switchRowSwitch"));
             reveal(sw);
             QTest::mouseClick(&view, Qt::LeftButton, {}, sw->mapToScene({8, sw->height() / 2}).toPoint());
         }
-        void type(const char *text) {
-            for (const char *c = text; *c; ++c) QTest::keyClick(&view, *c);
+        void type(const char* text)
+        {
+            for (const char* c = text; *c; ++c)
+                QTest::keyClick(&view, *c);
         }
-        void save(const QString &file) { saveShot(view, QStringLiteral(SHOTS_OUT), file); }
-        QJsonObject lastParams(const QString &method) const {
+        void save(const QString& file) { saveShot(view, QStringLiteral(SHOTS_OUT), file); }
+        QJsonObject lastParams(const QString& method) const
+        {
             for (qsizetype i = replies.requests.size() - 1; i >= 0; --i)
-                if (replies.requests[i].method == method) return replies.requests[i].params;
+                if (replies.requests[i].method == method)
+                    return replies.requests[i].params;
             return {};
         }
     };
@@ -140,7 +167,8 @@ class TestEditorViews : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void render_data() {
+    void render_data()
+    {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
         QTest::newRow("light") << false << QSize(900, 1000);
@@ -149,7 +177,8 @@ private slots:
         QTest::newRow("dark-minimum") << true << QSize(700, 560);
     }
     // Each tab, and the naming tab with its rules and a condition open.
-    void render() {
+    void render()
+    {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
@@ -166,7 +195,7 @@ private slots:
         scene.click(scene.item("showNever"));
         scene.reveal(scene.item("conditionTemplate"));
         scene.save("rules-" + tag);
-        for (const char *tab : {"tab_output", "tab_catalogue"}) {
+        for (const char* tab : {"tab_output", "tab_catalogue"}) {
             scene.click(scene.item(tab));
             QTRY_VERIFY(shown(scene.item("sectionNotBuilt")));
             scene.save(QString::fromLatin1(tab).mid(4) + "-" + tag);
@@ -175,7 +204,8 @@ private slots:
 
     // Only a catalogue token under the chips' own drag type is inserted, at the
     // character the field's own layout puts under the pointer.
-    void dropsOnTheTemplate_data() {
+    void dropsOnTheTemplate_data()
+    {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("atEnd");
@@ -185,14 +215,15 @@ private slots:
         QTest::newRow("not a catalogue token") << kTokenType << QByteArray("Dear Sir") << true << "{date}";
         QTest::newRow("plain text") << "text/plain" << QByteArray("sender") << true << "{date}";
     }
-    void dropsOnTheTemplate() {
+    void dropsOnTheTemplate()
+    {
         QFETCH(QString, format);
         QFETCH(QByteArray, data);
         QFETCH(bool, atEnd);
         QFETCH(QString, result);
         Scene scene(false, {900, 1000});
         QVERIFY(scene.open("Mine"));
-        QQuickItem *field = scene.item("templateField");
+        QQuickItem* field = scene.item("templateField");
         const bool taken = scene.drop(field, atEnd ? field->width() - 12 : 4, format, data);
         QCOMPARE(taken, result != "{date}");
         QCOMPARE(field->property("text").toString(), result);
@@ -202,13 +233,14 @@ private slots:
 
     // A chip click, a rule with a condition and find/replace are what Save sends;
     // the description goes with them.
-    void editAndSave() {
+    void editAndSave()
+    {
         Scene scene(false, {900, 1000});
         QVERIFY(scene.open("Mine"));
         scene.click(scene.item("paletteFilter"));
         scene.type("SEND");
-        QQuickItem *chip = nullptr;
-        QTRY_VERIFY((chip = findWhere(scene.view.rootObject(), [](QQuickItem *i) {
+        QQuickItem* chip = nullptr;
+        QTRY_VERIFY((chip = findWhere(scene.view.rootObject(), [](QQuickItem* i) {
                          return i->property("tokenName").toString() == "sender" && shown(i);
                      })));
         scene.click(chip);
@@ -217,9 +249,9 @@ private slots:
         scene.flip("rulesSwitch");
         QTRY_VERIFY(shown(scene.item("ruleAdd_email")));
         scene.click(scene.item("ruleAdd_email"));
-        QQuickItem *condition = nullptr;
+        QQuickItem* condition = nullptr;
         QTRY_VERIFY((condition = scene.item("conditionOp")));
-        QQuickItem *row = condition->parentItem()->parentItem();
+        QQuickItem* row = condition->parentItem()->parentItem();
         QMetaObject::invokeMethod(row, "edit", Q_ARG(QVariant, "op"), Q_ARG(QVariant, "contains"));
         QTRY_VERIFY(shown(scene.item("conditionValue")));
         row = scene.item("conditionValue")->parentItem()->parentItem();
@@ -256,7 +288,8 @@ private slots:
 
     // A refused save shows its text and leaves the editor open with its changes;
     // while a save is in flight both save buttons are off.
-    void failedSavesShowTheirText() {
+    void failedSavesShowTheirText()
+    {
         Scene scene(false, {900, 1000}, /*supplied=*/true);
         QVERIFY(scene.open("Letters"));
         scene.model.setString("file_template", "{year}");
@@ -266,7 +299,8 @@ private slots:
         QTRY_VERIFY(shown(scene.item("saveAsName")));
         scene.type("Ours");
         scene.click(scene.item("saveAsConfirm"));
-        QTRY_COMPARE(scene.item("editorFailure")->property("text").toString(), QStringLiteral("The task store is read-only."));
+        QTRY_COMPARE(scene.item("editorFailure")->property("text").toString(),
+                     QStringLiteral("The task store is read-only."));
         QCOMPARE(scene.replies.methods(), QStringList{"preset_duplicate"});
         QVERIFY(shown(scene.item("taskEditor")));
         QVERIFY(scene.model.isDirty());
@@ -283,7 +317,8 @@ private slots:
 
     // Discarding asks first, then closes without a request; the name field that
     // loses focus as the editor goes renames nothing.
-    void discardClosesWithoutARequest() {
+    void discardClosesWithoutARequest()
+    {
         Scene scene(false, {900, 1000});
         QVERIFY(scene.open("Mine"));
         scene.click(scene.item("editorName"));
@@ -293,7 +328,7 @@ private slots:
         scene.click(scene.item("editorDiscard"));
         QTRY_VERIFY(shown(scene.item("discardConfirm")));
         scene.click(scene.item("discardConfirm"));
-        QTRY_VERIFY(!scene.view.rootObject()->findChild<QQuickItem *>("taskEditorDrawer")->isVisible());
+        QTRY_VERIFY(!scene.view.rootObject()->findChild<QQuickItem*>("taskEditorDrawer")->isVisible());
         QTest::qWait(0);
         QCOMPARE(scene.replies.methods(), QStringList{});
         QCOMPARE(scene.model.editing(), QString());

@@ -8,8 +8,9 @@
 
 namespace {
 
-TokenInfo token(const QString &name, const QStringList &classes = {}, bool everyFile = false,
-                const QString &notInFileRule = {}, const QString &label = {}, const QString &detail = {}) {
+TokenInfo token(const QString& name, const QStringList& classes = {}, bool everyFile = false,
+                const QString& notInFileRule = {}, const QString& label = {}, const QString& detail = {})
+{
     TokenInfo t;
     t.name = name;
     t.label = label.isEmpty() ? name : label;
@@ -21,13 +22,16 @@ TokenInfo token(const QString &name, const QStringList &classes = {}, bool every
     return t;
 }
 
-QStringList names(const QList<TokenInfo> &tokens) {
+QStringList names(const QList<TokenInfo>& tokens)
+{
     QStringList out;
-    for (const TokenInfo &t : tokens) out.append(t.name);
+    for (const TokenInfo& t : tokens)
+        out.append(t.name);
     return out;
 }
 
-FileClass fileClass(const QString &key, const QString &group) {
+FileClass fileClass(const QString& key, const QString& group)
+{
     FileClass c;
     c.key = key;
     c.label = key.toUpper();
@@ -40,7 +44,8 @@ FileClass fileClass(const QString &key, const QString &group) {
 class TestTokenText : public QObject {
     Q_OBJECT
 private slots:
-    void snapOutsideToken_data() {
+    void snapOutsideToken_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("caret");
         QTest::addColumn<int>("snapped");
@@ -61,34 +66,45 @@ private slots:
         QTest::newRow("emoji inside") << QString::fromUtf8("{\xF0\x9F\x93\x84x}") << 3 << 4;
         QTest::newRow("combining mark inside") << QString::fromUtf8("{e\xCC\x81xyz}") << 4 << 6;
     }
-    void snapOutsideToken() {
+    void snapOutsideToken()
+    {
         QFETCH(QString, text);
         QFETCH(int, caret);
         QFETCH(int, snapped);
         QCOMPARE(tokeninsertion::snapOutsideToken(text, caret), snapped);
     }
 
-    void insert_data() {
+    void insert_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("at");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("result");
-        QTest::newRow("front of a token") << "{a}" << 0 << "_" << "{x}_{a}";
-        QTest::newRow("inside plain text") << "abc" << 1 << "_" << "a_{x}_bc";
-        QTest::newRow("at a token's edge") << "{a}_{b}" << 4 << "_" << "{a}__{x}_{b}";
-        QTest::newRow("inside a token, snapped") << "{abcd}" << 4 << "_" << "{abcd}_{x}";
-        QTest::newRow("unclosed brace does not protect") << "{abc" << 2 << "_" << "{a_{x}_bc";
-        QTest::newRow("empty separator") << "ab" << 1 << "" << "a{x}b";
-        QTest::newRow("empty text") << "" << 3 << " - " << "{x}";
-        QTest::newRow("past the end is clamped") << "ab" << 99 << "_" << "ab_{x}";
-        QTest::newRow("before the start is clamped") << "ab" << -4 << "_" << "{x}_ab";
-        QTest::newRow("between wide glyphs")
-            << QString::fromUtf8("\xE6\x97\xA5\xE4\xBB\x98") << 1 << "_"
-            << QString::fromUtf8("\xE6\x97\xA5_{x}_\xE4\xBB\x98");
-        QTest::newRow("after an emoji")
-            << QString::fromUtf8("\xF0\x9F\x93\x84z") << 1 << "_" << QString::fromUtf8("\xF0\x9F\x93\x84_{x}_z");
+        QTest::newRow("front of a token") << "{a}" << 0 << "_"
+                                          << "{x}_{a}";
+        QTest::newRow("inside plain text") << "abc" << 1 << "_"
+                                           << "a_{x}_bc";
+        QTest::newRow("at a token's edge") << "{a}_{b}" << 4 << "_"
+                                           << "{a}__{x}_{b}";
+        QTest::newRow("inside a token, snapped") << "{abcd}" << 4 << "_"
+                                                 << "{abcd}_{x}";
+        QTest::newRow("unclosed brace does not protect") << "{abc" << 2 << "_"
+                                                         << "{a_{x}_bc";
+        QTest::newRow("empty separator") << "ab" << 1 << ""
+                                         << "a{x}b";
+        QTest::newRow("empty text") << "" << 3 << " - "
+                                    << "{x}";
+        QTest::newRow("past the end is clamped") << "ab" << 99 << "_"
+                                                 << "ab_{x}";
+        QTest::newRow("before the start is clamped") << "ab" << -4 << "_"
+                                                     << "{x}_ab";
+        QTest::newRow("between wide glyphs") << QString::fromUtf8("\xE6\x97\xA5\xE4\xBB\x98") << 1 << "_"
+                                             << QString::fromUtf8("\xE6\x97\xA5_{x}_\xE4\xBB\x98");
+        QTest::newRow("after an emoji") << QString::fromUtf8("\xF0\x9F\x93\x84z") << 1 << "_"
+                                        << QString::fromUtf8("\xF0\x9F\x93\x84_{x}_z");
     }
-    void insert() {
+    void insert()
+    {
         QFETCH(QString, text);
         QFETCH(int, at);
         QFETCH(QString, separator);
@@ -96,16 +112,26 @@ private slots:
         QCOMPARE(tokeninsertion::insert(text, QStringLiteral("x"), at, separator), result);
     }
 
-    void append_data() {
+    void append_data()
+    {
         QTest::addColumn<QString>("templ");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QString>("result");
-        QTest::newRow("empty template") << "" << "_" << "{x}";
-        QTest::newRow("after a token") << "{a}" << "_" << "{a}_{x}";
-        QTest::newRow("separator doubled") << "{a}_" << "_" << "{a}__{x}";
-        QTest::newRow("never snaps") << "{a" << " - " << "{a - {x}";
+        QTest::newRow("empty template") << ""
+                                        << "_"
+                                        << "{x}";
+        QTest::newRow("after a token") << "{a}"
+                                       << "_"
+                                       << "{a}_{x}";
+        QTest::newRow("separator doubled") << "{a}_"
+                                           << "_"
+                                           << "{a}__{x}";
+        QTest::newRow("never snaps") << "{a"
+                                     << " - "
+                                     << "{a - {x}";
     }
-    void append() {
+    void append()
+    {
         QFETCH(QString, templ);
         QFETCH(QString, separator);
         QFETCH(QString, result);
@@ -113,7 +139,8 @@ private slots:
     }
 
     // The field's own mapping gives a UTF-16 position; the insertion wants characters.
-    void characterIndex_data() {
+    void characterIndex_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("utf16");
         QTest::addColumn<int>("index");
@@ -126,14 +153,16 @@ private slots:
         QTest::newRow("after a combining mark") << QString::fromUtf8("e\xCC\x81z") << 2 << 1;
         QTest::newRow("empty") << "" << 0 << 0;
     }
-    void characterIndex() {
+    void characterIndex()
+    {
         QFETCH(QString, text);
         QFETCH(int, utf16);
         QFETCH(int, index);
         QCOMPARE(tokeninsertion::characterIndex(text, utf16), index);
     }
 
-    void filters_data() {
+    void filters_data()
+    {
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QStringList>("tokens");
         QTest::addColumn<QStringList>("groupTitles");
@@ -146,7 +175,8 @@ private slots:
         QTest::newRow("a line break is not trimmed") << "date\n" << QStringList{} << QStringList{};
         QTest::newRow("nothing") << "zzz" << QStringList{} << QStringList{};
     }
-    void filters() {
+    void filters()
+    {
         QFETCH(QString, filter);
         QFETCH(QStringList, tokens);
         QFETCH(QStringList, groupTitles);
@@ -159,15 +189,17 @@ private slots:
         file.tokens = {token("ext", {}, true, "Added by itself", "Extension", "The file's suffix")};
         const QList<TokenGroup> shown = tokenlists::filterGroups({when, who, file}, filter);
         QStringList titles;
-        for (const TokenGroup &g : shown) titles.append(g.group);
+        for (const TokenGroup& g : shown)
+            titles.append(g.group);
         QCOMPARE(titles, groupTitles);
         QCOMPARE(names(tokenlists::allTokens(shown)), tokens);
         QCOMPARE(names(tokenlists::matching(tokenlists::allTokens({when, who, file}), filter)), tokens);
     }
 
-    void classRunsJoinOnlyNeighbours() {
-        const auto runs = tokenlists::classRuns(
-            {fileClass("a", "g1"), fileClass("d", "g1"), fileClass("b", "g2"), fileClass("c", "g1"), fileClass("e", "")});
+    void classRunsJoinOnlyNeighbours()
+    {
+        const auto runs = tokenlists::classRuns({fileClass("a", "g1"), fileClass("d", "g1"), fileClass("b", "g2"),
+                                                 fileClass("c", "g1"), fileClass("e", "")});
         QCOMPARE(runs.size(), 4);
         const QStringList expectedIds{"a", "b", "c", "e"};
         const QStringList expectedNames{"g1", "g2", "g1", ""};
@@ -180,7 +212,8 @@ private slots:
         QVERIFY(tokenlists::classRuns({}).isEmpty());
     }
 
-    void tiersAndFirstToken_data() {
+    void tiersAndFirstToken_data()
+    {
         QTest::addColumn<QList<TokenInfo>>("tokens");
         QTest::addColumn<QStringList>("forClass");
         QTest::addColumn<QStringList>("everyFile");
@@ -188,22 +221,23 @@ private slots:
         QTest::addColumn<QString>("first");
         const QList<TokenInfo> mixed{
             token("date", {}, true),
-            token("subject", {"email", "photo"}),          // this class and another
-            token("camera", {"photo"}),                   // another class only
-            token("orig", {"email"}, true),               // every file and this class: every file only
+            token("subject", {"email", "photo"}),            // this class and another
+            token("camera", {"photo"}),                      // another class only
+            token("orig", {"email"}, true),                  // every file and this class: every file only
             token("hash", {"email"}, true, "Not per class"), // refused: last tier whatever else it says
             token("sender", {"email"}),
         };
         QTest::newRow("mixed") << mixed << QStringList{"subject", "sender"} << QStringList{"date", "orig"}
                                << QStringList{"camera", "hash"} << "subject";
-        QTest::newRow("only every-file tokens") << QList<TokenInfo>{token("camera", {"photo"}), token("when", {}, true)}
-                                               << QStringList{} << QStringList{"when"} << QStringList{"camera"}
-                                               << "when";
+        QTest::newRow("only every-file tokens")
+            << QList<TokenInfo>{token("camera", {"photo"}), token("when", {}, true)} << QStringList{}
+            << QStringList{"when"} << QStringList{"camera"} << "when";
         QTest::newRow("nothing fills in") << QList<TokenInfo>{token("camera", {"photo"}), token("x", {}, true, "No")}
-                                         << QStringList{} << QStringList{} << QStringList{"camera", "x"} << "date";
+                                          << QStringList{} << QStringList{} << QStringList{"camera", "x"} << "date";
         QTest::newRow("no tokens") << QList<TokenInfo>{} << QStringList{} << QStringList{} << QStringList{} << "date";
     }
-    void tiersAndFirstToken() {
+    void tiersAndFirstToken()
+    {
         QFETCH(QList<TokenInfo>, tokens);
         QFETCH(QStringList, forClass);
         QFETCH(QStringList, everyFile);
@@ -214,17 +248,20 @@ private slots:
         QCOMPARE(names(t.everyFile), everyFile);
         QCOMPARE(names(t.never), never);
         QCOMPARE(tokenlists::firstToken(tokens, QStringLiteral("email")), first);
-        for (const TokenInfo &tk : tokens)
+        for (const TokenInfo& tk : tokens)
             QCOMPARE(tokenlists::fillsIn(tk, QStringLiteral("email")), !never.contains(tk.name));
     }
 
-    void neverReasonPrefersTheRefusal() {
-        QCOMPARE(tokenlists::neverReason(token("hash", {"email"}, true, "Not per class")), QStringLiteral("Not per class"));
+    void neverReasonPrefersTheRefusal()
+    {
+        QCOMPARE(tokenlists::neverReason(token("hash", {"email"}, true, "Not per class")),
+                 QStringLiteral("Not per class"));
         QCOMPARE(tokenlists::neverReason(token("camera", {"photo"})), QStringLiteral("for photo"));
     }
 
     // Each edit of a condition, from a stored sub-rule to the one written back.
-    void conditionEdits_data() {
+    void conditionEdits_data()
+    {
         QTest::addColumn<QJsonObject>("when");
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("arg");
@@ -233,42 +270,57 @@ private slots:
         const QJsonObject ext{{"ext", QJsonArray{"pdf"}}};
         const QJsonObject test{{"token", "sender"}, {"op", "contains"}, {"value", "Bank"}};
         QTest::newRow("extensions split, trimmed, kept as typed")
-            << ext << "value" << " .PDF,docx ,\tjpg" << QJsonObject{{"ext", QJsonArray{".PDF", "docx", "jpg"}}}
-            << ".PDF, docx, jpg";
+            << ext << "value"
+            << " .PDF,docx ,\tjpg" << QJsonObject{{"ext", QJsonArray{".PDF", "docx", "jpg"}}} << ".PDF, docx, jpg";
         QTest::newRow("trailing comma keeps an empty item")
-            << ext << "value" << "pdf," << QJsonObject{{"ext", QJsonArray{"pdf", ""}}} << "pdf, ";
-        QTest::newRow("value typed as is") << test << "value" << " Bank " << QJsonObject{{"token", "sender"}, {"op", "contains"}, {"value", " Bank "}} << " Bank ";
-        QTest::newRow("to extension drops the test") << test << "subject" << "ext" << QJsonObject{{"ext", QJsonArray()}} << "";
+            << ext << "value"
+            << "pdf," << QJsonObject{{"ext", QJsonArray{"pdf", ""}}} << "pdf, ";
+        QTest::newRow("value typed as is")
+            << test << "value"
+            << " Bank " << QJsonObject{{"token", "sender"}, {"op", "contains"}, {"value", " Bank "}} << " Bank ";
+        QTest::newRow("to extension drops the test") << test << "subject"
+                                                     << "ext" << QJsonObject{{"ext", QJsonArray()}} << "";
         QTest::newRow("back to a token: a fresh test")
-            << ext << "subject" << "token" << QJsonObject{{"token", "first"}, {"op", "not_empty"}, {"value", ""}} << "";
-        QTest::newRow("new token keeps the value") << test << "token" << "title" << QJsonObject{{"token", "title"}, {"op", "contains"}, {"value", "Bank"}} << "Bank";
+            << ext << "subject"
+            << "token" << QJsonObject{{"token", "first"}, {"op", "not_empty"}, {"value", ""}} << "";
+        QTest::newRow("new token keeps the value")
+            << test << "token"
+            << "title" << QJsonObject{{"token", "title"}, {"op", "contains"}, {"value", "Bank"}} << "Bank";
         QTest::newRow("new operator keeps a hidden value")
-            << QJsonObject{{"token", "sender"}, {"op", "empty"}, {"value", "Bank"}} << "op" << "is"
-            << QJsonObject{{"token", "sender"}, {"op", "is"}, {"value", "Bank"}} << "Bank";
-        QTest::newRow("missing test reads as not_empty") << QJsonObject() << "op" << "contains"
-            << QJsonObject{{"token", ""}, {"op", "contains"}, {"value", ""}} << "";
+            << QJsonObject{{"token", "sender"}, {"op", "empty"}, {"value", "Bank"}} << "op"
+            << "is" << QJsonObject{{"token", "sender"}, {"op", "is"}, {"value", "Bank"}} << "Bank";
+        QTest::newRow("missing test reads as not_empty")
+            << QJsonObject() << "op"
+            << "contains" << QJsonObject{{"token", ""}, {"op", "contains"}, {"value", ""}} << "";
     }
-    void conditionEdits() {
+    void conditionEdits()
+    {
         QFETCH(QJsonObject, when);
         QFETCH(QString, what);
         QFETCH(QString, arg);
         QFETCH(QJsonObject, after);
         QFETCH(QString, shown);
         QJsonObject row{{"enabled", false}, {"template", "{date} x"}};
-        if (!when.isEmpty()) row.insert("when", when);
+        if (!when.isEmpty())
+            row.insert("when", when);
         QJsonObject out;
-        if (what == "value") out = conditionedits::withValue(row, arg);
-        else if (what == "subject") out = conditionedits::withSubject(row, arg, QStringLiteral("first"));
-        else if (what == "token") out = conditionedits::withToken(row, arg);
-        else out = conditionedits::withOp(row, arg);
+        if (what == "value")
+            out = conditionedits::withValue(row, arg);
+        else if (what == "subject")
+            out = conditionedits::withSubject(row, arg, QStringLiteral("first"));
+        else if (what == "token")
+            out = conditionedits::withToken(row, arg);
+        else
+            out = conditionedits::withOp(row, arg);
         QCOMPARE(out.value("when").toObject(), after);
-        QCOMPARE(out.value("enabled"), QJsonValue(false));             // the rest of the row stays
+        QCOMPARE(out.value("enabled"), QJsonValue(false)); // the rest of the row stays
         QCOMPARE(out.value("template").toString(), QStringLiteral("{date} x"));
         QCOMPARE(conditionedits::valueText(out), shown);
     }
 
     // Only a catalogue token's bare name is a token; any other dropped text is refused.
-    void droppedTextIsATokenOnlyByName_data() {
+    void droppedTextIsATokenOnlyByName_data()
+    {
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("catalogue name") << "sender" << true;
@@ -279,7 +331,8 @@ private slots:
         QTest::newRow("empty") << "" << false;
         QTest::newRow("a path") << "/home/u/a.pdf" << false;
     }
-    void droppedTextIsATokenOnlyByName() {
+    void droppedTextIsATokenOnlyByName()
+    {
         QFETCH(QString, dropped);
         QFETCH(bool, accepted);
         TokenGroup g;

@@ -14,30 +14,35 @@ public:
     QSet<QString> stored;
     QCoro::Task<std::optional<QString>> read(QString) override { co_return std::nullopt; }
     QCoro::Task<bool> exists(QString account) override { co_return stored.contains(account); }
-    QCoro::Task<> migrateLegacy(Engine &, QString, QString) override { co_return; }
+    QCoro::Task<> migrateLegacy(Engine&, QString, QString) override { co_return; }
 };
 
-QJsonObject token(const QString &name, const QString &detail, const QString &example = {},
-                  const QString &appliesTo = {}) {
-    return {{"name", name}, {"label", name.toUpper()}, {"description", detail}, {"example", example},
+QJsonObject token(const QString& name, const QString& detail, const QString& example = {},
+                  const QString& appliesTo = {})
+{
+    return {{"name", name},
+            {"label", name.toUpper()},
+            {"description", detail},
+            {"example", example},
             {"applies_to", appliesTo}};
 }
 
 const QJsonObject palette{
     {"groups",
-     QJsonArray{QJsonObject{{"group", "Dates"},
-                            {"tokens", QJsonArray{token("date", "The document's date.\n\nRead from the text.", "2024-03-01"),
-                                                  token("year", "The year.", "2024")}}},
-                QJsonObject{{"group", "Names"},
-                            {"tokens", QJsonArray{token("name", "The original name.", "Deed"),
-                                                  token("bare", "", "", "photos"),
-                                                  token("plain", "No example.")}}}}},
+     QJsonArray{
+         QJsonObject{{"group", "Dates"},
+                     {"tokens", QJsonArray{token("date", "The document's date.\n\nRead from the text.", "2024-03-01"),
+                                           token("year", "The year.", "2024")}}},
+         QJsonObject{{"group", "Names"},
+                     {"tokens", QJsonArray{token("name", "The original name.", "Deed"), token("bare", "", "", "photos"),
+                                           token("plain", "No example.")}}}}},
     {"ai_model", "ignored"}};
 
 struct LoadedCatalog {
     ScriptedEngine s;
     TokenCatalog catalog{s.engine};
-    LoadedCatalog() {
+    LoadedCatalog()
+    {
         s.transport->onResult("token_palette", palette);
         settle(catalog.ensureLoaded());
     }
@@ -49,7 +54,8 @@ class TestCatalogs : public QObject {
     Q_OBJECT
 
 private slots:
-    void tokenPaletteLoadsOnce() {
+    void tokenPaletteLoadsOnce()
+    {
         ScriptedEngine s;
         FakeSecrets secrets;
         secrets.stored.insert("ai_key");
@@ -57,8 +63,8 @@ private slots:
         QSignalSpy changed(&catalog, &TokenCatalog::changed);
         s.transport->onResult("token_palette", palette);
 
-        catalog.ensureLoaded();                 // the first load is on its way
-        settle(catalog.ensureLoaded());         // the second returns before it has published
+        catalog.ensureLoaded();         // the first load is on its way
+        settle(catalog.ensureLoaded()); // the second returns before it has published
         QVERIFY(catalog.help().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !catalog.help().isEmpty(); }, 2000));
         settle(catalog.ensureLoaded());
@@ -76,7 +82,8 @@ private slots:
         QCOMPARE(catalog.helpMap().value("year").toString(), QStringLiteral("The year.\n\nExample: 2024"));
     }
 
-    void hasKeyFalseWithoutStoredKey() {
+    void hasKeyFalseWithoutStoredKey()
+    {
         ScriptedEngine s;
         FakeSecrets secrets;
         TokenCatalog catalog(s.engine, &secrets);
@@ -85,7 +92,8 @@ private slots:
         QCOMPARE(s.transport->requests.first().params, QJsonObject({{"has_key", false}}));
     }
 
-    void emptyOrFailedLoadsAskAgain_data() {
+    void emptyOrFailedLoadsAskAgain_data()
+    {
         QTest::addColumn<QString>("first");
         const auto reply = replyLine;
         QTest::newRow("groups missing") << reply({});
@@ -95,7 +103,8 @@ private slots:
         QTest::newRow("unreadable reply") << QStringLiteral("not json");
     }
 
-    void emptyOrFailedLoadsAskAgain() {
+    void emptyOrFailedLoadsAskAgain()
+    {
         QFETCH(QString, first);
         ScriptedEngine s;
         TokenCatalog catalog(s.engine);
@@ -109,7 +118,8 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList({"token_palette", "token_palette"}));
     }
 
-    void tokenNames_data() {
+    void tokenNames_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("two") << "{date} {name}" << QStringList{"date", "name"};
@@ -122,33 +132,44 @@ private slots:
         QTest::newRow("no braces") << "date" << QStringList();
     }
 
-    void tokenNames() {
+    void tokenNames()
+    {
         QFETCH(QString, text);
         QFETCH(QStringList, names);
         QCOMPARE(TokenCatalog::tokenNames(text), names);
     }
 
-    void helpForChipText_data() {
+    void helpForChipText_data()
+    {
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("help");
         QTest::newRow("exactly one known token")
-            << "{date}" << "The document's date.\n\nRead from the text.\n\nExample: 2024-03-01";
-        QTest::newRow("token with words around") << "by {date}" << "{date}: The document's date.";
-        QTest::newRow("same token twice") << "{date}-{date}" << "{date}: The document's date.\n{date}: The document's date.";
-        QTest::newRow("two tokens, one unknown") << "{year} {nope}" << "{year}: The year.";
-        QTest::newRow("only an unknown token") << "{nope}" << "";
-        QTest::newRow("no braces") << "Converts to PDF" << "";
-        QTest::newRow("help with no paragraph break") << "x {plain}" << "{plain}: No example.";
+            << "{date}"
+            << "The document's date.\n\nRead from the text.\n\nExample: 2024-03-01";
+        QTest::newRow("token with words around") << "by {date}"
+                                                 << "{date}: The document's date.";
+        QTest::newRow("same token twice") << "{date}-{date}"
+                                          << "{date}: The document's date.\n{date}: The document's date.";
+        QTest::newRow("two tokens, one unknown") << "{year} {nope}"
+                                                 << "{year}: The year.";
+        QTest::newRow("only an unknown token") << "{nope}"
+                                               << "";
+        QTest::newRow("no braces") << "Converts to PDF"
+                                   << "";
+        QTest::newRow("help with no paragraph break") << "x {plain}"
+                                                      << "{plain}: No example.";
     }
 
-    void helpForChipText() {
+    void helpForChipText()
+    {
         QFETCH(QString, chip);
         QFETCH(QString, help);
         LoadedCatalog c;
         QCOMPARE(c.catalog.helpForChipText(chip), help);
     }
 
-    void exampleFilename_data() {
+    void exampleFilename_data()
+    {
         QTest::addColumn<QString>("fileTemplate");
         QTest::addColumn<QVariantMap>("overrides");
         QTest::addColumn<QString>("example");
@@ -158,13 +179,15 @@ private slots:
         QTest::newRow("no example stays") << "{plain} - {date}" << QVariantMap() << "{plain} - 2024-03-01";
         QTest::newRow("unknown stays") << "{nope}_{name}" << QVariantMap() << "{nope}_Deed";
         QTest::newRow("override wins") << "{name}" << QVariantMap{{"name", "Letter"}} << "Letter";
-        QTest::newRow("empty override keeps the token") << "{name} {year}" << QVariantMap{{"name", ""}} << "{name} 2024";
+        QTest::newRow("empty override keeps the token")
+            << "{name} {year}" << QVariantMap{{"name", ""}} << "{name} 2024";
         QTest::newRow("override for an absent token") << "{year}" << QVariantMap{{"name", "X"}} << "2024";
         QTest::newRow("double braces keep the outer") << "{{year}}" << QVariantMap() << "{2024}";
         QTest::newRow("literal text untouched") << "  scan {year} " << QVariantMap() << "  scan 2024 ";
     }
 
-    void exampleFilename() {
+    void exampleFilename()
+    {
         QFETCH(QString, fileTemplate);
         QFETCH(QVariantMap, overrides);
         QFETCH(QString, example);
@@ -172,13 +195,15 @@ private slots:
         QCOMPARE(c.catalog.exampleFilename(fileTemplate, overrides), example);
     }
 
-    void exampleFilenameBeforeLoading() {
+    void exampleFilenameBeforeLoading()
+    {
         ScriptedEngine s;
         TokenCatalog catalog(s.engine);
         QCOMPARE(catalog.exampleFilename("{date} {name}", QVariantMap{{"name", "A"}}), QStringLiteral("{date} A"));
     }
 
-    void chipHelpLoadsOnce() {
+    void chipHelpLoadsOnce()
+    {
         ScriptedEngine s;
         ChipCatalog chips(s.engine);
         s.transport->onResult("chip_help", {{"help", QJsonObject{{"Converts to PDF", "Makes a PDF copy."}}}});
@@ -195,7 +220,8 @@ private slots:
         QCOMPARE(chips.helpMap().size(), 1);
     }
 
-    void chipHelpOfAnotherShapeIsEmpty_data() {
+    void chipHelpOfAnotherShapeIsEmpty_data()
+    {
         QTest::addColumn<QJsonObject>("first");
         QTest::newRow("a list") << QJsonObject{{"help", QJsonArray{"Converts to PDF"}}};
         QTest::newRow("a number among texts") << QJsonObject{{"help", QJsonObject{{"a", "x"}, {"b", 2}}}};
@@ -203,7 +229,8 @@ private slots:
         QTest::newRow("empty") << QJsonObject{{"help", QJsonObject()}};
     }
 
-    void chipHelpOfAnotherShapeIsEmpty() {
+    void chipHelpOfAnotherShapeIsEmpty()
+    {
         QFETCH(QJsonObject, first);
         ScriptedEngine s;
         ChipCatalog chips(s.engine);
@@ -216,7 +243,8 @@ private slots:
         QCOMPARE(s.transport->methods(), QStringList({"chip_help", "chip_help"}));
     }
 
-    void chipHelpFailureIsSilent() {
+    void chipHelpFailureIsSilent()
+    {
         ScriptedEngine s;
         ChipCatalog chips(s.engine);
         s.transport->onError("chip_help", "busy");

@@ -14,12 +14,16 @@ class TestEditingSession : public QObject {
         ScriptedEngine s;
         FakeRename rename{s.engine};
         PresetsModel model{s.engine, &rename, nullptr, nullptr};
-        ScriptedTransport &replies = *s.transport;
-        ScriptedTransport &t() { return *s.transport; }
-        Fixture() { model.setToday([] { return QDate(2025, 3, 5); }); }
+        ScriptedTransport& replies = *s.transport;
+        ScriptedTransport& t() { return *s.transport; }
+        Fixture()
+        {
+            model.setToday([] { return QDate(2025, 3, 5); });
+        }
 
         // Opens `name` with one changed option; the requests so far are forgotten.
-        void open(const QString &name, bool supplied, const QJsonArray &library, const QString &active = {}) {
+        void open(const QString& name, bool supplied, const QJsonArray& library, const QString& active = {})
+        {
             replies.onResult("presets", libraryReply(library, active));
             QVERIFY(!settle(model.send("presets", {})).failed);
             replies.onResult("preset_detail", detailReply(name, supplied, {{"file_template", "{date}"}}));
@@ -31,19 +35,21 @@ class TestEditingSession : public QObject {
         }
     };
 
-    static QJsonObject changedValues() {
+    static QJsonObject changedValues()
+    {
         return QJsonObject{{"file_template", "{date}"}, {"find_replace", QJsonObject{{"find", "Invoice"}}}};
     }
 
 private slots:
-    void editOpensTheTask() {
+    void editOpensTheTask()
+    {
         Fixture f;
         QSignalSpy editing(&f.model, &PresetsModel::editingChanged);
         f.replies.onResult("preset_detail", {{"description", "Post"}, {"supplied", true}, {"values", 3}});
         f.replies.onResult("preset_detail", detailReply("Mine", false, {{"a", 1}}));
         QVERIFY(!settle(f.model.edit("Letters")).failed);
         QCOMPARE(f.t().requests.first().params, (QJsonObject{{"name", "Letters"}}));
-        QCOMPARE(f.model.editing(), QStringLiteral("Letters"));  // no name in the reply
+        QCOMPARE(f.model.editing(), QStringLiteral("Letters")); // no name in the reply
         QCOMPARE(f.model.editingDescription(), QStringLiteral("Post"));
         QVERIFY(f.model.editingSupplied());
         QVERIFY(f.model.optionValues().isEmpty());
@@ -52,13 +58,14 @@ private slots:
         QVERIFY(editing.count() >= 1);
 
         QVERIFY(!settle(f.model.edit("mine")).failed);
-        QCOMPARE(f.model.editing(), QStringLiteral("Mine"));  // the reply's name wins
+        QCOMPARE(f.model.editing(), QStringLiteral("Mine")); // the reply's name wins
         QCOMPARE(f.model.optionValues(), (QJsonObject{{"a", 1}}));
         QCOMPARE(f.model.priorities().size(), 1);
         QCOMPARE(f.model.priorities().first().key, QStringLiteral("content"));
     }
 
-    void failedEditLeavesTheEditorAsItWas() {
+    void failedEditLeavesTheEditorAsItWas()
+    {
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
         f.replies.forget("preset_detail");
@@ -70,7 +77,8 @@ private slots:
         QCOMPARE(f.model.optionValues(), changedValues());
     }
 
-    void stopEditingDropsChangesWithoutARequest() {
+    void stopEditingDropsChangesWithoutARequest()
+    {
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
         f.model.stopEditing();
@@ -81,25 +89,29 @@ private slots:
         QCOMPARE(f.model.editingDescription(), description);
     }
 
-    void savingAnOwnTask_data() {
+    void savingAnOwnTask_data()
+    {
         QTest::addColumn<bool>("close");
         QTest::newRow("stay open") << false;
         QTest::newRow("close") << true;
     }
-    void savingAnOwnTask() {
+    void savingAnOwnTask()
+    {
         QFETCH(bool, close);
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Mine")}), {}, "Saved."));
         QVERIFY(!settle(f.model.saveEdit(close)).failed);
         QCOMPARE(f.t().methods(), QStringList{"preset_update"});
-        QCOMPARE(f.t().requests.first().params, (QJsonObject{{"name", "Mine"}, {"patch", changedValues()}, {"description", description}}));
+        QCOMPARE(f.t().requests.first().params,
+                 (QJsonObject{{"name", "Mine"}, {"patch", changedValues()}, {"description", description}}));
         QVERIFY(!f.model.isDirty());
         QCOMPARE(f.model.editing(), close ? QString() : QStringLiteral("Mine"));
         QVERIFY(!f.model.saving());
     }
 
-    void failedSaveKeepsTheEdits() {
+    void failedSaveKeepsTheEdits()
+    {
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
         f.replies.onError("preset_update", "The task store is locked.");
@@ -111,19 +123,22 @@ private slots:
         QVERIFY(!f.model.saving());
     }
 
-    void savingABuiltInTaskMakesADatedCopy() {
+    void savingABuiltInTaskMakesADatedCopy()
+    {
         Fixture f;
         const QString dated = QStringLiteral("Letters - edited on 2025.03.05");
         f.open("Letters", true, tasks({task("Letters", true), task("Mine")}));
-        f.replies.onResult("preset_duplicate",
-                           createdReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")}), "Letters copy"));
+        f.replies.onResult(
+            "preset_duplicate",
+            createdReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")}), "Letters copy"));
         f.replies.onResult("preset_rename", libraryReply(tasks({task("Letters", true), task("Mine"), task(dated)})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task("Mine"), task(dated)})));
         QVERIFY(!settle(f.model.saveEdit(false)).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_rename", "preset_update"}));
         QCOMPARE(f.t().requests.at(0).params, (QJsonObject{{"name", "Letters"}}));
         QCOMPARE(f.t().requests.at(1).params, (QJsonObject{{"name", "Letters copy"}, {"to", dated}}));
-        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", dated}, {"patch", changedValues()}, {"description", description}}));
+        QCOMPARE(f.t().requests.at(2).params,
+                 (QJsonObject{{"name", dated}, {"patch", changedValues()}, {"description", description}}));
         QCOMPARE(f.model.editing(), dated);
         QVERIFY(!f.model.editingSupplied());
         QVERIFY(!f.model.isDirty());
@@ -136,7 +151,8 @@ private slots:
         QCOMPARE(f.t().requests.first().params.value("name").toString(), dated);
     }
 
-    void aCopyThatAlreadyBearsTheDatedNameIsOnlyUpdated() {
+    void aCopyThatAlreadyBearsTheDatedNameIsOnlyUpdated()
+    {
         Fixture f;
         const QString dated = QStringLiteral("Letters - edited on 2025.03.05");
         f.open("Letters", true, tasks({task("Letters", true)}));
@@ -149,10 +165,12 @@ private slots:
     }
 
     // The save stops at the refused name: the copy is removed again and nothing is updated.
-    void aRefusedDatedNameStopsTheSave() {
+    void aRefusedDatedNameStopsTheSave()
+    {
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true)}));
-        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
+        f.replies.onResult("preset_duplicate",
+                           createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
         f.replies.onError("preset_rename", "Names cannot hold dots.");
         f.replies.onResult("preset_delete", libraryReply(tasks({task("Letters", true)})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task("Letters copy")})));
@@ -167,22 +185,25 @@ private slots:
     }
 
     // The copy must be a task that was not listed before; otherwise nothing else is sent.
-    void aDuplicateWithoutANewEntryIsAFailure_data() {
+    void aDuplicateWithoutANewEntryIsAFailure_data()
+    {
         QTest::addColumn<QJsonArray>("afterDuplicate");
         QTest::addColumn<QString>("created");
         QTest::addColumn<bool>("saveAs");
         const QJsonArray withNewLast = tasks({task("Letters", true), task("Mine"), task("Letters copy")});
         for (bool saveAs : {false, true}) {
-            const char *mode = saveAs ? "save as: " : "save: ";
+            const char* mode = saveAs ? "save as: " : "save: ";
             QTest::addRow("%sempty library", mode) << QJsonArray() << QString() << saveAs;
-            QTest::addRow("%slast entry is old", mode) << tasks({task("Mine"), task("Letters", true)}) << QString() << saveAs;
+            QTest::addRow("%slast entry is old", mode)
+                << tasks({task("Mine"), task("Letters", true)}) << QString() << saveAs;
             // The list's order says nothing: only the name the engine answers counts.
             QTest::addRow("%sno name answered, new last entry", mode) << withNewLast << QString() << saveAs;
             QTest::addRow("%sanswers a task listed before", mode) << withNewLast << "Mine" << saveAs;
             QTest::addRow("%sanswers an unlisted task", mode) << withNewLast << "Ghost" << saveAs;
         }
     }
-    void aDuplicateWithoutANewEntryIsAFailure() {
+    void aDuplicateWithoutANewEntryIsAFailure()
+    {
         QFETCH(QJsonArray, afterDuplicate);
         QFETCH(QString, created);
         QFETCH(bool, saveAs);
@@ -202,22 +223,24 @@ private slots:
         QVERIFY(!f.model.saving());
     }
 
-    void savingTheActiveTaskRefreshesTheRenameModelFirst_data() {
+    void savingTheActiveTaskRefreshesTheRenameModelFirst_data()
+    {
         QTest::addColumn<QString>("active");
         QTest::addColumn<bool>("withPaths");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("active, files listed") << "Mine" << true
-                                              << QStringList{"preset_update", "presets", "plan"};
+        QTest::newRow("active, files listed") << "Mine" << true << QStringList{"preset_update", "presets", "plan"};
         QTest::newRow("active, no files") << "Mine" << false << QStringList{"preset_update", "presets"};
         QTest::newRow("not active") << "Other" << true << QStringList{"preset_update"};
     }
-    void savingTheActiveTaskRefreshesTheRenameModelFirst() {
+    void savingTheActiveTaskRefreshesTheRenameModelFirst()
+    {
         QFETCH(QString, active);
         QFETCH(bool, withPaths);
         QFETCH(QStringList, expected);
         Fixture f;
         f.open("Mine", false, tasks({task("Mine"), task("Other")}), active);
-        if (withPaths) f.rename.paths = QStringList{"/in/a.pdf"};
+        if (withPaths)
+            f.rename.paths = QStringList{"/in/a.pdf"};
         f.replies.onResult("preset_update", libraryReply(tasks({task("Mine"), task("Other")}), active));
         f.replies.onResult("plan", {});
         QVERIFY(!settle(f.model.saveEdit(false)).failed);
@@ -225,11 +248,13 @@ private slots:
         QVERIFY(!f.model.isDirty());
     }
 
-    void savesAreRefusedWhileASaveRuns() {
+    void savesAreRefusedWhileASaveRuns()
+    {
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true)}));
         const QString dated = QStringLiteral("Letters - edited on 2025.03.05");
-        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
+        f.replies.onResult("preset_duplicate",
+                           createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
         f.replies.onResult("preset_rename", libraryReply(tasks({task("Letters", true), task(dated)})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task(dated)})));
         QSignalSpy saving(&f.model, &PresetsModel::savingChanged);
@@ -244,22 +269,26 @@ private slots:
         QCOMPARE(saving.count(), 2);
     }
 
-    void saveAsUnderATypedName() {
+    void saveAsUnderATypedName()
+    {
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true)}));
-        f.replies.onResult("preset_duplicate", createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
+        f.replies.onResult("preset_duplicate",
+                           createdReply(tasks({task("Letters", true), task("Letters copy")}), "Letters copy"));
         f.replies.onResult("preset_rename", libraryReply(tasks({task("Letters", true), task("Ours")})));
         f.replies.onResult("preset_update", libraryReply(tasks({task("Letters", true), task("Ours")})));
         QVERIFY(!settle(f.model.saveAs("  Ours\n")).failed);
         QCOMPARE(f.t().methods(), (QStringList{"preset_duplicate", "preset_rename", "preset_update"}));
         QCOMPARE(f.t().requests.at(1).params, (QJsonObject{{"name", "Letters copy"}, {"to", "Ours"}}));
-        QCOMPARE(f.t().requests.at(2).params, (QJsonObject{{"name", "Ours"}, {"patch", changedValues()}, {"description", description}}));
+        QCOMPARE(f.t().requests.at(2).params,
+                 (QJsonObject{{"name", "Ours"}, {"patch", changedValues()}, {"description", description}}));
         QCOMPARE(f.model.editing(), QStringLiteral("Ours"));
         QVERIFY(!f.model.editingSupplied());
         QVERIFY(!f.model.isDirty());
     }
 
-    void saveAsWhenTheCopyBearsTheName() {
+    void saveAsWhenTheCopyBearsTheName()
+    {
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
         f.replies.onResult("preset_duplicate", createdReply(tasks({task("Mine"), task("Mine 2")}), "Mine 2"));
@@ -269,7 +298,8 @@ private slots:
         QCOMPARE(f.model.editing(), QStringLiteral("Mine 2"));
     }
 
-    void saveAsWithABlankNameDoesNothing() {
+    void saveAsWithABlankNameDoesNothing()
+    {
         Fixture f;
         f.open("Mine", false, tasks({task("Mine")}));
         QVERIFY(!settle(f.model.saveAs(" \t\n ")).failed);
@@ -277,11 +307,13 @@ private slots:
         QVERIFY(f.model.isDirty());
     }
 
-    void refusedSaveAsNameLeavesNoCopy() {
+    void refusedSaveAsNameLeavesNoCopy()
+    {
         Fixture f;
         f.open("Letters", true, tasks({task("Letters", true), task("Mine")}));
-        f.replies.onResult("preset_duplicate",
-                           createdReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")}), "Letters copy"));
+        f.replies.onResult(
+            "preset_duplicate",
+            createdReply(tasks({task("Letters", true), task("Mine"), task("Letters copy")}), "Letters copy"));
         f.replies.onError("preset_rename", "A task named \u201cMine\u201d already exists.");
         f.replies.onResult("preset_delete", libraryReply(tasks({task("Letters", true), task("Mine")}), {}, "Deleted."));
         QVERIFY(!settle(f.model.saveAs("Mine")).failed);
@@ -293,7 +325,8 @@ private slots:
         QVERIFY(f.model.isDirty());
     }
 
-    void openEditorLoadsOnlyOnce() {
+    void openEditorLoadsOnlyOnce()
+    {
         Fixture f;
         f.replies.onResult("settings_state", {});
         f.replies.onResult("presets", libraryReply(tasks({task("Mine")})));

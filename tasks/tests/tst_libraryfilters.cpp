@@ -9,41 +9,49 @@ using library::ViewState;
 
 namespace {
 
-QJsonObject entry(const QString &name, bool supplied, const QString &category, int uses,
-                  const QJsonObject &extra = {}) {
+QJsonObject entry(const QString& name, bool supplied, const QString& category, int uses, const QJsonObject& extra = {})
+{
     QJsonObject e = task(name, supplied, {{"category", category}, {"use_count", uses}});
-    for (auto it = extra.begin(); it != extra.end(); ++it) e.insert(it.key(), it.value());
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        e.insert(it.key(), it.value());
     return e;
 }
 
 // The library the cases below read: two own tasks, four built-in ones.
-QJsonArray sample() {
-    return tasks({entry("Zeta notes", false, "Notes", 2, {{"favorite", true}}),
-                  entry("alpha", false, "Notes", 2),
-                  entry("Letters", true, "Post", 5),
-                  entry("Invoices", true, "Money", 0,
-                        {{"edited", true},
-                         {"values", QJsonObject{{"file_template", "{date} {vendor_name}"}}},
-                         {"description", "Bills that came by post"}}),
-                  entry("Scans", true, "", 0),
-                  entry("Receipts", true, "Money", 0, {{"chips", QJsonArray{"tax", "{date}"}},
-                                                      {"values", QJsonObject{{"file_template", "{date}"}}}})});
+QJsonArray sample()
+{
+    return tasks(
+        {entry("Zeta notes", false, "Notes", 2, {{"favorite", true}}), entry("alpha", false, "Notes", 2),
+         entry("Letters", true, "Post", 5),
+         entry("Invoices", true, "Money", 0,
+               {{"edited", true},
+                {"values", QJsonObject{{"file_template", "{date} {vendor_name}"}}},
+                {"description", "Bills that came by post"}}),
+         entry("Scans", true, "", 0),
+         entry("Receipts", true, "Money", 0,
+               {{"chips", QJsonArray{"tax", "{date}"}}, {"values", QJsonObject{{"file_template", "{date}"}}}})});
 }
 
-QList<PresetEntry> sampleEntries() { return recordsFrom<PresetEntry>(sample()); }
+QList<PresetEntry> sampleEntries()
+{
+    return recordsFrom<PresetEntry>(sample());
+}
 
-QList<RecentTask> sampleRecent() {
+QList<RecentTask> sampleRecent()
+{
     return RecentTask::listFrom(QJsonArray{QJsonObject{{"name", "Receipts"}, {"applied", "not a time"}},
                                            QJsonObject{{"name", "Letters"}, {"applied", "2024-03-03T09:15:00"}},
                                            QJsonObject{{"name", "Receipts"}, {"applied", "2024-01-01T00:00:00"}}});
 }
 
-Listing listing(const ViewState &state, const QString &active = QStringLiteral("Letters")) {
+Listing listing(const ViewState& state, const QString& active = QStringLiteral("Letters"))
+{
     return Listing(sampleEntries(), active, sampleRecent(), state, {});
 }
 
-ViewState view(const QString &search, std::optional<TaskLens> lens = std::nullopt,
-               std::optional<QString> category = std::nullopt) {
+ViewState view(const QString& search, std::optional<TaskLens> lens = std::nullopt,
+               std::optional<QString> category = std::nullopt)
+{
     return ViewState{search, lens, category};
 }
 
@@ -53,20 +61,22 @@ class TestLibraryFilters : public QObject {
     Q_OBJECT
 
 private slots:
-    void lenses_data() {
+    void lenses_data()
+    {
         QTest::addColumn<int>("lens");
         QTest::addColumn<QStringList>("members");
         QTest::addColumn<QString>("label");
         QTest::newRow("favourites") << int(TaskLens::Favorites) << QStringList{"Zeta notes"} << "Favourites";
         QTest::newRow("recent, in recent order")
             << int(TaskLens::Recent) << QStringList{"Receipts", "Letters"} << "Recently used";
-        QTest::newRow("most used, by count") << int(TaskLens::MostUsed) << QStringList{"Letters", "Zeta notes", "alpha"}
-                                             << "Most used";
+        QTest::newRow("most used, by count")
+            << int(TaskLens::MostUsed) << QStringList{"Letters", "Zeta notes", "alpha"} << "Most used";
         QTest::newRow("yours") << int(TaskLens::Yours) << QStringList{"Zeta notes", "alpha"} << "Your tasks";
         QTest::newRow("changed") << int(TaskLens::Changed) << QStringList{"Invoices"} << "Changed";
         QTest::newRow("waiting") << int(TaskLens::Waiting) << QStringList{} << "Waiting on other work";
     }
-    void lenses() {
+    void lenses()
+    {
         QFETCH(int, lens);
         QFETCH(QStringList, members);
         QFETCH(QString, label);
@@ -81,7 +91,8 @@ private slots:
         }
     }
 
-    void browsingLiftsActiveAndUsedLately() {
+    void browsingLiftsActiveAndUsedLately()
+    {
         const Listing l = listing(view(QStringLiteral(" \t ")));
         QVERIFY(l.browsing);
         QVERIFY(!l.searching);
@@ -102,7 +113,8 @@ private slots:
         QVERIFY(!l.nothingListed);
     }
 
-    void activeOwnTaskIsNotListedTwice() {
+    void activeOwnTaskIsNotListedTwice()
+    {
         const Listing l = listing(view({}), QStringLiteral("alpha"));
         QCOMPARE(l.activeEntry->name, QStringLiteral("alpha"));
         QCOMPARE(names(l.usedLately), (QStringList{"Letters", "Zeta notes"}));
@@ -110,10 +122,11 @@ private slots:
         QCOMPARE(l.builtinsByCategory.size(), 2);
     }
 
-    void categoryFilterStopsLifting() {
+    void categoryFilterStopsLifting()
+    {
         const Listing l = listing(view({}, std::nullopt, QStringLiteral("Notes")));
         QVERIFY(l.browsing);
-        QVERIFY(!l.activeEntry);  // the active task lies outside the category
+        QVERIFY(!l.activeEntry); // the active task lies outside the category
         QVERIFY(!l.liftingUsedLately);
         QCOMPARE(names(l.yoursShown), (QStringList{"Zeta notes", "alpha"}));
         QVERIFY(l.builtinsByCategory.isEmpty());
@@ -126,22 +139,24 @@ private slots:
         QCOMPARE(post.noMatchText, QStringLiteral("No tasks match Post."));
     }
 
-    void searchRanking_data() {
+    void searchRanking_data()
+    {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("order");
         QTest::addColumn<QList<int>>("scores");
         QTest::newRow("name begins, then description") << "  LET " << QStringList{"Letters"} << QList<int>{90};
         QTest::newRow("name equal") << "scans" << QStringList{"Scans"} << QList<int>{100};
-        QTest::newRow("contains then description") << "post"
-                                                   << QStringList{"Letters", "Invoices"} << QList<int>{55, 30};
+        QTest::newRow("contains then description")
+            << "post" << QStringList{"Letters", "Invoices"} << QList<int>{55, 30};
         QTest::newRow("token name") << "vendor" << QStringList{"Invoices"} << QList<int>{45};
         QTest::newRow("template text") << "} {" << QStringList{"Invoices"} << QList<int>{40};
         QTest::newRow("chip") << "tax" << QStringList{"Receipts"} << QList<int>{20};
-        QTest::newRow("equal scores keep library order") << "e" << QStringList{"Zeta notes", "Letters", "Invoices",
-                                                                               "Receipts", "alpha"}
-                                                         << QList<int>{70, 70, 70, 70, 55};
+        QTest::newRow("equal scores keep library order")
+            << "e" << QStringList{"Zeta notes", "Letters", "Invoices", "Receipts", "alpha"}
+            << QList<int>{70, 70, 70, 70, 55};
     }
-    void searchRanking() {
+    void searchRanking()
+    {
         QFETCH(QString, search);
         QFETCH(QStringList, order);
         QFETCH(QList<int>, scores);
@@ -151,49 +166,61 @@ private slots:
         QVERIFY(!l.activeEntry);
         QCOMPARE(names(l.flatList), order);
         const QString q = library::trimBlanks(search).toLower();
-        for (qsizetype i = 0; i < order.size(); ++i) QCOMPARE(library::searchScore(l.flatList.at(i), q), scores.at(i));
+        for (qsizetype i = 0; i < order.size(); ++i)
+            QCOMPARE(library::searchScore(l.flatList.at(i), q), scores.at(i));
     }
 
-    void searchWithinALens() {
+    void searchWithinALens()
+    {
         const Listing l = listing(view(QStringLiteral("notes"), TaskLens::Yours));
         // The name outranks the category.
         QCOMPARE(names(l.flatList), (QStringList{"Zeta notes", "alpha"}));
         QCOMPARE(l.filterCountText, QStringLiteral("2 of 6"));
     }
 
-    void noMatchTexts_data() {
+    void noMatchTexts_data()
+    {
         QTest::addColumn<QString>("search");
         QTest::addColumn<int>("lens");
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("text");
-        QTest::newRow("search only, as typed") << " zzz " << -1 << "" << "No task matches \u201c zzz \u201d.";
+        QTest::newRow("search only, as typed") << " zzz " << -1 << ""
+                                               << "No task matches \u201c zzz \u201d.";
         QTest::newRow("all three") << " zzz" << int(TaskLens::Favorites) << "Notes"
                                    << "No tasks match Favourites, Notes, \u201c zzz\u201d.";
         QTest::newRow("category and search") << "zzz" << -1 << "Money"
                                              << "No tasks match Money, \u201czzz\u201d.";
     }
-    void noMatchTexts() {
+    void noMatchTexts()
+    {
         QFETCH(QString, search);
         QFETCH(int, lens);
         QFETCH(QString, category);
         QFETCH(QString, text);
         std::optional<TaskLens> l;
-        if (lens >= 0) l = TaskLens(lens);
+        if (lens >= 0)
+            l = TaskLens(lens);
         std::optional<QString> c;
-        if (!category.isEmpty()) c = category;
+        if (!category.isEmpty())
+            c = category;
         const Listing out = listing(view(search, l, c));
         QVERIFY(out.nothingListed);
         QCOMPARE(out.noMatchText, text);
     }
 
-    void copyRowsReplaceDefaults() {
-        auto copy = [](const QString &key) -> std::optional<TaskCopyRow> {
+    void copyRowsReplaceDefaults()
+    {
+        auto copy = [](const QString& key) -> std::optional<TaskCopyRow> {
             TaskCopyRow row;
             row.key = key;
-            if (key == "library_filter_count") row.description = "{shown}/{total}";
-            else if (key == "library_no_match") row.description = "Nothing for {search} ({search})";
-            else if (key == "library_filter_favorites") row.label = "Starred";
-            else return std::nullopt;
+            if (key == "library_filter_count")
+                row.description = "{shown}/{total}";
+            else if (key == "library_no_match")
+                row.description = "Nothing for {search} ({search})";
+            else if (key == "library_filter_favorites")
+                row.label = "Starred";
+            else
+                return std::nullopt;
             return row;
         };
         const Listing l(sampleEntries(), {}, {}, view(QStringLiteral("q")), copy);
@@ -204,9 +231,10 @@ private slots:
     }
 
     // The pane's view state through the object the views bind to.
-    void viewStateAndDrawer() {
+    void viewStateAndDrawer()
+    {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         QJsonObject reply = libraryReply(sample(), "Letters");
         reply.insert("recent_tasks", QJsonArray{QJsonObject{{"name", "Receipts"}, {"applied", "not a time"}}});
@@ -215,7 +243,7 @@ private slots:
         LibraryFilters filters;
         filters.setModel(&model);
         QVERIFY(filters.browsing());
-        QCOMPARE(filters.sections().size(), 4);  // active, used lately, Money, Other
+        QCOMPARE(filters.sections().size(), 4); // active, used lately, Money, Other
 
         filters.chooseCategory("Notes");
         QCOMPARE(filters.categoryFilter(), QStringLiteral("Notes"));
@@ -263,9 +291,10 @@ private slots:
         QVERIFY(!filters.showAppliedFilters());
     }
 
-    void cards() {
+    void cards()
+    {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         QJsonObject reply = libraryReply(sample(), "Letters");
         reply.insert("recent_tasks", QJsonArray{QJsonObject{{"name", "Receipts"}, {"applied", "not a time"}}});
@@ -275,10 +304,10 @@ private slots:
         filters.setModel(&model);
 
         struct Case {
-            const char *name;
+            const char* name;
             bool activate, restore, remove;
         };
-        for (const Case &c : {Case{"Letters", false, false, false}, Case{"Invoices", true, true, false},
+        for (const Case& c : {Case{"Letters", false, false, false}, Case{"Invoices", true, true, false},
                               Case{"alpha", true, false, true}}) {
             const QVariantMap card = filters.card(c.name);
             QCOMPARE(card.value("canActivate").toBool(), c.activate);
@@ -293,12 +322,14 @@ private slots:
         const QVariantMap texts = filters.cardTexts();
         QCOMPARE(texts.value("editLabel").toString(), QStringLiteral("Edit"));
         QCOMPARE(texts.value("editedHelp").toString(), QString());
-        QCOMPARE(texts.value("deleteConfirmTemplate").toString(), QStringLiteral("Delete {name}? This cannot be undone."));
+        QCOMPARE(texts.value("deleteConfirmTemplate").toString(),
+                 QStringLiteral("Delete {name}? This cannot be undone."));
     }
 
-    void startLoadsTheLibraryThenTheCatalogues() {
+    void startLoadsTheLibraryThenTheCatalogues()
+    {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         TokenCatalog tokens(s.engine);
         ChipCatalog chips(s.engine);
@@ -318,9 +349,10 @@ private slots:
         QVERIFY(model.loaded());
     }
 
-    void notices() {
+    void notices()
+    {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         LibraryFilters filters;
         filters.setModel(&model);

@@ -15,10 +15,11 @@ class TestLibraryQml : public QObject {
     Q_OBJECT
 
 private slots:
-    void bindingsReachTheModel() {
+    void bindingsReachTheModel()
+    {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         replies.onResult("presets",
                          libraryReply(tasks({task("Letters", true, {{"category", "Post"}}), task("Mine")}), "Mine"));
@@ -50,7 +51,8 @@ private slots:
                     filters.chooseLens(LibraryFilters.Yours)
                 }
             }
-        )", QUrl(QStringLiteral("qrc:/test.qml")));
+        )",
+                          QUrl(QStringLiteral("qrc:/test.qml")));
         QScopedPointer<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         QCOMPARE(root->property("listed").toInt(), 1);
@@ -67,23 +69,26 @@ private slots:
         QVERIFY(model.isDirty());
         QCOMPARE(model.density(), PresetsModel::Roomy);
         QVERIFY(root->property("roomy").toBool());
-        QCOMPARE(root->property("listed").toInt(), 0);  // "let" among your own tasks
+        QCOMPARE(root->property("listed").toInt(), 0); // "let" among your own tasks
     }
 
     // Views bound to the engine's copy texts follow a load that brings new ones.
-    void copyBindingsFollowALoad() {
+    void copyBindingsFollowALoad()
+    {
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model(s.engine, nullptr, nullptr, nullptr);
         replies.onResult("settings_state", {});
         replies.onResult("presets", libraryReply(tasks({task("Mine")})));
         replies.onResult("task_copy", {{"groups", QJsonArray{}}});
-        replies.onResult("task_copy",
-                         {{"groups", QJsonArray{QJsonObject{
-                              {"key", "library"}, {"heading", "Your tasks"},
-                              {"rows", QJsonArray{QJsonObject{{"key", "library_empty"}, {"description", ""}},
-                                                  QJsonObject{{"key", "new_task"}, {"button", "Add a task"}}}}}}}});
+        replies.onResult(
+            "task_copy",
+            {{"groups", QJsonArray{QJsonObject{
+                            {"key", "library"},
+                            {"heading", "Your tasks"},
+                            {"rows", QJsonArray{QJsonObject{{"key", "library_empty"}, {"description", ""}},
+                                                QJsonObject{{"key", "new_task"}, {"button", "Add a task"}}}}}}}});
         replies.onResult("token_palette", {});
         replies.onResult("file_classes", {});
         QQmlEngine engine;
@@ -96,7 +101,8 @@ private slots:
                 property string button: tasks.copyTexts.new_task?.button ?? "New task"
                 property string empty: tasks.copyTexts.library_empty?.description ?? "No tasks."
             }
-        )", QUrl(QStringLiteral("qrc:/copy.qml")));
+        )",
+                          QUrl(QStringLiteral("qrc:/copy.qml")));
         QScopedPointer<QObject> root(component.create());
         QVERIFY2(root, qPrintable(component.errorString()));
         QVERIFY(!settle(model.load()).failed);
@@ -106,7 +112,7 @@ private slots:
         QVERIFY(!settle(model.load()).failed);
         QCOMPARE(root->property("heading").toString(), QStringLiteral("Your tasks"));
         QCOMPARE(root->property("button").toString(), QStringLiteral("Add a task"));
-        QCOMPARE(root->property("empty").toString(), QString());  // the engine's empty text stands
+        QCOMPARE(root->property("empty").toString(), QString()); // the engine's empty text stands
     }
 };
 

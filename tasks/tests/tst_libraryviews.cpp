@@ -16,7 +16,8 @@ Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 
 namespace {
 
-QJsonObject library(const QJsonObject &change = {}) {
+QJsonObject library(const QJsonObject& change = {})
+{
     QJsonObject letters = task("Letters", true,
                                {{"category", "Post"},
                                 {"description", "Letters by their date of writing and the sender."},
@@ -50,7 +51,8 @@ QJsonObject library(const QJsonObject &change = {}) {
     QJsonArray all;
     for (QJsonObject t : {letters, invoices, receipts, statements, photos, scans}) {
         if (t.value("name").toString() == change.value("name").toString())
-            for (auto it = change.begin(); it != change.end(); ++it) t.insert(it.key(), it.value());
+            for (auto it = change.begin(); it != change.end(); ++it)
+                t.insert(it.key(), it.value());
         all.append(t);
     }
     QJsonObject reply = libraryReply(all, "Letters");
@@ -58,36 +60,45 @@ QJsonObject library(const QJsonObject &change = {}) {
     return reply;
 }
 
-bool shown(QQuickItem *item) {
-    if (!item) return false;
-    for (QQuickItem *i = item; i; i = i->parentItem())
-        if (!i->isVisible()) return false;
+bool shown(QQuickItem* item)
+{
+    if (!item)
+        return false;
+    for (QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible())
+            return false;
     return true;
 }
 
 // The task names of the cards on screen, top to bottom.
-QStringList cardNames(QQuickItem *from) {
-    QList<QQuickItem *> cards;
-    std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
-        if (i->objectName().startsWith(QLatin1String("card_")) && shown(i)) cards.append(i);
-        for (QQuickItem *c : i->childItems()) walk(c);
+QStringList cardNames(QQuickItem* from)
+{
+    QList<QQuickItem*> cards;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+        if (i->objectName().startsWith(QLatin1String("card_")) && shown(i))
+            cards.append(i);
+        for (QQuickItem* c : i->childItems())
+            walk(c);
     };
     walk(from);
-    std::stable_sort(cards.begin(), cards.end(), [](QQuickItem *a, QQuickItem *b) {
+    std::stable_sort(cards.begin(), cards.end(), [](QQuickItem* a, QQuickItem* b) {
         return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
     });
     QStringList out;
-    for (QQuickItem *c : cards) out.append(c->objectName().mid(5));
+    for (QQuickItem* c : cards)
+        out.append(c->objectName().mid(5));
     return out;
 }
 
 // A button inside `from` whose class name contains `kind` and whose text is `text`.
-QQuickItem *button(QQuickItem *from, const char *kind, const QString &text) {
+QQuickItem* button(QQuickItem* from, const char* kind, const QString& text)
+{
     if (QString::fromLatin1(from->metaObject()->className()).contains(QLatin1String(kind)) &&
         from->property("text").toString() == text && shown(from))
         return from;
-    for (QQuickItem *child : from->childItems())
-        if (QQuickItem *found = button(child, kind, text)) return found;
+    for (QQuickItem* child : from->childItems())
+        if (QQuickItem* found = button(child, kind, text))
+            return found;
     return nullptr;
 }
 
@@ -98,13 +109,16 @@ class TestLibraryViews : public QObject {
 
     struct Scene {
         ScriptedEngine s;
-        ScriptedTransport &replies = *s.transport;
+        ScriptedTransport& replies = *s.transport;
         PresetsModel model{s.engine, nullptr, nullptr, nullptr};
         QQuickView view;
 
-        explicit Scene(bool dark, const QJsonObject &presets = library(), const QString &settingsError = {}) {
-            if (settingsError.isEmpty()) replies.onResult("settings_state", QJsonObject{{"values", QJsonObject()}});
-            else replies.onError("settings_state", settingsError);
+        explicit Scene(bool dark, const QJsonObject& presets = library(), const QString& settingsError = {})
+        {
+            if (settingsError.isEmpty())
+                replies.onResult("settings_state", QJsonObject{{"values", QJsonObject()}});
+            else
+                replies.onError("settings_state", settingsError);
             replies.onResult("presets", presets);
             replies.onResult("task_copy", QJsonObject{{"groups", QJsonArray()}});
             replies.onResult("token_palette", QJsonObject{{"groups", QJsonArray()}});
@@ -113,43 +127,51 @@ class TestLibraryViews : public QObject {
             view.setInitialProperties({{"tasksModel", QVariant::fromValue(&model)}, {"dark", dark}});
             view.setSource(QUrl::fromLocalFile(QStringLiteral(LIBRARY_SCENE)));
         }
-        QQuickItem *root() const { return view.rootObject(); }
-        QQuickItem *item(const QString &name) const { return find(view.rootObject(), name); }
-        QObject *filters() const { return item("presetsPane")->property("filters").value<QObject *>(); }
-        bool show() {
-            if (view.status() != QQuickView::Ready) return false;
+        QQuickItem* root() const { return view.rootObject(); }
+        QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+        QObject* filters() const { return item("presetsPane")->property("filters").value<QObject*>(); }
+        bool show()
+        {
+            if (view.status() != QQuickView::Ready)
+                return false;
             view.show();
-            if (!QTest::qWaitForWindowExposed(&view)) return false;
+            if (!QTest::qWaitForWindowExposed(&view))
+                return false;
             return QTest::qWaitFor([this] { return model.loaded() && !cardNames(root()).isEmpty(); });
         }
-        void click(QQuickItem *item, QPointF at = {-1, -1}) {
-            if (at.x() < 0) at = {item->width() / 2, item->height() / 2};
+        void click(QQuickItem* item, QPointF at = {-1, -1})
+        {
+            if (at.x() < 0)
+                at = {item->width() / 2, item->height() / 2};
             QTest::mouseClick(&view, Qt::LeftButton, {}, item->mapToScene(at).toPoint());
         }
-        void type(const char *text) {
-            for (const char *c = text; *c; ++c) QTest::keyClick(&view, *c);
+        void type(const char* text)
+        {
+            for (const char* c = text; *c; ++c)
+                QTest::keyClick(&view, *c);
         }
         // The details chevron sits at the trailing end of the card's first line.
-        void toggleCard(const QString &name) {
-            QQuickItem *card = item("card_" + name);
+        void toggleCard(const QString& name)
+        {
+            QQuickItem* card = item("card_" + name);
             click(card, {card->width() - 23, 17});
         }
-        void save(const QString &file) {
-            saveShot(view, QStringLiteral(SHOTS_OUT), file);
-        }
+        void save(const QString& file) { saveShot(view, QStringLiteral(SHOTS_OUT), file); }
     };
 
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void render_data() {
+    void render_data()
+    {
         QTest::addColumn<bool>("dark");
         QTest::newRow("light") << false;
         QTest::newRow("dark") << true;
     }
 
     // The pane, an open card, the roomy density, the category drawer and the editor drawer.
-    void render() {
+    void render()
+    {
         QFETCH(bool, dark);
         const QString scheme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         Scene scene(dark);
@@ -164,7 +186,7 @@ private slots:
 
         scene.toggleCard("Receipts");
         QTRY_VERIFY(scene.item("card_Receipts")->property("open").toBool());
-        QTest::qWait(200);  // the chevron turns
+        QTest::qWait(200); // the chevron turns
         scene.save("card-open-" + scheme);
         scene.toggleCard("Receipts");
         QTRY_VERIFY(!scene.item("card_Receipts")->property("open").toBool());
@@ -186,11 +208,13 @@ private slots:
                                detailReply("Invoices", true, {{"file_template", "{date} Invoice {amount}"}}));
         scene.model.requestEdit(QStringLiteral("Invoices"));
         QTRY_VERIFY(scene.item("taskEditorDrawer")->isVisible());
-        QTRY_COMPARE(scene.item("editorTemplate")->property("text").toString(), QStringLiteral("{date} Invoice {amount}"));
+        QTRY_COMPARE(scene.item("editorTemplate")->property("text").toString(),
+                     QStringLiteral("{date} Invoice {amount}"));
         scene.save("editor-drawer-" + scheme);
     }
 
-    void emptyOrFailedLibrary_data() {
+    void emptyOrFailedLibrary_data()
+    {
         QTest::addColumn<QString>("settingsError");
         QTest::addColumn<QString>("shown");
         QTest::newRow("empty") << QString() << QStringLiteral("No tasks.");
@@ -198,7 +222,8 @@ private slots:
     }
 
     // No entries: only the header and the empty card, busy until the load ends.
-    void emptyOrFailedLibrary() {
+    void emptyOrFailedLibrary()
+    {
         QFETCH(QString, settingsError);
         QFETCH(QString, shown);
         Scene scene(false, libraryReply(QJsonArray()), settingsError);
@@ -206,7 +231,7 @@ private slots:
         QVERIFY(!scene.model.loaded());
         QVERIFY(scene.item("libraryEmpty")->isVisible());
         QVERIFY(!scene.item("searchBox")->isVisible());
-        QQuickItem *shimmer = scene.item("libraryLoading");
+        QQuickItem* shimmer = scene.item("libraryLoading");
         QVERIFY(shimmer->isVisible());
         QCOMPARE(shimmer->property("text").toString(), QStringLiteral("Reading the library…"));
         scene.view.show();
@@ -218,10 +243,11 @@ private slots:
         scene.save("empty-" + QString::fromLatin1(QTest::currentDataTag()));
     }
 
-    void searchNarrowsTheCards() {
+    void searchNarrowsTheCards()
+    {
         Scene scene(false);
         QVERIFY(scene.show());
-        QQuickItem *field = scene.item("searchField");
+        QQuickItem* field = scene.item("searchField");
         scene.click(field);
         QTRY_VERIFY(field->hasActiveFocus());
         scene.type("in");
@@ -234,7 +260,8 @@ private slots:
 
         scene.type("zzz");
         QTRY_VERIFY(cardNames(scene.root()).isEmpty());
-        QCOMPARE(scene.item("noMatch")->property("text").toString(), QStringLiteral("No task matches \u201cinzzz\u201d."));
+        QCOMPARE(scene.item("noMatch")->property("text").toString(),
+                 QStringLiteral("No task matches \u201cinzzz\u201d."));
         QVERIFY(shown(scene.item("noMatch")));
 
         scene.click(scene.item("searchClear"));
@@ -243,10 +270,11 @@ private slots:
         QVERIFY(!shown(scene.item("appliedFilters")));
     }
 
-    void lensAndCategoryFilter() {
+    void lensAndCategoryFilter()
+    {
         Scene scene(false);
         QVERIFY(scene.show());
-        QQuickItem *favourites = scene.item("lens_0");
+        QQuickItem* favourites = scene.item("lens_0");
         QCOMPARE(favourites->property("label").toString(), QStringLiteral("Favourites"));
         QCOMPARE(favourites->property("count").toInt(), 1);
         scene.click(favourites);
@@ -270,7 +298,8 @@ private slots:
         QTRY_COMPARE(cardNames(scene.root()).size(), 6);
     }
 
-    void favouriteKeepsOpenCards() {
+    void favouriteKeepsOpenCards()
+    {
         Scene scene(false);
         QVERIFY(scene.show());
         scene.toggleCard("Bank statements");
@@ -278,17 +307,17 @@ private slots:
 
         // Scrolled down in a short window, the rebuilt list keeps its place.
         scene.root()->setHeight(480);
-        auto *flick = scene.item("presetsScroll")->property("contentItem").value<QQuickItem *>();
+        auto* flick = scene.item("presetsScroll")->property("contentItem").value<QQuickItem*>();
         QVERIFY(flick);
         QTRY_VERIFY(flick->height() < 500 && flick->property("contentHeight").toReal() > 600);
         flick->setProperty("contentY", 200);
 
         scene.replies.onResult("preset_favorite", library({{"name", "Receipts"}, {"favorite", true}}));
-        QQuickItem *star = find(scene.item("card_Receipts"), "favorite");
+        QQuickItem* star = find(scene.item("card_Receipts"), "favorite");
         QVERIFY(star);
         scene.click(star);
         QTRY_VERIFY(scene.s.transport->methods().contains("preset_favorite"));
-        const auto &request = scene.s.transport->requests.last();
+        const auto& request = scene.s.transport->requests.last();
         QCOMPARE(request.method, QStringLiteral("preset_favorite"));
         QCOMPARE(request.params, (QJsonObject{{"name", "Receipts"}, {"favorite", true}}));
         QTRY_VERIFY(find(scene.item("card_Receipts"), "favorite")->property("on").toBool());
@@ -308,14 +337,15 @@ private slots:
         QVERIFY(!scene.item("card_Bank statements")->property("open").toBool());
     }
 
-    void editOpensTheDrawerAndCloseEndsIt() {
+    void editOpensTheDrawerAndCloseEndsIt()
+    {
         Scene scene(false);
         QVERIFY(scene.show());
         QVERIFY(!scene.item("taskEditorDrawer")->isVisible());
         scene.replies.onResult("preset_detail", detailReply("My scans", false, {{"file_template", "{date} Scan"}}));
         scene.toggleCard("My scans");
         QTRY_VERIFY(scene.item("card_My scans")->property("open").toBool());
-        QQuickItem *edit = button(scene.item("card_My scans"), "SecondaryButton", "Edit");
+        QQuickItem* edit = button(scene.item("card_My scans"), "SecondaryButton", "Edit");
         QVERIFY(edit);
         scene.click(edit);
         QTRY_COMPARE(scene.model.editing(), QStringLiteral("My scans"));
@@ -332,19 +362,21 @@ private slots:
 
         scene.model.requestEdit(QStringLiteral("My scans"));
         QTRY_VERIFY(scene.item("taskEditorDrawer")->isVisible());
-        scene.model.setNestedString("date", "format", "yyyy");  // an unsaved change
+        scene.model.setNestedString("date", "format", "yyyy"); // an unsaved change
         QVERIFY(scene.model.isDirty());
         scene.click(scene.item("editorBackdrop"), {20, 500});
         QCOMPARE(scene.model.editing(), QStringLiteral("My scans"));
     }
 
-    void deletedNoteSaysTheDeletionIsForGood() {
+    void deletedNoteSaysTheDeletionIsForGood()
+    {
         Scene scene(false);
         QVERIFY(scene.show());
         QJsonObject after = library();
         QJsonArray rest;
-        for (const QJsonValue &t : after.value("presets").toArray())
-            if (t.toObject().value("name") != "My scans") rest.append(t);
+        for (const QJsonValue& t : after.value("presets").toArray())
+            if (t.toObject().value("name") != "My scans")
+                rest.append(t);
         after.insert("presets", rest);
         after.insert("message", "My scans deleted.");
         scene.replies.onResult("preset_delete", after);

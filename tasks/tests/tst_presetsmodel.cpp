@@ -13,14 +13,16 @@ class TestPresetsModel : public QObject {
         AmericanSpelling spelling;
         FakeRename rename{s.engine};
         PresetsModel model{s.engine, &rename, &secrets, &spelling};
-        ScriptedTransport &replies = *s.transport;
-        ScriptedTransport &t() { return *s.transport; }
+        ScriptedTransport& replies = *s.transport;
+        ScriptedTransport& t() { return *s.transport; }
     };
 
     // Scripts every reply of a first load; `failing` answers with an error instead.
-    static void scriptLoad(ScriptedTransport &t, const QJsonObject &settingValues = {},
-                           const QString &failing = {}, bool withCopy = true) {
-        if (!failing.isEmpty()) t.onError(failing, failing + QStringLiteral(" failed"));
+    static void scriptLoad(ScriptedTransport& t, const QJsonObject& settingValues = {}, const QString& failing = {},
+                           bool withCopy = true)
+    {
+        if (!failing.isEmpty())
+            t.onError(failing, failing + QStringLiteral(" failed"));
         t.onResult("settings_state", {{"values", settingValues}});
         QJsonObject library = libraryReply(tasks({task("Letters", true, {{"category", "Post"}}), task("Mine")}),
                                            "Letters", "Ready.");
@@ -29,11 +31,11 @@ class TestPresetsModel : public QObject {
         t.onResult("presets", library);
         if (withCopy)
             t.onResult("task_copy",
-                   {{"groups", QJsonArray{QJsonObject{
-                                   {"key", "library"},
-                                   {"heading", "Tasks"},
-                                   {"rows", QJsonArray{QJsonObject{{"key", "library_empty"},
-                                                                   {"description", "No colour tasks."}}}}}}}});
+                       {{"groups", QJsonArray{QJsonObject{
+                                       {"key", "library"},
+                                       {"heading", "Tasks"},
+                                       {"rows", QJsonArray{QJsonObject{{"key", "library_empty"},
+                                                                       {"description", "No colour tasks."}}}}}}}});
         t.onResult("token_palette",
                    {{"groups", QJsonArray{QJsonObject{{"group", "Dates"},
                                                       {"tokens", QJsonArray{QJsonObject{{"name", "date"}}}}}}},
@@ -42,7 +44,8 @@ class TestPresetsModel : public QObject {
     }
 
 private slots:
-    void initialState() {
+    void initialState()
+    {
         Fixture f;
         QVERIFY(f.model.entries().isEmpty());
         QCOMPARE(f.model.tokenSeparator(), QStringLiteral(" - "));
@@ -51,14 +54,15 @@ private slots:
         QVERIFY(f.t().requests.isEmpty());
     }
 
-    void firstLoadFetchesEverything() {
+    void firstLoadFetchesEverything()
+    {
         Fixture f;
         f.secrets.hasKey = true;
         scriptLoad(f.replies, {{"token_separator", "_"}, {"task_density", "roomy"}});
         QSignalSpy loaded(&f.model, &PresetsModel::loadedChanged);
         QVERIFY(!settle(f.model.load()).failed);
-        QCOMPARE(f.t().methods(), (QStringList{"settings_state", "presets", "task_copy", "token_palette",
-                                               "file_classes"}));
+        QCOMPARE(f.t().methods(),
+                 (QStringList{"settings_state", "presets", "task_copy", "token_palette", "file_classes"}));
         QCOMPARE(f.t().requests.at(3).params.value("has_key"), QJsonValue(true));
         QCOMPARE(f.secrets.asked, QStringList{"ai_key"});
         QVERIFY(f.model.loaded());
@@ -79,7 +83,8 @@ private slots:
         QCOMPARE(f.model.copyText("library_empty", "description", "No tasks."), QStringLiteral("No color tasks."));
     }
 
-    void secondLoadRefreshesOnlyLibraryCopyAndSettings() {
+    void secondLoadRefreshesOnlyLibraryCopyAndSettings()
+    {
         Fixture f;
         scriptLoad(f.replies);
         QVERIFY(!settle(f.model.load()).failed);
@@ -90,7 +95,8 @@ private slots:
         QCOMPARE(f.model.aiModel(), QStringLiteral("small-model"));
     }
 
-    void failedFirstLoadThenSuccess() {
+    void failedFirstLoadThenSuccess()
+    {
         Fixture f;
         f.replies.onError("settings_state", "The engine stopped.");
         scriptLoad(f.replies);
@@ -108,7 +114,8 @@ private slots:
         QCOMPARE(f.model.classes().size(), 1);
     }
 
-    void failedStepKeepsEarlierSteps() {
+    void failedStepKeepsEarlierSteps()
+    {
         Fixture f;
         scriptLoad(f.replies, {{"token_separator", "+"}}, "task_copy");
         QVERIFY(!settle(f.model.load()).failed);
@@ -119,7 +126,8 @@ private slots:
         QVERIFY(!f.t().methods().contains("token_palette"));
     }
 
-    void settingsReading_data() {
+    void settingsReading_data()
+    {
         QTest::addColumn<QJsonObject>("values");
         QTest::addColumn<int>("density");
         QTest::addColumn<QString>("separator");
@@ -130,7 +138,8 @@ private slots:
                                   << int(PresetsModel::Compact) << " - ";
         QTest::newRow("separator") << QJsonObject{{"token_separator", ""}} << int(PresetsModel::Compact) << "";
     }
-    void settingsReading() {
+    void settingsReading()
+    {
         QFETCH(QJsonObject, values);
         QFETCH(int, density);
         QFETCH(QString, separator);
@@ -141,7 +150,8 @@ private slots:
         QCOMPARE(f.model.tokenSeparator(), separator);
     }
 
-    void settingsValuesNotADictionaryReadAsEmpty() {
+    void settingsValuesNotADictionaryReadAsEmpty()
+    {
         Fixture f;
         f.replies.onResult("settings_state", {{"values", "roomy"}});
         scriptLoad(f.replies);
@@ -150,7 +160,8 @@ private slots:
         QCOMPARE(f.model.failure(), QString());
     }
 
-    void replyApplicationRules() {
+    void replyApplicationRules()
+    {
         Fixture f;
         scriptLoad(f.replies);
         QVERIFY(!settle(f.model.load()).failed);
@@ -166,9 +177,9 @@ private slots:
 
         // Labels of the wrong shape are ignored; a reply without `presets` empties the list.
         f.replies.onResult("preset_reset", {{"section_labels", QJsonObject{{"naming", 3}}},
-                                        {"defaults", QJsonObject{{"x", 1}}},
-                                        {"active", 7},
-                                        {"message", "Reset."}});
+                                            {"defaults", QJsonObject{{"x", 1}}},
+                                            {"active", 7},
+                                            {"message", "Reset."}});
         QVERIFY(!settle(f.model.reset("Mine")).failed);
         QVERIFY(f.model.entries().isEmpty());
         QCOMPARE(f.model.active(), QString());
@@ -177,7 +188,8 @@ private slots:
         QCOMPARE(f.model.taskDefaults(), (QJsonObject{{"x", 1}}));
     }
 
-    void sendAndJustDeleted() {
+    void sendAndJustDeleted()
+    {
         Fixture f;
         f.replies.onResult("preset_delete", libraryReply(tasks({task("A")}), "A", "Deleted \u201cB\u201d."));
         f.replies.onResult("preset_duplicate", libraryReply(tasks({task("A"), task("A copy")}), "A"));
@@ -190,7 +202,8 @@ private slots:
         QCOMPARE(f.t().requests.last().params, (QJsonObject{{"name", "A"}}));
     }
 
-    void failedSendChangesOnlyFailure() {
+    void failedSendChangesOnlyFailure()
+    {
         Fixture f;
         f.replies.onResult("preset_duplicate", libraryReply(tasks({task("A")}), "A", "Made."));
         QVERIFY(!settle(f.model.send("preset_duplicate", {{"name", "A"}})).failed);
@@ -205,18 +218,30 @@ private slots:
         QCOMPARE(f.model.failure(), QString());
     }
 
-    void renameTrims_data() {
+    void renameTrims_data()
+    {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("same name padded") << "Mine" << "  Mine \n" << "";
-        QTest::newRow("blank") << "Mine" << " \t\n" << "";
-        QTest::newRow("new name padded") << "Mine" << "\n Ours \t" << "Ours";
-        QTest::newRow("inner blanks kept") << "Mine" << "Our  own" << "Our  own";
+        QTest::newRow("same name padded") << "Mine"
+                                          << "  Mine \n"
+                                          << "";
+        QTest::newRow("blank") << "Mine"
+                               << " \t\n"
+                               << "";
+        QTest::newRow("new name padded") << "Mine"
+                                         << "\n Ours \t"
+                                         << "Ours";
+        QTest::newRow("inner blanks kept") << "Mine"
+                                           << "Our  own"
+                                           << "Our  own";
         // The name field commits as the editor closes: by then no task is open.
-        QTest::newRow("committed after closing") << "" << "Ours" << "";
+        QTest::newRow("committed after closing") << ""
+                                                 << "Ours"
+                                                 << "";
     }
-    void renameTrims() {
+    void renameTrims()
+    {
         QFETCH(QString, from);
         QFETCH(QString, to);
         QFETCH(QString, sent);
@@ -236,7 +261,8 @@ private slots:
         }
     }
 
-    void refusedRenameKeepsEditorName() {
+    void refusedRenameKeepsEditorName()
+    {
         Fixture f;
         f.replies.onResult("preset_detail", detailReply("Mine", false));
         QVERIFY(!settle(f.model.edit("Mine")).failed);
@@ -247,7 +273,8 @@ private slots:
     }
 
     // The task the engine names is opened, wherever the list puts it.
-    void newTaskOpensTheCreatedTask() {
+    void newTaskOpensTheCreatedTask()
+    {
         Fixture f;
         f.replies.onResult("preset_new", createdReply(tasks({task("New task"), task("Zed")}), "New task"));
         f.replies.onResult("preset_detail", detailReply("New task", false, {{"file_template", "{date}"}}));
@@ -258,7 +285,8 @@ private slots:
         QVERIFY(f.model.editingIsNew());
     }
 
-    void newTaskWithoutItsNameOpensNothing() {
+    void newTaskWithoutItsNameOpensNothing()
+    {
         Fixture f;
         f.replies.onResult("preset_new", libraryReply(tasks({task("A"), task("New task")})));
         QVERIFY(!settle(f.model.newTask()).failed);
@@ -267,7 +295,8 @@ private slots:
         QVERIFY(!f.model.failure().isEmpty());
     }
 
-    void failedNewTaskOpensNothing() {
+    void failedNewTaskOpensNothing()
+    {
         Fixture f;
         f.replies.onResult("preset_apply", libraryReply(tasks({task("A")}), "A"));
         QVERIFY(!settle(f.model.use("A")).failed);
@@ -279,7 +308,8 @@ private slots:
         QCOMPARE(f.model.failure(), QStringLiteral("The library is read-only."));
     }
 
-    void useRefreshesThenPlans_data() {
+    void useRefreshesThenPlans_data()
+    {
         QTest::addColumn<bool>("withPaths");
         QTest::addColumn<bool>("applyFails");
         QTest::addColumn<QStringList>("expected");
@@ -287,12 +317,14 @@ private slots:
         QTest::newRow("no files") << false << false << QStringList{"preset_apply", "presets"};
         QTest::newRow("apply fails") << true << true << QStringList{"preset_apply", "presets", "plan"};
     }
-    void useRefreshesThenPlans() {
+    void useRefreshesThenPlans()
+    {
         QFETCH(bool, withPaths);
         QFETCH(bool, applyFails);
         QFETCH(QStringList, expected);
         Fixture f;
-        if (withPaths) f.rename.paths = QStringList{"/in/a.pdf"};
+        if (withPaths)
+            f.rename.paths = QStringList{"/in/a.pdf"};
         if (applyFails)
             f.replies.onError("preset_apply", "No such task.");
         else
@@ -305,7 +337,8 @@ private slots:
         QCOMPARE(f.model.active(), applyFails ? QString() : QStringLiteral("A"));
     }
 
-    void resetReopensTheEditedTask_data() {
+    void resetReopensTheEditedTask_data()
+    {
         QTest::addColumn<QString>("editing");
         QTest::addColumn<bool>("fails");
         QTest::addColumn<QStringList>("expected");
@@ -313,7 +346,8 @@ private slots:
         QTest::newRow("other task") << "Mine" << false << QStringList{"preset_reset"};
         QTest::newRow("refused") << "Letters" << true << QStringList{"preset_reset"};
     }
-    void resetReopensTheEditedTask() {
+    void resetReopensTheEditedTask()
+    {
         QFETCH(QString, editing);
         QFETCH(bool, fails);
         QFETCH(QStringList, expected);
@@ -333,10 +367,12 @@ private slots:
         const bool reopened = expected.size() == 2;
         QCOMPARE(f.model.isDirty(), !reopened);
         QCOMPARE(f.model.failure(), fails ? QStringLiteral("Cannot restore.") : QString());
-        if (reopened) QCOMPARE(f.model.string("file_template"), QStringLiteral("{date}"));
+        if (reopened)
+            QCOMPARE(f.model.string("file_template"), QStringLiteral("{date}"));
     }
 
-    void setDensity() {
+    void setDensity()
+    {
         Fixture f;
         QVERIFY(!settle(f.model.setDensity(PresetsModel::Compact)).failed);
         QVERIFY(f.t().requests.isEmpty());
@@ -352,15 +388,16 @@ private slots:
         QCOMPARE(f.model.failure(), QStringLiteral("Settings are locked."));
     }
 
-    void copyLookups() {
+    void copyLookups()
+    {
         Fixture f;
         scriptLoad(f.replies, {}, {}, false);
-        auto row = [](const QString &key, const QString &label) { return QJsonObject{{"key", key}, {"label", label}}; };
-        f.replies.onResult("task_copy",
-                       {{"groups", QJsonArray{QJsonObject{{"key", "g1"}, {"rows", QJsonArray{row("a", "first")}}},
-                                              QJsonObject{{"key", "g2"},
-                                                          {"rows", QJsonArray{row("a", "second"), row("b", "")}}},
-                                              QJsonObject{{"key", "g1"}, {"heading", "later"}}}}});
+        auto row = [](const QString& key, const QString& label) { return QJsonObject{{"key", key}, {"label", label}}; };
+        f.replies.onResult(
+            "task_copy",
+            {{"groups", QJsonArray{QJsonObject{{"key", "g1"}, {"rows", QJsonArray{row("a", "first")}}},
+                                   QJsonObject{{"key", "g2"}, {"rows", QJsonArray{row("a", "second"), row("b", "")}}},
+                                   QJsonObject{{"key", "g1"}, {"heading", "later"}}}}});
         f.replies.onResult("task_copy", {{"groups", QJsonArray{1, 2}}});
         QVERIFY(!settle(f.model.load()).failed);
         QCOMPARE(f.model.findCopyRow("a")->label, QStringLiteral("first"));
@@ -382,10 +419,12 @@ private slots:
         QCOMPARE(f.model.copyGroups().size(), 3);
     }
 
-    void stringListReadsOnlyListsOfText() {
+    void stringListReadsOnlyListsOfText()
+    {
         Fixture f;
-        f.replies.onResult("preset_detail",
-                       detailReply("Mine", false, {{"chips", QJsonArray{"a", "b"}}, {"mixed", QJsonArray{"a", 1}}}));
+        f.replies.onResult(
+            "preset_detail",
+            detailReply("Mine", false, {{"chips", QJsonArray{"a", "b"}}, {"mixed", QJsonArray{"a", 1}}}));
         QVERIFY(!settle(f.model.edit("Mine")).failed);
         QCOMPARE(f.model.stringList("chips"), (QStringList{"a", "b"}));
         QCOMPARE(f.model.stringList("mixed"), QStringList());

@@ -9,7 +9,8 @@ class TestTaskRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void presetReadsFields() {
+    void presetReadsFields()
+    {
         const QJsonObject d{{"name", "Legal"},
                             {"description", "Deeds"},
                             {"category", "Law"},
@@ -30,20 +31,23 @@ private slots:
         QCOMPARE(p.fileTemplate(), QStringLiteral("{date} {name}"));
     }
 
-    void presetDefaults_data() {
+    void presetDefaults_data()
+    {
         QTest::addColumn<QJsonObject>("dict");
         QTest::addColumn<QString>("fileTemplate");
         QTest::addColumn<int>("chips");
         QTest::addColumn<int>("useCount");
         QTest::newRow("empty") << QJsonObject() << "" << 0 << 0;
-        QTest::newRow("template a number") << QJsonObject{{"values", QJsonObject{{"file_template", 3}}}} << "" << 0 << 0;
+        QTest::newRow("template a number")
+            << QJsonObject{{"values", QJsonObject{{"file_template", 3}}}} << "" << 0 << 0;
         QTest::newRow("values not a dictionary") << QJsonObject{{"values", "x"}} << "" << 0 << 0;
         QTest::newRow("a number among chips") << QJsonObject{{"chips", QJsonArray{"a", 1}}} << "" << 0 << 0;
         QTest::newRow("use count as text") << QJsonObject{{"use_count", "3"}} << "" << 0 << 0;
         QTest::newRow("use count fractional") << QJsonObject{{"use_count", 2.5}} << "" << 0 << 0;
     }
 
-    void presetDefaults() {
+    void presetDefaults()
+    {
         QFETCH(QJsonObject, dict);
         QFETCH(QString, fileTemplate);
         QFETCH(int, chips);
@@ -57,20 +61,23 @@ private slots:
     }
 
     // A task row shows the chips without the one spelling the file template.
-    void presetRowData_data() {
+    void presetRowData_data()
+    {
         QTest::addColumn<QJsonObject>("dict");
         QTest::addColumn<bool>("active");
         QTest::addColumn<QStringList>("chips");
         const QJsonObject values{{"file_template", "{date} {name}"}};
         QTest::newRow("template chip left out, each time")
-            << QJsonObject{{"name", "Letters"}, {"chips", QJsonArray{"{date} {name}", "Reads letters", "{date} {name}"}},
+            << QJsonObject{{"name", "Letters"},
+                           {"chips", QJsonArray{"{date} {name}", "Reads letters", "{date} {name}"}},
                            {"values", values}}
             << true << QStringList{"Reads letters"};
         QTest::newRow("no template") << QJsonObject{{"name", "Plain"}, {"chips", QJsonArray{"a", ""}}} << false
                                      << QStringList{"a"};
         QTest::newRow("no chips") << QJsonObject{{"name", "Bare"}, {"values", values}} << false << QStringList{};
     }
-    void presetRowData() {
+    void presetRowData()
+    {
         QFETCH(QJsonObject, dict);
         QFETCH(bool, active);
         QJsonObject full = dict;
@@ -92,7 +99,8 @@ private slots:
         QCOMPARE(row.value("highlightQuery").toString(), QString());
     }
 
-    void presetIdentityIsTheName() {
+    void presetIdentityIsTheName()
+    {
         const QJsonObject d{{"name", "A"}, {"favorite", true}};
         const Preset a(d), b(d);
         QVERIFY(a.id != b.id);
@@ -104,9 +112,14 @@ private slots:
         QVERIFY(Preset().id != Preset().id);
     }
 
-    void presetEntry() {
-        const QJsonObject d{{"name", "A"},         {"supplied", true},  {"edited", true},
-                            {"modified", "today"}, {"use_count", "9"},  {"file_template", "{top}"},
+    void presetEntry()
+    {
+        const QJsonObject d{{"name", "A"},
+                            {"supplied", true},
+                            {"edited", true},
+                            {"modified", "today"},
+                            {"use_count", "9"},
+                            {"file_template", "{top}"},
                             {"values", QJsonObject{{"file_template", "{date}"}}}};
         const PresetEntry e(d);
         QCOMPARE(e.fileTemplate, QStringLiteral("{date}"));
@@ -121,7 +134,8 @@ private slots:
         QCOMPARE(qHash(e), qHash(PresetEntry(other)));
     }
 
-    void recentTasks() {
+    void recentTasks()
+    {
         QVERIFY(RecentTask::listFrom(QJsonValue()).isEmpty());
         QVERIFY(RecentTask::listFrom(QJsonArray{QJsonObject{{"name", "a"}}, "b"}).isEmpty());
         const QList<RecentTask> list = RecentTask::listFrom(QJsonArray{
@@ -138,25 +152,32 @@ private slots:
         QCOMPARE(RecentTask::lastUsedLabel(list, "legal"), QString());
     }
 
-    void tokenHelpAndBody_data() {
+    void tokenHelpAndBody_data()
+    {
         QTest::addColumn<QJsonObject>("dict");
         QTest::addColumn<QString>("help");
         QTest::addColumn<QString>("body");
-        QTest::newRow("detail only") << QJsonObject{{"description", "The date."}} << "The date." << "The date.";
-        QTest::newRow("nothing") << QJsonObject() << "" << "";
-        QTest::newRow("every part")
-            << QJsonObject{{"description", "D"}, {"applies_to", "PDFs"}, {"example", "2024"}, {"caveat", "C"},
-                           {"available", false}, {"unavailable_because", "Needs a key"}}
-            << "D\n\nApplies to: PDFs\n\nExample: 2024\n\nC\n\nNeeds a key" << "D\n\nApplies to: PDFs\n\nC\n\nNeeds a key";
-        QTest::newRow("empty detail, applies to")
-            << QJsonObject{{"applies_to", "photos"}} << "\n\nApplies to: photos" << "\n\nApplies to: photos";
+        QTest::newRow("detail only") << QJsonObject{{"description", "The date."}} << "The date."
+                                     << "The date.";
+        QTest::newRow("nothing") << QJsonObject() << ""
+                                 << "";
+        QTest::newRow("every part") << QJsonObject{{"description", "D"}, {"applies_to", "PDFs"},
+                                                   {"example", "2024"},  {"caveat", "C"},
+                                                   {"available", false}, {"unavailable_because", "Needs a key"}}
+                                    << "D\n\nApplies to: PDFs\n\nExample: 2024\n\nC\n\nNeeds a key"
+                                    << "D\n\nApplies to: PDFs\n\nC\n\nNeeds a key";
+        QTest::newRow("empty detail, applies to") << QJsonObject{{"applies_to", "photos"}} << "\n\nApplies to: photos"
+                                                  << "\n\nApplies to: photos";
         QTest::newRow("available hides the reason")
-            << QJsonObject{{"description", "D"}, {"available", true}, {"unavailable_because", "R"}} << "D" << "D";
+            << QJsonObject{{"description", "D"}, {"available", true}, {"unavailable_because", "R"}} << "D"
+            << "D";
         QTest::newRow("available not a boolean reads as available")
-            << QJsonObject{{"description", "D"}, {"available", "no"}, {"unavailable_because", "R"}} << "D" << "D";
+            << QJsonObject{{"description", "D"}, {"available", "no"}, {"unavailable_because", "R"}} << "D"
+            << "D";
     }
 
-    void tokenHelpAndBody() {
+    void tokenHelpAndBody()
+    {
         QFETCH(QJsonObject, dict);
         QFETCH(QString, help);
         QFETCH(QString, body);
@@ -165,34 +186,47 @@ private slots:
         QCOMPARE(t.body(), body);
     }
 
-    void tokenFields() {
-        const TokenInfo t(QJsonObject{{"name", "date"},      {"label", "Date"},     {"privacy", "local"},
-                                      {"requires", "ai"},    {"classes", QJsonArray{"deed"}},
-                                      {"every_file", true},  {"not_in_file_rule", "no"}});
+    void tokenFields()
+    {
+        const TokenInfo t(QJsonObject{{"name", "date"},
+                                      {"label", "Date"},
+                                      {"privacy", "local"},
+                                      {"requires", "ai"},
+                                      {"classes", QJsonArray{"deed"}},
+                                      {"every_file", true},
+                                      {"not_in_file_rule", "no"}});
         QCOMPARE(t.name, QStringLiteral("date"));
         QCOMPARE(t.requirement, QStringLiteral("ai"));
         QCOMPARE(t.classes, QStringList{"deed"});
         QVERIFY(t.everyFile);
         QVERIFY(t.available);
-        QCOMPARE(t, TokenInfo(QJsonObject{{"name", "date"},     {"label", "Date"},     {"privacy", "local"},
-                                          {"requires", "ai"},   {"classes", QJsonArray{"deed"}},
-                                          {"every_file", true}, {"not_in_file_rule", "no"}}));
-        const TokenGroup g(QJsonObject{{"group", "Dates"}, {"tokens", QJsonArray{QJsonObject{{"name", "a"}}, QJsonObject{{"name", "b"}}}}});
+        QCOMPARE(t, TokenInfo(QJsonObject{{"name", "date"},
+                                          {"label", "Date"},
+                                          {"privacy", "local"},
+                                          {"requires", "ai"},
+                                          {"classes", QJsonArray{"deed"}},
+                                          {"every_file", true},
+                                          {"not_in_file_rule", "no"}}));
+        const TokenGroup g(QJsonObject{{"group", "Dates"},
+                                       {"tokens", QJsonArray{QJsonObject{{"name", "a"}}, QJsonObject{{"name", "b"}}}}});
         QCOMPARE(g.tokens.size(), 2);
         QCOMPARE(g.tokens.at(1).name, QStringLiteral("b"));
         QVERIFY(TokenGroup(QJsonObject{{"tokens", QJsonArray{QJsonObject(), 2}}}).tokens.isEmpty());
     }
 
-    void fileClassAndPriority() {
-        const FileClass c(QJsonObject{{"key", "photo"}, {"label", "Photos"}, {"extensions", "jpg, heic"}, {"group", 2}});
+    void fileClassAndPriority()
+    {
+        const FileClass c(
+            QJsonObject{{"key", "photo"}, {"label", "Photos"}, {"extensions", "jpg, heic"}, {"group", 2}});
         QCOMPARE(c.extensions, QStringLiteral("jpg, heic"));
         QCOMPARE(c.group, QString());
         const PriorityLabel p(QJsonObject{{"key", "exif"}, {"label", "Camera"}, {"detail", "From the camera"}});
         QCOMPARE(p.detail, QStringLiteral("From the camera"));
     }
 
-    void copyTextsAreSpelt() {
-        const SpellFunction spell = [](const QString &t) { return QString(t).replace("colour", "color"); };
+    void copyTextsAreSpelt()
+    {
+        const SpellFunction spell = [](const QString& t) { return QString(t).replace("colour", "color"); };
         const QJsonObject d{{"key", "colour_key"},
                             {"heading", "Pick a colour"},
                             {"blurb", "colour blurb"},
@@ -206,7 +240,7 @@ private slots:
         QCOMPARE(g.key, QStringLiteral("colour_key"));
         QCOMPARE(g.heading, QStringLiteral("Pick a color"));
         QCOMPARE(g.blurb, QStringLiteral("color blurb"));
-        const TaskCopyRow &r = g.rows.first();
+        const TaskCopyRow& r = g.rows.first();
         QCOMPARE(r.key, QStringLiteral("colour_row"));
         QCOMPARE(r.kind, QStringLiteral("colour"));
         QCOMPARE(r.value, QStringLiteral("colour"));
@@ -219,7 +253,8 @@ private slots:
         QCOMPARE(noRows.heading, QStringLiteral("color"));
     }
 
-    void plainTextOrder() {
+    void plainTextOrder()
+    {
         QVERIFY(plainTextLess("Zeta", "alpha"));
         QVERIFY(!plainTextLess("alpha", "Zeta"));
         QVERIFY(!plainTextLess("a", "a"));

@@ -13,15 +13,16 @@ Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 class Components : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QQuickView> show(const QByteArray &body, QSize size = {800, 600})
+    std::unique_ptr<QQuickView> show(const QByteArray& body, QSize size = {800, 600})
     {
         auto view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(view->engine());
-        component.setData("import QtQuick\nimport Datewright.Ui\n" + body, QUrl::fromLocalFile(QDir::tempPath() + "/kit-scene.qml"));
+        component.setData("import QtQuick\nimport Datewright.Ui\n" + body,
+                          QUrl::fromLocalFile(QDir::tempPath() + "/kit-scene.qml"));
         if (!component.isReady())
             qWarning() << component.errors();
-        auto *root = qobject_cast<QQuickItem *>(component.create());
+        auto* root = qobject_cast<QQuickItem*>(component.create());
         if (!root)
             return nullptr;
         view->setContent(QUrl(), nullptr, root);
@@ -33,20 +34,20 @@ class Components : public QObject {
         return view;
     }
     // Searches the visual tree, so items made by a Repeater are found too.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    static QQuickItem* findIn(QQuickItem* item, const QString& name)
     {
         if (item->objectName() == name)
             return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *found = findIn(child, name))
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name))
                 return found;
         return nullptr;
     }
-    static QQuickItem *find(QQuickView *view, const char *name)
+    static QQuickItem* find(QQuickView* view, const char* name)
     {
         return findIn(view->rootObject(), QString::fromLatin1(name));
     }
-    static QPoint centreOf(QQuickItem *item)
+    static QPoint centreOf(QQuickItem* item)
     {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
@@ -76,9 +77,9 @@ Row {
     FileIconView { objectName: "item"; kind: "attachment"; original: "Inbox.mbox > Bill.PDF"; newName: "x"; size: 32 }
 })");
     QVERIFY(view);
-    for (const char *name : {"disk", "item"}) {
-        QQuickItem *image = nullptr;
-        for (QQuickItem *child : find(view.get(), name)->childItems())
+    for (const char* name : {"disk", "item"}) {
+        QQuickItem* image = nullptr;
+        for (QQuickItem* child : find(view.get(), name)->childItems())
             if (child->inherits("QQuickImage"))
                 image = child;
         QVERIFY(image);
@@ -97,7 +98,7 @@ Item {
     PrivacyWarning { objectName: "sheet"; confirm: function() { parent.confirmed++ }; cancel: function() { parent.cancelled++ } }
 })");
     QVERIFY(view);
-    auto *sheet = find(view.get(), "sheet");
+    auto* sheet = find(view.get(), "sheet");
     QVERIFY(sheet);
     QCOMPARE(find(view.get(), "warningConfirm")->property("text").toString(), QString("I understand"));
     QCOMPARE(find(view.get(), "warningCancel")->property("text").toString(), QString("Not now"));
@@ -127,7 +128,7 @@ Item {
     }
 })");
     QVERIFY(view);
-    QQuickItem *root = view->rootObject();
+    QQuickItem* root = view->rootObject();
     root->setProperty("on", true);
     QTest::keyClick(view.get(), Qt::Key_Return);
     QCOMPARE(root->property("confirmed").toInt(), 1);
@@ -152,8 +153,8 @@ Item {
     }
 })");
     QVERIFY(view);
-    QQuickItem *root = view->rootObject();
-    auto *control = find(view.get(), "switchRowSwitch");
+    QQuickItem* root = view->rootObject();
+    auto* control = find(view.get(), "switchRowSwitch");
     QVERIFY(control);
     // Refused: the switch asked for "on" but shows "off" again.
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(control));
@@ -179,7 +180,7 @@ void Components::warningPointsShowEmphasisOnly()
 PrivacyWarning { points: ["Only the *coordinates* go, see [the terms](https://example.com/t) <b>now</b>."] }
 )");
     QVERIFY(view);
-    auto *point = find(view.get(), "warningPoint");
+    auto* point = find(view.get(), "warningPoint");
     QVERIFY(point);
     const QString text = point->property("text").toString();
     QVERIFY2(text.contains("<i>coordinates</i>"), qPrintable(text));
@@ -198,7 +199,7 @@ FileDropZone {
     accept: function(paths) { got = paths; calls++ }
 })");
     QVERIFY(view);
-    QQuickItem *zone = view->rootObject();
+    QQuickItem* zone = view->rootObject();
     QVERIFY(!find(view.get(), "chooseButtons")->isVisible());
     const QVariantList urls = {QUrl("file:///tmp/a%20b.pdf"), QUrl("https://example.com/x"), QUrl("file:///tmp/folder"),
                                QUrl("file:///tmp/c.txt")};
@@ -219,7 +220,7 @@ Item {
     FavoriteToggle { objectName: "star"; x: 10; y: 10; toggleAction: function() { parent.presses++ } }
 })");
     QVERIFY(view);
-    auto *star = find(view.get(), "star");
+    auto* star = find(view.get(), "star");
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(star));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(star), 80);
     QCOMPARE(view->rootObject()->property("presses").toInt(), 2);
@@ -235,12 +236,12 @@ TaskRow {
     favoriteAction: function() {}
 })");
     QVERIFY(view);
-    QQuickItem *row = view->rootObject();
-    auto *inlineTemplate = find(view.get(), "inlineTemplate");
-    auto *star = find(view.get(), "favorite");
-    const QList<std::tuple<double, bool, bool>> widths = {{249, false, false}, {250, false, true},
-                                                          {359, false, true}, {360, true, true}};
-    for (const auto &[width, inlineShown, starShown] : widths) {
+    QQuickItem* row = view->rootObject();
+    auto* inlineTemplate = find(view.get(), "inlineTemplate");
+    auto* star = find(view.get(), "favorite");
+    const QList<std::tuple<double, bool, bool>> widths = {
+        {249, false, false}, {250, false, true}, {359, false, true}, {360, true, true}};
+    for (const auto& [width, inlineShown, starShown] : widths) {
         row->setWidth(width);
         QTRY_COMPARE(inlineTemplate->isVisible(), inlineShown);
         QTRY_COMPARE(star->isVisible(), starShown);
@@ -259,9 +260,11 @@ TaskRow {
 })");
     QVERIFY(view);
     int marks = 0;
-    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
-        if (QByteArray(item->metaObject()->className()).startsWith("TaskMark") && item->isVisible()) ++marks;
-        for (QQuickItem *child : item->childItems()) count(child);
+    std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+        if (QByteArray(item->metaObject()->className()).startsWith("TaskMark") && item->isVisible())
+            ++marks;
+        for (QQuickItem* child : item->childItems())
+            count(child);
     };
     QTRY_VERIFY(view->rootObject()->height() > 0);
     count(view->rootObject());
@@ -272,7 +275,7 @@ void Components::chipFormWithoutActionIsDisabled()
 {
     auto view = show(R"(TaskRow { form: "chip"; rowData: ({ name: "Scans" }) })");
     QVERIFY(view);
-    auto *chip = find(view.get(), "chipBody");
+    auto* chip = find(view.get(), "chipBody");
     QVERIFY(chip->isVisible());
     QVERIFY(!chip->isEnabled());
 }
@@ -293,7 +296,7 @@ Item {
     }
 })");
     QVERIFY(view);
-    auto *row = find(view.get(), "row");
+    auto* row = find(view.get(), "row");
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, row->mapToScene(QPointF(120, row->height() / 2)).toPoint());
     QCOMPARE(view->rootObject()->property("activations").toInt(), 1);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(find(view.get(), "favorite")));
@@ -309,7 +312,7 @@ Item {
     BackLink { objectName: "link"; to: ""; back: function() { parent.backs++ } }
 })");
     QVERIFY(view);
-    auto *link = find(view.get(), "link");
+    auto* link = find(view.get(), "link");
     QCOMPARE(link->property("accessibleName").toString(), QString("Back to "));
     QVERIFY(link->width() > 0); // the chevron still shows
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(link));
@@ -328,13 +331,13 @@ Item {
     HoverCardLayer { anchors.fill: parent }
 })");
     QVERIFY(view);
-    auto *help = find(view.get(), "help");
-    QQuickItem *layer = nullptr;
-    for (QQuickItem *child : view->rootObject()->childItems())
+    auto* help = find(view.get(), "help");
+    QQuickItem* layer = nullptr;
+    for (QQuickItem* child : view->rootObject()->childItems())
         if (QString(child->metaObject()->className()).startsWith("HoverCardLayer"))
             layer = child;
     QVERIFY(layer);
-    QQuickItem *shown = layer->childItems().value(0);
+    QQuickItem* shown = layer->childItems().value(0);
     QVERIFY(shown);
     QVERIFY(!shown->isVisible());
     help->setProperty("showing", true);
@@ -355,12 +358,12 @@ Item {
     BrandButton { objectName: "off"; x: 10; y: 60; text: "No"; enabled: false }
 })");
     QVERIFY(view);
-    auto *motion = view->engine()->singletonInstance<MotionSettings *>(qmlTypeId("Datewright.Ui", 1, 0, "Motion"));
+    auto* motion = view->engine()->singletonInstance<MotionSettings*>(qmlTypeId("Datewright.Ui", 1, 0, "Motion"));
     QVERIFY(motion);
-    QTRY_VERIFY_WITH_TIMEOUT(!motion->findChild<QProcess *>(), 5000); // the desktop setting has been read
+    QTRY_VERIFY_WITH_TIMEOUT(!motion->findChild<QProcess*>(), 5000); // the desktop setting has been read
     motion->setReduceMotion(false);
-    auto *on = find(view.get(), "on");
-    auto *off = find(view.get(), "off");
+    auto* on = find(view.get(), "on");
+    auto* off = find(view.get(), "off");
     QTest::mouseMove(view.get(), centreOf(off));
     QTRY_COMPARE(off->property("sweepStart").toDouble(), 0.0);
     QVERIFY(!off->property("hovering").toBool());

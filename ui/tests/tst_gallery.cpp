@@ -25,8 +25,8 @@ private slots:
         QFETCH(bool, dark);
         QStringList problems;
         QQuickView view;
-        connect(view.engine(), &QQmlEngine::warnings, this, [&](const QList<QQmlError> &errors) {
-            for (const QQmlError &e : errors)
+        connect(view.engine(), &QQmlEngine::warnings, this, [&](const QList<QQmlError>& errors) {
+            for (const QQmlError& e : errors)
                 problems.append(e.toString());
         });
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -26,12 +26,12 @@ public:
     TextMap labels() const override { return labelMap; }
     TextMap bodies() const override { return bodyMap; }
     TextMap examples() const override { return exampleMap; }
-    std::optional<QString> help(const QString &text) const override
+    std::optional<QString> help(const QString& text) const override
     {
         helpAsked.append(text);
         return helpResult;
     }
-    QString exampleFilename(const QString &, const TextMap &) const override { return {}; }
+    QString exampleFilename(const QString&, const TextMap&) const override { return {}; }
 };
 
 class FakeChips : public ChipTexts {
@@ -46,12 +46,12 @@ class LibraryCatalog : public QObject {
 public:
     QHash<QString, QString> labelsMap, bodiesMap, examplesMap, helpMap;
     QString chipHelpText;
-    const QHash<QString, QString> &labels() const { return labelsMap; }
-    const QHash<QString, QString> &bodies() const { return bodiesMap; }
-    const QHash<QString, QString> &examples() const { return examplesMap; }
-    const QHash<QString, QString> &help() const { return helpMap; }
-    QString helpForChipText(const QString &) const { return chipHelpText; }
-    QString exampleFilename(const QString &t, const QHash<QString, QString> &) const { return t + ".pdf"; }
+    const QHash<QString, QString>& labels() const { return labelsMap; }
+    const QHash<QString, QString>& bodies() const { return bodiesMap; }
+    const QHash<QString, QString>& examples() const { return examplesMap; }
+    const QHash<QString, QString>& help() const { return helpMap; }
+    QString helpForChipText(const QString&) const { return chipHelpText; }
+    QString exampleFilename(const QString& t, const QHash<QString, QString>&) const { return t + ".pdf"; }
 signals:
     void changed();
 };
@@ -103,31 +103,87 @@ void KitLogic::scoreRules_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<Opt>("score");
     const QStringList none;
-    QTest::newRow("empty query") << "Invoices" << "" << "" << "" << none << "" << Opt(0);
-    QTest::newRow("spaces only") << "Invoices" << "" << "" << "" << none << "   \t " << Opt(0);
-    QTest::newRow("equal, trimmed, case") << "INV" << "" << "" << "" << none << "  Inv " << Opt(100);
-    QTest::newRow("prefix") << "Invoices" << "" << "" << "" << none << "  Inv " << Opt(90);
-    QTest::newRow("contains") << "Old invoices" << "" << "" << "" << none << "voice" << Opt(70);
-    QTest::newRow("category") << "Receipts" << "legal" << "" << "" << none << "leg" << Opt(55);
-    QTest::newRow("token name before template") << "Scans" << "" << "" << "{date}_{name}" << none << "date" << Opt(45);
-    QTest::newRow("template only") << "Scans" << "" << "" << "{date}_{name}" << none << "}_{" << Opt(40);
-    QTest::newRow("description") << "Scans" << "" << "Keeps legal papers" << "" << none << "leg" << Opt(30);
-    QTest::newRow("chip") << "Scans" << "" << "" << "" << QStringList{"Adds a watermark"} << "WATER" << Opt(20);
-    QTest::newRow("no match") << "Scans" << "pdf" << "x" << "{a}" << QStringList{"b"} << "zzz" << Opt();
-    QTest::newRow("line break not trimmed") << "Scans" << "" << "" << "" << none << "scans\n" << Opt();
-    QTest::newRow("no diacritic folding") << "Résumé" << "" << "" << "" << none << "resume" << Opt();
-    QTest::newRow("unicode lower-casing") << "ÉTÉ" << "" << "" << "" << none << "été" << Opt(100);
-    QTest::newRow("name beats category") << "Legal" << "legal" << "" << "" << none << "legal" << Opt(100);
+    QTest::newRow("empty query") << "Invoices"
+                                 << ""
+                                 << ""
+                                 << "" << none << "" << Opt(0);
+    QTest::newRow("spaces only") << "Invoices"
+                                 << ""
+                                 << ""
+                                 << "" << none << "   \t " << Opt(0);
+    QTest::newRow("equal, trimmed, case") << "INV"
+                                          << ""
+                                          << ""
+                                          << "" << none << "  Inv " << Opt(100);
+    QTest::newRow("prefix") << "Invoices"
+                            << ""
+                            << ""
+                            << "" << none << "  Inv " << Opt(90);
+    QTest::newRow("contains") << "Old invoices"
+                              << ""
+                              << ""
+                              << "" << none << "voice" << Opt(70);
+    QTest::newRow("category") << "Receipts"
+                              << "legal"
+                              << ""
+                              << "" << none << "leg" << Opt(55);
+    QTest::newRow("token name before template") << "Scans"
+                                                << ""
+                                                << ""
+                                                << "{date}_{name}" << none << "date" << Opt(45);
+    QTest::newRow("template only") << "Scans"
+                                   << ""
+                                   << ""
+                                   << "{date}_{name}" << none << "}_{" << Opt(40);
+    QTest::newRow("description") << "Scans"
+                                 << ""
+                                 << "Keeps legal papers"
+                                 << "" << none << "leg" << Opt(30);
+    QTest::newRow("chip") << "Scans"
+                          << ""
+                          << ""
+                          << "" << QStringList{"Adds a watermark"} << "WATER" << Opt(20);
+    QTest::newRow("no match") << "Scans"
+                              << "pdf"
+                              << "x"
+                              << "{a}" << QStringList{"b"} << "zzz" << Opt();
+    QTest::newRow("line break not trimmed") << "Scans"
+                                            << ""
+                                            << ""
+                                            << "" << none << "scans\n"
+                                            << Opt();
+    QTest::newRow("no diacritic folding") << "Résumé"
+                                          << ""
+                                          << ""
+                                          << "" << none << "resume" << Opt();
+    QTest::newRow("unicode lower-casing") << "ÉTÉ"
+                                          << ""
+                                          << ""
+                                          << "" << none << "été" << Opt(100);
+    QTest::newRow("name beats category") << "Legal"
+                                         << "legal"
+                                         << ""
+                                         << "" << none << "legal" << Opt(100);
     // Canonically equivalent spellings: a precomposed letter and a letter with a combining mark.
     const QString composed = QString::fromUtf8("Caf\u00e9 re\u00e7us");
     const QString decomposed = QString::fromUtf8("Cafe\u0301 rec\u0327us");
-    QTest::newRow("decomposed name, composed query") << decomposed << "" << "" << "" << none << composed << Opt(100);
-    QTest::newRow("composed name, decomposed prefix") << composed << "" << "" << "" << none << QString::fromUtf8("CAFE\u0301") << Opt(90);
-    QTest::newRow("decomposed description") << "Bills" << "" << QString::fromUtf8("Les re\u0301sume\u0301s") << "" << none
+    QTest::newRow("decomposed name, composed query") << decomposed << ""
+                                                     << ""
+                                                     << "" << none << composed << Opt(100);
+    QTest::newRow("composed name, decomposed prefix") << composed << ""
+                                                      << ""
+                                                      << "" << none << QString::fromUtf8("CAFE\u0301") << Opt(90);
+    QTest::newRow("decomposed description") << "Bills"
+                                            << "" << QString::fromUtf8("Les re\u0301sume\u0301s") << "" << none
                                             << QString::fromUtf8("r\u00e9sum\u00e9") << Opt(30);
-    QTest::newRow("decomposed chip") << "Bills" << "" << "" << "" << QStringList{decomposed} << QString::fromUtf8("\u00e7us") << Opt(20);
+    QTest::newRow("decomposed chip") << "Bills"
+                                     << ""
+                                     << ""
+                                     << "" << QStringList{decomposed} << QString::fromUtf8("\u00e7us") << Opt(20);
     // An accent is part of its letter: "cafe" is no prefix of a decomposed "café".
-    QTest::newRow("equivalence is not folding") << decomposed << "" << "" << "" << none << "cafe" << Opt();
+    QTest::newRow("equivalence is not folding") << decomposed << ""
+                                                << ""
+                                                << "" << none << "cafe" << Opt();
 }
 
 void KitLogic::scoreRules()
@@ -145,12 +201,12 @@ void KitLogic::scoreRules()
 void KitLogic::rankingOrder()
 {
     const QList<TaskSearch::Candidate> tasks = {
-        {"beta notes", "", "", "", {}},  // 70
-        {"Notes", "", "", "", {}},       // 100
-        {"alpha notes", "", "", "", {}}, // 70
-        {"Photos", "", "", "", {}},      // no match
+        {"beta notes", "", "", "", {}},    // 70
+        {"Notes", "", "", "", {}},         // 100
+        {"alpha notes", "", "", "", {}},   // 70
+        {"Photos", "", "", "", {}},        // no match
         {"Zed", "", "notes here", "", {}}, // 30
-        {"Notebook", "", "", "", {}},    // 90
+        {"Notebook", "", "", "", {}},      // 90
     };
     QCOMPARE(TaskSearch::rank(tasks, "note", false), (QList<int>{1, 5, 0, 2, 4}));
     QCOMPARE(TaskSearch::rank(tasks, "notes", false), (QList<int>{1, 0, 2, 4}));
@@ -200,7 +256,8 @@ void KitLogic::rowDataFromPreset()
     QVERIFY(d.lastUsed.isEmpty() && d.highlightQuery.isEmpty());
 
     // No text template: the empty chip goes, a non-text template reads as empty.
-    const QVariantMap other = {{"name", "X"}, {"chips", QVariantList{"", "a"}}, {"options", QVariantMap{{"file_template", 3}}}};
+    const QVariantMap other = {
+        {"name", "X"}, {"chips", QVariantList{"", "a"}}, {"options", QVariantMap{{"file_template", 3}}}};
     const TaskRowData e = TaskRowData::fromPreset(other, false);
     QCOMPARE(e.templateText, QString());
     QCOMPARE(e.chips, QStringList{"a"});
@@ -209,18 +266,22 @@ void KitLogic::rowDataFromPreset()
 void KitLogic::categoryAndMarkSymbols()
 {
     const QList<std::pair<QString, QString>> categories = {
-        {"general", "doc.text"}, {"Legal", "text.book.closed"}, {"EMAIL", "envelope"}, {"photos", "camera"},
-        {"archive", "archivebox"}, {"investigation", "magnifyingglass"}, {"pdf", "doc.richtext"},
-        {"AI", "sparkles"}, {"Ai", "sparkles"}, {"ai", "sparkles"}, {"", "slider.horizontal.3"},
-        {"music", "slider.horizontal.3"}};
-    for (const auto &[category, symbol] : categories)
+        {"general", "doc.text"},     {"Legal", "text.book.closed"},
+        {"EMAIL", "envelope"},       {"photos", "camera"},
+        {"archive", "archivebox"},   {"investigation", "magnifyingglass"},
+        {"pdf", "doc.richtext"},     {"AI", "sparkles"},
+        {"Ai", "sparkles"},          {"ai", "sparkles"},
+        {"", "slider.horizontal.3"}, {"music", "slider.horizontal.3"}};
+    for (const auto& [category, symbol] : categories)
         QCOMPARE(TaskIcon::symbol(category), symbol);
 
-    const QList<std::pair<QString, QString>> marks = {
-        {"Converts to PDF/A", "archivebox"}, {"Converts to PDF", "doc.richtext"},
-        {"converts to pdf", "circle.fill"}, {"Adds a watermark", "drop"}, {"", "circle.fill"},
-        {"Produces a document catalogue", "list.clipboard"}};
-    for (const auto &[phrase, symbol] : marks)
+    const QList<std::pair<QString, QString>> marks = {{"Converts to PDF/A", "archivebox"},
+                                                      {"Converts to PDF", "doc.richtext"},
+                                                      {"converts to pdf", "circle.fill"},
+                                                      {"Adds a watermark", "drop"},
+                                                      {"", "circle.fill"},
+                                                      {"Produces a document catalogue", "list.clipboard"}};
+    for (const auto& [phrase, symbol] : marks)
         QCOMPARE(TaskMarkSymbol::symbol(phrase), symbol);
 }
 
@@ -229,18 +290,42 @@ void KitLogic::fileKinds_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("role");
-    QTest::newRow("upper-case pdf") << "/x/Scan.PDF" << "doc.richtext" << "";
-    QTest::newRow("no extension") << "/x/README" << "doc" << "tertiary";
-    QTest::newRow("ends in dot") << "/x/Scan." << "doc" << "tertiary";
-    QTest::newRow("keynote is a presentation") << "talk.key" << "rectangle.on.rectangle" << "coral";
-    QTest::newRow("mail") << "a.eml" << "envelope" << "";
-    QTest::newRow("raw photo") << "IMG.CR3" << "photo" << "";
-    QTest::newRow("spreadsheet") << "a.numbers" << "tablecells" << "";
-    QTest::newRow("video") << "a.m2ts" << "play.rectangle" << "";
-    QTest::newRow("plain text") << "notes.md" << "doc.plaintext" << "secondary";
-    QTest::newRow("archive, last extension") << "a.tar.gz" << "archivebox" << "";
-    QTest::newRow("unknown") << "a.xyz" << "doc" << "tertiary";
-    QTest::newRow("dot in folder only") << "/x.pdf/file" << "doc" << "tertiary";
+    QTest::newRow("upper-case pdf") << "/x/Scan.PDF"
+                                    << "doc.richtext"
+                                    << "";
+    QTest::newRow("no extension") << "/x/README"
+                                  << "doc"
+                                  << "tertiary";
+    QTest::newRow("ends in dot") << "/x/Scan."
+                                 << "doc"
+                                 << "tertiary";
+    QTest::newRow("keynote is a presentation") << "talk.key"
+                                               << "rectangle.on.rectangle"
+                                               << "coral";
+    QTest::newRow("mail") << "a.eml"
+                          << "envelope"
+                          << "";
+    QTest::newRow("raw photo") << "IMG.CR3"
+                               << "photo"
+                               << "";
+    QTest::newRow("spreadsheet") << "a.numbers"
+                                 << "tablecells"
+                                 << "";
+    QTest::newRow("video") << "a.m2ts"
+                           << "play.rectangle"
+                           << "";
+    QTest::newRow("plain text") << "notes.md"
+                                << "doc.plaintext"
+                                << "secondary";
+    QTest::newRow("archive, last extension") << "a.tar.gz"
+                                             << "archivebox"
+                                             << "";
+    QTest::newRow("unknown") << "a.xyz"
+                             << "doc"
+                             << "tertiary";
+    QTest::newRow("dot in folder only") << "/x.pdf/file"
+                                        << "doc"
+                                        << "tertiary";
 }
 
 void KitLogic::fileKinds()
@@ -272,7 +357,7 @@ void KitLogic::iconKeysAndSharedLookup()
         image.fill(Qt::red);
         return image;
     };
-    FileIconCache &cache = FileIconCache::shared();
+    FileIconCache& cache = FileIconCache::shared();
     std::thread other([&] { cache.icon("ext:test-shared", slow); });
     QThread::msleep(10);
     const QImage first = cache.icon("ext:test-shared", slow);
@@ -335,9 +420,9 @@ void KitLogic::hoverParagraphsAndWidth()
 void KitLogic::hoverTreeOrder()
 {
     QQuickItem root;
-    auto *a = new QQuickItem(&root);
-    auto *a1 = new QQuickItem(a);
-    auto *b = new QQuickItem(&root);
+    auto* a = new QQuickItem(&root);
+    auto* a1 = new QQuickItem(a);
+    auto* b = new QQuickItem(&root);
     a->setParentItem(&root);
     a1->setParentItem(a);
     b->setParentItem(&root);
@@ -371,7 +456,7 @@ void KitLogic::wrapSizing_data()
     QTest::newRow("none") << QList<QSizeF>{} << 100.0 << QSizeF(100, 0);
     QTest::newRow("unlimited: widths plus a spacing each") << three << Wrap::kUnlimited << QSizeF(138, 12);
     QTest::newRow("one line fits") << three << 200.0 << QSizeF(200, 12);
-    QTest::newRow("wraps once") << three << 100.0 << QSizeF(100, 28);       // [40,50] [30]
+    QTest::newRow("wraps once") << three << 100.0 << QSizeF(100, 28); // [40,50] [30]
     QTest::newRow("spacing counts in the running width") << three << 96.0 << QSizeF(96, 28);
     QTest::newRow("every item alone") << three << 45.0 << QSizeF(45, 44);
     QTest::newRow("too wide item still first on its line") << QList<QSizeF>{{300, 10}} << 100.0 << QSizeF(100, 10);
@@ -388,8 +473,7 @@ void KitLogic::wrapSizing()
 void KitLogic::wrapPlacement()
 {
     const QList<QSizeF> items = {{40, 10}, {50, 12}, {30, 10}, {200, 8}, {10, 5}};
-    QCOMPARE(Wrap::placements(items, 6, 100),
-             (QList<QPointF>{{0, 0}, {46, 0}, {0, 18}, {0, 34}, {0, 48}}));
+    QCOMPARE(Wrap::placements(items, 6, 100), (QList<QPointF>{{0, 0}, {46, 0}, {0, 18}, {0, 34}, {0, 48}}));
     QCOMPARE(Wrap::placements({}, 6, 100), QList<QPointF>{});
 }
 
@@ -399,7 +483,7 @@ void KitLogic::focusRingAndSweep()
                  pink = QColor::fromRgbF(0.898f, 0.271f, 0.494f), amber = QColor::fromRgbF(0.961f, 0.651f, 0.235f);
     const QList<QColor> stops = {violet, magenta, pink, amber};
     const QColor sep(200, 200, 200);
-    auto close = [](const QColor &a, const QColor &b) {
+    auto close = [](const QColor& a, const QColor& b) {
         return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01 &&
                std::abs(a.blueF() - b.blueF()) < 0.01;
     };
@@ -413,7 +497,7 @@ void KitLogic::focusRingAndSweep()
     const QColor accent = magenta, coral = QColor::fromRgbF(0.957f, 0.463f, 0.247f);
     auto locations = [&](double phase) {
         QList<double> out;
-        for (const auto &s : Motion::sweepStops(phase, accent, violet, pink, coral, amber))
+        for (const auto& s : Motion::sweepStops(phase, accent, violet, pink, coral, amber))
             out.append(s.location);
         return out;
     };
@@ -464,22 +548,23 @@ void KitLogic::animationsSetting()
 
     // The desktop setting read through gsettings; failures keep animations on.
     struct Case {
-        const char *script;
+        const char* script;
         bool reduce;
     };
     const QList<Case> cases = {{"echo false", true}, {"echo true", false}, {"exit 1", false}, {"echo nonsense", false}};
     const QByteArray path = qgetenv("PATH");
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         QTemporaryDir bin;
         QFile script(bin.filePath("gsettings"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QByteArray("#!/bin/sh\n[ \"$*\" = \"get org.gnome.desktop.interface enable-animations\" ] || exit 2\n") +
-                     c.script + "\n");
+        script.write(
+            QByteArray("#!/bin/sh\n[ \"$*\" = \"get org.gnome.desktop.interface enable-animations\" ] || exit 2\n") +
+            c.script + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("PATH", bin.path().toUtf8());
         MotionSettings motion;
-        QTRY_VERIFY_WITH_TIMEOUT(!motion.findChild<QProcess *>(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!motion.findChild<QProcess*>(), 5000);
         QVERIFY2(motion.reduceMotion() == c.reduce, c.script);
     }
     qputenv("PATH", path);
@@ -509,7 +594,8 @@ void KitLogic::rowThresholds_data()
     QTest::newRow("359 no inline template") << 359.0 << false << false << p(false, true, false, true, false, false);
     QTest::newRow("360 inline template") << 360.0 << false << false << p(true, true, false, true, false, false);
     QTest::newRow("430 category") << 430.0 << false << false << p(true, true, true, true, false, false);
-    QTest::newRow("roomy: template on its own line") << 430.0 << false << true << p(false, true, true, true, true, true);
+    QTest::newRow("roomy: template on its own line")
+        << 430.0 << false << true << p(false, true, true, true, true, true);
     TaskRowParts panel = p(false, true, true, true, true, true);
     panel.detailsToggle = false;
     panel.menu = true;
@@ -577,7 +663,7 @@ void KitLogic::chipHelpPrecedence()
     chips.map = {{"{date}", "chip help for braces"}, {"Adds a watermark", "Stamps pages."}, {"Empty", ""}};
 
     struct Case {
-        const char *tag;
+        const char* tag;
         QString text;
         bool mono;
         ChipHelp expected;
@@ -586,13 +672,16 @@ void KitLogic::chipHelpPrecedence()
         {"sole token", "{date}", true, {QString("The document's date."), QString("Date"), QString("2024-05-01")}},
         {"sole token, empty example", "{name}", true, {std::nullopt, std::nullopt, std::nullopt}},
         {"not mono goes to chips", "{date}", false, {QString("chip help for braces"), std::nullopt, std::nullopt}},
-        {"two tokens use help(forChipText:)", "{date}_{name}", true, {QString("{date}: ..."), std::nullopt, std::nullopt}},
+        {"two tokens use help(forChipText:)",
+         "{date}_{name}",
+         true,
+         {QString("{date}: ..."), std::nullopt, std::nullopt}},
         {"unknown braced token, mono", "{zzz}", true, {QString("{date}: ..."), std::nullopt, std::nullopt}},
         {"feature phrase", "Adds a watermark", false, {QString("Stamps pages."), std::nullopt, std::nullopt}},
         {"present but empty", "Empty", false, {QString(""), std::nullopt, std::nullopt}},
         {"missing: bare capsule", "Other", false, {}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const ChipHelp got = chipHelp(c.text, c.mono, tokens, chips);
         QVERIFY2(got == c.expected, c.tag);
     }
@@ -609,18 +698,37 @@ void KitLogic::symbolTable()
     const QStringList names = Symbols::symbolNames();
     QVERIFY(names.size() >= 80);
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    for (const QString &name : names)
+    for (const QString& name : names)
         QVERIFY2(QFile::exists(Symbols::source(name).mid(3)), qPrintable(name)); // "qrc:/x" -> ":/x"
     // Every symbol that the kit's own tables hand out is mapped.
-    QStringList used = {"powerplug", "tray.and.arrow.down", "chevron.backward", "lock.fill", "chevron.down",
-                        "ellipsis", "trash", "star", "star.fill", "arrow.right", "doc", "arrow.down.right.and.arrow.up.left",
-                        "doc.on.doc", "doc.plaintext", "drop", "lock.open", "lock", "doc.badge.gearshape",
-                        "square.grid.2x2", "eye", "slider.horizontal.3", "gearshape", "clock.arrow.circlepath"};
-    for (const char *cat : {"general", "legal", "email", "photos", "archive", "investigation", "pdf", "ai", "x"})
+    QStringList used = {"powerplug",
+                        "tray.and.arrow.down",
+                        "chevron.backward",
+                        "lock.fill",
+                        "chevron.down",
+                        "ellipsis",
+                        "trash",
+                        "star",
+                        "star.fill",
+                        "arrow.right",
+                        "doc",
+                        "arrow.down.right.and.arrow.up.left",
+                        "doc.on.doc",
+                        "doc.plaintext",
+                        "drop",
+                        "lock.open",
+                        "lock",
+                        "doc.badge.gearshape",
+                        "square.grid.2x2",
+                        "eye",
+                        "slider.horizontal.3",
+                        "gearshape",
+                        "clock.arrow.circlepath"};
+    for (const char* cat : {"general", "legal", "email", "photos", "archive", "investigation", "pdf", "ai", "x"})
         used.append(TaskIcon::symbol(cat));
-    for (const char *p : {"a.eml", "a.png", "a.pdf", "a.doc", "a.csv", "a.key", "a.mp4", "a.txt", "a.zip", "a"})
+    for (const char* p : {"a.eml", "a.png", "a.pdf", "a.doc", "a.csv", "a.key", "a.mp4", "a.txt", "a.zip", "a"})
         used.append(FileKind::of(p).symbol);
-    for (const QString &u : used)
+    for (const QString& u : used)
         QVERIFY2(Symbols::isMapped(u), qPrintable(u));
     QCOMPARE(Symbols::iconName("no.such.symbol"), Symbols::neutralIcon());
     QCOMPARE(Symbols::iconName(""), Symbols::neutralIcon());
@@ -697,7 +805,7 @@ void KitLogic::catalogEntryFollowsTheCatalogues()
     QCOMPARE(mark.value().toMap().value("help").toString(), QString("Stamps pages."));
 
     const int chipsSeen = chipChanged.count();
-    chip.setText("{date}");  // unchanged: no signal
+    chip.setText("{date}"); // unchanged: no signal
     QCOMPARE(chipChanged.count(), chipsSeen);
     chip.setMono(false);
     QCOMPARE(chipChanged.count(), chipsSeen + 1);
@@ -715,8 +823,7 @@ void KitLogic::localPaths()
     FileKinds kinds;
     const QVariantList urls{QUrl(QStringLiteral("file:///home/me/Scans/a%20b%23c.pdf")),
                             QUrl(QStringLiteral("https://example.org/x.pdf")),
-                            QUrl(QStringLiteral("file:///home/me/%C3%89t%C3%A9")),
-                            QUrl(QStringLiteral("trash:/x")),
+                            QUrl(QStringLiteral("file:///home/me/%C3%89t%C3%A9")), QUrl(QStringLiteral("trash:/x")),
                             QUrl(QStringLiteral("file:///"))};
     QCOMPARE(kinds.localPaths(urls),
              (QStringList{QStringLiteral("/home/me/Scans/a b#c.pdf"), QStringLiteral("/home/me/\u00c9t\u00e9"), "/"}));
@@ -724,8 +831,9 @@ void KitLogic::localPaths()
 
     QQmlEngine engine;
     engine.rootContext()->setContextProperty(QStringLiteral("kinds"), &kinds);
-    QQmlExpression fromArray(engine.rootContext(), nullptr,
-                             QStringLiteral("kinds.localPaths([Qt.url(\"file:///in/one%20two.pdf\"), Qt.url(\"http://h/p\")])"));
+    QQmlExpression fromArray(
+        engine.rootContext(), nullptr,
+        QStringLiteral("kinds.localPaths([Qt.url(\"file:///in/one%20two.pdf\"), Qt.url(\"http://h/p\")])"));
     QCOMPARE(fromArray.evaluate().toStringList(), QStringList{"/in/one two.pdf"});
 }
 

@@ -33,12 +33,19 @@ void WarningTest::replyFields_data()
     QTest::addColumn<QStringList>("points");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("needed alone") << QJsonObject{{"needed", true}} << "" << QStringList{} << "I understand" << "Not now";
-    QTest::newRow("full") << QJsonObject{{"needed", true}, {"title", "T"}, {"points", QJsonArray{"a", "b"}},
-                                         {"confirm", "Go"}, {"cancel", "Stop"}}
-                          << "T" << QStringList{"a", "b"} << "Go" << "Stop";
-    QTest::newRow("wrong types fall back") << QJsonObject{{"title", 3}, {"points", QJsonArray{"a", 2}}, {"confirm", false}}
-                                           << "" << QStringList{} << "I understand" << "Not now";
+    QTest::newRow("needed alone") << QJsonObject{{"needed", true}} << "" << QStringList{} << "I understand"
+                                  << "Not now";
+    QTest::newRow("full") << QJsonObject{{"needed", true},
+                                         {"title", "T"},
+                                         {"points", QJsonArray{"a", "b"}},
+                                         {"confirm", "Go"},
+                                         {"cancel", "Stop"}}
+                          << "T" << QStringList{"a", "b"} << "Go"
+                          << "Stop";
+    QTest::newRow("wrong types fall back")
+        << QJsonObject{{"title", 3}, {"points", QJsonArray{"a", 2}}, {"confirm", false}} << "" << QStringList{}
+        << "I understand"
+        << "Not now";
 }
 
 void WarningTest::replyFields()
@@ -62,7 +69,8 @@ void WarningTest::gate_data()
     QTest::newRow("needed missing") << R"({"ok":true,"result":{}})" << true << false << false;
     QTest::newRow("needed not a boolean") << R"({"ok":true,"result":{"needed":"yes"}})" << true << false << false;
     QTest::newRow("needed") << R"({"ok":true,"result":{"needed":true,"title":"T"}})" << false << true << false;
-    QTest::newRow("engine failure keeps it off") << R"({"ok":false,"error":"The store is locked."})" << false << false << true;
+    QTest::newRow("engine failure keeps it off")
+        << R"({"ok":false,"error":"The store is locked."})" << false << false << true;
     QTest::newRow("unreadable reply keeps it off") << "garbage" << false << false << true;
 }
 
@@ -144,15 +152,24 @@ void WarningTest::pointMarkup_data()
 {
     QTest::addColumn<QString>("point");
     QTest::addColumn<QString>("markup");
-    QTest::newRow("plain") << "Only text." << "Only text.";
-    QTest::newRow("emphasis") << "Only the *coordinates* go." << "Only the <i>coordinates</i> go.";
-    QTest::newRow("strong") << "Under **its own terms**." << "Under <b>its own terms</b>.";
-    QTest::newRow("underscores") << "__Never__ the _file_." << "<b>Never</b> the <i>file</i>.";
-    QTest::newRow("snake_case stays") << "the file_template key" << "the file_template key";
-    QTest::newRow("lone star stays") << "5 * 3 and *" << "5 * 3 and *";
-    QTest::newRow("link shows its text only") << "See [the terms](https://example.com/x)." << "See the terms.";
-    QTest::newRow("html is escaped") << "<a href=\"x\">y</a> & co" << "&lt;a href=&quot;x&quot;&gt;y&lt;/a&gt; &amp; co";
-    QTest::newRow("escaped marker") << "a \\*b\\* c" << "a *b* c";
+    QTest::newRow("plain") << "Only text."
+                           << "Only text.";
+    QTest::newRow("emphasis") << "Only the *coordinates* go."
+                              << "Only the <i>coordinates</i> go.";
+    QTest::newRow("strong") << "Under **its own terms**."
+                            << "Under <b>its own terms</b>.";
+    QTest::newRow("underscores") << "__Never__ the _file_."
+                                 << "<b>Never</b> the <i>file</i>.";
+    QTest::newRow("snake_case stays") << "the file_template key"
+                                      << "the file_template key";
+    QTest::newRow("lone star stays") << "5 * 3 and *"
+                                     << "5 * 3 and *";
+    QTest::newRow("link shows its text only") << "See [the terms](https://example.com/x)."
+                                              << "See the terms.";
+    QTest::newRow("html is escaped") << "<a href=\"x\">y</a> & co"
+                                     << "&lt;a href=&quot;x&quot;&gt;y&lt;/a&gt; &amp; co";
+    QTest::newRow("escaped marker") << "a \\*b\\* c"
+                                    << "a *b* c";
 }
 
 void WarningTest::pointMarkup()
@@ -171,7 +188,7 @@ void WarningTest::realEngineRemembersAcrossRestart()
         session.engine().startBundled();
         body(session.engine());
     };
-    run([](Engine &engine) {
+    run([](Engine& engine) {
         const auto first = settle(Warnings::warningIfNeeded(engine, "ai"));
         QVERIFY(first.value && first.value->warning && !first.value->failure);
         QVERIFY(!first.value->warning->title.isEmpty());
@@ -180,7 +197,7 @@ void WarningTest::realEngineRemembersAcrossRestart()
         const auto unknown = settle(Warnings::warningIfNeeded(engine, "nonsense"));
         QVERIFY(unknown.value && unknown.value->failure && !unknown.value->warning);
     });
-    run([](Engine &engine) {
+    run([](Engine& engine) {
         const auto ai = settle(Warnings::warningIfNeeded(engine, "ai"));
         QVERIFY(ai.value && !ai.value->warning && !ai.value->failure);
         const auto location = settle(Warnings::warningIfNeeded(engine, "location"));

@@ -17,13 +17,15 @@ class Secrets : public SecretSource {
 public:
     QHash<QString, QString> values;
     QStringList reads;
-    QCoro::Task<std::optional<QString>> read(QString account) override {
+    QCoro::Task<std::optional<QString>> read(QString account) override
+    {
         reads.append(account);
-        if (!values.contains(account)) co_return std::nullopt;
+        if (!values.contains(account))
+            co_return std::nullopt;
         co_return values.value(account);
     }
     QCoro::Task<bool> exists(QString account) override { co_return values.contains(account); }
-    QCoro::Task<> migrateLegacy(Engine &, QString, QString) override { co_return; }
+    QCoro::Task<> migrateLegacy(Engine&, QString, QString) override { co_return; }
 };
 
 struct Rig {
@@ -31,25 +33,31 @@ struct Rig {
     Secrets secrets;
     VerifyModel model{s.engine, &secrets};
     QAbstractItemModelTester tester{model.itemList(), QAbstractItemModelTester::FailureReportingMode::QtTest};
-    Rig() {
+    Rig()
+    {
         model.setPollInterval(1ms);
         // Unless a test scripts them: no features on, and plain successes.
-        s.transport->fallback = [](const ScriptedTransport::Request &q) {
-            if (q.method == "settings_state") return replyLine({{"values", QJsonObject{}}});
-            if (q.method == "verify" || q.method == "verify_cancel") return replyLine({});
+        s.transport->fallback = [](const ScriptedTransport::Request& q) {
+            if (q.method == "settings_state")
+                return replyLine({{"values", QJsonObject{}}});
+            if (q.method == "verify" || q.method == "verify_cancel")
+                return replyLine({});
             return errorLine("no reply scripted for " + q.method);
         };
     }
-    int count(const QString &method) const { return int(s.transport->methods().count(method)); }
+    int count(const QString& method) const { return int(s.transport->methods().count(method)); }
 };
 
-QJsonObject item(const QString &name) {
+QJsonObject item(const QString& name)
+{
     return {{"original", name}, {"new_name", "2021-03-04 " + name}, {"key", name}, {"source_path", "/a/" + name}};
 }
 
-QJsonArray items(int n) {
+QJsonArray items(int n)
+{
     QJsonArray out;
-    for (int i = 0; i < n; ++i) out.append(item(QStringLiteral("f%1.pdf").arg(i)));
+    for (int i = 0; i < n; ++i)
+        out.append(item(QStringLiteral("f%1.pdf").arg(i)));
     return out;
 }
 
@@ -67,7 +75,8 @@ private slots:
     void pollEndsWithTheModel();
 };
 
-void TestVerifyModel::phasesAndStatusLines_data() {
+void TestVerifyModel::phasesAndStatusLines_data()
+{
     QTest::addColumn<QStringList>("statusLines"); // verify_status replies, in order
     QTest::addColumn<QString>("verifyLine");
     QTest::addColumn<QString>("phase");
@@ -80,55 +89,64 @@ void TestVerifyModel::phasesAndStatusLines_data() {
     const QString ok = replyLine({});
     const auto status = [](QJsonObject o) { return replyLine(o); };
     const QString scanningBare = status({{"phase", "scanning"}});
-    const QString scanningBoth = status({{"phase", "scanning"}, {"stage", "Reading documents"}, {"detail", "3 of 10"},
-                                         {"items", items(2)}});
+    const QString scanningBoth = status(
+        {{"phase", "scanning"}, {"stage", "Reading documents"}, {"detail", "3 of 10"}, {"items", items(2)}});
     const QString scanningStage = status({{"phase", "scanning"}, {"stage", "Naming files"}});
     const QString looking = QStringLiteral("Looking through the archive\u2026");
 
     QTest::newRow("scanning lines, then ready with flagged files")
         << QStringList{scanningBare, scanningBoth, scanningStage,
                        status({{"phase", "ready"}, {"items", items(2)}, {"scanned", 40}})}
-        << ok << "ready" << "" << QStringList{looking, QStringLiteral("Re-checking dates\u2026"),
-                                              "Reading documents: 3 of 10", QStringLiteral("Naming files\u2026"),
-                                              "40 files checked, 2 flagged."}
+        << ok << "ready"
+        << ""
+        << QStringList{looking, QStringLiteral("Re-checking dates\u2026"), "Reading documents: 3 of 10",
+                       QStringLiteral("Naming files\u2026"), "40 files checked, 2 flagged."}
         << 2 << QStringList{} << 40;
     QTest::newRow("ready, one file, one flagged")
-        << QStringList{status({{"phase", "ready"}, {"items", items(1)}, {"scanned", 1}})} << ok << "ready" << ""
-        << QStringList{looking, "1 file checked, 1 flagged."} << 1 << QStringList{} << 1;
-    QTest::newRow("ready, nothing")
-        << QStringList{status({{"phase", "ready"}})} << ok << "ready" << ""
-        << QStringList{looking, "0 files checked. Nothing flagged."} << 0 << QStringList{} << 0;
-    QTest::newRow("cancelled")
-        << QStringList{status({{"phase", "cancelled"}, {"items", items(1)}, {"scanned", 7}})} << ok << "cancelled"
-        << "" << QStringList{looking, "Stopped. 1 flagged before it stopped."} << 1 << QStringList{} << 7;
-    QTest::newRow("error with texts")
-        << QStringList{status({{"phase", "error"}, {"errors", QJsonArray{"a.pdf: broken", "b.pdf: gone"}}})} << ok
-        << "failed" << "a.pdf: broken" << QStringList{looking, "a.pdf: broken"} << 0
-        << QStringList{"a.pdf: broken", "b.pdf: gone"} << 0;
-    QTest::newRow("error without texts")
-        << QStringList{status({{"phase", "error"}, {"errors", QJsonArray{1}}})} << ok << "failed" << "unknown"
-        << QStringList{looking, "Something went wrong."} << 0 << QStringList{} << 0;
+        << QStringList{status({{"phase", "ready"}, {"items", items(1)}, {"scanned", 1}})} << ok << "ready"
+        << "" << QStringList{looking, "1 file checked, 1 flagged."} << 1 << QStringList{} << 1;
+    QTest::newRow("ready, nothing") << QStringList{status({{"phase", "ready"}})} << ok << "ready"
+                                    << "" << QStringList{looking, "0 files checked. Nothing flagged."} << 0
+                                    << QStringList{} << 0;
+    QTest::newRow("cancelled") << QStringList{status({{"phase", "cancelled"}, {"items", items(1)}, {"scanned", 7}})}
+                               << ok << "cancelled"
+                               << "" << QStringList{looking, "Stopped. 1 flagged before it stopped."} << 1
+                               << QStringList{} << 7;
+    QTest::newRow("error with texts") << QStringList{status({{"phase", "error"},
+                                                             {"errors", QJsonArray{"a.pdf: broken", "b.pdf: gone"}}})}
+                                      << ok << "failed"
+                                      << "a.pdf: broken" << QStringList{looking, "a.pdf: broken"} << 0
+                                      << QStringList{"a.pdf: broken", "b.pdf: gone"} << 0;
+    QTest::newRow("error without texts") << QStringList{status({{"phase", "error"}, {"errors", QJsonArray{1}}})} << ok
+                                         << "failed"
+                                         << "unknown" << QStringList{looking, "Something went wrong."} << 0
+                                         << QStringList{} << 0;
     QTest::newRow("an element not an object gives no rows")
         << QStringList{status({{"phase", "ready"}, {"items", QJsonArray{item("a.pdf"), 3}}, {"scanned", 2}})} << ok
-        << "ready" << "" << QStringList{looking, "2 files checked. Nothing flagged."} << 0 << QStringList{} << 2;
-    const QString unknown = QStringLiteral("The check ended in a state this version does not know (\u201cpaused\u201d).");
+        << "ready"
+        << "" << QStringList{looking, "2 files checked. Nothing flagged."} << 0 << QStringList{} << 2;
+    const QString unknown = QStringLiteral(
+        "The check ended in a state this version does not know (\u201cpaused\u201d).");
     QTest::newRow("a phase not known ends the check as failed")
-        << QStringList{status({{"phase", "paused"}, {"items", items(3)}, {"scanned", 9}})} << ok << "failed"
-        << unknown << QStringList{looking, unknown} << 3 << QStringList{} << 9;
+        << QStringList{status({{"phase", "paused"}, {"items", items(3)}, {"scanned", 9}})} << ok << "failed" << unknown
+        << QStringList{looking, unknown} << 3 << QStringList{} << 9;
     QTest::newRow("a failed status request ends the check as failed")
-        << QStringList{scanningBoth, errorLine("The engine stopped.")} << ok << "failed" << "The engine stopped."
-        << QStringList{looking, "Reading documents: 3 of 10", "The engine stopped."} << 0 << QStringList{} << 0;
-    QTest::newRow("verify fails")
-        << QStringList{} << errorLine("No such folder.") << "failed" << "No such folder."
-        << QStringList{looking, "No such folder."} << 0 << QStringList{} << 0;
+        << QStringList{scanningBoth, errorLine("The engine stopped.")} << ok << "failed"
+        << "The engine stopped." << QStringList{looking, "Reading documents: 3 of 10", "The engine stopped."} << 0
+        << QStringList{} << 0;
+    QTest::newRow("verify fails") << QStringList{} << errorLine("No such folder.") << "failed"
+                                  << "No such folder." << QStringList{looking, "No such folder."} << 0 << QStringList{}
+                                  << 0;
 }
 
-void TestVerifyModel::phasesAndStatusLines() {
+void TestVerifyModel::phasesAndStatusLines()
+{
     QFETCH(QStringList, statusLines);
     QFETCH(QString, verifyLine);
     Rig r;
     r.s.transport->onLine(QStringLiteral("verify"), verifyLine);
-    for (const QString &line : statusLines) r.s.transport->onLine(QStringLiteral("verify_status"), line);
+    for (const QString& line : statusLines)
+        r.s.transport->onLine(QStringLiteral("verify_status"), line);
     QStringList shown;
     connect(&r.model, &VerifyModel::statusChanged, &r.model, [&] { shown.append(r.model.status()); });
 
@@ -148,8 +166,8 @@ void TestVerifyModel::phasesAndStatusLines() {
     QFETCH(int, scanned);
     QCOMPARE(r.model.scanned(), scanned);
     // The request carried the paths; the poll asked no more once it ended.
-    const auto &reqs = r.s.transport->requests;
-    const auto verify = std::find_if(reqs.begin(), reqs.end(), [](const auto &q) { return q.method == "verify"; });
+    const auto& reqs = r.s.transport->requests;
+    const auto verify = std::find_if(reqs.begin(), reqs.end(), [](const auto& q) { return q.method == "verify"; });
     QVERIFY(verify != reqs.end());
     QCOMPARE(verify->params.value("paths").toArray(), QJsonArray{"/archive/2019"});
     const int polls = statusLines.isEmpty() ? 0 : int(statusLines.size());
@@ -158,7 +176,8 @@ void TestVerifyModel::phasesAndStatusLines() {
     QCOMPARE(r.count(QStringLiteral("verify_status")), polls);
 }
 
-void TestVerifyModel::keysOnlyForFeaturesSwitchedOn_data() {
+void TestVerifyModel::keysOnlyForFeaturesSwitchedOn_data()
+{
     QTest::addColumn<QJsonObject>("values");
     QTest::addColumn<bool>("settingsFail");
     QTest::addColumn<QStringList>("sentKeys");
@@ -171,7 +190,8 @@ void TestVerifyModel::keysOnlyForFeaturesSwitchedOn_data() {
     QTest::newRow("settings cannot be read") << QJsonObject{} << true << QStringList{};
 }
 
-void TestVerifyModel::keysOnlyForFeaturesSwitchedOn() {
+void TestVerifyModel::keysOnlyForFeaturesSwitchedOn()
+{
     QFETCH(QJsonObject, values);
     QFETCH(bool, settingsFail);
     Rig r;
@@ -184,18 +204,21 @@ void TestVerifyModel::keysOnlyForFeaturesSwitchedOn() {
     r.model.check({QStringLiteral("/archive")});
     QTRY_COMPARE(r.model.phaseName(), QStringLiteral("ready"));
     QFETCH(QStringList, sentKeys);
-    for (const auto &q : r.s.transport->requests) {
-        if (q.method != "verify") continue;
+    for (const auto& q : r.s.transport->requests) {
+        if (q.method != "verify")
+            continue;
         const QJsonObject config = q.params.value("config").toObject();
         QVERIFY(q.params.value("config").isObject());
         QCOMPARE(config.keys(), sentKeys);
-        for (const QString &k : sentKeys) QCOMPARE(config.value(k).toString(), r.secrets.values.value(k));
+        for (const QString& k : sentKeys)
+            QCOMPARE(config.value(k).toString(), r.secrets.values.value(k));
     }
     // The keyring is asked only for the keys that can be sent.
     QCOMPARE(r.secrets.reads, sentKeys);
 }
 
-void TestVerifyModel::emptyCheckChangesNothing() {
+void TestVerifyModel::emptyCheckChangesNothing()
+{
     Rig r;
     QSignalSpy status(&r.model, &VerifyModel::statusChanged);
     r.model.check({});
@@ -206,7 +229,8 @@ void TestVerifyModel::emptyCheckChangesNothing() {
     QCOMPARE(status.size(), 0);
 }
 
-void TestVerifyModel::stopAndClear() {
+void TestVerifyModel::stopAndClear()
+{
     Rig r;
     r.s.transport->onResult(QStringLiteral("verify_status"), {{"phase", "scanning"}, {"stage", "Reading documents"}});
     r.model.check({QStringLiteral("/archive")});
@@ -237,12 +261,13 @@ void TestVerifyModel::stopAndClear() {
     QCOMPARE(r.count(QStringLiteral("verify")), 2);
 }
 
-void TestVerifyModel::pollEndsWithTheModel() {
+void TestVerifyModel::pollEndsWithTheModel()
+{
     ScriptedEngine s;
     s.transport->onResult(QStringLiteral("settings_state"), {{"values", QJsonObject{}}});
     s.transport->onResult(QStringLiteral("verify"), {});
     s.transport->onResult(QStringLiteral("verify_status"), {{"phase", "scanning"}});
-    auto *model = new VerifyModel(s.engine, nullptr);
+    auto* model = new VerifyModel(s.engine, nullptr);
     model->setPollInterval(1ms);
     model->check({QStringLiteral("/archive")});
     QTRY_VERIFY(s.transport->methods().count("verify_status") >= 2);

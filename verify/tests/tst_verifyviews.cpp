@@ -26,66 +26,80 @@ namespace {
 struct Scene {
     ScriptedEngine s;
     VerifyModel model{s.engine, nullptr};
-    Scene() {
+    Scene()
+    {
         model.setPollInterval(1ms);
         s.transport->onResult(QStringLiteral("verify"), {});
         s.transport->onResult(QStringLiteral("verify_cancel"), {});
     }
-    void status(const QJsonObject &reply) { s.transport->onResult(QStringLiteral("verify_status"), reply); }
+    void status(const QJsonObject& reply) { s.transport->onResult(QStringLiteral("verify_status"), reply); }
 };
 
-QJsonObject flagged(const QString &original, const QString &newName, QJsonArray concerns) {
-    return {{"original", original}, {"new_name", newName}, {"key", original},
-            {"source_path", "/home/me/Archive/" + original}, {"concerns", concerns}};
+QJsonObject flagged(const QString& original, const QString& newName, QJsonArray concerns)
+{
+    return {{"original", original},
+            {"new_name", newName},
+            {"key", original},
+            {"source_path", "/home/me/Archive/" + original},
+            {"concerns", concerns}};
 }
-QJsonObject concern(const QString &severity, const QString &message) {
+QJsonObject concern(const QString& severity, const QString& message)
+{
     return {{"code", "c"}, {"severity", severity}, {"message", message}};
 }
 
-QJsonObject readyReply() {
-    return {{"phase", "ready"},
-            {"scanned", 40},
-            {"items",
-             QJsonArray{flagged("2019-01-02 - Invoice.pdf", "2021-07-15 - Invoice.pdf",
-                                {concern("wrong", "The name says 2019-01-02, but the document is dated 2021-07-15.")}),
-                        flagged("2024-05-03 - Statement.pdf", "2024-03-05 - Statement.pdf",
-                                {concern("wrong", "The name has the day and the month swapped: it reads 2024-05-03, "
-                                                  "the document is dated 2024-03-05."),
-                                 concern("uncertain", "The day and the month could be read either way round.")}),
-                        flagged("IMG_4411.jpg", "2023-04-05 - IMG_4411.jpg",
-                                {concern("uncertain", "The name says 2023-05-04; the document may be dated 2023-04-05."),
-                                 concern("wrong", "A later concern.")}),
-                        flagged("notes.txt", "notes.txt", {})}},
-            {"errors", QJsonArray{"broken.pdf: cannot be read (No such file or directory)."}}};
+QJsonObject readyReply()
+{
+    return {
+        {"phase", "ready"},
+        {"scanned", 40},
+        {"items",
+         QJsonArray{flagged("2019-01-02 - Invoice.pdf", "2021-07-15 - Invoice.pdf",
+                            {concern("wrong", "The name says 2019-01-02, but the document is dated 2021-07-15.")}),
+                    flagged("2024-05-03 - Statement.pdf", "2024-03-05 - Statement.pdf",
+                            {concern("wrong", "The name has the day and the month swapped: it reads 2024-05-03, "
+                                              "the document is dated 2024-03-05."),
+                             concern("uncertain", "The day and the month could be read either way round.")}),
+                    flagged("IMG_4411.jpg", "2023-04-05 - IMG_4411.jpg",
+                            {concern("uncertain", "The name says 2023-05-04; the document may be dated 2023-04-05."),
+                             concern("wrong", "A later concern.")}),
+                    flagged("notes.txt", "notes.txt", {})}},
+        {"errors", QJsonArray{"broken.pdf: cannot be read (No such file or directory)."}}};
 }
 
-std::unique_ptr<QQuickView> show(VerifyModel &model, const QString &initialPath, QSize size, bool dark) {
+std::unique_ptr<QQuickView> show(VerifyModel& model, const QString& initialPath, QSize size, bool dark)
+{
     auto view = std::make_unique<QQuickView>();
     view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->setInitialProperties({{"model", QVariant::fromValue(&model)}, {"initialPath", initialPath}});
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Datewright/Verify/VerifyArchive.qml")));
     if (view->status() != QQuickView::Ready) {
-        for (const QQmlError &e : view->errors()) qWarning("%s", qPrintable(e.toString()));
+        for (const QQmlError& e : view->errors())
+            qWarning("%s", qPrintable(e.toString()));
         return nullptr;
     }
     QQmlExpression look(qmlContext(view->rootObject()), view->rootObject(),
                         dark ? QStringLiteral("Brand.dark = true") : QStringLiteral("Brand.dark = false"));
     look.evaluate();
-    if (look.hasError()) qWarning("%s", qPrintable(look.error().toString()));
+    if (look.hasError())
+        qWarning("%s", qPrintable(look.error().toString()));
     view->resize(size);
     view->show();
-    if (!QTest::qWaitForWindowExposed(view.get())) return nullptr;
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
     return view;
 }
 
-void save(QQuickWindow &view, const QString &name) {
+void save(QQuickWindow& view, const QString& name)
+{
     QTest::qWait(150); // file icons load off the main thread
     saveShot(view, QStringLiteral(VIEWS_OUT), name);
 }
 
-QString text(QQuickItem *root, const QString &name) {
-    QQuickItem *item = find(root, name);
+QString text(QQuickItem* root, const QString& name)
+{
+    QQuickItem* item = find(root, name);
     return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
 }
 
@@ -96,7 +110,8 @@ class TestVerifyViews : public QObject {
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
 
-    void looks_data() {
+    void looks_data()
+    {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
         // The window's default size and its minimum, less the sidebar.
@@ -107,7 +122,8 @@ private slots:
     }
 
     // Opened with a path the check starts at once; then the results.
-    void looks() {
+    void looks()
+    {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
@@ -115,7 +131,7 @@ private slots:
         scene.status({{"phase", "scanning"}, {"stage", "Reading documents"}, {"detail", "312 of 4,000"}});
         auto view = show(scene.model, "/home/me/Archive/Letters 2019", size, dark);
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QTRY_COMPARE(text(root, "statusShimmer"), QStringLiteral("Reading documents: 312 of 4,000"));
         QVERIFY(shown(root, "stopButton"));
         QVERIFY(!shown(root, "statusText"));
@@ -143,26 +159,28 @@ private slots:
         save(*view, "verify-ready-" + tag);
     }
 
-    void phasesOfThePane_data() {
+    void phasesOfThePane_data()
+    {
         QTest::addColumn<QJsonObject>("reply");
         QTest::addColumn<QString>("statusLine");
         QTest::addColumn<bool>("allClear");
         QTest::addColumn<bool>("unreadable");
-        QTest::newRow("ready, nothing flagged") << QJsonObject{{"phase", "ready"}, {"scanned", 1}}
-                                                << "1 file checked. Nothing flagged." << true << false;
+        QTest::newRow("ready, nothing flagged")
+            << QJsonObject{{"phase", "ready"}, {"scanned", 1}} << "1 file checked. Nothing flagged." << true << false;
         QTest::newRow("cancelled, nothing flagged") << QJsonObject{{"phase", "cancelled"}, {"scanned", 3}}
                                                     << "Stopped. 0 flagged before it stopped." << true << false;
         QTest::newRow("error") << QJsonObject{{"phase", "error"}, {"errors", QJsonArray{"The folder is gone."}}}
                                << "The folder is gone." << false << true;
     }
 
-    void phasesOfThePane() {
+    void phasesOfThePane()
+    {
         QFETCH(QJsonObject, reply);
         Scene scene;
         scene.status(reply);
         auto view = show(scene.model, "", {741, 760}, false);
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         // Without a path: the drop zone and the idle line.
         QVERIFY(shown(root, "dropZone"));
         QCOMPARE(text(root, "statusText"), QStringLiteral("Drop an archive folder to check it."));
@@ -179,13 +197,14 @@ private slots:
         QFETCH(bool, allClear);
         QCOMPARE(shown(root, "allClearCard"), allClear);
         if (allClear)
-            QCOMPARE(text(root, "allClearText"),
-                     QString::number(scene.model.scanned()) +
-                         (scene.model.scanned() == 1 ? " file checked. Nothing to flag." : " files checked. Nothing to flag."));
+            QCOMPARE(text(root, "allClearText"), QString::number(scene.model.scanned()) +
+                                                     (scene.model.scanned() == 1 ? " file checked. Nothing to flag."
+                                                                                 : " files checked. Nothing to flag."));
         QFETCH(bool, unreadable);
         QCOMPARE(shown(root, "unreadableCard"), unreadable);
         QVERIFY(!shown(root, "resultsCard"));
-        if (QString::fromLatin1(QTest::currentDataTag()) == "error") save(*view, "verify-failed-light");
+        if (QString::fromLatin1(QTest::currentDataTag()) == "error")
+            save(*view, "verify-failed-light");
 
         // "Check a Different Folder" brings the drop zone back.
         click(*view, find(root, "checkAnotherButton"));
@@ -193,12 +212,13 @@ private slots:
         QCOMPARE(scene.model.phaseName(), QStringLiteral("idle"));
     }
 
-    void stopDuringACheck() {
+    void stopDuringACheck()
+    {
         Scene scene;
         scene.status({{"phase", "scanning"}});
         auto view = show(scene.model, "/srv/archive", {741, 760}, false);
         QVERIFY(view);
-        QQuickItem *root = view->rootObject();
+        QQuickItem* root = view->rootObject();
         QTRY_VERIFY(shown(root, "stopButton"));
         QCOMPARE(scene.s.transport->methods().count("verify"), 1);
         click(*view, find(root, "stopButton"));

@@ -10,13 +10,16 @@
 
 namespace {
 
-QJsonObject folder(const QString &path, QJsonObject extra = {}) {
+QJsonObject folder(const QString& path, QJsonObject extra = {})
+{
     QJsonObject f{{"path", path}, {"name", path.section('/', -1)}, {"exists", true}, {"readable", true}};
-    for (auto it = extra.begin(); it != extra.end(); ++it) f.insert(it.key(), it.value());
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        f.insert(it.key(), it.value());
     return f;
 }
 
-QJsonObject state(const QJsonArray &folders, const QString &message = {}) {
+QJsonObject state(const QJsonArray& folders, const QString& message = {})
+{
     return {{"folders", folders}, {"watching", !folders.isEmpty()}, {"message", message}};
 }
 
@@ -31,22 +34,33 @@ struct Fixture {
 class TestWatchModel : public QObject {
     Q_OBJECT
 private slots:
-    void folderRecordReadsEachKey_data() {
+    void folderRecordReadsEachKey_data()
+    {
         QTest::addColumn<QJsonObject>("dict");
         QTest::addColumn<QString>("badge");
         QTest::addColumn<QString>("shortPath");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("empty") << QJsonObject{} << "MISSING" << "" << true;
-        QTest::newRow("no enabled key watches") << folder("/d/a") << "WATCHING" << "/d/a" << true;
-        QTest::newRow("paused and missing") << QJsonObject{{"path", "/d/a"}, {"enabled", false}} << "MISSING" << "/d/a" << false;
-        QTest::newRow("paused unreadable") << folder("/d/a", {{"readable", false}, {"enabled", false}}) << "NO ACCESS" << "/d/a" << false;
-        QTest::newRow("paused") << folder("/d/a", {{"enabled", false}}) << "PAUSED" << "/d/a" << false;
-        QTest::newRow("home relative") << folder("/h/a", {{"home_relative", "~/a"}}) << "WATCHING" << "~/a" << true;
-        QTest::newRow("home relative empty stays") << folder("/h/a", {{"home_relative", ""}}) << "WATCHING" << "" << true;
-        QTest::newRow("home relative of another type") << folder("/h/a", {{"home_relative", 3}}) << "WATCHING" << "/h/a" << true;
-        QTest::newRow("enabled of another type") << folder("/h/a", {{"enabled", "no"}}) << "WATCHING" << "/h/a" << true;
+        QTest::newRow("empty") << QJsonObject{} << "MISSING"
+                               << "" << true;
+        QTest::newRow("no enabled key watches") << folder("/d/a") << "WATCHING"
+                                                << "/d/a" << true;
+        QTest::newRow("paused and missing") << QJsonObject{{"path", "/d/a"}, {"enabled", false}} << "MISSING"
+                                            << "/d/a" << false;
+        QTest::newRow("paused unreadable") << folder("/d/a", {{"readable", false}, {"enabled", false}}) << "NO ACCESS"
+                                           << "/d/a" << false;
+        QTest::newRow("paused") << folder("/d/a", {{"enabled", false}}) << "PAUSED"
+                                << "/d/a" << false;
+        QTest::newRow("home relative") << folder("/h/a", {{"home_relative", "~/a"}}) << "WATCHING"
+                                       << "~/a" << true;
+        QTest::newRow("home relative empty stays") << folder("/h/a", {{"home_relative", ""}}) << "WATCHING"
+                                                   << "" << true;
+        QTest::newRow("home relative of another type") << folder("/h/a", {{"home_relative", 3}}) << "WATCHING"
+                                                       << "/h/a" << true;
+        QTest::newRow("enabled of another type") << folder("/h/a", {{"enabled", "no"}}) << "WATCHING"
+                                                 << "/h/a" << true;
     }
-    void folderRecordReadsEachKey() {
+    void folderRecordReadsEachKey()
+    {
         QFETCH(QJsonObject, dict);
         const WatchFolder f(dict);
         QTEST(f.badgeText(), "badge");
@@ -58,32 +72,40 @@ private slots:
         }
     }
 
-    void badgeColours() {
+    void badgeColours()
+    {
         QCOMPARE(WatchFolder(QJsonObject{}).badgeColor(), QColor::fromRgbF(0.86f, 0.31f, 0.27f, 1.0f));
         QCOMPARE(WatchFolder(folder("/a")).badgeColor(), QColor::fromRgbF(0.2f, 0.66f, 0.36f, 1.0f));
         QVERIFY(WatchFolder(folder("/a", {{"enabled", false}})).secondaryBadge());
     }
 
-    void cloudNote_data() {
+    void cloudNote_data()
+    {
         QTest::addColumn<QString>("cloud");
         QTest::addColumn<int>("waiting");
         QTest::addColumn<QString>("note");
         QTest::newRow("none") << "" << 5 << "";
         QTest::newRow("zero") << "Nextcloud" << 0 << "In Nextcloud.";
         QTest::newRow("negative") << "Nextcloud" << -2 << "In Nextcloud.";
-        QTest::newRow("one") << "Dropbox" << 1 << "In Dropbox. 1 file has not downloaded yet, so Datewright waits for them.";
-        QTest::newRow("twelve") << "rclone" << 12 << "In rclone. 12 files have not downloaded yet, so Datewright waits for them.";
-        QTest::newRow("no grouping") << "GVFS" << 1234 << "In GVFS. 1234 files have not downloaded yet, so Datewright waits for them.";
+        QTest::newRow("one") << "Dropbox" << 1
+                             << "In Dropbox. 1 file has not downloaded yet, so Datewright waits for them.";
+        QTest::newRow("twelve") << "rclone" << 12
+                                << "In rclone. 12 files have not downloaded yet, so Datewright waits for them.";
+        QTest::newRow("no grouping") << "GVFS" << 1234
+                                     << "In GVFS. 1234 files have not downloaded yet, so Datewright waits for them.";
     }
-    void cloudNote() {
+    void cloudNote()
+    {
         QFETCH(QString, cloud);
         QFETCH(int, waiting);
         QTEST(WatchFolder(folder("/a", {{"cloud", cloud}, {"waiting", waiting}})).cloudNote(), "note");
     }
 
-    void recentEntries() {
-        const WatchFolder good(folder("/a", {{"recent", QJsonArray{QJsonObject{{"ts", "2024-03-01T10:20:30"}, {"old", "a.pdf"}, {"new", "b.pdf"}},
-                                                                   QJsonObject{{"ts", 5}}}}}));
+    void recentEntries()
+    {
+        const WatchFolder good(folder(
+            "/a", {{"recent", QJsonArray{QJsonObject{{"ts", "2024-03-01T10:20:30"}, {"old", "a.pdf"}, {"new", "b.pdf"}},
+                                         QJsonObject{{"ts", 5}}}}}));
         QCOMPARE(good.recent.size(), 2);
         QCOMPARE(good.recent[0].timeText(), QString("2024-03-01 10:20:30"));
         QCOMPARE(good.recent[1].ts, QString());
@@ -94,7 +116,8 @@ private slots:
         QCOMPARE(several.timeText(), QString("a b c"));
     }
 
-    void loadFillsPresetsOnceThenState() {
+    void loadFillsPresetsOnceThenState()
+    {
         Fixture f;
         f.s.transport->onResult("presets", {{"presets", QJsonArray{QJsonObject{{"name", "Scans"}}}}});
         f.s.transport->onResult("watch_state", state({folder("/d/a"), folder("/d/b")}, "note"));
@@ -111,7 +134,8 @@ private slots:
         QCOMPARE(loaded.count(), 1);
     }
 
-    void failedPresetsStillLoadsTheFolders() {
+    void failedPresetsStillLoadsTheFolders()
+    {
         // A failing task list must not hide the watched folders.
         Fixture f;
         f.s.transport->onError("presets", "library broken");
@@ -123,7 +147,8 @@ private slots:
         QCOMPARE(f.s.transport->methods(), (QStringList{"presets", "watch_state"}));
     }
 
-    void failedStateKeepsTheList() {
+    void failedStateKeepsTheList()
+    {
         Fixture f;
         f.s.transport->onResult("presets", {{"presets", QJsonArray{}}});
         f.s.transport->onResult("watch_state", state({folder("/d/a")}, "m"));
@@ -138,7 +163,8 @@ private slots:
         QCOMPARE(f.s.transport->methods().count("presets"), 2);
     }
 
-    void sendAppliesRepliesAndFailures() {
+    void sendAppliesRepliesAndFailures()
+    {
         Fixture f;
         f.s.transport->onError("watch_add", "\"/\" cannot be watched");
         settle(f.model.send("watch_add", {{"paths", QJsonArray{"/"}}}));
@@ -164,12 +190,13 @@ private slots:
         QCOMPARE(f.model.message(), QString());
     }
 
-    void addChosenStoresBookmarksAfterTheAdd() {
+    void addChosenStoresBookmarksAfterTheAdd()
+    {
         Fixture f;
         QTemporaryDir a, b;
         f.s.transport->onError("watch_add", "refused");
         f.s.transport->onResult("bookmark_store", QJsonObject{});
-        f.s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine(QJsonObject{}); };
+        f.s.transport->fallback = [](const ScriptedTransport::Request&) { return replyLine(QJsonObject{}); };
         f.model.addChosen({a.path(), b.path()});
         QTRY_COMPARE(f.s.transport->methods().count(), 3);
         QCOMPARE(f.s.transport->methods().first(), QString("watch_add"));
@@ -178,7 +205,8 @@ private slots:
         QCOMPARE(f.s.transport->requests[2].params.value("path").toString(), b.path());
     }
 
-    void drawersToggle() {
+    void drawersToggle()
+    {
         Fixture f;
         f.model.toggleDrawer("/a", "edit");
         QCOMPARE(f.model.openMap().value("/a").toString(), QString("edit"));
@@ -192,12 +220,15 @@ private slots:
         QCOMPARE(f.model.openMap().value("/b").toString(), QString("edit"));
     }
 
-    void favoriteReplacesPresetsOnly() {
+    void favoriteReplacesPresetsOnly()
+    {
         Fixture f;
         f.s.transport->onResult("presets", {{"presets", QJsonArray{QJsonObject{{"name", "A"}}}}});
         f.s.transport->onResult("watch_state", state({folder("/d/a")}));
         settle(f.model.load());
-        f.s.transport->onResult("preset_favorite", {{"presets", QJsonArray{QJsonObject{{"name", "A"}, {"favorite", true}}, QJsonObject{{"name", "B"}}}}});
+        f.s.transport->onResult(
+            "preset_favorite",
+            {{"presets", QJsonArray{QJsonObject{{"name", "A"}, {"favorite", true}}, QJsonObject{{"name", "B"}}}}});
         settle(f.model.setFavorite("A", true));
         QCOMPARE(f.model.presets().size(), 2);
         QVERIFY(f.model.preset("A")->favorite);
@@ -209,9 +240,10 @@ private slots:
         QVERIFY(f.model.presets().isEmpty());
     }
 
-    void grantMarksOnlyTheChosenFolder() {
+    void grantMarksOnlyTheChosenFolder()
+    {
         Fixture f;
-        f.s.transport->fallback = [](const ScriptedTransport::Request &) { return replyLine(QJsonObject{}); };
+        f.s.transport->fallback = [](const ScriptedTransport::Request&) { return replyLine(QJsonObject{}); };
         f.s.transport->onResult("presets", {{"presets", QJsonArray{QJsonObject{{"name", "A"}}}}});
         f.s.transport->onResult("watch_state", state({folder("/d/card", {{"readable", false}})}));
         QTemporaryDir chosen;
@@ -233,17 +265,21 @@ private slots:
         QCOMPARE(methods.mid(methods.size() - 2), (QStringList{"watch_add", "watch_remove"}));
     }
 
-    void headline_data() {
+    void headline_data()
+    {
         QTest::addColumn<QJsonArray>("folders");
         QTest::addColumn<QString>("headline");
         QTest::newRow("none") << QJsonArray{} << "Not watching anything yet";
         QTest::newRow("one") << QJsonArray{folder("/a")} << "Watching 1 folder";
         QTest::newRow("three") << QJsonArray{folder("/a"), folder("/b"), folder("/c")} << "Watching 3 folders";
         QTest::newRow("paused") << QJsonArray{folder("/a", {{"enabled", false}})} << "All folders paused";
-        QTest::newRow("missing is not paused") << QJsonArray{QJsonObject{{"path", "/a"}}} << "No watched folder is present";
-        QTest::newRow("unreadable still counts") << QJsonArray{folder("/a", {{"readable", false}})} << "Watching 1 folder";
+        QTest::newRow("missing is not paused")
+            << QJsonArray{QJsonObject{{"path", "/a"}}} << "No watched folder is present";
+        QTest::newRow("unreadable still counts")
+            << QJsonArray{folder("/a", {{"readable", false}})} << "Watching 1 folder";
     }
-    void headline() {
+    void headline()
+    {
         QFETCH(QJsonArray, folders);
         MenuBarPanelModel panel(nullptr);
         panel.setFolders(readWatchFolders({{"folders", folders}}));

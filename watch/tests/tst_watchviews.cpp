@@ -20,16 +20,32 @@ Q_IMPORT_QML_PLUGIN(Datewright_ServicesPlugin)
 
 namespace {
 
-QJsonObject twoFolders() {
-    return {{"folders",
-             QJsonArray{QJsonObject{{"path", "/home/ana/Downloads"}, {"name", "Downloads"}, {"home_relative", "~/Downloads"},
-                                    {"exists", true}, {"readable", true}, {"rename_count", 10},
-                                    {"recent", QJsonArray{QJsonObject{{"ts", "2026-12-31T09:12:04"}, {"old", "scan0001.pdf"}, {"new", "2026-12-30 Invoice.pdf"}},
-                                                          QJsonObject{{"ts", "2026-12-31T09:10:40"}, {"old", "IMG_2231.jpg"}, {"new", "2026-12-24 18.02.11.jpg"}},
-                                                          QJsonObject{{"ts", "2026-12-30T17:01:00"}, {"old", "letter.docx"}, {"new", "2026-12-29 Letter.docx"}}}}},
-                        QJsonObject{{"path", "/home/ana/Nextcloud/Scans"}, {"name", "Scans"}, {"home_relative", "~/Nextcloud/Scans"},
-                                    {"exists", true}, {"readable", true}, {"enabled", false}, {"cloud", "Nextcloud"}, {"waiting", 2},
-                                    {"preset", "Letters"}}}},
+QJsonObject twoFolders()
+{
+    return {{"folders", QJsonArray{QJsonObject{{"path", "/home/ana/Downloads"},
+                                               {"name", "Downloads"},
+                                               {"home_relative", "~/Downloads"},
+                                               {"exists", true},
+                                               {"readable", true},
+                                               {"rename_count", 10},
+                                               {"recent", QJsonArray{QJsonObject{{"ts", "2026-12-31T09:12:04"},
+                                                                                 {"old", "scan0001.pdf"},
+                                                                                 {"new", "2026-12-30 Invoice.pdf"}},
+                                                                     QJsonObject{{"ts", "2026-12-31T09:10:40"},
+                                                                                 {"old", "IMG_2231.jpg"},
+                                                                                 {"new", "2026-12-24 18.02.11.jpg"}},
+                                                                     QJsonObject{{"ts", "2026-12-30T17:01:00"},
+                                                                                 {"old", "letter.docx"},
+                                                                                 {"new", "2026-12-29 Letter.docx"}}}}},
+                                   QJsonObject{{"path", "/home/ana/Nextcloud/Scans"},
+                                               {"name", "Scans"},
+                                               {"home_relative", "~/Nextcloud/Scans"},
+                                               {"exists", true},
+                                               {"readable", true},
+                                               {"enabled", false},
+                                               {"cloud", "Nextcloud"},
+                                               {"waiting", 2},
+                                               {"preset", "Letters"}}}},
             {"watching", true},
             {"message", ""}};
 }
@@ -39,24 +55,31 @@ struct Scene {
     MenuBarPanelModel panel{nullptr};
     WatchModel model{s.engine, panel};
     QQuickView view;
-    explicit Scene(bool dark, const QJsonObject &state) {
-        s.transport->onResult("presets", {{"presets", QJsonArray{QJsonObject{{"name", "Letters"}, {"description", "Letters by their date."}}}}});
+    explicit Scene(bool dark, const QJsonObject& state)
+    {
+        s.transport->onResult(
+            "presets",
+            {{"presets", QJsonArray{QJsonObject{{"name", "Letters"}, {"description", "Letters by their date."}}}}});
         s.transport->onResult("watch_state", state);
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setInitialProperties({{"watchModel", QVariant::fromValue(&model)}, {"dark", dark}});
         view.setSource(QUrl::fromLocalFile(QStringLiteral(WATCH_SCENE)));
     }
-    QQuickItem *item(const QString &name) const { return find(view.rootObject(), name); }
-    bool show() {
-        if (view.status() != QQuickView::Ready) return false;
+    QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+    bool show()
+    {
+        if (view.status() != QQuickView::Ready)
+            return false;
         view.show();
         return QTest::qWaitForWindowExposed(&view);
     }
-    QStringList texts(const QString &name) const {
+    QStringList texts(const QString& name) const
+    {
         QStringList out;
-        for (QQuickItem *i : findAll(view.rootObject(), name))
-            if (i->isVisible()) out.append(i->property("text").toString());
+        for (QQuickItem* i : findAll(view.rootObject(), name))
+            if (i->isVisible())
+                out.append(i->property("text").toString());
         return out;
     }
 };
@@ -67,7 +90,8 @@ class TestWatchViews : public QObject {
     Q_OBJECT
 private slots:
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral(".*"))); }
-    void pictures_data() {
+    void pictures_data()
+    {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QSize>("size");
         QTest::newRow("light") << false << QSize(900, 760);
@@ -75,7 +99,8 @@ private slots:
         QTest::newRow("light-min") << false << QSize(560, 520);
         QTest::newRow("dark-min") << true << QSize(560, 520);
     }
-    void pictures() {
+    void pictures()
+    {
         QFETCH(bool, dark);
         QFETCH(QSize, size);
         Scene scene(dark, twoFolders());
@@ -89,7 +114,8 @@ private slots:
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("watched-folders-") + QTest::currentDataTag());
     }
 
-    void cardsShowTheFolderState() {
+    void cardsShowTheFolderState()
+    {
         Scene scene(false, twoFolders());
         QVERIFY(scene.show());
         QTRY_COMPARE(findAll(scene.view.rootObject(), "folderCard").size(), 2);
@@ -114,7 +140,8 @@ private slots:
         QTRY_COMPARE(findAll(scene.view.rootObject(), "folderCard")[1]->opacity(), 1.0);
     }
 
-    void emptyListAndNoteLine() {
+    void emptyListAndNoteLine()
+    {
         Scene scene(false, {{"folders", QJsonArray{}}, {"message", "from the engine"}});
         scene.s.transport->forget("presets");
         scene.s.transport->onError("presets", "no library");
@@ -124,7 +151,9 @@ private slots:
         QVERIFY(scene.item("watchEmpty")->property("text").toString().startsWith("Nothing is being watched."));
         // The failure hides the engine's message until a call succeeds.
         QCOMPARE(scene.item("watchNote")->property("text").toString(), QString("no library"));
-        scene.s.transport->onResult("watch_add", {{"folders", QJsonArray{QJsonObject{{"path", "/x/a"}, {"exists", true}, {"readable", true}}}}, {"message", "from the engine"}});
+        scene.s.transport->onResult(
+            "watch_add", {{"folders", QJsonArray{QJsonObject{{"path", "/x/a"}, {"exists", true}, {"readable", true}}}},
+                          {"message", "from the engine"}});
         scene.model.addPaths({"/x/a"});
         QTRY_COMPARE(scene.item("watchNote")->property("text").toString(), QString("from the engine"));
         QTRY_COMPARE(scene.item("watchListLabel")->property("text").toString(), QString("1 folder"));
