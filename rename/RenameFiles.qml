@@ -163,35 +163,44 @@ Rectangle {
                     visible: pane.model.paths.length > 0
                     Layout.fillWidth: true
                     Layout.leftMargin: 26; Layout.rightMargin: 26
-                    implicitHeight: loadedColumn.implicitHeight
-                    ColumnLayout {
-                        id: loadedColumn
-                        width: parent.width
-                        spacing: 0
-                        Repeater {
-                            model: pane.model.paths
-                            delegate: ColumnLayout {
-                                id: loadedRow
-                                required property string modelData
-                                required property int index
-                                Layout.fillWidth: true
-                                spacing: 0
-                                RowLayout {
+                    // Many single files scroll inside the card, so the proposal stays in view.
+                    implicitHeight: Math.min(loadedColumn.implicitHeight, 4.5 * 37)
+                    Flickable {
+                        id: loadedFlick
+                        anchors.fill: parent
+                        clip: true
+                        contentHeight: loadedColumn.implicitHeight
+                        interactive: contentHeight > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        ColumnLayout {
+                            id: loadedColumn
+                            width: loadedFlick.width
+                            spacing: 0
+                            Repeater {
+                                model: pane.model.paths
+                                delegate: ColumnLayout {
+                                    id: loadedRow
+                                    required property string modelData
+                                    required property int index
                                     Layout.fillWidth: true
-                                    Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 10; Layout.bottomMargin: 10
-                                    spacing: 8
-                                    FileIconView { path: loadedRow.modelData; size: 15 }
-                                    Text { text: pane.fileName(loadedRow.modelData); font.pixelSize: 13; color: Brand.primaryText }
-                                    Text {
+                                    spacing: 0
+                                    RowLayout {
                                         Layout.fillWidth: true
-                                        horizontalAlignment: Text.AlignRight
-                                        text: pane.parentFolder(loadedRow.modelData)
-                                        font.pixelSize: 11
-                                        color: Brand.tertiaryText
-                                        elide: Text.ElideLeft
+                                        Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 10; Layout.bottomMargin: 10
+                                        spacing: 8
+                                        FileIconView { path: loadedRow.modelData; size: 15 }
+                                        Text { text: pane.fileName(loadedRow.modelData); font.pixelSize: 13; color: Brand.primaryText }
+                                        Text {
+                                            Layout.fillWidth: true
+                                            horizontalAlignment: Text.AlignRight
+                                            text: pane.parentFolder(loadedRow.modelData)
+                                            font.pixelSize: 11
+                                            color: Brand.tertiaryText
+                                            elide: Text.ElideLeft
+                                        }
                                     }
+                                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator; visible: loadedRow.index < pane.model.paths.length - 1 }
                                 }
-                                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator; visible: loadedRow.index < pane.model.paths.length - 1 }
                             }
                         }
                     }

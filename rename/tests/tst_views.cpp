@@ -214,6 +214,27 @@ private slots:
         save(*view, "pane-notice");
     }
 
+    void manyLoadedItemsScrollInsideTheirCard()
+    {
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {960, 900});
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        QTRY_VERIFY(shown(root, "loadedCard"));
+        const qreal one = find(root, "loadedCard")->height();
+        QStringList many;
+        for (int i = 0; i < 20; ++i)
+            many << QStringLiteral("/home/me/letter-%1.txt").arg(i);
+        scene.model.add(many);
+        QTRY_VERIFY(find(root, "loadedCard")->height() > one);
+        // Twenty items take no more room than four and a half rows: the proposal stays in view.
+        QVERIFY(find(root, "loadedCard")->height() <= 4.5 * 37 + 1);
+    }
+
     void paneWhileRunning()
     {
         Scene scene;
