@@ -1,5 +1,7 @@
 #include "outputs/tables.hpp"
 
+#include "base/xml_text.hpp"
+
 #include <zip.h>
 
 #include <memory>
@@ -39,33 +41,6 @@ std::string csvTable(const Row& header, const std::vector<Row>& rows)
     line(header);
     for (const Row& row : rows)
         line(row);
-    return out;
-}
-
-std::string xmlText(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                break; // not allowed in XML 1.0
-            out += static_cast<char>(c);
-        }
-    }
     return out;
 }
 

@@ -22,8 +22,4 @@ std::string csvTable(const Row& header, const std::vector<Row>& rows);
 // row, as bytes of its zip.
 std::string docxTable(std::string_view heading, const Row& header, const std::vector<Row>& rows);
 
-// Text made fit for XML character data; characters XML cannot carry are
-// dropped.
-std::string xmlText(std::string_view text);
-
 } // namespace dw::engine::outputs

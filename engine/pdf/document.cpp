@@ -1,6 +1,8 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "pdf/pdf.hpp"
 
+#include "base/xml_text.hpp"
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -186,30 +188,6 @@ std::string pdfDate(const std::string& isoDate)
     if (digits.size() < 8)
         return {};
     return "D:" + digits.substr(0, 8) + "000000Z";
-}
-
-std::string xmlEscape(const std::string& s)
-{
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -409,18 +387,18 @@ void writeMetadata(const fs::path& in, const fs::path& out, const DocumentFacts&
                           "<rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
                           " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n";
         if (!facts.title.empty())
-            xmp += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlEscape(facts.title) +
+            xmp += "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">" + xmlText(facts.title) +
                    "</rdf:li></rdf:Alt></dc:title>\n";
         if (!facts.date.empty())
-            xmp += "<dc:date><rdf:Seq><rdf:li>" + xmlEscape(facts.date) +
+            xmp += "<dc:date><rdf:Seq><rdf:li>" + xmlText(facts.date) +
                    "</rdf:li></rdf:Seq></dc:date>\n"
                    "<xmp:CreateDate>" +
-                   xmlEscape(facts.date) + "</xmp:CreateDate>\n";
+                   xmlText(facts.date) + "</xmp:CreateDate>\n";
         if (!facts.keywords.empty()) {
             xmp += "<dc:subject><rdf:Bag>";
             for (const auto& k : facts.keywords)
-                xmp += "<rdf:li>" + xmlEscape(k) + "</rdf:li>";
-            xmp += "</rdf:Bag></dc:subject>\n<pdf:Keywords>" + xmlEscape(keywords) + "</pdf:Keywords>\n";
+                xmp += "<rdf:li>" + xmlText(k) + "</rdf:li>";
+            xmp += "</rdf:Bag></dc:subject>\n<pdf:Keywords>" + xmlText(keywords) + "</pdf:Keywords>\n";
         }
         xmp += "</rdf:Description></rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, xmp);

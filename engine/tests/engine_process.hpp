@@ -67,4 +67,17 @@ private:
     int id_ = 0;
 };
 
+// The status that ends a run: polled until its phase is no longer "running".
+inline Json runToEnd(EngineProcess& engine)
+{
+    for (int i = 0; i < 6000; ++i) {
+        Json s = engine.result("status");
+        if (s["phase"] != "running")
+            return s;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ADD_FAILURE() << "the run never ended";
+    return {};
+}
+
 } // namespace dw::engine::test

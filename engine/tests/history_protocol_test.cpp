@@ -13,29 +13,10 @@ namespace dw::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contentsOf;
 using test::EngineProcess;
+using test::runToEnd;
 using test::TempDir;
-
-std::map<std::string, std::string> contents(const fs::path& root)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            out[fs::relative(e.path(), root).string()] = test::readFile(e.path());
-    return out;
-}
-
-Json runToEnd(EngineProcess& engine)
-{
-    for (int i = 0; i < 6000; ++i) {
-        Json s = engine.result("status");
-        if (s["phase"] != "running")
-            return s;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ADD_FAILURE() << "the run never ended";
-    return {};
-}
 
 TEST(HistoryProtocol, ARenamedFolderIsPutBackFromItsHistory)
 {
@@ -46,14 +27,14 @@ TEST(HistoryProtocol, ARenamedFolderIsPutBackFromItsHistory)
     test::writeFile(in / "letters/scan 2020-01-02.txt", "Dear Sir,\n");
     test::writeFile(in / "letters/copy 2020-01-02.txt", "Dear Madam,\n");
     test::backdateTree(in);
-    const auto before = contents(in);
+    const auto before = contentsOf(in);
 
     EngineProcess engine(tmp / "settings");
     engine.result("plan", {{"paths", {in.string()}}, {"config", {{"file_template", "{date}"}}}});
     ASSERT_EQ(engine.finalStatus()["phase"], "ready");
     engine.result("execute", {{"mode", "in_place"}, {"output", ""}});
     ASSERT_EQ(runToEnd(engine)["phase"], "finished");
-    ASSERT_NE(contents(in), before);
+    ASSERT_NE(contentsOf(in), before);
 
     Json history = engine.result("history", {{"period", "week"}});
     ASSERT_EQ(history["runs"].size(), 1u) << history.dump();
@@ -70,7 +51,7 @@ TEST(HistoryProtocol, ARenamedFolderIsPutBackFromItsHistory)
     EXPECT_EQ(undone["undone"], 3) << undone.dump();
     EXPECT_EQ(undone["skipped"], 0);
     EXPECT_TRUE(undone["errors"].empty());
-    EXPECT_EQ(contents(in), before); // every name and every byte as before
+    EXPECT_EQ(contentsOf(in), before); // every name and every byte as before
 
     history = engine.result("history", {{"period", "week"}});
     EXPECT_EQ(history["runs"][0]["undoable"], false);
@@ -78,7 +59,7 @@ TEST(HistoryProtocol, ARenamedFolderIsPutBackFromItsHistory)
     // A run that is not in the journal is refused in words.
     EXPECT_FALSE(engine.call("undo", {{"run", "x"}, {"allow_delete", false}})["ok"].get<bool>());
     EXPECT_EQ(engine.result("clear_history")["forgotten"], 1);
-    EXPECT_EQ(contents(in), before);
+    EXPECT_EQ(contentsOf(in), before);
 }
 
 } // namespace

@@ -15,23 +15,12 @@
 
 namespace fs = std::filesystem;
 using namespace dw::engine;
+using dw::engine::test::contentsOf;
 using dw::engine::test::readFile;
 using dw::engine::test::TempDir;
 using dw::engine::test::writeFile;
 
 namespace {
-
-// Every file of a folder tree, by its path below `root`, with its content.
-std::map<std::string, std::string> contentsOf(const fs::path& root)
-{
-    std::map<std::string, std::string> out;
-    if (!fs::exists(root))
-        return out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            out[e.path().lexically_relative(root).string()] = readFile(e.path());
-    return out;
-}
 
 class HistoryTest : public ::testing::Test {
 protected:

@@ -19,20 +19,12 @@ namespace dw::engine {
 namespace {
 
 namespace fs = std::filesystem;
+using test::contentsOf;
 using test::EngineProcess;
 using test::readFile;
+using test::runToEnd;
 using test::TempDir;
 using test::writeFile;
-
-// Every regular file below `root`, by path relative to it, with its bytes.
-std::map<std::string, std::string> contents(const fs::path& root)
-{
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file())
-            out[fs::relative(e.path(), root).string()] = readFile(e.path());
-    return out;
-}
 
 // A small batch: dated names, a text with its date inside, two files that
 // are proposed the same name.
@@ -54,23 +46,11 @@ Json plan(EngineProcess& engine, const fs::path& folder, const std::string& tmpl
     return ready;
 }
 
-Json runToEnd(EngineProcess& engine)
-{
-    for (int i = 0; i < 6000; ++i) {
-        Json s = engine.result("status");
-        if (s["phase"] != "running")
-            return s;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ADD_FAILURE() << "the run never ended";
-    return {};
-}
-
 TEST(RunProtocol, CopyWritesTheProposedNamesAndLeavesOriginalsAlone)
 {
     TempDir tmp;
     makeBatch(tmp / "in");
-    const auto before = contents(tmp / "in");
+    const auto before = contentsOf(tmp / "in");
     EngineProcess engine(tmp / "settings");
 
     const Json refused = engine.call("execute", {{"mode", "copy"}, {"output", (tmp / "out").string()}});
@@ -93,14 +73,14 @@ TEST(RunProtocol, CopyWritesTheProposedNamesAndLeavesOriginalsAlone)
     EXPECT_EQ(done["total"], 4);
     EXPECT_TRUE(done["errors"].empty()) << done.dump();
 
-    const auto copies = contents(out);
+    const auto copies = contentsOf(out);
     ASSERT_EQ(copies.size(), proposed.size());
     for (const auto& [copy, original] : proposed) {
         ASSERT_TRUE(copies.count(copy)) << copy;
         EXPECT_EQ(copies.at(copy), before.at(original)) << copy;
     }
     EXPECT_TRUE(copies.count("2019-07-04.jpg"));
-    EXPECT_EQ(contents(tmp / "in"), before);
+    EXPECT_EQ(contentsOf(tmp / "in"), before);
     // Kept times: the copy of a backdated file is backdated too.
     EXPECT_EQ(fs::last_write_time(out / "2019-07-04.jpg"), fs::last_write_time(tmp / "in/IMG_20190704_101010.jpg"));
 }
@@ -109,7 +89,7 @@ TEST(RunProtocol, RenameInPlaceExcludesAndManualDates)
 {
     TempDir tmp;
     makeBatch(tmp / "in");
-    const auto before = contents(tmp / "in");
+    const auto before = contentsOf(tmp / "in");
     EngineProcess engine(tmp / "settings");
     Json ready = plan(engine, tmp / "in", "{date} - {name}");
 
@@ -133,7 +113,7 @@ TEST(RunProtocol, RenameInPlaceExcludesAndManualDates)
     EXPECT_EQ(done["phase"], "finished");
     EXPECT_EQ(done["done"], 3);
 
-    const auto after = contents(tmp / "in");
+    const auto after = contentsOf(tmp / "in");
     EXPECT_EQ(after.size(), before.size());
     EXPECT_TRUE(after.count("letters/copy 2020-01-02.txt")); // excluded: untouched
     bool manual = false;
@@ -171,7 +151,7 @@ TEST(RunProtocol, StopEndsAfterTheCurrentFile)
         // The run was quicker than the requests; it still ended cleanly.
         EXPECT_EQ(done["phase"], "finished");
     }
-    EXPECT_EQ(static_cast<int>(contents(tmp / "out").size()), done["done"].get<int>());
+    EXPECT_EQ(static_cast<int>(contentsOf(tmp / "out").size()), done["done"].get<int>());
 }
 
 // Kills the engine at random moments of a rename in place; after each restart
@@ -204,7 +184,7 @@ TEST(RunProtocol, AKilledRenameNeverLosesOrDoublesAFile)
             engine.kill();
         }
         std::multiset<std::string> now;
-        for (const auto& [name, bytes] : contents(folder))
+        for (const auto& [name, bytes] : contentsOf(folder))
             now.insert(bytes);
         ASSERT_EQ(now, originals) << "after round " << round;
 

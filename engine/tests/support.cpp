@@ -81,6 +81,17 @@ void writeFile(const fs::path& file, const std::string& content)
         throw std::runtime_error("cannot write " + file.string());
 }
 
+std::map<std::string, std::string> contentsOf(const fs::path& root)
+{
+    std::map<std::string, std::string> out;
+    if (!fs::exists(root))
+        return out;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            out[e.path().lexically_relative(root).string()] = readFile(e.path());
+    return out;
+}
+
 std::string readFile(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -3,6 +3,7 @@
 #include "protocol/json.hpp"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ private:
 
 void writeFile(const std::filesystem::path& file, const std::string& content);
 std::string readFile(const std::filesystem::path& file); // "" when it cannot be read
+// Every regular file below `root` by its path relative to it, with its bytes;
+// empty when `root` does not exist.
+std::map<std::string, std::string> contentsOf(const std::filesystem::path& root);
 unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
 // The names of a folder's entries, sorted.
