@@ -41,7 +41,8 @@ struct ScanRow {
 std::string rowKey(const std::string& sourcePath);
 
 // Whether a name is already used in a folder by something other than the file
-// itself; the default lists the folder once and remembers it.
+// itself; the default lists the folder once and remembers it. Naming asks from
+// several threads at once, about one folder always from the same thread.
 using ExistsInFolder = std::function<bool(const std::string& folder, const std::string& name)>;
 ExistsInFolder folderListing();
 

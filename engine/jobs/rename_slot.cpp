@@ -33,7 +33,8 @@ void RenameSlot::plan(Plan plan)
     job_.reset(); // stops a scan still running; its outcome is dropped
     naming_ = plan.naming;
     activeTask_ = plan.activeTask;
-    rows_.clear();
+    // The last proposal's memory goes before the next one is built.
+    std::vector<ScanRow>().swap(rows_);
     errors_.clear();
     suggestions_ = Json{{"candidates", Json::array()}};
     phase_ = "scanning";

@@ -1,5 +1,6 @@
 #include "jobs/scan_job.hpp"
 
+#include "base/worker_pool.hpp"
 #include "documents/file_classes.hpp"
 #include "jobs/walk.hpp"
 
@@ -192,6 +193,15 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
     }
     done.reading = std::move(reading);
     return true;
+}
+
+// Runs f(i) for every file index on a few of the engine's threads.
+template <class F> void forEachFile(std::size_t n, F&& f)
+{
+    constexpr std::size_t kChunk = 256;
+    auto& pool = WorkerPool::shared();
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, n / (2 * kChunk)}));
+    pool.forEach(n, kChunk, threads, [&](std::size_t i) { f(i); });
 }
 
 // Files are taken a chunk at a time; small folders in single files, so that
@@ -392,43 +402,52 @@ void coordinate(StatePtr st)
             flight.abandon->store(true);
         st->stage = "Naming files";
     }
-    if (st->pool)
-        st->pool->releaseIdle();
 
     // No worker writes a result once `over` is set, so the results are read
     // without the lock and `status` stays quick meanwhile.
     auto outcome = std::make_unique<ScanOutcome>();
     outcome->phase = st->cancelled.load() ? "cancelled" : "ready";
     outcome->errors = std::move(walked.errors);
-    outcome->rows.reserve(n);
-    {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Outcome o = st->outcomes[i];
-            if (o == Outcome::Failed || o == Outcome::Damaged)
-                outcome->errors.push_back(std::move(st->failures[i]));
-            if (o == Outcome::Failed)
-                continue;
-            if (o == Outcome::Pending)
-                continue;
-            ScanRow row;
-            // Moved, but copied for a skipped file: a worker stuck in it may
-            // still read its entry.
-            if (o == Outcome::Skipped) {
-                row.facts = st->files[i].facts;
-                row.relDir = st->files[i].relDir;
-            } else {
-                row.facts = std::move(st->files[i].facts);
-                row.relDir = std::move(st->files[i].relDir);
-            }
-            row.key = rowKey(row.facts.path.string());
-            row.sidecars = std::move(st->sidecars[i].paths);
-            row.docClass = documents::classForExtension(row.facts.ext);
-            row.reading = st->readings[i];
-            row.skipped = o == Outcome::Skipped;
-            if (row.reading && !row.reading->docClass.empty())
-                row.docClass = row.reading->docClass;
-            outcome->rows.push_back(std::move(row));
+    // Rows keep the files' order; the failed and unread ones have none.
+    constexpr std::size_t kNoRow = ~std::size_t(0);
+    std::vector<std::size_t> rowOf(n, kNoRow);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Outcome o = st->outcomes[i];
+        if (o == Outcome::Failed || o == Outcome::Damaged)
+            outcome->errors.push_back(std::move(st->failures[i]));
+        if (o != Outcome::Failed && o != Outcome::Pending)
+            rowOf[i] = count++;
+    }
+    std::vector<std::string>().swap(st->failures);
+    outcome->rows.resize(count);
+    const auto makeRow = [&](std::size_t i) {
+        if (rowOf[i] == kNoRow)
+            return;
+        const Outcome o = st->outcomes[i];
+        ScanRow& row = outcome->rows[rowOf[i]];
+        // Moved, but copied for a skipped file: a worker stuck in it may
+        // still read its entry.
+        if (o == Outcome::Skipped) {
+            row.facts = st->files[i].facts;
+            row.relDir = st->files[i].relDir;
+        } else {
+            row.facts = std::move(st->files[i].facts);
+            row.relDir = std::move(st->files[i].relDir);
         }
+        row.key = rowKey(row.facts.path.native());
+        row.sidecars = std::move(st->sidecars[i].paths);
+        row.reading = std::move(st->readings[i]);
+        row.skipped = o == Outcome::Skipped;
+        row.docClass = row.reading && !row.reading->docClass.empty() ? row.reading->docClass
+                                                                     : documents::classForExtension(row.facts.ext);
+    };
+    forEachFile(n, makeRow);
+    {
+        // Once no worker is left, nobody reads the walk's entries any more.
+        std::lock_guard lock(st->mutex);
+        if (st->liveWorkers.load() == 0)
+            std::vector<WalkedFile>().swap(st->files);
     }
     nameRows(outcome->rows, st->settings.naming, st->settings.manualDates, folderListing());
     // The walk and the reading leave much freed memory in the threads' heaps;
