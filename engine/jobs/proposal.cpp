@@ -357,16 +357,6 @@ DateChoices& dateChoices()
     return *choices;
 }
 
-// Runs f(i) for every index on a few of the engine's threads; the first
-// exception is rethrown here once all have stopped.
-template <class F> void forEachIndex(std::size_t n, F&& f)
-{
-    constexpr std::size_t kChunk = 64;
-    auto& pool = WorkerPool::shared();
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, n / (2 * kChunk)}));
-    pool.forEach(n, kChunk, threads, [&](std::size_t i) { f(i); });
-}
-
 // Dates one row and returns its proposed name, before it is made unique.
 std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
                        const std::map<std::string, CivilDate>& manualDates)
@@ -534,7 +524,7 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
     dateChoices().prune();
     // A row's date and proposed name depend on that row alone.
     std::vector<std::string> proposed(rows.size());
-    forEachIndex(rows.size(), [&](std::size_t i) { proposed[i] = proposeRow(rows[i], options, manualDates); });
+    forEachIndex(rows.size(), 64, [&](std::size_t i) { proposed[i] = proposeRow(rows[i], options, manualDates); });
 
     // Numbers are handed out in row order. Two rows' names can meet only when
     // they share an output folder (rel_dir) or a source folder, so rows linked

@@ -33,8 +33,6 @@ void RenameSlot::plan(Plan plan)
     job_.reset(); // stops a scan still running; its outcome is dropped
     naming_ = plan.naming;
     activeTask_ = plan.activeTask;
-    // The last proposal's memory goes before the next one is built.
-    std::vector<ScanRow>().swap(rows_);
     errors_.clear();
     suggestions_ = Json{{"candidates", Json::array()}};
     phase_ = "scanning";
@@ -48,6 +46,8 @@ void RenameSlot::plan(Plan plan)
     s.threads = plan.threads;
     s.settle = plan.settle;
     s.keepOut = std::move(plan.keepOut);
+    s.recycled = std::move(rows_);
+    rows_.clear();
     job_ = std::make_unique<ScanJob>(std::move(s));
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -195,15 +196,6 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
     return true;
 }
 
-// Runs f(i) for every file index on a few of the engine's threads.
-template <class F> void forEachFile(std::size_t n, F&& f)
-{
-    constexpr std::size_t kChunk = 256;
-    auto& pool = WorkerPool::shared();
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, n / (2 * kChunk)}));
-    pool.forEach(n, kChunk, threads, [&](std::size_t i) { f(i); });
-}
-
 // Files are taken a chunk at a time; small folders in single files, so that
 // one slow file does not hold back the others behind it.
 std::size_t chunkFor(std::size_t files, unsigned threads)
@@ -362,7 +354,15 @@ void coordinate(StatePtr st)
         std::lock_guard lock(st->mutex);
         st->found = found;
     };
-    WalkResult walked = walk(st->settings.paths, walkOptions);
+    std::vector<ScanRow> rows = std::move(st->settings.recycled);
+    WalkResult walked;
+    {
+        const std::function<void()> empty = [&rows] { rows.clear(); };
+        WorkerPool::Group emptying(WorkerPool::shared(), rows.empty() ? 0 : 1, empty);
+        walked = walk(st->settings.paths, walkOptions);
+        emptying.wait();
+    }
+    rows.clear(); // when no helper was free
     auto sidecars = takeSidecars(walked.files);
 
     const std::size_t n = walked.files.size();
@@ -420,6 +420,7 @@ void coordinate(StatePtr st)
             rowOf[i] = count++;
     }
     std::vector<std::string>().swap(st->failures);
+    outcome->rows = std::move(rows);
     outcome->rows.resize(count);
     const auto makeRow = [&](std::size_t i) {
         if (rowOf[i] == kNoRow)
@@ -442,7 +443,7 @@ void coordinate(StatePtr st)
         row.docClass = row.reading && !row.reading->docClass.empty() ? row.reading->docClass
                                                                      : documents::classForExtension(row.facts.ext);
     };
-    forEachFile(n, makeRow);
+    forEachIndex(n, 256, makeRow);
     {
         // Once no worker is left, nobody reads the walk's entries any more.
         std::lock_guard lock(st->mutex);

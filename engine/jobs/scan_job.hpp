@@ -30,6 +30,9 @@ struct ScanSettings {
     // A file still being read after this long is given up as if skipped, so
     // a reader that hangs cannot hold the scan.
     std::chrono::milliseconds readTimeout{std::chrono::seconds(120)};
+    // The last proposal's rows: emptied while the files are walked, and their
+    // room taken by the new rows.
+    std::vector<ScanRow> recycled;
 };
 
 // What a finished scan found.
