@@ -93,7 +93,8 @@ public:
     // The size of the last final status line `scan` received.
     std::size_t lastReplyBytes() const { return lastReplyBytes_; }
 
-    // Processor time of the engine and the reader workers it has reaped, in ms.
+    // Processor time of the engine and of the reader workers that have ended,
+    // in ms (a worker kept warm is not counted yet).
     double cpuMs() const
     {
         std::ifstream in("/proc/" + std::to_string(pipes_.pid()) + "/stat");
@@ -249,7 +250,7 @@ void replanFigures(const std::string& engine, const fs::path& scratch, const std
             std::printf("  re-plan %d gave %zu rows, not %zu\n", i + 1, done["items"].size(), rows);
     }
     const double replan = percentile(again, 0.5);
-    std::printf("%s: %zu rows; first plan %.1f ms (%.0f ms CPU), re-plan median of %d %.1f ms (%.0f ms CPU, "
+    std::printf("%s: %zu rows; first plan %.1f ms (CPU %.0f ms), re-plan median of %d %.1f ms (CPU %.0f ms, "
                 "fastest %.1f ms); first/re-plan = %.1fx (target >= 10x); reply %.1f MB (first %.1f MB); "
                 "engine peak memory %.1f MB after %d re-plans (target < 300 MB)\n",
                 label.c_str(), rows, firstMs, firstCpu, kReplans, replan, percentile(againCpu, 0.5),
