@@ -6,6 +6,8 @@ import Datewright.Dashboard
 Rectangle {
     id: scene
     property DashboardModel dashboardModel: null
+    property UtilityCatalog catalog: null
+    property PdfToolRunner pdfRunner: null
     property bool dark: false
     property int networkOpened: 0
 
@@ -15,6 +17,8 @@ Rectangle {
     Dashboard {
         anchors.fill: parent
         model: scene.dashboardModel
+        catalog: scene.catalog
+        pdfTools: scene.pdfRunner
         openNetwork: function () { scene.networkOpened++ }
     }
     HoverCardLayer { anchors.fill: parent }

@@ -1,6 +1,7 @@
 // The home pane rendered offscreen against a scripted engine: pictures in
 // light and dark at the window's default and minimum size, and its switches.
 #include "DashboardModel.h"
+#include "PdfUtilities.h"
 #include "Motion.h"
 #include "ScriptedTransport.h"
 #include "ViewItems.h"
@@ -49,10 +50,27 @@ void schemes()
     QTest::newRow("dark") << true;
 }
 
+// The engine's PDF utilities, as `pdf_utilities` lists them.
+QJsonObject utilities()
+{
+    QJsonArray list;
+    for (const auto& [op, label, description] :
+         {std::tuple{"compress", "Compress", "Makes PDFs smaller, down to a size you give."},
+          std::tuple{"merge", "Merge", "Joins PDFs into one, in the order chosen."},
+          std::tuple{"flatten", "Flatten", "Draws form fields and notes into the pages."},
+          std::tuple{"watermark", "Watermark", "Lays a text across every page."},
+          std::tuple{"unlock", "Unlock", "Removes the password from a PDF you can open."},
+          std::tuple{"encrypt", "Encrypt", "Protects PDFs with a password (AES-256)."}})
+        list.append(QJsonObject{{"op", op}, {"label", label}, {"description", description}, {"task", ""}});
+    return {{"utilities", list}};
+}
+
 struct Scene {
     ScriptedEngine s;
     ScriptedTransport& replies = *s.transport;
     DashboardModel model{s.engine};
+    UtilityCatalog catalog{s.engine};
+    PdfToolRunner pdfRunner{s.engine};
     QQuickView view;
 
     Scene(bool dark, QSize size, const QJsonObject& dashboard, const QString& settingsError = {},
@@ -65,13 +83,20 @@ struct Scene {
                              QJsonObject{{"values", QJsonObject{{"appearance", dark ? "dark" : "light"}}}});
         else
             replies.onError("settings_state", settingsError);
+        replies.onResult("pdf_utilities", utilities());
+        pdfRunner.setPollInterval(std::chrono::milliseconds(1));
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{"dashboardModel", QVariant::fromValue(&model)}, {"dark", dark}});
+        view.setInitialProperties({{"dashboardModel", QVariant::fromValue(&model)},
+                                   {"catalog", QVariant::fromValue(&catalog)},
+                                   {"pdfRunner", QVariant::fromValue(&pdfRunner)},
+                                   {"dark", dark}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(size);
         view.setSource(QUrl::fromLocalFile(QStringLiteral(DASHBOARD_SCENE)));
     }
     QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+    // Items of a popup, which lives in the window's overlay.
+    QQuickItem* overlayItem(const QString& name) const { return find(view.contentItem(), name); }
     bool show()
     {
         if (view.status() != QQuickView::Ready)
@@ -230,6 +255,84 @@ private slots:
             click(scene.view, scene.item("pill_" + pill)); // a second click closes it
             QTRY_VERIFY(!shown(scene.item("panelCard"), "panelCard"));
         }
+    }
+
+    // The PDF pill is always there; its panel lists the engine's utilities,
+    // files dropped on a direct one open its prompt, and Run starts the job.
+    void pdfPanelAndPrompt_data() { schemes(); }
+    void pdfPanelAndPrompt()
+    {
+        QFETCH(bool, dark);
+        const QString scheme = dark ? "-dark" : "-light";
+        Scene scene(dark, {901, 760}, QJsonObject{});
+        scene.replies.onResult("pdf_tool", {});
+        scene.replies.onResult(
+            "pdf_tool_status",
+            QJsonObject{
+                {"phase", "finished"},
+                {"results",
+                 QJsonArray{QJsonObject{
+                     {"ok", true}, {"note", "Lease.pdf was protected with a password as Lease - encrypted.pdf."}}}}});
+        QVERIFY(scene.show());
+        QVERIFY(scene.stillMotion());
+        QVERIFY(shown(scene.item("pill_PDF"), "pill_PDF"));
+        click(scene.view, scene.item("pill_PDF"));
+        QTRY_VERIFY(shown(scene.item("pdfPanel"), "pdfPanel"));
+        for (const char* op : {"compress", "merge", "flatten", "watermark", "unlock", "encrypt"}) {
+            const QString row = QStringLiteral("utility_") + op;
+            QVERIFY2(shown(scene.item(row), row), op);
+        }
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "panel-pdf" + scheme);
+
+        // Files dropped on Encrypt: the masked field and its confirmation.
+        QQuickItem* panel = scene.item("pdfPanel");
+        const QVariant encrypt = scene.catalog.utilityList().at(5);
+        QMetaObject::invokeMethod(panel, "select", Q_ARG(QVariant, encrypt),
+                                  Q_ARG(QVariant, QVariant(QStringList{"/home/ada/Lease.pdf"})));
+        QTRY_VERIFY(shown(scene.overlayItem("promptValue"), "promptValue"));
+        QVERIFY(shown(scene.overlayItem("promptConfirmation"), "promptConfirmation"));
+        QCOMPARE(scene.overlayItem("promptTitle")->property("text").toString(), QString("Password to protect with"));
+        QCOMPARE(scene.overlayItem("promptValue")->property("echoMode").toInt(), 2); // TextInput.Password
+        scene.overlayItem("promptValue")->setProperty("text", "garden-41");
+        scene.overlayItem("promptConfirmation")->setProperty("text", "garden-14");
+        click(scene.view, scene.overlayItem("promptRun"));
+        QTRY_VERIFY(shown(scene.overlayItem("promptProblem"), "promptProblem"));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "prompt-encrypt" + scheme);
+        QVERIFY(!scene.replies.methods().contains("pdf_tool"));
+
+        scene.overlayItem("promptConfirmation")->setProperty("text", "garden-41");
+        click(scene.view, scene.overlayItem("promptRun"));
+        QTRY_VERIFY(scene.replies.methods().contains("pdf_tool"));
+        QQuickItem* field = scene.overlayItem("promptValue");
+        QVERIFY(!field || !field->isVisible());
+        auto* prompt = panel->property("prompt").value<QObject*>();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->property("value").toString(), QString()); // cleared on closing
+        const auto sent = std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                                       [](const auto& r) { return r.method == "pdf_tool"; });
+        QCOMPARE(sent->params.value("args").toObject(), QJsonObject({{"password", "garden-41"}}));
+        QTRY_COMPARE(scene.item("pdfStatus")->property("text").toString(),
+                     QString("Lease.pdf was protected with a password as Lease - encrypted.pdf."));
+        QVERIFY(shown(scene.item("pdfStatus"), "pdfStatus"));
+
+        // Compress asks for a size in MB and refuses one that is not a number.
+        const QVariant compress = scene.catalog.utilityList().at(0);
+        QMetaObject::invokeMethod(panel, "select", Q_ARG(QVariant, compress),
+                                  Q_ARG(QVariant, QVariant(QStringList{"/home/ada/a.pdf", "/home/ada/b.pdf"})));
+        QTRY_VERIFY(shown(scene.overlayItem("promptValue"), "promptValue"));
+        QVERIFY(!shown(scene.overlayItem("promptConfirmation"), "promptConfirmation"));
+        QCOMPARE(scene.overlayItem("promptValue")->property("echoMode").toInt(), 0); // TextInput.Normal
+        QCOMPARE(scene.overlayItem("promptFiles")->property("text").toString(), QString("2 files"));
+        scene.overlayItem("promptValue")->setProperty("text", "0");
+        click(scene.view, scene.overlayItem("promptRun"));
+        QTRY_VERIFY(shown(scene.overlayItem("promptProblem"), "promptProblem"));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "prompt-compress" + scheme);
+        click(scene.view, scene.overlayItem("promptCancel"));
+        QTRY_VERIFY(!scene.overlayItem("promptValue") || !scene.overlayItem("promptValue")->isVisible());
+        QCOMPARE(prompt->property("value").toString(), QString());
+        QCOMPARE(std::count_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                               [](const auto& r) { return r.method == "pdf_tool"; }),
+                 1);
     }
 
     void themeSwitchStoresTheOtherLook()

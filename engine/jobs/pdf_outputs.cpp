@@ -2,6 +2,7 @@
 
 #include "documents/reader.hpp"
 #include "files/operations.hpp"
+#include "files/publish.hpp"
 #include "pdf/pdf.hpp"
 
 #include <algorithm>
@@ -394,16 +395,9 @@ private:
                  const files::ChangeFacts& facts, files::Journal& journal, std::int64_t runId, int& seq,
                  const std::function<void(std::string)>& report)
     {
-        std::int64_t id = 0;
         try {
-            const fs::path final = files::copyInto(
-                made, folder, name, [&](const fs::path& temporary, const std::string&) {
-                    id = journal.intendCreated(runId, seq++, temporary, folder.path() / name, facts);
-                });
-            journal.confirm(id, final);
+            files::publishCreated(made, folder, name, journal, runId, seq, facts);
         } catch (const files::FileError& e) {
-            if (id != 0)
-                journal.fail(id, e.what());
             report(name + ": " + e.what());
         }
     }

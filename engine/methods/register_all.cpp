@@ -33,6 +33,7 @@ void registerAllMethods(Registry& registry)
     registerWatchMethods(registry);
     registerOnboardingMethods(registry);
     registerAIMethods(registry);
+    registerPdfToolMethods(registry);
 }
 
 void registerSchemaSteps()

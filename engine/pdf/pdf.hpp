@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,16 @@ class PdfError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Long work asked to stop; nothing was written under the output's name.
+class PdfCancelled : public PdfError {
+public:
+    PdfCancelled() : PdfError("Stopped.") {}
+};
+
+// Asked between steps of long work (a page merged, a program's wait) with
+// the pages done so far; false stops the work with PdfCancelled.
+using KeepGoing = std::function<bool(int pagesDone)>;
 
 // How a conversion trades size for fidelity: small downsamples images to
 // 150 dpi and compresses them as JPEG; balanced keeps the converter's
@@ -50,7 +61,8 @@ void metadataPage(const DocumentFacts& facts, const std::filesystem::path& out);
 int pageCount(const std::filesystem::path& file);
 
 // `inputs` one after another.
-void merge(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& out);
+void merge(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& out,
+           const KeepGoing& keepGoing = {});
 
 enum class NumberPosition { BottomCenter, BottomLeft, BottomRight };
 // "bottom-left", "bottom-right"; anything else is the centre.
@@ -104,16 +116,23 @@ struct Protection {
 };
 // AES-256 with a random owner password made for this file alone.
 void encrypt(const std::filesystem::path& in, const std::filesystem::path& out, const Protection& protection);
+// Whether the PDF is encrypted (also one that opens without a password).
+bool isEncrypted(const std::filesystem::path& file);
+// A copy without encryption, opened with `password` (the user's or the
+// owner's). A wrong password throws PdfError, whose text never holds it.
+void unlock(const std::filesystem::path& in, const std::filesystem::path& out, const std::string& password);
 
 // --- Ghostscript --------------------------------------------------------------
 
 // A PDF/A-2b copy.
 void toPdfA(const std::filesystem::path& in, const std::filesystem::path& out);
 // Images above `dpi` downsampled to it and compressed as JPEG.
-void downsample(const std::filesystem::path& in, const std::filesystem::path& out, int dpi, int jpegQuality);
+void downsample(const std::filesystem::path& in, const std::filesystem::path& out, int dpi, int jpegQuality,
+                const KeepGoing& keepGoing = {});
 // Images downsampled step by step until the file is at most `maxBytes`.
 // Returns false (and writes the smallest try) when it cannot get there.
-bool fitSize(const std::filesystem::path& in, const std::filesystem::path& out, std::uintmax_t maxBytes);
+bool fitSize(const std::filesystem::path& in, const std::filesystem::path& out, std::uintmax_t maxBytes,
+             const KeepGoing& keepGoing = {});
 
 // --- LibreOffice ------------------------------------------------------------
 
