@@ -335,6 +335,28 @@ private slots:
                  1);
     }
 
+    // Return on a highlighted row of the PDF panel chooses that row, as a
+    // click would: a direct utility asks for its files first.
+    void pdfPanelKeys()
+    {
+        Scene scene(false, {901, 760}, QJsonObject{});
+        QVERIFY(scene.show());
+        click(scene.view, scene.item("pill_PDF"));
+        QTRY_VERIFY(shown(scene.item("pdfPanel"), "pdfPanel"));
+        QQuickItem* panel = scene.item("pdfPanel");
+        scene.item("dashboardPane")->forceActiveFocus(); // where the keys go is the desktop's matter
+        QTest::keyClick(&scene.view, Qt::Key_Return);    // no row highlighted: nothing
+        QVERIFY(panel->property("choosing").isNull());
+        QTest::keyClick(&scene.view, Qt::Key_Up);
+        QTest::keyClick(&scene.view, Qt::Key_Up);
+        QCOMPARE(panel->property("highlighted").toInt(), 4); // from none to the last, then up one
+        QTest::keyClick(&scene.view, Qt::Key_Return);
+        const QVariant choosing = panel->property("choosing");
+        QVERIFY(choosing.canConvert<PdfUtility>());
+        QCOMPARE(choosing.value<PdfUtility>().op, QString("unlock"));
+        QVERIFY(!scene.replies.methods().contains("pdf_tool"));
+    }
+
     void themeSwitchStoresTheOtherLook()
     {
         Scene scene(false, {901, 760}, afterRuns());
