@@ -276,6 +276,12 @@ private:
             case pdf::Route::Text:
                 pdf::typesetText(slurp(file.final), out);
                 break;
+            case pdf::Route::Html:
+                pdf::typesetHtml(slurp(file.final), out);
+                break;
+            case pdf::Route::Email:
+                pdf::typesetEmail(file.final, out);
+                break;
             default:
                 break;
             }
@@ -283,7 +289,11 @@ private:
         }
         if (s_.textLayer && (route == pdf::Route::Image || (route == pdf::Route::Pdf && !pdf::hasText(current)))) {
             const fs::path out = work("searchable");
-            pdf::addTextLayer(current, textLayer(route == pdf::Route::Image ? file.final : current, file.final), out);
+            // A picture is recognised at its own resolution; one that only
+            // its own library reads (HEIF) through its page.
+            const std::string ext = lowerExtension(file.final);
+            const bool picture = route == pdf::Route::Image && ext != "heic" && ext != "heif";
+            pdf::addTextLayer(current, textLayer(picture ? file.final : current, file.final), out);
             current = out;
         }
         if (current == file.final) {

@@ -42,8 +42,14 @@ Quality qualityFrom(const std::string& value);
 
 // Plain UTF-8 text typeset on A4 pages.
 void typesetText(const std::string& text, const std::filesystem::path& out);
-// One page per image (every frame of a TIFF), each at the image's own
-// resolution; a JPEG is embedded as it stands.
+// An HTML page typeset on A4 pages: its headings, paragraphs, lists, tables
+// and emphasis, without its scripts, styles and pictures.
+void typesetHtml(const std::string& html, const std::filesystem::path& out);
+// An e-mail typeset on A4 pages: its header block, its text and the names of
+// its attachments.
+void typesetEmail(const std::filesystem::path& eml, const std::filesystem::path& out);
+// One page per image (every frame of a TIFF, the primary picture of a HEIF
+// file), each at the image's own resolution; a JPEG is embedded as it stands.
 void imageToPdf(const std::filesystem::path& image, const std::filesystem::path& out);
 
 struct DocumentFacts {
@@ -164,7 +170,7 @@ private:
 
 // --- what converts ------------------------------------------------------------
 
-enum class Route { None, Pdf, Office, Image, Text };
+enum class Route { None, Pdf, Office, Image, Text, Html, Email };
 // By extension (case-insensitive).
 Route routeFor(const std::filesystem::path& file);
 

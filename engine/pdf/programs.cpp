@@ -339,9 +339,13 @@ void OfficePool::convert(const fs::path& in, const fs::path& out, Quality qualit
 const std::vector<TypeGroup>& convertibleTypes()
 {
     static const std::vector<TypeGroup> groups = {
-        {"Documents", {"doc", "docx", "odt", "rtf"}}, {"Spreadsheets", {"xls", "xlsx", "ods", "csv"}},
-        {"Presentations", {"ppt", "pptx", "odp"}},    {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp"}},
+        {"Documents", {"doc", "docx", "odt", "rtf"}},
+        {"Spreadsheets", {"xls", "xlsx", "ods", "csv"}},
+        {"Presentations", {"ppt", "pptx", "odp"}},
+        {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp", "heic", "heif"}},
         {"Text", {"txt", "md", "markdown"}},
+        {"Web pages", {"html", "htm"}},
+        {"E-mail", {"eml"}},
     };
     return groups;
 }
@@ -360,6 +364,10 @@ Route routeFor(const fs::path& file)
                     return Route::Image;
                 if (g.label == "Text")
                     return Route::Text;
+                if (g.label == "Web pages")
+                    return Route::Html;
+                if (g.label == "E-mail")
+                    return Route::Email;
                 return Route::Office;
             }
     return Route::None;

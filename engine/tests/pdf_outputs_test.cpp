@@ -400,3 +400,30 @@ TEST_F(PdfOutputsRun, ThePasswordIsOnNoCommandLine)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("converted"), std::string::npos);
 }
+
+// Web pages, e-mails and HEIF pictures come out as PDFs of their own beside
+// the copies, with the text or picture they hold.
+TEST_F(PdfOutputsRun, WebPagesEmailsAndHeifPicturesConvert)
+{
+    writeFile(dir / "in/page.html", "<html><body><h1>Notice of 9 May 2021</h1><script>x()</script></body></html>");
+    writeFile(dir / "in/mail.eml",
+              "From: A <a@example.org>\r\nSubject: Renewal\r\nDate: Sun, 9 May 2021 10:00:00 +0000\r\n"
+              "Content-Type: text/plain\r\n\r\nThe renewal is due.\r\n");
+    test::writeHeic(dir / "in/photo.heic", 120, 90);
+    files::RunOrder order{"copy", dir / "out", "Letters", {}};
+    order.items = {item("page.html", "2021-05-09 Notice.html"), item("mail.eml", "2021-05-09 Renewal.eml"),
+                   item("photo.heic", "2021-05-09 Photo.heic")};
+    order.outputs.push_back(jobs::pdfOutputs({{"convert_pdf", true}}, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    order.outputs.clear();
+    EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+    EXPECT_EQ(tree(dir / "out"),
+              (std::vector<std::string>{"2021-05-09 Notice.html", "2021-05-09 Notice.pdf", "2021-05-09 Photo.heic",
+                                        "2021-05-09 Photo.pdf", "2021-05-09 Renewal.eml", "2021-05-09 Renewal.pdf"}));
+    EXPECT_EQ(pagesText(dir / "out/2021-05-09 Notice.pdf").at(0).find("Notice of 9 May 2021"), 0u);
+    const std::string mail = pagesText(dir / "out/2021-05-09 Renewal.pdf").at(0);
+    EXPECT_NE(mail.find("Renewal"), std::string::npos);
+    EXPECT_NE(mail.find("The renewal is due."), std::string::npos);
+    EXPECT_EQ(pagesText(dir / "out/2021-05-09 Photo.pdf").size(), 1u);
+}

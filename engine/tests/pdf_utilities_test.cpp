@@ -4,6 +4,7 @@
 #include "protocol/method_error.hpp"
 #include "store/store.hpp"
 #include "form_pdf.hpp"
+#include "pdf_fixtures.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -22,21 +23,6 @@ using namespace dw::engine;
 using dw::engine::test::TempDir;
 
 namespace {
-
-// The text of every page; empty when the file does not open with `password`.
-std::string textOf(const fs::path& file, const std::string& password = {})
-{
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string(), password, password));
-    if (!doc || doc->is_locked())
-        return {};
-    std::string all;
-    for (int i = 0; i < doc->pages(); ++i) {
-        std::unique_ptr<poppler::page> page(doc->create_page(i));
-        const auto bytes = page->text().to_utf8();
-        all.append(bytes.begin(), bytes.end());
-    }
-    return all;
-}
 
 // The text in the order it is drawn without blanks, so that a diagonal line
 // (its letters come one a line) reads whole.
@@ -157,8 +143,8 @@ TEST_F(PdfUtility, EachOperationWritesANewCheckedFileBesideItsInputAndJournalsIt
          "plain - encrypted.pdf",
          [&](const fs::path& out) {
              EXPECT_FALSE(opensWithout(out)) << "the password is required";
-             EXPECT_EQ(textOf(out, "wrong"), "");
-             EXPECT_NE(textOf(out, "s3cret pass").find("garden shed"), std::string::npos);
+             EXPECT_EQ(test::pdfText(out, "wrong"), "");
+             EXPECT_NE(test::pdfText(out, "s3cret pass").find("garden shed"), std::string::npos);
              QPDF q;
              q.processFile(out.c_str(), "s3cret pass");
              int R = 0, P = 0, V = 0;
@@ -172,7 +158,7 @@ TEST_F(PdfUtility, EachOperationWritesANewCheckedFileBesideItsInputAndJournalsIt
          [&](const fs::path& out) {
              EXPECT_TRUE(opensWithout(out));
              EXPECT_FALSE(pdf::isEncrypted(out));
-             EXPECT_NE(textOf(out).find("under lock"), std::string::npos);
+             EXPECT_NE(test::pdfText(out).find("under lock"), std::string::npos);
          }},
         {{{"op", "flatten"}, {"paths", {form.string()}}},
          "form - flattened.pdf",
@@ -181,7 +167,7 @@ TEST_F(PdfUtility, EachOperationWritesANewCheckedFileBesideItsInputAndJournalsIt
              q.processFile(out.c_str());
              EXPECT_FALSE(q.getRoot().hasKey("/AcroForm")) << "the form is gone";
              EXPECT_FALSE(QPDFPageDocumentHelper(q).getAllPages()[0].getObjectHandle().hasKey("/Annots"));
-             EXPECT_NE(textOf(out).find("FIELD VALUE"), std::string::npos) << "its value is drawn into the page";
+             EXPECT_NE(test::pdfText(out).find("FIELD VALUE"), std::string::npos) << "its value is drawn into the page";
          }},
         {{{"op", "watermark"}, {"paths", {plain.string()}}, {"args", {{"text", "DRAFT COPY"}}}},
          "plain - watermarked.pdf",
@@ -200,7 +186,7 @@ TEST_F(PdfUtility, EachOperationWritesANewCheckedFileBesideItsInputAndJournalsIt
          "Merged.pdf",
          [&](const fs::path& out) {
              EXPECT_EQ(pdf::pageCount(out), 3);
-             const std::string text = textOf(out);
+             const std::string text = test::pdfText(out);
              EXPECT_LT(text.find("garden shed"), text.find("FIELD VALUE")) << "in the order chosen";
          }},
     };
