@@ -329,9 +329,11 @@ TEST_F(PdfUtility, AMergeCancelledPartWayLeavesNoPartialOutput)
     std::promise<void> reached, asked;
     auto askedFuture = asked.get_future().share();
     bool once = false;
+    int furthest = 0;
     pdftools::ToolJob job(store->connect(),
                           pdftools::ToolRequest::parse({{"op", "merge"}, {"paths", {a.string(), b.string()}}}),
                           [&](int pages) {
+                              furthest = std::max(furthest, pages);
                               if (pages == 120 && !once) {
                                   once = true;
                                   reached.set_value();
@@ -348,6 +350,7 @@ TEST_F(PdfUtility, AMergeCancelledPartWayLeavesNoPartialOutput)
 
     const Json status = job.status();
     EXPECT_EQ(status["phase"], "cancelled");
+    EXPECT_EQ(furthest, 120) << "it stopped at once, not after the last page";
     ASSERT_EQ(status["results"].size(), 1u);
     EXPECT_EQ(status["results"][0]["ok"], false);
     EXPECT_EQ(status["results"][0]["note"], "The merge was stopped; nothing was written.");
