@@ -137,9 +137,13 @@ void PdfToolRunner::setStatus(const QString& text)
 
 void PdfToolRunner::setWorking(bool on)
 {
-    if (working_ == on)
+    // Working while any run is out: a second run the engine refuses does
+    // not hide the one still going.
+    running_ += on ? 1 : -1;
+    const bool now = running_ > 0;
+    if (working_ == now)
         return;
-    working_ = on;
+    working_ = now;
     emit workingChanged();
 }
 

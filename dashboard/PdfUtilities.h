@@ -101,12 +101,13 @@ signals:
 
 private:
     void setStatus(const QString& text);
+    // One run more (true) or one fewer (false).
     void setWorking(bool on);
 
     Engine& engine_;
     QString status_;
     bool working_ = false;
-    int running_ = 0;
+    int running_ = 0; // runs whose request or job is still out
     std::chrono::milliseconds pollInterval_{250};
 };
 

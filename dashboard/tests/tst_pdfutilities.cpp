@@ -242,6 +242,27 @@ private slots:
         QVERIFY(!runner.working());
     }
 
+    // The engine runs one utility at a time: a second run it refuses says so
+    // and leaves the first shown as working until that one ends.
+    void aRefusedSecondRunKeepsTheFirstWorking()
+    {
+        ScriptedEngine e;
+        e.transport->onResult("pdf_tool", {});
+        e.transport->onError("pdf_tool", "A PDF utility is still running; wait for it to finish.");
+        e.transport->onResult("pdf_tool_status", QJsonObject{{"phase", "working"}});
+        PdfToolRunner runner(e.engine);
+        runner.setPollInterval(std::chrono::milliseconds(1));
+        auto first = runner.run("merge", {"/a.pdf", "/b.pdf"}, {});
+        QVERIFY(!settle(runner.run("flatten", {"/c.pdf"}, {})).failed);
+        QCOMPARE(runner.status(), QString("A PDF utility is still running; wait for it to finish."));
+        QVERIFY(runner.working());
+        e.transport->forget("pdf_tool_status");
+        e.transport->onResult("pdf_tool_status", finished({QJsonObject{{"ok", true}, {"note", "Merged."}}}));
+        QVERIFY(!settle(std::move(first)).failed);
+        QCOMPARE(runner.status(), QString("Merged."));
+        QVERIFY(!runner.working());
+    }
+
     void noFilesNoRequest()
     {
         ScriptedEngine e;

@@ -6,6 +6,9 @@
 #include <poppler-page.h>
 #include <libheif/heif.h>
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -62,9 +65,10 @@ inline void checkHeif(heif_error e, const char* what)
         throw std::runtime_error(std::string(what) + ": " + e.message);
 }
 
-// A picture whose left half is red and right half blue, `w` by `h`, encoded
-// as HEVC by this libheif.
-inline void writeHeic(const std::filesystem::path& file, int w, int h)
+// A `w` by `h` picture encoded as HEVC by this libheif, each pixel's red,
+// green and blue from `colour`.
+using Colour = std::function<std::array<std::uint8_t, 3>(int x, int y)>;
+inline void writeHeic(const std::filesystem::path& file, int w, int h, const Colour& colour)
 {
     heif_init(nullptr);
     std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
@@ -80,13 +84,34 @@ inline void writeHeic(const std::filesystem::path& file, int w, int h)
     std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            std::uint8_t* p = plane + y * stride + 3 * x;
-            p[0] = x < w / 2 ? 220 : 20;
-            p[1] = 20;
-            p[2] = x < w / 2 ? 20 : 220;
+            const auto rgb = colour(x, y);
+            std::copy(rgb.begin(), rgb.end(), plane + y * stride + 3 * x);
         }
     checkHeif(heif_context_encode_image(ctx.get(), image.get(), encoder.get(), nullptr, nullptr), "encode");
     checkHeif(heif_context_write_to_file(ctx.get(), file.c_str()), "write");
+}
+
+// Its left half red, its right half blue.
+inline void writeHeic(const std::filesystem::path& file, int w, int h)
+{
+    writeHeic(file, w, h, [w](int x, int) {
+        return x < w / 2 ? std::array<std::uint8_t, 3>{220, 20, 20} : std::array<std::uint8_t, 3>{20, 20, 220};
+    });
+}
+
+// A picture of a printed page (scanPng's) as a HEIF file.
+inline void scanHeic(const std::filesystem::path& file, const std::vector<std::string>& lines)
+{
+    const std::filesystem::path png = file.parent_path() / (file.stem().string() + "-scan.png");
+    scanPng(png, lines);
+    PIX* pix = pixRead(png.c_str());
+    std::filesystem::remove(png);
+    writeHeic(file, pixGetWidth(pix), pixGetHeight(pix), [pix](int x, int y) {
+        l_int32 r = 0, g = 0, b = 0;
+        pixGetRGBPixel(pix, x, y, &r, &g, &b);
+        return std::array<std::uint8_t, 3>{std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+    });
+    pixDestroy(&pix);
 }
 
 } // namespace dw::engine::test

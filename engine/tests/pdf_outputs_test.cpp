@@ -427,3 +427,20 @@ TEST_F(PdfOutputsRun, WebPagesEmailsAndHeifPicturesConvert)
     EXPECT_NE(mail.find("The renewal is due."), std::string::npos);
     EXPECT_EQ(pagesText(dir / "out/2021-05-09 Photo.pdf").size(), 1u);
 }
+
+// A HEIF picture's text layer is recognised from its page, as no other
+// library than libheif reads the picture itself.
+TEST_F(PdfOutputsRun, AHeifPictureGetsItsTextLayer)
+{
+    test::scanHeic(dir / "in/receipt.heic", {"RECEIPT", "Paid on 14 February 2003"});
+    files::RunOrder order{"copy", dir / "out", "Receipts", {}};
+    order.items = {item("receipt.heic", "2003-02-14 Receipt.heic")};
+    order.outputs.push_back(jobs::pdfOutputs({{"convert_pdf", true}, {"ocr_writeback", true}}, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    order.outputs.clear();
+    EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+    const auto pages = pagesText(dir / "out/2003-02-14 Receipt.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("February 2003"), std::string::npos) << pages[0];
+}
