@@ -15,6 +15,7 @@
 #include <poppler-page.h>
 
 #include <fstream>
+#include <optional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -58,6 +59,30 @@ std::vector<std::string> tree(const fs::path& root)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// XDG_CACHE_HOME (where the OCR cache lives) pointed at `folder` for the
+// life of the object, so that nothing cached before shows through.
+class ScopedCacheHome {
+public:
+    explicit ScopedCacheHome(const fs::path& folder)
+    {
+        if (const char* previous = std::getenv("XDG_CACHE_HOME"))
+            saved_ = previous;
+        ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    ~ScopedCacheHome()
+    {
+        if (saved_)
+            ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+    ScopedCacheHome(const ScopedCacheHome&) = delete;
+    ScopedCacheHome& operator=(const ScopedCacheHome&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
 
 class PdfOutputsRun : public ::testing::Test {
 protected:
@@ -282,9 +307,7 @@ TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunOfAnEarlierJournal)
 // the OCR cache instead of recognising it again.
 TEST_F(PdfOutputsRun, TextLayerComesFromTheCacheForAFileMetAgain)
 {
-    const char* previous = std::getenv("XDG_CACHE_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    const ScopedCacheHome cache(dir / "cache");
     test::scanPng(dir / "in/scan.png", {"RECEIPT 2231", "Paid on 9 July 2017"});
     const Json options = {{"convert_pdf", true}, {"ocr_writeback", true}};
 
@@ -311,11 +334,6 @@ TEST_F(PdfOutputsRun, TextLayerComesFromTheCacheForAFileMetAgain)
     pdf::recogniseTextLayer(dir / "other.png", layers[0]);
     const std::string second = runOnce("out2");
     EXPECT_NE(second.find("FROM THE CACHE"), std::string::npos) << second;
-
-    if (previous)
-        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(PdfOutputsRun, ACompoundPdfIsSplitIntoNumberedParts)
@@ -432,6 +450,7 @@ TEST_F(PdfOutputsRun, WebPagesEmailsAndHeifPicturesConvert)
 // library than libheif reads the picture itself.
 TEST_F(PdfOutputsRun, AHeifPictureGetsItsTextLayer)
 {
+    const ScopedCacheHome cache(dir / "cache");
     test::scanHeic(dir / "in/receipt.heic", {"RECEIPT", "Paid on 14 February 2003"});
     files::RunOrder order{"copy", dir / "out", "Receipts", {}};
     order.items = {item("receipt.heic", "2003-02-14 Receipt.heic")};
