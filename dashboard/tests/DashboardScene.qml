@@ -8,6 +8,8 @@ Rectangle {
     property DashboardModel dashboardModel: null
     property UtilityCatalog catalog: null
     property PdfToolRunner pdfRunner: null
+    property QtObject renameModel: null
+    property int renameOpened: 0
     property bool dark: false
     property int networkOpened: 0
 
@@ -19,6 +21,8 @@ Rectangle {
         model: scene.dashboardModel
         catalog: scene.catalog
         pdfTools: scene.pdfRunner
+        rename: scene.renameModel
+        openRename: function () { scene.renameOpened++ }
         openNetwork: function () { scene.networkOpened++ }
     }
     HoverCardLayer { anchors.fill: parent }

@@ -1,7 +1,10 @@
 // The home pane rendered offscreen against a scripted engine: pictures in
 // light and dark at the window's default and minimum size, and its switches.
+#include "AutoSetupGate.h"
 #include "DashboardModel.h"
 #include "PdfUtilities.h"
+#include "RenameModel.h"
+#include "TaskHandOff.h"
 #include "Motion.h"
 #include "ScriptedTransport.h"
 #include "ViewItems.h"
@@ -356,6 +359,45 @@ private slots:
         const QVariant choosing = panel->property("choosing");
         QVERIFY(choosing.canConvert<PdfUtility>());
         QCOMPARE(choosing.value<PdfUtility>().op, QString("unlock"));
+        QVERIFY(!scene.replies.methods().contains("pdf_tool"));
+    }
+
+    // Files dropped on a utility that names a task go to Rename Files only
+    // once that task is active, so the plan is made with it.
+    void aTaskUtilityHandsItsFilesOverAfterTheTask()
+    {
+        const QJsonObject presets{{"presets", QJsonArray{entry("Letters", "Post", "Letters.", "{date} {sender}"),
+                                                         entry("Invoices", "Money", "Invoices.", "{date} Invoice")}},
+                                  {"active", "Letters"}};
+        Scene scene(false, {901, 760}, afterRuns(), {}, presets);
+        scene.replies.forget("pdf_utilities");
+        scene.replies.onResult(
+            "pdf_utilities",
+            QJsonObject{{"utilities", QJsonArray{QJsonObject{{"op", "merge"},
+                                                             {"label", "Merge invoices"},
+                                                             {"description", "Into one PDF with page numbers."},
+                                                             {"task", "Invoices"}}}}});
+        scene.replies.onResult("auto_setup_state", QJsonObject{{"needed", false}});
+        scene.replies.onResult("preset_apply", {});
+        RenameModel rename(scene.s.engine, nullptr);
+        AutoSetupGate gate(scene.s.engine);
+        scene.view.rootObject()->setProperty("renameModel", QVariant::fromValue<QObject*>(&rename));
+        QVERIFY(scene.show());
+        auto* handOff = scene.view.rootObject()->findChild<TaskHandOff*>();
+        QVERIFY(handOff);
+        handOff->setGate(&gate);
+        click(scene.view, scene.item("pill_PDF"));
+        QTRY_VERIFY(shown(scene.item("utility_merge"), "utility_merge"));
+        const QStringList dropped{"/home/ada/inv1.pdf", "/home/ada/inv2.pdf"};
+        bool pathsBeforeApply = false;
+        connect(&rename, &RenameModel::pathsChanged, this,
+                [&] { pathsBeforeApply = pathsBeforeApply || !scene.replies.methods().contains("preset_apply"); });
+        QMetaObject::invokeMethod(scene.item("pdfPanel"), "select", Q_ARG(QVariant, scene.catalog.utilityList().at(0)),
+                                  Q_ARG(QVariant, QVariant(dropped)));
+        QTRY_COMPARE(scene.view.rootObject()->property("renameOpened").toInt(), 1);
+        QCOMPARE(rename.paths(), dropped);
+        QVERIFY(!pathsBeforeApply);
+        QCOMPARE(scene.model.activeTask(), QString("Invoices"));
         QVERIFY(!scene.replies.methods().contains("pdf_tool"));
     }
 
