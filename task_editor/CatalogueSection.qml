@@ -310,16 +310,10 @@ ColumnLayout {
                         contentHeight: height
                         flickableDirection: Flickable.HorizontalFlick
                         boundsBehavior: Flickable.StopAtBounds
-                        Column {
+                        PreviewTable {
                             id: table
-                            PreviewRow { id: headerRow; cells: catalogue.columns; header: true }
-                            Rectangle { width: Math.max(headerRow.width, exampleRow.width); height: 1; color: Brand.hairline }
-                            PreviewRow {
-                                id: exampleRow
-                                objectName: "previewExamples"
-                                cells: catalogue.model ? (catalogue.model.groups, catalogue.columns.map(c => TokenTools.columnExample(catalogue.model, c))) : []
-                                header: false
-                            }
+                            header: catalogue.columns
+                            examples: catalogue.model ? (catalogue.model.groups, catalogue.columns.map(c => TokenTools.columnExample(catalogue.model, c))) : []
                         }
                     }
                 }

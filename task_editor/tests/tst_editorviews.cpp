@@ -436,13 +436,19 @@ private slots:
         QVERIFY(scene.drop(row, 20, kTokenType, "camera"));
         QCOMPARE(scene.model.nestedStrings("catalogue_document", "columns"), (QStringList{"date", "sender", "camera"}));
 
+        QTRY_VERIFY(scene.item("previewExample_2"));
         QStringList cells;
-        QQuickItem* examples = scene.item("previewExamples");
-        QTRY_VERIFY(examples && examples->childItems().size() >= 3);
-        for (QQuickItem* cell : examples->childItems())
-            if (QQuickItem* t = cell->childItems().value(0))
-                cells.append(t->property("text").toString());
+        for (int i = 0; i < 3; ++i)
+            cells.append(scene.shownText(QStringLiteral("previewExample_%1").arg(i)));
         QCOMPARE(cells, (QStringList{"2024-03-01", "{sender}", "{camera}"}));
+        // Each column is as wide as its widest cell, so the rows line up.
+        for (int i = 0; i < 3; ++i) {
+            QQuickItem* head = scene.item(QStringLiteral("previewHeader_%1").arg(i));
+            QQuickItem* cell = scene.item(QStringLiteral("previewExample_%1").arg(i));
+            QTRY_COMPARE(head->x(), cell->x());
+            QTRY_COMPARE(head->width(), cell->width());
+            QVERIFY(head->width() >= 96);
+        }
 
         scene.click(scene.item("removeColumn_0"));
         QCOMPARE(scene.model.nestedStrings("catalogue_document", "columns"), (QStringList{"sender", "camera"}));
