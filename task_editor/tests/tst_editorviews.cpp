@@ -370,6 +370,17 @@ private slots:
         QVERIFY2(scene.model.failure().isEmpty(), qPrintable(scene.model.failure()));
         QCOMPARE(scene.vault.items.value("pdf_password:Kept"), QStringLiteral("s3cret-pw"));
         QCOMPARE(scene.vault.items.value("pdf_password:Ours"), QStringLiteral("s3cret-pw"));
+
+        // Emptying the field and saving takes the password out of the keyring;
+        // deleting a task takes its password with it.
+        scene.model.setPdfPassword(QString());
+        QCOMPARE(scene.values().value("pdf_password").toObject().value("user_password_saved"), QJsonValue(false));
+        QVERIFY(!settle(scene.model.saveEdit(false)).failed);
+        QVERIFY2(scene.model.failure().isEmpty(), qPrintable(scene.model.failure()));
+        QVERIFY(!scene.vault.items.contains("pdf_password:Kept"));
+        scene.replies.onResult("preset_delete", libraryReply(tasks({task("Letters", true), task("Kept")})));
+        QVERIFY(!settle(scene.model.send("preset_delete", {{"name", "Ours"}})).failed);
+        QVERIFY(scene.vault.items.isEmpty());
     }
 
     // A trigger written once stays; the undated colour is dimmed while colours
