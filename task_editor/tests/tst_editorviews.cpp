@@ -319,10 +319,45 @@ private slots:
         scene.flip("pdf_size_limit");
         QCOMPARE(scene.values().value("pdf_merge").toObject().value("enabled"), QJsonValue(false));
 
+        // A jurisdiction replaces the statement with its engine text; without one it empties it.
+        scene.flip("pdf_certify");
+        QTRY_VERIFY(shown(scene.item("certifyStatement")));
+        scene.click(scene.item("certifyStatement"));
+        scene.type("typed");
+        QCOMPARE(scene.model.nestedString("pdf_certify", "statement"), QStringLiteral("typed"));
+        QMetaObject::invokeMethod(scene.item("jurisdiction"), "activated", Q_ARG(int, 1));
+        QCOMPARE(scene.model.nestedString("pdf_certify", "statement"), QString());
+        QTRY_COMPARE(scene.shownText("certifyStatement"), QString());
+        scene.flip("pdf_certify");
+
         scene.click(scene.item("toolkitHeader"));
         QTRY_VERIFY(shown(scene.item("toolkitCount")));
         QCOMPARE(scene.shownText("toolkitCount"), QStringLiteral("0 of 8 on"));
         QVERIFY(!shown(scene.item("pdf_merge")));
+    }
+
+    // The attachment template is a buffer: typing stores nothing, Return or a
+    // palette token stores it.
+    void attachmentTemplate()
+    {
+        Scene scene(false, {900, 1000}, false, {{"extract_attachments", true}, {"att_template", "{date}"}});
+        QVERIFY(scene.open("Mine"));
+        QVERIFY(scene.tab("output", "attachmentField"));
+        QCOMPARE(scene.shownText("attachmentField"), QStringLiteral("{date}"));
+        scene.click(scene.item("attachmentField"));
+        QTest::keyClick(&scene.view, Qt::Key_End);
+        scene.type(" mail");
+        QCOMPARE(scene.model.string("att_template"), QStringLiteral("{date}"));
+        QVERIFY(!scene.model.isDirty());
+        QTest::keyClick(&scene.view, Qt::Key_Return);
+        QCOMPARE(scene.model.string("att_template"), QStringLiteral("{date} mail"));
+        QQuickItem* chip = nullptr;
+        QTRY_VERIFY((chip = findWhere(scene.view.rootObject(), [](QQuickItem* i) {
+                         return i->property("tokenName").toString() == "sender" && shown(i);
+                     })));
+        scene.click(chip);
+        QCOMPARE(scene.model.string("att_template"), QStringLiteral("{date} mail_{sender}"));
+        QCOMPARE(scene.shownText("attachmentField"), QStringLiteral("{date} mail_{sender}"));
     }
 
     // The typed password reaches the keyring under the task's account when the
