@@ -182,20 +182,19 @@ QCoro::Task<bool> PresetsModel::keepPdfPassword(QString from, QString to)
         // A copy of a task whose password is saved gets the same password.
         if (from == to || !secrets_ || !options::dict(values_, kPdfPassword).value(kPasswordSaved).toBool())
             co_return true;
-        std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(from));
+        const std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(from));
         if (!self)
             co_return false;
         if (!secret)
             co_return true; // nothing to carry over; a run says the password is missing
         const bool stored = co_await secrets_->save(*secret, pdfPasswordAccount(to));
-        secret->fill(QChar(0));
         if (!self)
             co_return false;
         if (!stored)
             setFailure(keyringRefusedText());
         co_return stored;
     }
-    QString typed = *pendingPdfPassword_;
+    const QString typed = *pendingPdfPassword_;
     bool stored = true;
     if (typed.isEmpty()) {
         if (secrets_)
@@ -203,7 +202,6 @@ QCoro::Task<bool> PresetsModel::keepPdfPassword(QString from, QString to)
     } else {
         stored = secrets_ && co_await secrets_->save(typed, pdfPasswordAccount(to));
     }
-    typed.fill(QChar(0));
     if (!self)
         co_return false;
     if (!stored) {
@@ -218,12 +216,11 @@ QCoro::Task<> PresetsModel::moveSecret(QString from, QString to)
 {
     if (!secrets_)
         co_return;
-    std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(from));
+    const std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(from));
     if (!secret)
         co_return;
     if (co_await secrets_->save(*secret, pdfPasswordAccount(to)))
         co_await secrets_->remove(pdfPasswordAccount(from));
-    secret->fill(QChar(0));
 }
 
 QCoro::Task<bool> PresetsModel::saveCopyAs(QString target)
