@@ -97,10 +97,18 @@ Settings read(const Json& o)
     Settings s;
     s.convert = flag(o, "convert_pdf");
     s.quality = pdf::qualityFrom(text(o, "pdf_quality"));
+    // An entry names an extension with or without its dot, in any case; an
+    // entry with nothing left names no type, and a list of only such entries
+    // stands for all types, as an empty one does.
     if (const auto it = o.find("convert_types"); it != o.end() && it->is_array())
         for (const Json& e : *it)
             if (e.is_string()) {
                 std::string ext = e.get<std::string>();
+                const auto first = ext.find_first_not_of(" \t.");
+                const auto last = ext.find_last_not_of(" \t");
+                if (first == std::string::npos || last < first)
+                    continue;
+                ext = ext.substr(first, last - first + 1);
                 for (auto& c : ext)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 s.types.push_back(ext);

@@ -268,6 +268,40 @@ TEST_F(PdfOutputsRun, OptionsThatAskForNoPdfMakeNoStepAndAMissingPasswordWritesN
     EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"Letter.txt"}));
 }
 
+// The types a task converts may be written with a dot or in capitals; a blank
+// entry names no type, and a list of blanks converts every type as [] does.
+TEST_F(PdfOutputsRun, ConvertTypesMatchWithoutTheDotInAnyCaseAndBlankEntriesAreIgnored)
+{
+    struct Case {
+        Json types;
+        std::vector<std::string> pdfs;
+    };
+    const std::vector<Case> cases = {
+        {Json::array(), {"Letter.pdf", "Notes.pdf", "Photo.pdf"}},
+        {{".TXT", ""}, {"Letter.pdf"}},
+        {{" .Md ", "PNG"}, {"Notes.pdf", "Photo.pdf"}},
+        {{"", " ", "."}, {"Letter.pdf", "Notes.pdf", "Photo.pdf"}},
+        {{"docx"}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path out = dir / ("out" + std::to_string(++n));
+        const Json options = {{"convert_pdf", true}, {"convert_types", c.types}};
+        files::RunOrder order{"copy", out, "Letters", {}};
+        order.items = {item("letter.txt", "Letter.txt"), item("notes.md", "Notes.md"), item("photo.png", "Photo.png")};
+        order.outputs.push_back(jobs::pdfOutputs(options, {}));
+        files::RunState state;
+        files::performRun(*store, order, state);
+        order.outputs.clear();
+        EXPECT_TRUE(state.errors.empty()) << c.types.dump();
+        std::vector<std::string> pdfs;
+        for (const auto& name : tree(out))
+            if (fs::path(name).extension() == ".pdf")
+                pdfs.push_back(name);
+        EXPECT_EQ(pdfs, c.pdfs) << c.types.dump();
+    }
+}
+
 // A run of an earlier build killed while it wrote its PDFs in place: its
 // rows are of kind "output", name the file each PDF was made from and know
 // the PDF by its hash. The one that got its name is kept (and undo can remove
