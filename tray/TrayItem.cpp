@@ -124,6 +124,10 @@ void TrayItem::show()
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
             reason == QSystemTrayIcon::Context) {
+            // The press that clicked the icon has already closed an open panel
+            // by taking the focus from it: that click means "close", not "open again".
+            if (!controller_.panelOpen() && sinceFocusClose_.isValid() && sinceFocusClose_.elapsed() < 500)
+                return;
             anchor_ = trayAnchor(icon_->geometry(), QCursor::pos());
             controller_.togglePanel();
         }
@@ -192,6 +196,7 @@ void TrayItem::showPanel()
                 if (reviewAnchor_ || !controller_.panelOpen() || focus == panel_.get() ||
                     (subpane_ && focus == subpane_.get()))
                     return;
+                sinceFocusClose_.start();
                 controller_.closeAll();
             });
         });

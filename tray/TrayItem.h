@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -77,4 +78,5 @@ private:
     QRect anchor_; // where the panel last opened from
     QPointer<QWindow> reviewAnchor_;
     bool watchingFocus_ = false;
+    QElapsedTimer sinceFocusClose_;
 };

@@ -18,7 +18,9 @@ QPoint inside(QPoint p, const QSize& size, const QRect& screen)
 
 QRect trayAnchor(const QRect& iconGeometry, const QPoint& cursor)
 {
-    if (iconGeometry.isValid() && !iconGeometry.isEmpty())
+    // An icon embedded in an X tray may report where it sits in the tray, not on
+    // the screen: the pointer that just clicked it is the better guide then.
+    if (iconGeometry.isValid() && !iconGeometry.isEmpty() && iconGeometry.contains(cursor))
         return iconGeometry;
     return QRect(cursor, QSize(1, 1));
 }

@@ -8,7 +8,8 @@
 // Where the tray's windows open. All rectangles are in screen coordinates but
 // `row`, which is in the panel's own.
 
-// The icon's rectangle when the tray reports one, else a point at the pointer.
+// The icon's rectangle when the tray reports one under the pointer that
+// clicked it, else a point at the pointer.
 QRect trayAnchor(const QRect& iconGeometry, const QPoint& cursor);
 
 // A popup of `size` beside `anchor`: centred under it when it fits below,

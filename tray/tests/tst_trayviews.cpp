@@ -192,13 +192,15 @@ private slots:
         QTest::addColumn<QRect>("icon");
         QTest::addColumn<QPoint>("cursor");
         QTest::addColumn<QPoint>("panel");
-        const QRect screen(0, 0, 1280, 800);
-        Q_UNUSED(screen);
         // 286 by 220 on a 1280 by 800 screen.
-        QTest::newRow("top bar: centred below the icon") << QRect(1000, 0, 24, 24) << QPoint() << QPoint(868, 28);
-        QTest::newRow("right edge: kept on the screen") << QRect(1256, 0, 24, 24) << QPoint() << QPoint(994, 28);
-        QTest::newRow("bottom bar: above the icon") << QRect(600, 776, 24, 24) << QPoint() << QPoint(468, 552);
+        QTest::newRow("top bar: centred below the icon")
+            << QRect(1000, 0, 24, 24) << QPoint(1010, 12) << QPoint(868, 28);
+        QTest::newRow("right edge: kept on the screen") << QRect(1256, 0, 24, 24) << QPoint(1270, 3) << QPoint(994, 28);
+        QTest::newRow("bottom bar: above the icon") << QRect(600, 776, 24, 24) << QPoint(610, 790) << QPoint(468, 552);
         QTest::newRow("no icon geometry: at the pointer") << QRect() << QPoint(20, 790) << QPoint(0, 566);
+        // An embedded icon that reports its place inside the tray, not on the screen.
+        QTest::newRow("geometry away from the pointer: at the pointer")
+            << QRect(0, 0, 22, 22) << QPoint(1012, 12) << QPoint(869, 17);
     }
     void placement()
     {
