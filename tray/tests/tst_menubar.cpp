@@ -2,10 +2,15 @@
 // status lines, the queue of drops, the panel's commands and keys.
 #include "MenuBar.h"
 #include "MenuBarPanelModel.h"
+#include "EngineSession.h"
 #include "ScriptedTransport.h"
+#include "Settle.h"
 
 #include <QJsonArray>
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -375,6 +380,48 @@ private slots:
         QTest::qWait(5);
         QCOMPARE(f.panel.folders().size(), 2);
         QCOMPARE(f.panel.activeCount(), 1);
+    }
+
+    // Drops dropped back to back into two folders, filed by the real engine:
+    // none is refused for another still being filed, each lands in its folder.
+    void realEngineFilesQueuedDrops()
+    {
+        if (!EngineSession::available())
+            QFAIL("DATEWRIGHT_ENGINE is not set");
+        QTemporaryDir dir;
+        const QDir root(dir.path());
+        QVERIFY(root.mkpath("Inbox") && root.mkpath("Scans") && root.mkpath("desk"));
+        QList<QUrl> first, second;
+        for (int i = 1; i <= 3; ++i) {
+            QFile f(root.filePath(QStringLiteral("desk/letter%1.txt").arg(i)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("Dear Ana,\nDate: %1 March 2021\n").arg(i).toUtf8());
+            (i == 3 ? second : first).append(QUrl::fromLocalFile(f.fileName()));
+        }
+        EngineSession session;
+        const QString inbox = QDir(root.filePath("Inbox")).canonicalPath();
+        const QString scans = QDir(root.filePath("Scans")).canonicalPath();
+        const auto added = settle(session.engine().call("watch_add", {{"paths", QJsonArray{inbox, scans}}}));
+        QVERIFY2(!added.failed, qPrintable(added.error));
+
+        MenuBarPanelModel panel(nullptr);
+        panel.setFolders(readWatchFolders(*added.value));
+        MenuBar bar(session.engine(), panel);
+        MenuBar::Timing t;
+        t.poll = 20ms;
+        t.hold = 10s; // the last lines stay to be read
+        bar.setTiming(t);
+        QSignalSpy done(&bar, &MenuBar::dropsDone);
+        bar.dropOnFolder(inbox, first);
+        bar.dropOnFolder(scans, second);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(panel.dropStatus().value(inbox).toString(), "Filed 2 files.");
+        QCOMPARE(panel.dropStatus().value(scans).toString(), "Filed 1 file.");
+        QCOMPARE(QDir(inbox).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(scans).entryList(QDir::Files).size(), 1);
+        QCOMPARE(QDir(root.filePath("desk")).entryList(QDir::Files).size(), 3);
+        for (const QString& name : QDir(inbox).entryList(QDir::Files))
+            QVERIFY2(name.contains("2021-03-0"), qPrintable(name));
     }
 };
 
