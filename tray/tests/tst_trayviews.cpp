@@ -4,6 +4,7 @@
 #include "MenuBar.h"
 #include "MenuBarPanelModel.h"
 #include "ScriptedTransport.h"
+#include "TrayItem.h"
 #include "TrayPlacement.h"
 #include "ViewItems.h"
 
@@ -185,6 +186,46 @@ private slots:
         click(scene.view, scene.item("turnItOff"));
         QTRY_VERIFY(scene.item("turnOffRow")->isVisible());
         QTRY_COMPARE(scene.s.transport->methods(), QStringList{"settings_update"});
+    }
+
+    // The review switch opens the panel on the main window, and only when it is "1".
+    void reviewPanel_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("unset") << QByteArray() << true << false;
+        QTest::newRow("true is not 1") << QByteArray("true") << true << false;
+        QTest::newRow("1 without a window") << QByteArray("1") << false << false;
+        QTest::newRow("1 with a window") << QByteArray("1") << true << true;
+    }
+    void reviewPanel()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, window);
+        Scene scene(false, threeFolders());
+        TrayItem tray(scene.bar);
+        QVERIFY(scene.show());
+        scene.view.setPosition(100, 80);
+        if (value.isNull())
+            qunsetenv("DATEWRIGHT_MENU_PANEL");
+        else
+            qputenv("DATEWRIGHT_MENU_PANEL", value);
+        tray.openForReview(window ? &scene.view : nullptr);
+        qunsetenv("DATEWRIGHT_MENU_PANEL");
+        QTEST(scene.bar.panelOpen(), "opens");
+        QTEST(tray.panelView() != nullptr && tray.panelView()->isVisible(), "opens");
+        QVERIFY(!tray.shown()); // the review never makes the icon
+        if (!scene.bar.panelOpen())
+            return;
+        // At the window's top right, and it stays open when the focus goes elsewhere.
+        const QRect w = scene.view.geometry();
+        const QRect p = tray.panelView()->geometry();
+        QVERIFY(p.right() <= w.right() + p.width() / 2);
+        QVERIFY(p.left() > w.left());
+        scene.view.requestActivate();
+        QTest::qWait(20);
+        QVERIFY(tray.panelView()->isVisible());
     }
 
     void placement_data()
