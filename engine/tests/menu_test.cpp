@@ -130,6 +130,8 @@ TEST_F(MenuDrop, ACopyNeverTakesANameAlreadyInTheFolder)
 
 TEST_F(MenuDrop, SourcesInTheFolderAreLeftWhereTheyAre)
 {
+    // Paused, so that its watcher leaves the file put there; a paused folder still takes drops.
+    session->result("watch_update", {{"path", real.string()}, {"patch", {{"enabled", false}}}});
     test::writeFile(folder / "inside.txt", dated(6));
     fs::create_directories(tmp / "outer");
     test::writeFile(elsewhere / "scan-a.txt", dated(4));
