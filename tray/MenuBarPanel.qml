@@ -61,6 +61,7 @@ Rectangle {
                 color: Brand.primaryText
             }
             SecondaryButton {
+                objectName: "noticeOk"
                 text: "OK"
                 onClicked: panel.controller.clearNotice()
             }

@@ -188,6 +188,29 @@ private slots:
         QTRY_COMPARE(scene.s.transport->methods(), QStringList{"settings_update"});
     }
 
+    // The icon goes even when its setting could not be saved, and the panel says so where it was.
+    void aFailedTurnOffIsTold()
+    {
+        Scene scene(false, threeFolders());
+        TrayItem tray(scene.bar);
+        int hidden = 0;
+        scene.bar.hideIcon = [&hidden] { ++hidden; };
+        scene.s.transport->onError("settings_update", "The settings store is read-only.");
+        scene.bar.togglePanel();
+        QTRY_VERIFY(tray.panelView() && tray.panelView()->isVisible());
+        scene.bar.turnOffIcon();
+        QTRY_COMPARE(hidden, 1);
+        QTRY_VERIFY(tray.panelView()->isVisible());
+        QQuickItem* note = find(tray.panelView()->rootObject(), "trayNotice");
+        QVERIFY(note && note->isVisible());
+        QVERIFY(note->property("text").toString().contains("The settings store is read-only."));
+        QVERIFY(!shown(tray.panelView()->rootObject(), "turnOffRow"));
+        saveShot(*tray.panelView(), QStringLiteral(SHOTS_OUT), QStringLiteral("tray-notice"));
+        click(*tray.panelView(), find(tray.panelView()->rootObject(), "noticeOk"));
+        QTRY_VERIFY(!tray.panelView()->isVisible());
+        QCOMPARE(scene.bar.notice(), QString());
+    }
+
     // The review switch opens the panel on the main window, and only when it is "1".
     void reviewPanel_data()
     {
