@@ -144,6 +144,18 @@ private slots:
         QCOMPARE(scene.panel.discloseFrame().width(), 274.0);
     }
 
+    void manyFoldersScrollInsideTheList()
+    {
+        QJsonArray many;
+        for (int i = 0; i < 9; ++i)
+            many.append(QJsonObject{{"path", QStringLiteral("/w/f%1").arg(i)}, {"name", "f"}, {"exists", true}});
+        Scene scene(false, many);
+        QVERIFY(scene.show());
+        QTRY_COMPARE(scene.item("folderList")->height(), 340.0);
+        QVERIFY(scene.item("pane")->height() < 400);
+        QCOMPARE(scene.text("activeCount"), "9 of 9 active");
+    }
+
     void noFolders()
     {
         Scene scene(false, {});
