@@ -48,6 +48,14 @@ TrayItem* TrayItem::create(QQmlEngine*, QJSEngine*)
 
 TrayItem::TrayItem(MenuBar& controller, QObject* parent) : QObject(parent), controller_(controller)
 {
+    // The icon and the windows go while the application and the QML engine
+    // they were made with still exist (this object outlives both).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            icon_.reset();
+            subpane_.reset();
+            panel_.reset();
+        });
     connect(&controller_, &MenuBar::rootShowRequested, this, &TrayItem::showPanel);
     connect(&controller_, &MenuBar::subpaneShowRequested, this, &TrayItem::showSubpane);
     connect(&controller_, &MenuBar::subpaneCloseRequested, this, &TrayItem::closeSubpane);

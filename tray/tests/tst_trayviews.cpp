@@ -144,6 +144,21 @@ private slots:
         QCOMPARE(scene.panel.discloseFrame().width(), 274.0);
     }
 
+    // The icon and the windows are gone before the application object is: made
+    // later, they outlive the Qt objects they need and the program crashes at exit.
+    void theIconAndWindowsGoWhenTheApplicationQuits()
+    {
+        Scene scene(false, threeFolders());
+        TrayItem tray(scene.bar);
+        tray.show();
+        scene.bar.togglePanel();
+        QTRY_VERIFY(tray.panelView() && tray.panelView()->isVisible());
+        QVERIFY(tray.icon());
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QVERIFY(!tray.icon());
+        QVERIFY(!tray.panelView());
+    }
+
     void manyFoldersScrollInsideTheList()
     {
         QJsonArray many;
