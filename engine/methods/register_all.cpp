@@ -31,6 +31,7 @@ void registerAllMethods(Registry& registry)
     registerMaintenanceMethods(registry);
     registerDashboardMethods(registry);
     registerWatchMethods(registry);
+    registerMenuMethods(registry);
     registerOnboardingMethods(registry);
     registerAIMethods(registry);
     registerPdfToolMethods(registry);
