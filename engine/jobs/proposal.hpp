@@ -24,6 +24,9 @@ struct ScanRow {
     std::shared_ptr<const documents::DocumentReading> reading; // null when skipped
     bool skipped = false;
     std::vector<std::filesystem::path> sidecars; // follow the file to its new name
+    // Tokens found over the network before naming, and what kept one out.
+    naming::TokenValues lookedUp;
+    std::vector<dating::Concern> lookupConcerns;
 
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;

@@ -26,6 +26,7 @@ void registerWatchMethods(Registry& registry);
 void endWatchAtExit();
 void registerOnboardingMethods(Registry& registry);
 void registerAIMethods(Registry& registry);
+void registerLookupMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

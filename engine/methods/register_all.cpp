@@ -3,6 +3,7 @@
 #include "autosetup/auto_setup.hpp"
 #include "files/journal_schema.hpp"
 #include "history/history_schema.hpp"
+#include "lookups/cache.hpp"
 #include "onboarding/onboarding.hpp"
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
@@ -33,6 +34,7 @@ void registerAllMethods(Registry& registry)
     registerWatchMethods(registry);
     registerOnboardingMethods(registry);
     registerAIMethods(registry);
+    registerLookupMethods(registry);
 }
 
 void registerSchemaSteps()
@@ -47,6 +49,10 @@ void registerSchemaSteps()
         autosetup::addSchemaSteps(steps);
         watch::addSchemaSteps(steps);
         onboarding::addSchemaSteps(steps);
+        // Version 11 is kept for the history's tables; until they come, an
+        // empty step keeps the versions without a gap.
+        steps.add(11, [](Store&) {});
+        lookups::addSchemaSteps(steps);
     });
 }
 
