@@ -41,6 +41,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_Task_editorPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_AiPlugin)
 
 namespace {
 
