@@ -10,6 +10,7 @@
 #include "protocol/context.hpp"
 #include "settings/acknowledgements.hpp"
 #include "settings/settings.hpp"
+#include "store/store.hpp"
 
 #include <thread>
 
@@ -258,7 +259,11 @@ std::optional<Plan> planFor(Context& context, const Json& config, const naming::
     }
     if ((plan.ai && !plan.aiUnavailable) || (plan.places && !plan.placesUnavailable) ||
         (plan.media && !plan.mediaUnavailable))
-        plan.cache = std::make_shared<Cache>(context.store().connect());
+        try {
+            plan.cache = std::make_shared<Cache>(context.store().connect());
+        } catch (const StoreError&) {
+            // Without the cache every file is asked; the names are the same.
+        }
     return plan;
 }
 
@@ -274,11 +279,12 @@ void lookUp(const Plan& plan, std::vector<jobs::ScanRow>& rows, const std::atomi
         jobs::ScanRow& row = rows[i];
         row.lookedUp.clear();
         row.lookupConcerns.clear();
-        if (row.skipped || !row.reading)
+        if (row.skipped)
             continue;
         const int wants = featuresFor(plan.naming, documents::classForExtension(row.facts.ext));
         int features = 0;
-        if ((wants & kAI) && plan.ai && !row.reading->text.empty()) {
+        // A recording is looked up by its name alone; text and positions need a reading.
+        if ((wants & kAI) && plan.ai && row.reading && !row.reading->text.empty()) {
             if (plan.aiUnavailable)
                 concern(row, "ai_unavailable", "The AI tokens were left out: " + *plan.aiUnavailable);
             else

@@ -145,6 +145,47 @@ TEST(Lookups, APlanNamesFilesFromTheProviderAndTheGeocoderAndSendsOnlyWhatTheyNe
     EXPECT_EQ(test::folderBytes(tmp / "settings").find(kKey), std::string::npos);
 }
 
+TEST(Lookups, RecordingsAreNamedByTheCataloguesTitleFromTheirNamesAlone)
+{
+    test::TempDir tmp;
+    const fs::path root = tmp / "Drop";
+    fs::create_directories(root);
+    test::writeFile(root / "The.Third.Man.1949.1080p.mkv", "not really a video");
+    test::writeFile(root / "fawlty_towers_s01e02.mkv", "not really a video");
+    test::writeFile(root / "VID_20240312_101500.mp4", "not really a video");
+    test::backdateTree(root);
+    LocalHttpServer catalogue([](const LocalHttpServer::Seen& s) {
+        if (s.target.starts_with("/3/search/movie?query=The%20Third%20Man&year=1949"))
+            return LocalHttpServer::Answer{200, R"({"page":1,"results":[{"id":1092,"title":"The Third Man"}]})"};
+        if (s.target.starts_with("/3/search/tv?query=fawlty%20towers"))
+            return LocalHttpServer::Answer{200, R"({"page":1,"results":[{"id":2100,"name":"Fawlty Towers"}]})"};
+        if (s.target == "/3/tv/2100/season/1/episode/2")
+            return LocalHttpServer::Answer{200, R"({"name":"The Builders","season_number":1,"episode_number":2})"};
+        return LocalHttpServer::Answer{200, R"({"page":1,"results":[]})"};
+    });
+    test::LoopSession session(tmp / "settings");
+    session.result("acknowledge_warning", {{"key", "media"}});
+    session.result(
+        "settings_update",
+        {{"patch",
+          {{"media_lookup", true}, {"media_lookup_url", catalogue.url("/3")}, {"undated_mode", "file_date"}}}});
+    const Json config = {{"file_template", "{media_title} - {episode_title}"}, {"media_lookup_key", kKey}};
+    session.result("plan", {{"paths", {root.string()}}, {"config", config}});
+    const Json status = finalStatus(session);
+    EXPECT_EQ(row(status, "The.Third.Man.1949.1080p.mkv")["new_name"], "The Third Man.mkv");
+    EXPECT_EQ(row(status, "fawlty_towers_s01e02.mkv")["new_name"], "Fawlty Towers - The Builders.mkv");
+    // A camera's name is not a title: nothing is asked for it.
+    const auto seen = catalogue.seen();
+    ASSERT_EQ(seen.size(), 3u);
+    for (const auto& s : seen) {
+        EXPECT_EQ(s.target.find("VID_"), std::string::npos);
+        EXPECT_EQ(s.target.find(".mkv"), std::string::npos);
+        EXPECT_NE(s.headers.find("Authorization: Bearer " + kKey), std::string::npos);
+    }
+    EXPECT_EQ(session.result("forget_media_titles")["removed"], 2);
+    EXPECT_EQ(test::folderBytes(tmp / "settings").find(kKey), std::string::npos);
+}
+
 TEST(Lookups, WhatCannotBeAskedIsLeftOutWithTheReason)
 {
     test::TempDir tmp;
