@@ -186,6 +186,32 @@ TEST(Lookups, RecordingsAreNamedByTheCataloguesTitleFromTheirNamesAlone)
     EXPECT_EQ(test::folderBytes(tmp / "settings").find(kKey), std::string::npos);
 }
 
+TEST(Lookups, AnAnswerCannotMoveTheFileOutOfItsFolder)
+{
+    test::TempDir tmp;
+    const fs::path root = tmp / "Drop";
+    fs::create_directories(root);
+    test::writeFile(root / "letter.txt", kLetter);
+    test::backdateTree(root);
+    LocalHttpServer provider([](const LocalHttpServer::Seen&) {
+        return LocalHttpServer::Answer{
+            200, chatReply(R"({"title": "../../Escape/into\u0000there", "correspondent": "a/b", "type": ".."})")};
+    });
+    test::LoopSession session(tmp / "settings");
+    session.result("acknowledge_warning", {{"key", "ai"}});
+    session.result(
+        "ai_update",
+        {{"patch", {{"ai_provider", "openai_compatible"}, {"ai_base_url", provider.url("/v1")}}}, {"has_key", false}});
+    session.result("ai_update", {{"patch", {{"ai_enabled", true}}}, {"has_key", false}});
+    session.result(
+        "plan", {{"paths", {root.string()}}, {"config", {{"file_template", "{ai_category} {ai_sender} {ai_title}"}}}});
+    const std::string name = row(finalStatus(session), "letter.txt")["new_name"];
+    EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    EXPECT_EQ(name.find('\0'), std::string::npos) << name;
+    EXPECT_NE(name, "..");
+    EXPECT_TRUE(name.ends_with(".txt")) << name;
+}
+
 TEST(Lookups, WhatCannotBeAskedIsLeftOutWithTheReason)
 {
     test::TempDir tmp;
