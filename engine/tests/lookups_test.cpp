@@ -344,6 +344,33 @@ TEST(Lookups, AProviderThatHangsCostsItsTimeOutOnceAndEveryRowSaysWhy)
     }
 }
 
+TEST(Lookups, AStoppedScanEndsARequestInFlightAtOnce)
+{
+    // A new plan stops the old scan and waits for it: a request still waiting
+    // for its long time-out must not hold the engine's request loop meanwhile.
+    LocalHttpServer provider([](const LocalHttpServer::Seen&) { return LocalHttpServer::Answer{200, "", true}; });
+    lookups::Plan plan;
+    plan.naming.fileTemplate = "{ai_title}";
+    plan.ai = true;
+    plan.aiConnection = {"openai_compatible", "OpenAI-compatible server", "llama3.2", provider.url("/v1"), false, true};
+    plan.totalTimeout = 60s;
+    std::vector<jobs::ScanRow> rows(1);
+    auto reading = std::make_shared<documents::DocumentReading>();
+    reading->text = "A letter";
+    rows[0].reading = reading;
+    rows[0].facts.ext = ".txt";
+    std::atomic<bool> cancelled{false};
+    std::thread scan([&] { lookups::lookUp(plan, rows, cancelled, [](std::string, std::string) {}); });
+    for (int i = 0; i < 400 && provider.seen().empty(); ++i)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(provider.seen().size(), 1u);
+    const auto stopped = std::chrono::steady_clock::now();
+    cancelled = true;
+    scan.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, 5s);
+    EXPECT_TRUE(rows[0].lookedUp.empty());
+}
+
 TEST(Lookups, TheProvidersAnswerIsReadWhereverItStands)
 {
     struct Case {
