@@ -242,13 +242,14 @@ TEST(Lookups, WhatCannotBeAskedIsLeftOutWithTheReason)
     EXPECT_EQ(photo["new_name"], "2023-04-05.JPG");
     EXPECT_NE(photo.dump().find("Place look-up is off"), std::string::npos) << photo.dump();
 
-    // A geocoder at a plain http address on another computer is never asked.
+    // A service at a plain http address on another computer is refused.
     session.result("acknowledge_warning", {{"key", "location"}});
-    session.result("settings_update",
-                   {{"patch", {{"place_lookup", true}, {"place_lookup_url", "http://geo.example.net"}}}});
-    session.result("plan", {{"paths", {root.string()}}, {"config", kConfig}});
-    status = finalStatus(session);
-    EXPECT_NE(row(status, "IMG_0042.JPG").dump().find("only to this computer"), std::string::npos);
+    for (const char* key : {"place_lookup_url", "media_lookup_url"}) {
+        const Json refused = session.call("settings_update", {{"patch", {{key, "http://geo.example.net"}}}});
+        EXPECT_EQ(refused["ok"], false) << key;
+        EXPECT_NE(refused["error"].get<std::string>().find("only to this computer"), std::string::npos);
+    }
+    EXPECT_EQ(session.result("settings_state")["values"]["place_lookup_url"], "https://nominatim.openstreetmap.org");
     EXPECT_TRUE(provider.seen().empty());
 }
 
