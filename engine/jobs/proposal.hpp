@@ -27,6 +27,7 @@ struct ScanRow {
     // Tokens found over the network before naming, and what kept one out.
     naming::TokenValues lookedUp;
     std::vector<dating::Concern> lookupConcerns;
+    std::string aiModel; // the AI model whose answer is among them, for the journal
 
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;

@@ -151,6 +151,7 @@ void lookUpAI(const Plan& plan, jobs::ScanRow& row, Circuit& circuit, const std:
     row.lookedUp["ai_title"] = answer->title;
     row.lookedUp["ai_sender"] = answer->correspondent;
     row.lookedUp["ai_category"] = answer->type;
+    row.aiModel = plan.aiConnection.model;
 }
 
 void lookUpPlace(const Plan& plan, jobs::ScanRow& row, const std::string& position, Circuit& circuit,
@@ -279,6 +280,7 @@ void lookUp(const Plan& plan, std::vector<jobs::ScanRow>& rows, const std::atomi
         jobs::ScanRow& row = rows[i];
         row.lookedUp.clear();
         row.lookupConcerns.clear();
+        row.aiModel.clear();
         if (row.skipped)
             continue;
         const int wants = featuresFor(plan.naming, documents::classForExtension(row.facts.ext));

@@ -142,6 +142,18 @@ TEST(Lookups, APlanNamesFilesFromTheProviderAndTheGeocoderAndSendsOnlyWhatTheyNe
     finalStatus(session);
     EXPECT_EQ(geocoder.seen().size(), 2u);
     EXPECT_EQ(provider.seen().size(), 1u);
+    // A copy journals which model named each file, and never the key.
+    session.result("execute", {{"mode", "copy"}, {"output", (tmp / "Out").string()}, {"exclude", Json::array()}});
+    for (int i = 0; i < 3000 && session.result("status")["phase"] == "running"; ++i)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(fs::exists(tmp / "Out" / "2024-03-05 - Boiler service contract.txt"));
+    const Json history = session.result("history", {{"period", "week"}});
+    std::map<std::string, std::string> models;
+    for (const Json& change : history["recent"])
+        models[change["dest"]] = change["ai_model"];
+    ASSERT_EQ(models.size(), 2u) << history.dump();
+    EXPECT_EQ(models["2024-03-05 - Boiler service contract.txt"], "llama3.2");
+    EXPECT_EQ(models["2023-04-05 - Paris 18e Arrondissement - France.JPG"], "");
     EXPECT_EQ(test::folderBytes(tmp / "settings").find(kKey), std::string::npos);
 }
 
