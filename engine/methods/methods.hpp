@@ -27,6 +27,7 @@ void endWatchAtExit();
 void registerOnboardingMethods(Registry& registry);
 void registerAIMethods(Registry& registry);
 void registerLookupMethods(Registry& registry);
+void registerPdfToolMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).
 void registerAllMethods(Registry& registry);

@@ -35,6 +35,7 @@ void registerAllMethods(Registry& registry)
     registerOnboardingMethods(registry);
     registerAIMethods(registry);
     registerLookupMethods(registry);
+    registerPdfToolMethods(registry);
 }
 
 void registerSchemaSteps()
