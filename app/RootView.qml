@@ -11,6 +11,7 @@ import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
 import Datewright.Onboarding
+import Datewright.Ai
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -125,6 +126,7 @@ Item {
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     case "watch": return watchPane
+                    case "ai": return aiPane
                     default: return notBuiltYet
                     }
                 }
@@ -274,6 +276,14 @@ Item {
         History {
             openInsights: () => root.shell.selectSidebar("insights")
             openVerify: (path) => root.shell.openVerify(path)
+        }
+    }
+
+    Component {
+        id: aiPane
+        AIModel {
+            back: function() { root.shell.pane = "settings" }
+            backTo: root.shell.settingsBackTo
         }
     }
 

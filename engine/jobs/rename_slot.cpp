@@ -46,6 +46,7 @@ void RenameSlot::plan(Plan plan)
     s.threads = plan.threads;
     s.settle = plan.settle;
     s.keepOut = std::move(plan.keepOut);
+    s.beforeNaming = std::move(plan.beforeNaming);
     s.recycled = std::move(rows_);
     rows_.clear();
     job_ = std::make_unique<ScanJob>(std::move(s));

@@ -48,6 +48,7 @@ struct ScanJob::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::string stage = "Finding files";
+    std::string detail; // of a stage other than finding and reading
     std::size_t found = 0;
     std::size_t total = 0;
     std::size_t accounted = 0; // files read, failed or skipped
@@ -450,6 +451,15 @@ void coordinate(StatePtr st)
         if (st->liveWorkers.load() == 0)
             std::vector<WalkedFile>().swap(st->files);
     }
+    if (st->settings.beforeNaming && !st->cancelled) {
+        const auto progress = [&st](std::string stage, std::string detail) {
+            std::lock_guard lock(st->mutex);
+            st->stage = std::move(stage);
+            st->detail = std::move(detail);
+        };
+        st->settings.beforeNaming(outcome->rows, st->cancelled, progress);
+        progress("Naming files", "");
+    }
     nameRows(outcome->rows, st->settings.naming, st->settings.manualDates, folderListing());
     // The walk and the reading leave much freed memory in the threads' heaps;
     // handing it back keeps the engine small while the proposal is shown.
@@ -504,6 +514,8 @@ ScanJob::Progress ScanJob::progress() const
         p.detail = groupedNumber(state_->found) + (state_->found == 1 ? " file found" : " files found");
     else if (state_->stage == "Reading documents")
         p.detail = groupedNumber(state_->accounted) + " of " + groupedNumber(state_->total);
+    else
+        p.detail = state_->detail;
     return p;
 }
 
