@@ -1,6 +1,7 @@
 #include "methods/methods.hpp"
 #include "methods/warnings.hpp"
 
+#include "jobs/rename_slot.hpp"
 #include "maintenance/backups.hpp"
 #include "maintenance/diagnostics.hpp"
 #include "maintenance/pages.hpp"
@@ -93,6 +94,12 @@ void registerMaintenanceMethods(Registry& registry)
 
     registry.add("acknowledgements_page",
                  [](const Json&, Context&) -> Json { return maintenance::acknowledgementsPage(); });
+
+    // The next plan reads every file again.
+    registry.add("clear_date_cache", [](const Json&, Context&) -> Json {
+        jobs::renameSlot().cache()->clear();
+        return {{"message", "Remembered readings cleared. Files are read again the next time they are planned."}};
+    });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {
         try {
