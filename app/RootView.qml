@@ -10,6 +10,7 @@ import Datewright.History
 import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
+import Datewright.Settings
 import Datewright.Onboarding
 
 // The window's content: the sidebar of panes and the current pane.
@@ -125,6 +126,7 @@ Item {
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     case "watch": return watchPane
+                    case "settings": return settingsPane
                     default: return notBuiltYet
                     }
                 }
@@ -274,6 +276,19 @@ Item {
         History {
             openInsights: () => root.shell.selectSidebar("insights")
             openVerify: (path) => root.shell.openVerify(path)
+        }
+    }
+
+    Component {
+        id: settingsPane
+        Settings {
+            rename: root.renameModel
+            path: root.shell.settingsPath
+            setPath: function (p) { root.shell.settingsPath = p }
+            openPrivacy: function () { root.shell.openPrivacy() }
+            openAcknowledgements: function () { root.shell.openAcknowledgements() }
+            openAI: function () { root.shell.openAI() }
+            showWelcome: function () { root.shell.welcoming = true }
         }
     }
 
