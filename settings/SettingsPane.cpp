@@ -456,6 +456,16 @@ QCoro::Task<> SettingsPane::runActionTask(QString key)
             const QString path = textOf(reply, "path");
             if (!path.isEmpty() && QFileInfo(path).isFile())
                 openUrl(QUrl::fromLocalFile(path));
+            // Lines the finder cannot use are named, so they can be mended there.
+            const QJsonArray problems = reply.value(QStringLiteral("problems")).toArray();
+            if (!problems.isEmpty() && problems.first().isString()) {
+                QString text = problems.first().toString();
+                if (problems.size() == 2)
+                    text += QStringLiteral(" One more line cannot be used either.");
+                else if (problems.size() > 2)
+                    text += QStringLiteral(" %1 more lines cannot be used either.").arg(problems.size() - 1);
+                model_->setFailure(text);
+            }
         });
     } else if (key == QLatin1String("backup_folder")) {
         co_await engineStep(QStringLiteral("backup_folder"), [this](const QJsonObject& reply) {

@@ -4,6 +4,7 @@
 #include "base/worker_pool.hpp"
 #include "documents/file_classes.hpp"
 
+#include "dating/date_rules.hpp"
 #include "dating/evidence.hpp"
 #include "dating/file_name_dates.hpp"
 #include "dating/metadata_dates.hpp"
@@ -267,17 +268,19 @@ public:
                                                const DatePriorities& priorities)
     {
         const bool dayFirst = preferDayFirst(order);
+        // The user's date words count as options too: new rules choose again.
+        const std::shared_ptr<const DateRules> rules = dateRules();
         {
             std::lock_guard lock(mutex_);
             const auto it = entries_.find(reading.get());
             if (it != entries_.end() && it->second.reading.lock() == reading && it->second.order == order &&
-                it->second.dayFirst == dayFirst && it->second.priorities == priorities)
+                it->second.dayFirst == dayFirst && it->second.priorities == priorities && it->second.rules == rules)
                 return it->second.choice;
         }
         auto choice = std::make_shared<const DocumentDate>(
             chooseDocumentDate(reading->dates, reading->text, reading->textSource, order, priorities));
         std::lock_guard lock(mutex_);
-        entries_[reading.get()] = {reading, order, dayFirst, priorities, choice};
+        entries_[reading.get()] = {reading, order, dayFirst, priorities, rules, choice};
         return choice;
     }
 
@@ -294,6 +297,7 @@ private:
         DayOrder order;
         bool dayFirst;
         DatePriorities priorities;
+        std::shared_ptr<const DateRules> rules;
         std::shared_ptr<const DocumentDate> choice;
     };
     std::mutex mutex_;

@@ -361,6 +361,34 @@ private slots:
         }
     }
 
+    // The rules file opens in the desktop's editor; lines that cannot be used are named.
+    void dateRulesOpenAndNameTheirBadLines()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Date rules.txt");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        struct Case {
+            QJsonArray problems;
+            QString failure;
+        };
+        const Case cases[] = {
+            {{}, ""},
+            {{"Line 2 of the date rules: x."}, "Line 2 of the date rules: x."},
+            {{"Line 2: x.", "Line 4: y."}, "Line 2: x. One more line cannot be used either."},
+            {{"Line 2: x.", "Line 4: y.", "Line 9: z."}, "Line 2: x. 2 more lines cannot be used either."},
+        };
+        for (const Case& c : cases) {
+            Bench b;
+            QVERIFY(b.load());
+            b.s.transport->onResult("open_date_rules", {{"path", file}, {"problems", c.problems}});
+            settle(b.pane.runActionTask("open_date_rules"));
+            QCOMPARE(b.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
+            QCOMPARE(b.pane.model()->failure(), c.failure);
+        }
+    }
+
     void pickWidths()
     {
         QCOMPARE(SettingsPane::pickWidth("language"), 280);
