@@ -127,6 +127,8 @@ Item {
                     case "verify": return verifyPane
                     case "watch": return watchPane
                     case "settings": return settingsPane
+                    case "privacy": return privacyPane
+                    case "acknowledgements": return acknowledgementsPane
                     default: return notBuiltYet
                     }
                 }
@@ -289,6 +291,24 @@ Item {
             openAcknowledgements: function () { root.shell.openAcknowledgements() }
             openAI: function () { root.shell.openAI() }
             showWelcome: function () { root.shell.welcoming = true }
+        }
+    }
+
+    Component {
+        id: privacyPane
+        Privacy {
+            endpoint: "privacy_page"
+            backTo: root.shell.settingsBackTo
+            back: function () { root.shell.pane = "settings" }
+        }
+    }
+
+    Component {
+        id: acknowledgementsPane
+        Privacy {
+            endpoint: "acknowledgements_page"
+            backTo: root.shell.settingsBackTo
+            back: function () { root.shell.pane = "settings" }
         }
     }
 

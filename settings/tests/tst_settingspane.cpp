@@ -5,6 +5,7 @@
 #include "FileManagerService.h"
 #include "Keychain.h"
 #include "PlanLink.h"
+#include "PrivacyModel.h"
 #include "ScriptedTransport.h"
 #include "SettingsModel.h"
 #include "SettingsPane.h"
@@ -387,6 +388,49 @@ private slots:
             QCOMPARE(b.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
             QCOMPARE(b.pane.model()->failure(), c.failure);
         }
+    }
+
+    void privacyPageReadsEachListWholeOrNotAtAll()
+    {
+        using L = QVariantList;
+        QCOMPARE(PrivacyModel::sectionsFrom({}), L{});
+        QCOMPARE(PrivacyModel::sectionsFrom(json(R"({"sections":[{"heading":"A"},3]})")), L{});
+        const QVariantList s = PrivacyModel::sectionsFrom(json(R"({"sections":[
+            {"heading":"Kept","body":["One.","Two."],"items":[{"title":"Folder","body":"~/x","reveal":true,"mono":true},
+                                                             {"title":5}]},
+            {"heading":7,"body":["ok",2],"items":[{"title":"a"},"b"]}]})"));
+        QCOMPARE(s.size(), 2);
+        const QVariantMap first = s[0].toMap();
+        QCOMPARE(first.value("paragraphs").toList(), (L{"One.", "Two."}));
+        const QVariantList items = first.value("items").toList();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].toMap().value("reveal").toBool(), true);
+        QCOMPARE(items[0].toMap().value("mono").toBool(), true);
+        QCOMPARE(items[1].toMap().value("title").toString(), QString());
+        QCOMPARE(items[1].toMap().value("reveal").toBool(), false);
+        const QVariantMap second = s[1].toMap();
+        QCOMPARE(second.value("heading").toString(), QString());
+        QVERIFY(second.value("paragraphs").toList().isEmpty());
+        QVERIFY(second.value("items").toList().isEmpty());
+        QCOMPARE(PrivacyModel::expandedPath("~/Documents"), QDir::homePath() + "/Documents");
+        QCOMPARE(PrivacyModel::expandedPath("/tmp/~x"), QString("/tmp/~x"));
+    }
+
+    void privacyPageAsksItsMethodAndKeepsThePageOnFailure()
+    {
+        ScriptedEngine s;
+        s.transport->onResult("acknowledgements_page", json(R"({"title":"Open source","sections":[{"heading":"A"}]})"));
+        PrivacyModel model(s.engine);
+        model.setEndpoint("acknowledgements_page");
+        settle(model.loadTask());
+        QCOMPARE(s.transport->methods(), QStringList{"acknowledgements_page"});
+        QCOMPARE(model.title(), QString("Open source"));
+        s.transport->forget("acknowledgements_page");
+        s.transport->onError("acknowledgements_page", "The engine stopped.");
+        settle(model.loadTask());
+        QCOMPARE(model.failure(), QString("The engine stopped."));
+        QCOMPARE(model.title(), QString("Open source"));
+        QCOMPARE(model.sections().size(), 1);
     }
 
     void pickWidths()

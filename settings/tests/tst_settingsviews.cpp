@@ -3,6 +3,7 @@
 // window's default and minimum sizes; and what its controls send.
 #include "EngineSession.h"
 #include "Keychain.h"
+#include "PrivacyModel.h"
 #include "ReportDraft.h"
 #include "SettingsModel.h"
 #include "SettingsPane.h"
@@ -87,6 +88,7 @@ private slots:
     void everyPage();
     void switchFieldAndPickReachTheEngine();
     void messageGoesWithThePage();
+    void privacyAndNoticesPages();
 };
 
 void SettingsViews::everyPage()
@@ -188,6 +190,47 @@ void SettingsViews::messageGoesWithThePage()
     scene.open({});
     QTRY_VERIFY(!shown(scene.root, "settingsMessage"));
     QVERIFY(scene.pane.model()->message().isEmpty());
+}
+
+// Both pages the engine writes, each asking its own method.
+void SettingsViews::privacyAndNoticesPages()
+{
+    EngineSession session;
+    session.engine().startBundled();
+    for (const char* endpoint : {"privacy_page", "acknowledgements_page"}) {
+        PrivacyModel model(session.engine());
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view.engine());
+        component.setData("import QtQuick\nimport Datewright.Ui\nimport Datewright.Settings\n"
+                          "Privacy { property QtObject brand: Brand }",
+                          QUrl::fromLocalFile(QDir::tempPath() + "/privacy-scene.qml"));
+        auto* root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(
+            {{QStringLiteral("model"), QVariant::fromValue(&model)},
+             {QStringLiteral("endpoint"), QString::fromLatin1(endpoint)},
+             {QStringLiteral("backTo"), QStringLiteral("Privacy and diagnostics")}}));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QObject* brand = root->property("brand").value<QObject*>();
+        view.setContent(QUrl(), nullptr, root);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_VERIFY(!model.sections().isEmpty());
+        QCOMPARE(model.endpoint(), QString::fromLatin1(endpoint));
+        QVERIFY(model.failure().isEmpty());
+        QVERIFY(!shown(root, "privacyFailure"));
+        for (const bool dark : {false, true})
+            for (const QSize size : {kDefault, kMinimum}) {
+                brand->setProperty("dark", dark);
+                view.resize(size);
+                root->setSize(size);
+                QTest::qWait(40);
+                saveShot(view, QStringLiteral(SHOTS_OUT),
+                         QStringLiteral("%1-%2-%3")
+                             .arg(QString::fromLatin1(endpoint).section('_', 0, 0), dark ? "dark" : "light",
+                                  size == kDefault ? "default" : "minimum"));
+            }
+        brand->setProperty("dark", false);
+    }
 }
 
 QTEST_MAIN(SettingsViews)
