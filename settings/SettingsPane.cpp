@@ -380,9 +380,12 @@ void SettingsPane::showFailure(const QString& text)
     model_->setFailure(text);
 }
 
+// The open batch is planned again only while nothing runs or scans.
 QCoro::Task<> SettingsPane::replan()
 {
-    if (link_->hasPaths())
+    static const QStringList quiet = {QStringLiteral("idle"), QStringLiteral("ready"), QStringLiteral("finished"),
+                                      QStringLiteral("cancelled")};
+    if (link_->hasPaths() && quiet.contains(link_->phase()))
         co_await link_->plan();
 }
 

@@ -26,8 +26,9 @@ QJsonObject json(const char* text)
 
 struct FakeRename : PlanLink {
     bool paths = true;
+    QString phaseNow = QStringLiteral("ready");
     int plans = 0;
-    QString phase() const override { return QStringLiteral("ready"); }
+    QString phase() const override { return phaseNow; }
     bool hasPaths() const override { return paths; }
     QCoro::Task<> plan() override
     {
@@ -261,6 +262,27 @@ private slots:
             QCOMPARE(call->params.value("what").toString(), action.mid(6));
         else
             QVERIFY(call->params.isEmpty());
+    }
+
+    // Clearing the cache plans the batch again only while nothing scans or runs, and only with files.
+    void clearingTheCachePlansOnlyAQuietBatch()
+    {
+        struct Case {
+            const char* phase;
+            bool paths;
+            int plans;
+        };
+        for (const Case c : {Case{"idle", true, 1}, Case{"finished", true, 1}, Case{"cancelled", true, 1},
+                             Case{"running", true, 0}, Case{"scanning", true, 0}, Case{"ready", false, 0}}) {
+            Bench b;
+            QVERIFY(b.load());
+            b.rename.phaseNow = QString::fromLatin1(c.phase);
+            b.rename.paths = c.paths;
+            b.s.transport->onResult("clear_date_cache", {{"message", "Cleared."}});
+            settle(b.pane.runActionTask("clear_date_cache"));
+            QCOMPARE(b.rename.plans, c.plans);
+            QCOMPARE(b.pane.model()->message(), QString("Cleared."));
+        }
     }
 
     // A reset that worked reads everything again; one that failed does not.
