@@ -71,7 +71,7 @@ Rectangle {
         }
         function onDiagnosticsShown() { root.showingDiagnostics = true }
     }
-    Component.onCompleted: pane.load()
+    Component.onCompleted: { pane.attachGate(gate); pane.load() }
 
     // A message never follows the user onto another page.
     onPathChanged: pane.clearOutcome()

@@ -5,6 +5,7 @@
 #include "Keychain.h"
 #include "LoginItem.h"
 #include "PlanLink.h"
+#include "PrivacyWarningGate.h"
 #include "SettingsFiles.h"
 #include "SettingsModel.h"
 #include "Spelling.h"
@@ -367,6 +368,12 @@ QCoro::Task<> SettingsPane::reloadSpellingTask()
         co_await spelling_->reload();
     if (self)
         co_await loadTask();
+}
+
+void SettingsPane::attachGate(PrivacyWarningGate* gate)
+{
+    if (gate)
+        gate->setEngine(&engine_);
 }
 
 void SettingsPane::clearOutcome()

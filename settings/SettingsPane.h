@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivacyWarningGate.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -74,6 +76,8 @@ public:
     Q_INVOKABLE static bool trayAvailable();
 
     Q_INVOKABLE void load() { loadTask(); }
+    // The pane's warning gate asks the engine this pane talks to.
+    Q_INVOKABLE void attachGate(PrivacyWarningGate* gate);
     // The spelling table first, then every text again in the new spelling.
     Q_INVOKABLE void reloadSpelling() { reloadSpellingTask(); }
     // Both outcome texts go when the page changes.

@@ -47,6 +47,18 @@ const std::vector<WarningText>& warningTexts()
              "Photographs without coordinates are never looked up.",
              "You can switch place look-up off again at any time in Settings.",
          }},
+        {"media",
+         "Look up film and television titles online?",
+         "Title look-up asks an online film and television catalogue which film or episode a video "
+         "file holds, so it can be named after it.",
+         {
+             "Only the *words of the file's name* are sent; no picture, sound or other content leaves "
+             "this computer.",
+             "The catalogue sees your internet address and your catalogue key with each look-up and "
+             "handles them under its own terms.",
+             "Titles already looked up are kept on this computer, so nothing is asked twice.",
+             "You can switch title look-up off again at any time in Settings.",
+         }},
     };
     return texts;
 }

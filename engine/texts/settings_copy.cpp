@@ -4,11 +4,14 @@ namespace dw::engine::texts {
 
 namespace {
 
-Json row(const char* key, const char* kind, const char* label, const char* description, const char* button = "")
+Json row(const char* key, const char* kind, const char* label, const char* description, const char* button = "",
+         const char* dependsOn = "")
 {
     Json r = {{"key", key}, {"kind", kind}, {"label", label}, {"description", description}};
     if (*button)
         r["button"] = button;
+    if (*dependsOn)
+        r["depends_on"] = dependsOn;
     return r;
 }
 
@@ -77,7 +80,8 @@ Json makeGroups()
                   row("media_lookup", "switch", "Look up titles",
                       "Sends the words of a video's file name to a film and television catalogue."),
                   row("media_lookup_key", "secure", "Catalogue key",
-                      "Your own key for the catalogue. Kept in the desktop's keyring, never in Datewright's files."),
+                      "Your own key for the catalogue. Kept in the desktop's keyring, never in Datewright's files.", "",
+                      "media_lookup"),
                   row("forget_media_titles", "action", "Remembered titles",
                       "Titles already looked up are kept on this computer.", "Forget"),
               })));

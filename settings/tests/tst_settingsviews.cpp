@@ -4,6 +4,7 @@
 #include "EngineSession.h"
 #include "Keychain.h"
 #include "PrivacyModel.h"
+#include "PrivacyWarningGate.h"
 #include "ReportDraft.h"
 #include "SettingsModel.h"
 #include "SettingsPane.h"
@@ -89,6 +90,10 @@ private slots:
     void switchFieldAndPickReachTheEngine();
     void messageGoesWithThePage();
     void privacyAndNoticesPages();
+    void placeLookupAsksFirst();
+    void everyGatedSwitchHasItsWarning();
+    void reviewTriggerOpensItsOptions();
+    void settingsFileRoundTrip();
 };
 
 void SettingsViews::everyPage()
@@ -231,6 +236,106 @@ void SettingsViews::privacyAndNoticesPages()
             }
         brand->setProperty("dark", false);
     }
+}
+
+// Place names go on only after their warning is confirmed; cancelling leaves them off.
+void SettingsViews::placeLookupAsksFirst()
+{
+    Scene scene;
+    QVERIFY(scene.show(kDefault));
+    SettingsModel* model = scene.pane.model();
+    scene.open({"network"});
+    QVERIFY(scene.press("switch_place_lookup"));
+    auto* row = scene.item("switch_place_lookup");
+    QVERIFY(row);
+    click(scene.view, find(row, "switchRowSwitch"));
+    auto* gate = scene.root->findChild<QObject*>("settingsWarningGate");
+    QVERIFY(gate);
+    QTRY_VERIFY2(gate->property("pending").toBool(),
+                 qPrintable(gate->property("failure").toString() + "|" + gate->property("key").toString() + "|" +
+                            model->failure() + "|" + QString::number(model->flag("place_lookup"))));
+    QVERIFY(!model->flag("place_lookup"));
+    scene.shot("network-warning");
+    QMetaObject::invokeMethod(gate, "cancel");
+    QTest::qWait(50);
+    QVERIFY(!model->flag("place_lookup"));
+
+    click(scene.view, find(row, "switchRowSwitch"));
+    QTRY_VERIFY(gate->property("pending").toBool());
+    QMetaObject::invokeMethod(gate, "confirm");
+    QTRY_VERIFY(model->flag("place_lookup"));
+    // The engine holds it, and asks no more.
+    const auto again = settle(scene.session.engine().call("warning_state", {{"key", "location"}}));
+    QVERIFY(again.value);
+    QCOMPARE(again.value->value("needed").toBool(true), false);
+    // Off needs no warning.
+    click(scene.view, find(row, "switchRowSwitch"));
+    QTRY_VERIFY(!model->flag("place_lookup"));
+    QVERIFY(!gate->property("pending").toBool());
+}
+
+// Each network switch names a warning the engine has, so none stays off for want of one.
+void SettingsViews::everyGatedSwitchHasItsWarning()
+{
+    EngineSession session;
+    session.engine().startBundled();
+    for (const char* setting : {"place_lookup", "media_lookup", "ai_enabled"}) {
+        const QString key = SettingsModel::warningFor(QString::fromLatin1(setting));
+        QVERIFY2(!key.isEmpty(), setting);
+        const auto check = settle(Warnings::warningIfNeeded(session.engine(), key));
+        QVERIFY(check.value);
+        QVERIFY2(!check.value->failure, qPrintable(check.value->failure.value_or(QString())));
+        QVERIFY2(check.value->warning && !check.value->warning->title.isEmpty(), setting);
+    }
+}
+
+void SettingsViews::reviewTriggerOpensItsOptions()
+{
+    Scene scene;
+    QVERIFY(scene.show(kDefault));
+    SettingsModel* model = scene.pane.model();
+    scene.open({"review"});
+    QVERIFY(scene.press("trigger_locked"));
+    auto* box = scene.item("trigger_locked");
+    QVERIFY(!shown(box, "tagColour_locked"));
+    click(scene.view, find(box, "switchRowSwitch"));
+    QTRY_VERIFY(model->globalTriggerBool("locked", "enabled"));
+    QTRY_VERIFY(shown(box, "tagColour_locked"));
+    QMetaObject::invokeMethod(scene.item("tagColour_locked"), "activated", Q_ARG(int, 2));
+    QTRY_COMPARE(model->globalTriggerString("locked", "tag_color"), QString("orange"));
+    scene.shot("review-trigger-on");
+    const auto state = settle(scene.session.engine().call("settings_state"));
+    QVERIFY(state.value);
+    const QJsonObject locked =
+        state.value->value("values").toObject().value("global_review_triggers").toObject().value("locked").toObject();
+    QCOMPARE(locked.value("enabled").toBool(), true);
+    QCOMPARE(locked.value("tag_color").toString(), QString("orange"));
+}
+
+// What Export writes, Import takes back, and the pane says so.
+void SettingsViews::settingsFileRoundTrip()
+{
+    Scene scene;
+    QVERIFY(scene.show(kDefault));
+    SettingsModel* model = scene.pane.model();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(scene.pane.proposedFileName("export_settings"));
+    QVERIFY(file.endsWith(".json") && file.contains("Datewright settings "));
+    settle(model->set("date_format", QJsonValue("yyyy.MM.dd")));
+    settle(scene.pane.exportTask("export_settings", file));
+    QCOMPARE(model->message(), QString("Settings exported."));
+    QVERIFY(QFile::exists(file));
+    settle(model->set("date_format", QJsonValue("yyyyMMdd")));
+    settle(scene.pane.importTask("import_settings", file));
+    QVERIFY2(model->failure().isEmpty(), qPrintable(model->failure()));
+    QVERIFY(model->message().startsWith("Settings imported"));
+    QCOMPARE(model->text("date_format"), QString("yyyy.MM.dd")); // loaded again after the import
+    // A file that is not a settings file is refused before the engine is asked.
+    QFile wrong(dir.filePath("list.json"));
+    QVERIFY(wrong.open(QIODevice::WriteOnly) && wrong.write("[1,2]") > 0);
+    wrong.close();
+    settle(scene.pane.importTask("import_settings", wrong.fileName()));
+    QCOMPARE(model->failure(), QString("That file is not a Datewright settings file."));
 }
 
 QTEST_MAIN(SettingsViews)
