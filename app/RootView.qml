@@ -11,6 +11,7 @@ import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
 import Datewright.Settings
+import Datewright.Tray
 import Datewright.Onboarding
 
 // The window's content: the sidebar of panes and the current pane.
@@ -291,6 +292,7 @@ Item {
             openAcknowledgements: function () { root.shell.openAcknowledgements() }
             openAI: function () { root.shell.openAI() }
             showWelcome: function () { root.shell.welcoming = true }
+            showTray: function (on) { if (on) TrayItem.show(); else TrayItem.hide() }
         }
     }
 

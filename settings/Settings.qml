@@ -19,6 +19,8 @@ Rectangle {
     property var openAcknowledgements: function () {}
     property var openAI: function () {}
     property var showWelcome: function () {}
+    // Shows or hides the tray icon after its setting changed here.
+    property var showTray: function (on) {}
     // The engine's side; a test hands in its own.
     property SettingsPane pane: ownPane
     readonly property SettingsModel model: pane.model
@@ -80,6 +82,8 @@ Rectangle {
     readonly property string appearanceChoice: model.values.appearance ?? ""
     onAppearanceChoiceChanged: if (model.loaded) Appearance.apply(model.text("appearance"))
     readonly property string languageChoice: model.values.language ?? ""
+    readonly property var trayChoice: model.values.menu_bar_icon
+    onTrayChoiceChanged: if (model.loaded && typeof trayChoice === "boolean") root.showTray(trayChoice)
     onLanguageChoiceChanged: if (model.loaded) pane.reloadSpelling()
     Connections {
         target: root.model

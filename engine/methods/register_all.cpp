@@ -31,8 +31,10 @@ void registerAllMethods(Registry& registry)
     registerMaintenanceMethods(registry);
     registerDashboardMethods(registry);
     registerWatchMethods(registry);
+    registerMenuMethods(registry);
     registerOnboardingMethods(registry);
     registerAIMethods(registry);
+    registerPdfToolMethods(registry);
 }
 
 void registerSchemaSteps()
