@@ -82,8 +82,13 @@ Rectangle {
     readonly property string appearanceChoice: model.values.appearance ?? ""
     onAppearanceChoiceChanged: if (model.loaded) Appearance.apply(model.text("appearance"))
     readonly property string languageChoice: model.values.language ?? ""
-    readonly property var trayChoice: model.values.menu_bar_icon
-    onTrayChoiceChanged: if (model.loaded && typeof trayChoice === "boolean") root.showTray(trayChoice)
+    // 1 on, 0 off, -1 not known yet.
+    readonly property int trayChoice: typeof model.values.menu_bar_icon === "boolean" ? (model.values.menu_bar_icon ? 1 : 0) : -1
+    property int trayShown: -1
+    onTrayChoiceChanged: {
+        if (trayShown === -1) { trayShown = trayChoice; return } // as the launch left it
+        if (trayChoice !== -1 && trayChoice !== trayShown) { trayShown = trayChoice; root.showTray(trayChoice === 1) }
+    }
     onLanguageChoiceChanged: if (model.loaded) pane.reloadSpelling()
     Connections {
         target: root.model

@@ -42,7 +42,8 @@ struct Scene {
         view.setInitialProperties({{QStringLiteral("pane"), QVariant::fromValue(&pane)}});
         QQmlComponent component(view.engine());
         component.setData("import QtQuick\nimport Datewright.Ui\nimport Datewright.Settings\n"
-                          "Settings { property QtObject brand: Brand }",
+                          "Settings { property QtObject brand: Brand; property var trayCalls: []\n"
+                          "  showTray: function (on) { trayCalls.push(on) } }",
                           QUrl::fromLocalFile(QDir::tempPath() + "/settings-scene.qml"));
         root = qobject_cast<QQuickItem*>(
             component.createWithInitialProperties({{QStringLiteral("pane"), QVariant::fromValue(&pane)}}));
@@ -92,6 +93,7 @@ private slots:
     void privacyAndNoticesPages();
     void placeLookupAsksFirst();
     void everyGatedSwitchHasItsWarning();
+    void trayFollowsItsSetting();
     void reviewTriggerOpensItsOptions();
     void settingsFileRoundTrip();
 };
@@ -287,6 +289,28 @@ void SettingsViews::everyGatedSwitchHasItsWarning()
         QVERIFY2(!check.value->failure, qPrintable(check.value->failure.value_or(QString())));
         QVERIFY2(check.value->warning && !check.value->warning->title.isEmpty(), setting);
     }
+}
+
+// The tray icon goes and comes back with its switch, wherever that switch is.
+void SettingsViews::trayFollowsItsSetting()
+{
+    Scene scene;
+    QVERIFY(scene.show(kDefault));
+    auto calls = [&] { return scene.root->property("trayCalls").toList(); };
+    QVERIFY(calls().isEmpty());
+    scene.open({"interface"});
+    QVERIFY(scene.press("switch_menu_bar_icon"));
+    click(scene.view, find(scene.item("switch_menu_bar_icon"), "switchRowSwitch"));
+    QTRY_COMPARE(calls(), QVariantList{false});
+    scene.open({"finder"});
+    QVERIFY(scene.press("trayRow"));
+    QTRY_VERIFY(shown(scene.root, "trayRow"));
+    settle(scene.pane.resetTask("permissions"));
+    QCOMPARE(calls(), QVariantList{false}); // already off: nothing to hide again
+    scene.pane.model()->change("menu_bar_icon", true);
+    QTRY_COMPARE(calls(), (QVariantList{false, true}));
+    settle(scene.pane.resetTask("permissions"));
+    QTRY_COMPARE(calls(), (QVariantList{false, true, false}));
 }
 
 void SettingsViews::reviewTriggerOpensItsOptions()
