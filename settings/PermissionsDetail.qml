@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Datewright.Ui
 import Datewright.Services
@@ -19,6 +20,15 @@ ColumnLayout {
     readonly property int allowed: Object.keys(FolderAccess.states).length
     readonly property int lost: FolderAccess.lost.length
     Component.onCompleted: LoginItem.refresh()
+
+    // Choosing the lost folder again, where it is now.
+    FolderDialog {
+        id: regrantDialog
+        title: "Select this folder to give Datewright permission to it."
+        acceptLabel: "Grant Access"
+        currentFolder: FolderAccess.lost.length > 0 ? "file://" + FolderAccess.lost[0] : ""
+        onAccepted: page.pane.regrant([selectedFolder])
+    }
 
     Card {
         Layout.fillWidth: true
@@ -44,6 +54,10 @@ ColumnLayout {
                 title: "Folders you have allowed"
                 note: "Watched folders and the places copies go to. Datewright reads only what you allowed."
                 problem: page.lost > 0 ? "A folder was moved or can no longer be read: " + FolderAccess.lost.join(", ") : ""
+                primary: page.lost > 0 ? "Pick it again" : ""
+                secondary: page.allowed > 0 ? "Show folders" : ""
+                onPrimaryPressed: regrantDialog.open()
+                onSecondaryPressed: page.pane.showAllowedFolders()
             }
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
             PermissionRow {

@@ -9,7 +9,9 @@
 #include "SettingsFiles.h"
 #include "SettingsModel.h"
 #include "Spelling.h"
+#include "FileActions.h"
 #include "FileManagerService.h"
+#include "FolderAccess.h"
 #include "ForgetEverything.h"
 
 #include <QClipboard>
@@ -97,6 +99,10 @@ SettingsPane::SettingsPane(Engine& engine, Spelling* spelling, LoginItem* login,
     ownLink_ = std::move(link);
     model_ = std::make_unique<SettingsModel>(engine_, link_);
     openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    revealPaths = [](const QStringList& paths) {
+        for (const QString& path : paths)
+            FileActions::reveal(path);
+    };
 }
 
 SettingsPane::~SettingsPane() = default;
@@ -368,6 +374,42 @@ QCoro::Task<> SettingsPane::reloadSpellingTask()
         co_await spelling_->reload();
     if (self)
         co_await loadTask();
+}
+
+void SettingsPane::regrant(const QList<QUrl>& folders)
+{
+    QStringList paths;
+    for (const QUrl& url : folders)
+        paths.append(url.toLocalFile());
+    regrantTask(paths);
+}
+
+QCoro::Task<> SettingsPane::regrantTask(QStringList paths)
+{
+    FolderAccess& access = FolderAccess::shared();
+    const QStringList lost = access.lost();
+    if (lost.isEmpty() || paths.isEmpty())
+        co_return;
+    QPointer<SettingsPane> self(this);
+    for (const QString& path : paths) {
+        co_await FolderRestore::remember(engine_, path, QStringLiteral("watch"));
+        if (!path.isEmpty())
+            access.set(path, FolderState::ok());
+    }
+    // One folder chosen somewhere else: the lost one was found there.
+    if (paths.size() == 1 && !paths.first().isEmpty() && paths.first() != lost.first())
+        access.set(lost.first(), FolderState::ok());
+    if (self)
+        co_await loadTask();
+}
+
+void SettingsPane::showAllowedFolders()
+{
+    QStringList paths = FolderAccess::shared().byPath().keys();
+    if (paths.isEmpty())
+        return;
+    std::sort(paths.begin(), paths.end());
+    revealPaths(paths);
 }
 
 void SettingsPane::attachGate(PrivacyWarningGate* gate)

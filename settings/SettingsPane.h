@@ -76,6 +76,12 @@ public:
     Q_INVOKABLE static bool trayAvailable();
 
     Q_INVOKABLE void load() { loadTask(); }
+    // The permissions page's folders row: the folders chosen for the first
+    // lost one are remembered and count as found; then everything is read again.
+    Q_INVOKABLE void regrant(const QList<QUrl>& folders);
+    QCoro::Task<> regrantTask(QStringList paths);
+    // Every recorded folder, shown in the file manager.
+    Q_INVOKABLE void showAllowedFolders();
     // The pane's warning gate asks the engine this pane talks to.
     Q_INVOKABLE void attachGate(PrivacyWarningGate* gate);
     // The spelling table first, then every text again in the new spelling.
@@ -110,6 +116,8 @@ public:
 
     // Opens a folder; tests replace it.
     std::function<bool(const QUrl&)> openUrl;
+    // Shows paths selected in the file manager; tests replace it.
+    std::function<void(const QStringList&)> revealPaths;
 
 signals:
     void renameChanged();

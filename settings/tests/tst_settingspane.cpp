@@ -3,6 +3,7 @@
 // shows.
 #include "CannedReplies.h"
 #include "FileManagerService.h"
+#include "FolderAccess.h"
 #include "Keychain.h"
 #include "PlanLink.h"
 #include "PrivacyModel.h"
@@ -453,6 +454,38 @@ private slots:
         QCOMPARE(model.failure(), QString("The engine stopped."));
         QCOMPARE(model.title(), QString("Open source"));
         QCOMPARE(model.sections().size(), 1);
+    }
+
+    // A lost folder chosen again where it now is counts as found; two chosen elsewhere do not.
+    void regrantingALostFolder()
+    {
+        FolderAccess& access = FolderAccess::shared();
+        QTemporaryDir a, b;
+        for (const int chosen : {1, 2}) {
+            access.clear();
+            access.set("/gone/Scans", FolderState::lost());
+            access.set("/home/me/Inbox", FolderState::ok());
+            Bench bench;
+            QVERIFY(bench.load());
+            bench.s.transport->onResult("bookmark_store", {});
+            const QStringList paths = chosen == 1 ? QStringList{a.path()} : QStringList{a.path(), b.path()};
+            const int loads = int(bench.s.transport->methods().count("settings_state"));
+            settle(bench.pane.regrantTask(paths));
+            QCOMPARE(bench.s.transport->methods().count("bookmark_store"), chosen);
+            for (const auto& r : bench.s.transport->requests)
+                if (r.method == "bookmark_store")
+                    QCOMPARE(r.params.value("role").toString(), QString("watch"));
+            QCOMPARE(access.lost().isEmpty(), chosen == 1);
+            QVERIFY(access.byPath().value(a.path()) == FolderState::ok());
+            QCOMPARE(bench.s.transport->methods().count("settings_state"), loads + 1);
+
+            QStringList shown;
+            bench.pane.revealPaths = [&](const QStringList& p) { shown = p; };
+            bench.pane.showAllowedFolders();
+            QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+            QCOMPARE(shown.size(), int(access.byPath().size()));
+        }
+        access.clear();
     }
 
     void pickWidths()
