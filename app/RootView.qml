@@ -13,6 +13,7 @@ import Datewright.Watch
 import Datewright.Settings
 import Datewright.Tray
 import Datewright.Onboarding
+import Datewright.Ai
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -130,6 +131,7 @@ Item {
                     case "settings": return settingsPane
                     case "privacy": return privacyPane
                     case "acknowledgements": return acknowledgementsPane
+                    case "ai": return aiPane
                     default: return notBuiltYet
                     }
                 }
@@ -311,6 +313,14 @@ Item {
             endpoint: "acknowledgements_page"
             backTo: root.shell.settingsBackTo
             back: function () { root.shell.pane = "settings" }
+        }
+    }
+
+    Component {
+        id: aiPane
+        AIModel {
+            back: function() { root.shell.pane = "settings" }
+            backTo: root.shell.settingsBackTo
         }
     }
 

@@ -43,6 +43,7 @@ Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_TrayPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_AiPlugin)
 
 namespace {
 

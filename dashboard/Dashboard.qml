@@ -366,4 +366,20 @@ Item {
             text: pane.themeDark ? "Switch to light" : "Switch to dark"
         }
     }
+
+    // The privacy warning of a network feature the switch is turning on.
+    Loader {
+        objectName: "networkWarning"
+        anchors.fill: parent
+        active: pane.model.hasPendingWarning
+        sourceComponent: PrivacyWarning {
+            title: pane.model.pendingWarning.title
+            lede: pane.model.pendingWarning.lede
+            points: pane.model.pendingWarning.points
+            confirmLabel: pane.model.pendingWarning.confirm
+            cancelLabel: pane.model.pendingWarning.cancel
+            confirm: function() { pane.model.answerWarning(true) }
+            cancel: function() { pane.model.answerWarning(false) }
+        }
+    }
 }

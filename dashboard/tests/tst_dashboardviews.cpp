@@ -181,12 +181,13 @@ private slots:
     {
         Scene scene(false, {901, 760}, afterRuns());
         scene.replies.onResult("settings_update", {});
+        scene.replies.onResult("warning_state", {{"needed", false}});
         QVERIFY(scene.show());
         QQuickItem* sw = scene.item("networkSwitch");
         QVERIFY(scene.stillMotion());
         QCOMPARE(sw->property("symbol").toString(), QString("wifi.slash"));
         click(scene.view, sw);
-        QCOMPARE(sw->property("symbol").toString(), QString("wifi"));
+        QTRY_COMPARE(sw->property("symbol").toString(), QString("wifi"));
         QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().endsWith("settings_update"); }));
         QCOMPARE(scene.replies.requests.last().params.value("patch").toObject(),
                  QJsonObject({{"ai_enabled", true}, {"place_lookup", true}, {"media_lookup", true}}));

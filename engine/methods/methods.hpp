@@ -50,6 +50,7 @@ void registerMenuMethods(Registry& registry);
 void endMenuAtExit();
 void registerOnboardingMethods(Registry& registry);
 void registerAIMethods(Registry& registry);
+void registerLookupMethods(Registry& registry);
 void registerPdfToolMethods(Registry& registry);
 
 // Adds every method the engine answers (register_all.cpp lists them).

@@ -26,8 +26,8 @@ const std::vector<WarningText>& warningTexts()
     static const std::vector<WarningText> texts = {
         {"ai",
          "Send document text to an AI provider?",
-         "With AI switched on, Datewright can ask the AI provider you set up to help read documents "
-         "whose date or name it cannot settle on this computer.",
+         "With AI switched on, Datewright can ask the AI provider you set up for a short title, the "
+         "correspondent and the document type of the documents a task names with AI tokens.",
          {
              "Text read from such a document is sent to that provider; the file stays on this computer.",
              "The provider handles what it receives under **its own terms and privacy policy**, which "
@@ -49,15 +49,15 @@ const std::vector<WarningText>& warningTexts()
          }},
         {"media",
          "Look up film and television titles online?",
-         "Title look-up asks an online film and television catalogue which film or episode a video "
-         "file holds, so it can be named after it.",
+         "Film and television look-up finds the title of a film or an episode by asking an online "
+         "catalogue about what a recording's name says.",
          {
-             "Only the *words of the file's name* are sent; no picture, sound or other content leaves "
-             "this computer.",
-             "The catalogue sees your internet address and your catalogue key with each look-up and "
-             "handles them under its own terms.",
-             "Titles already looked up are kept on this computer, so nothing is asked twice.",
-             "You can switch title look-up off again at any time in Settings.",
+             "Only the *title and year* (or season and episode) read from the name are sent; the recording "
+             "itself and its file name never leave this computer.",
+             "The catalogue needs your own key, which stays in the system keyring.",
+             "The catalogue sees your internet address with each look-up and handles it under its own "
+             "terms.",
+             "You can switch film and television look-up off again at any time in Settings.",
          }},
     };
     return texts;
