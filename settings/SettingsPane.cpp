@@ -506,8 +506,9 @@ QCoro::Task<> SettingsPane::runActionTask(QString key)
         co_await engineStep(QStringLiteral("open_date_rules"), [this](const QJsonObject& reply) {
             // The engine makes the file when there is none; the desktop opens it.
             const QString path = textOf(reply, "path");
-            if (!path.isEmpty() && QFileInfo(path).isFile())
-                openUrl(QUrl::fromLocalFile(path));
+            if (!path.isEmpty() && QFileInfo(path).isFile() && !openUrl(QUrl::fromLocalFile(path)))
+                model_->setMessage(QStringLiteral("No text editor answered. The date rules are in ") + path +
+                                   QStringLiteral("; open it with any text editor."));
             // Lines the finder cannot use are named, so they can be mended there.
             const QJsonArray problems = reply.value(QStringLiteral("problems")).toArray();
             if (!problems.isEmpty() && problems.first().isString()) {

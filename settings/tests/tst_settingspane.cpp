@@ -410,7 +410,15 @@ private slots:
             settle(b.pane.runActionTask("open_date_rules"));
             QCOMPARE(b.opened, QList<QUrl>{QUrl::fromLocalFile(file)});
             QCOMPARE(b.pane.model()->failure(), c.failure);
+            QVERIFY(b.pane.model()->message().isEmpty());
         }
+        // No editor opens it: the pane says where it is.
+        Bench b;
+        QVERIFY(b.load());
+        b.pane.openUrl = [](const QUrl&) { return false; };
+        b.s.transport->onResult("open_date_rules", {{"path", file}, {"problems", QJsonArray()}});
+        settle(b.pane.runActionTask("open_date_rules"));
+        QVERIFY2(b.pane.model()->message().contains(file), qPrintable(b.pane.model()->message()));
     }
 
     void privacyPageReadsEachListWholeOrNotAtAll()
