@@ -136,7 +136,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.leftMargin: 26; Layout.rightMargin: 26
                 spacing: 10
-                IconTile { systemName: "gearshape"; large: true; muted: true; Layout.preferredWidth: side; Layout.preferredHeight: side }
+                IconTile { systemName: "gearshape"; large: true; muted: true; Layout.preferredWidth: side; Layout.preferredHeight: side; Layout.alignment: Qt.AlignTop }
                 ColumnLayout {
                     spacing: 3
                     Layout.fillWidth: true

@@ -6,11 +6,13 @@
 #include "PrivacyModel.h"
 #include "PrivacyWarningGate.h"
 #include "ReportDraft.h"
+#include "ScriptedTransport.h"
 #include "SettingsModel.h"
 #include "SettingsPane.h"
 #include "Settle.h"
 #include "ViewItems.h"
 
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
@@ -94,6 +96,7 @@ private slots:
     void placeLookupAsksFirst();
     void everyGatedSwitchHasItsWarning();
     void trayFollowsItsSetting();
+    void failureOffersAReportAndTheDateOrderNoteShows();
     void reviewTriggerOpensItsOptions();
     void settingsFileRoundTrip();
 };
@@ -360,6 +363,62 @@ void SettingsViews::settingsFileRoundTrip()
     wrong.close();
     settle(scene.pane.importTask("import_settings", wrong.fileName()));
     QCOMPARE(model->failure(), QString("That file is not a Datewright settings file."));
+}
+
+// Over a scripted engine: a failed load shows its text with the problem
+// report, and a date-order mismatch shows the engine's note on the Interface page only.
+void SettingsViews::failureOffersAReportAndTheDateOrderNoteShows()
+{
+    ScriptedEngine s;
+    s.transport->onLine("settings_state", errorLine("The store is locked."));
+    s.transport->onResult(
+        "settings_copy",
+        {{"groups",
+          QJsonArray{QJsonObject{{"key", "interface"},
+                                 {"rows", QJsonArray{QJsonObject{
+                                              {"key", "appearance"}, {"kind", "pick"}, {"label", "Appearance"}}}}},
+                     QJsonObject{{"key", "notes"},
+                                 {"rows", QJsonArray{QJsonObject{{"key", "date_order_mismatch_day"},
+                                                                 {"kind", "note"},
+                                                                 {"description", "Day first, mostly."}}}}}}}});
+    s.transport->onResult("task_copy", {{"groups", QJsonArray()}});
+    SettingsPane pane(s.engine, nullptr, nullptr);
+    ReportDraft::setDefaultEngine(&s.engine);
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(view.engine());
+    component.setData("import QtQuick\nimport Datewright.Settings\nSettings {}",
+                      QUrl::fromLocalFile(QDir::tempPath() + "/settings-scripted.qml"));
+    auto* root = qobject_cast<QQuickItem*>(
+        component.createWithInitialProperties({{QStringLiteral("pane"), QVariant::fromValue(&pane)}}));
+    QVERIFY2(root, qPrintable(component.errorString()));
+    view.setContent(QUrl(), nullptr, root);
+    view.resize(kDefault);
+    root->setSize(kDefault);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(shown(root, "settingsFailure"));
+    QCOMPARE(find(root, "settingsFailure")->property("text").toString(), QString("The store is locked."));
+    QVERIFY(shown(root, "settingsReportRow"));
+    QTest::qWait(50);
+    saveShot(view, QStringLiteral(SHOTS_OUT), "list-failure");
+
+    // The engine answers again; a change reports a mismatch.
+    s.transport->forget("settings_state");
+    s.transport->onResult("settings_state", {{"values", QJsonObject{{"appearance", "system"}}}});
+    settle(pane.loadTask());
+    QVERIFY(!shown(root, "settingsFailure"));
+    s.transport->onResult("settings_update", {{"values", QJsonObject{{"appearance", "dark"}}},
+                                              {"date_order_mismatch", true},
+                                              {"date_order_suggestion", "day"}});
+    settle(pane.model()->set("appearance", QJsonValue("dark")));
+    root->setProperty("path", QStringList{"dates"});
+    QTest::qWait(30);
+    QVERIFY(!shown(root, "dateOrderNote"));
+    root->setProperty("path", QStringList{"interface"});
+    QTRY_VERIFY(shown(root, "dateOrderNote"));
+    QCOMPARE(find(root, "dateOrderNote")->property("text").toString(), QString("Day first, mostly."));
+    ReportDraft::setDefaultEngine(nullptr);
 }
 
 QTEST_MAIN(SettingsViews)
