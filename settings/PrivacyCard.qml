@@ -72,13 +72,13 @@ Card {
                 onClicked: card.pane.chooseFile("diagnostics")
             }
         }
+        Rectangle { visible: card.settings.showingDiagnostics; Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
         ColumnLayout {
             objectName: "diagnosticsPreview"
             visible: card.settings.showingDiagnostics
             Layout.fillWidth: true
             Layout.margins: 16
             spacing: 10
-            Rectangle { Layout.fillWidth: true; Layout.leftMargin: -16; Layout.rightMargin: -16; implicitHeight: 1; color: Brand.separator }
             Text {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
