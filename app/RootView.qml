@@ -10,6 +10,8 @@ import Datewright.History
 import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
+import Datewright.Settings
+import Datewright.Tray
 import Datewright.Onboarding
 import Datewright.Ai
 
@@ -126,6 +128,9 @@ Item {
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     case "watch": return watchPane
+                    case "settings": return settingsPane
+                    case "privacy": return privacyPane
+                    case "acknowledgements": return acknowledgementsPane
                     case "ai": return aiPane
                     default: return notBuiltYet
                     }
@@ -276,6 +281,38 @@ Item {
         History {
             openInsights: () => root.shell.selectSidebar("insights")
             openVerify: (path) => root.shell.openVerify(path)
+        }
+    }
+
+    Component {
+        id: settingsPane
+        Settings {
+            rename: root.renameModel
+            path: root.shell.settingsPath
+            setPath: function (p) { root.shell.settingsPath = p }
+            openPrivacy: function () { root.shell.openPrivacy() }
+            openAcknowledgements: function () { root.shell.openAcknowledgements() }
+            openAI: function () { root.shell.openAI() }
+            showWelcome: function () { root.shell.welcoming = true }
+            showTray: function (on) { if (on) TrayItem.show(); else TrayItem.hide() }
+        }
+    }
+
+    Component {
+        id: privacyPane
+        Privacy {
+            endpoint: "privacy_page"
+            backTo: root.shell.settingsBackTo
+            back: function () { root.shell.pane = "settings" }
+        }
+    }
+
+    Component {
+        id: acknowledgementsPane
+        Privacy {
+            endpoint: "acknowledgements_page"
+            backTo: root.shell.settingsBackTo
+            back: function () { root.shell.pane = "settings" }
         }
     }
 

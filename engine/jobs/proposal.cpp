@@ -4,6 +4,7 @@
 #include "base/worker_pool.hpp"
 #include "documents/file_classes.hpp"
 
+#include "dating/date_rules.hpp"
 #include "dating/evidence.hpp"
 #include "dating/file_name_dates.hpp"
 #include "dating/metadata_dates.hpp"
@@ -303,18 +304,20 @@ public:
                                                const DatePriorities& priorities)
     {
         const bool dayFirst = preferDayFirst(order);
+        // The user's date words count as options too: new rules choose again.
+        const std::uint64_t rules = dating::dateRulesVersion();
         Shard& shard = shardOf(reading.get());
         {
             std::lock_guard lock(shard.mutex);
             const auto it = shard.entries.find(reading.get());
             if (it != shard.entries.end() && it->second.reading.lock() == reading && it->second.order == order &&
-                it->second.dayFirst == dayFirst && it->second.priorities == priorities)
+                it->second.dayFirst == dayFirst && it->second.priorities == priorities && it->second.rules == rules)
                 return it->second.choice;
         }
         auto choice = std::make_shared<const DocumentDate>(
             chooseDocumentDate(reading->dates, reading->text, reading->textSource, order, priorities));
         std::lock_guard lock(shard.mutex);
-        shard.entries[reading.get()] = {reading, order, dayFirst, priorities, choice};
+        shard.entries[reading.get()] = {reading, order, dayFirst, priorities, rules, choice};
         return choice;
     }
 
@@ -333,6 +336,7 @@ private:
         DayOrder order;
         bool dayFirst;
         DatePriorities priorities;
+        std::uint64_t rules;
         std::shared_ptr<const DocumentDate> choice;
     };
     struct Shard {

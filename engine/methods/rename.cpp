@@ -8,6 +8,7 @@
 #include "dating/civil_date.hpp"
 #include "dating/metadata_dates.hpp"
 #include "documents/reader.hpp"
+#include "dating/date_rules.hpp"
 #include "jobs/rename_slot.hpp"
 #include "jobs/walk.hpp"
 #include "protocol/context.hpp"
@@ -134,6 +135,7 @@ void registerRenameMethods(Registry& registry)
         plan.naming.reviewTriggers = jobs::effectiveReviewTriggers(config,
                                                                    settings::value(context, "global_review_triggers"));
         documents::setOcrEnabled(settings::value(context, "ocr") != Json(false));
+        dating::setDateRules(dating::readDateRules(dating::dateRulesFile(context.settingsDir())));
         try {
             plan.activeTask = tasks::activeTaskName(context);
         } catch (const std::exception&) {
