@@ -93,14 +93,24 @@ private slots:
         QVERIFY2(screen.contains(icon), qPrintable(QStringLiteral("icon at %1,%2").arg(icon.x()).arg(icon.y())));
 
         QSignalSpy activated(tray.icon(), &QSystemTrayIcon::activated);
-        QVERIFY(clickAt(icon.center()));
-        QTRY_VERIFY2_WITH_TIMEOUT(activated.count() > 0,
-                                  qPrintable(QStringLiteral("no click reached the icon at %1,%2 %3x%4")
-                                                 .arg(icon.x())
-                                                 .arg(icon.y())
-                                                 .arg(icon.width())
-                                                 .arg(icon.height())),
-                                  10000);
+        // A tray host may still be laying its icons out on a busy machine: click
+        // where the icon is now, and again where it has moved to if nothing came.
+        for (int attempt = 0; attempt < 5 && activated.isEmpty(); ++attempt) {
+            QRect before;
+            QTRY_VERIFY_WITH_TIMEOUT((before = onScreen(iconWidget())).width() > 0 && before.x() > 0, 10000);
+            QTest::qWait(150);
+            icon = onScreen(iconWidget());
+            if (icon != before)
+                continue;
+            QVERIFY(screen.contains(icon));
+            QVERIFY(clickAt(icon.center()));
+            activated.wait(2000);
+        }
+        QVERIFY2(!activated.isEmpty(), qPrintable(QStringLiteral("no click reached the icon at %1,%2 %3x%4")
+                                                      .arg(icon.x())
+                                                      .arg(icon.y())
+                                                      .arg(icon.width())
+                                                      .arg(icon.height())));
         QTRY_VERIFY_WITH_TIMEOUT(tray.panelView() && tray.panelView()->isExposed(), 10000);
         QVERIFY(bar.panelOpen());
         // Beside the icon: below the top bar, on the screen, no farther from the icon than it must be.
