@@ -144,12 +144,12 @@ Item {
                         font.pixelSize: 13; font.weight: Font.Medium
                         color: Brand.primaryText
                         elide: Text.ElideRight
-                        // The name gives way (and elides) when the parts beside it need the
-                        // room, down to a few words; it never takes more than its own width
-                        // (rounded up: the layout hands out whole pixels).
+                        // The name comes first: it elides only when the parts beside it
+                        // need the room, down to a few words, and never takes more than its
+                        // own width (rounded up: the layout hands out whole pixels).
                         Layout.fillWidth: true
                         Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 80)
-                        Layout.maximumWidth: Math.min(Math.ceil(implicitWidth), row.width * 0.6)
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                     }
                     Text {
                         objectName: "inlineTemplate"
