@@ -338,23 +338,33 @@ QCoro::Task<> RenameModel::refreshPresets()
     }
 }
 
-void RenameModel::takeLibrary(const QJsonObject& reply)
+void RenameModel::takeLibrary(const QJsonObject& reply, bool keepChosen)
 {
+    const std::optional<QString> kept = keepChosen && chosen_ ? std::optional(chosen_->name) : std::nullopt;
     presets_ = recordsFrom<Preset>(reply.value(QStringLiteral("presets")));
     recentTasks_ = RecentTask::listFrom(reply.value(QStringLiteral("recent_tasks")));
+    const auto listed = [this](const QString& name) -> std::optional<Preset> {
+        for (const Preset& p : presets_)
+            if (p.name == name)
+                return p;
+        return std::nullopt;
+    };
     std::optional<Preset> chosen;
-    if (const auto active = jsonread::optString(reply, QStringLiteral("active"))) {
-        for (const Preset& p : presets_) {
-            if (p.name != *active)
-                continue;
-            chosen = p;
-            break;
-        }
+    if (kept)
+        chosen = listed(*kept);
+    if (!chosen) {
+        if (const auto active = jsonread::optString(reply, QStringLiteral("active")))
+            chosen = listed(*active);
     }
     if (!chosen && !presets_.isEmpty())
         chosen = presets_.first();
     emit presetsChanged();
     setChosen(chosen);
+}
+
+void RenameModel::takeTaskList(const QJsonObject& library)
+{
+    takeLibrary(library, true);
 }
 
 QCoro::Task<> RenameModel::countUse(QString name)

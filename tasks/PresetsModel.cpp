@@ -190,6 +190,9 @@ QCoro::Task<std::optional<QJsonObject>> PresetsModel::request(QString method, QJ
             co_return std::nullopt;
         apply(reply);
         setFailure(QString());
+        // The reply is the whole library: the rename model's task chooser lists it too.
+        if (rename_)
+            rename_->takeTasks(reply);
         // A deleted task's PDF password goes with it.
         if (method == QLatin1String("preset_delete") && secrets_) {
             co_await secrets_->remove(pdfPasswordAccount(jsonread::string(params, QStringLiteral("name"))));
