@@ -274,6 +274,7 @@ Item {
         History {
             openInsights: () => root.shell.selectSidebar("insights")
             openVerify: (path) => root.shell.openVerify(path)
+            rerunFiles: (paths) => root.shell.rerunFromHistory(paths)
         }
     }
 

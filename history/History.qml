@@ -12,6 +12,9 @@ Item {
     objectName: "historyPane"
 
     property var openInsights: null
+    // Hands the period's files still on disk to Rename Files and shows it:
+    // function (paths) returning "" or the reason it refused.
+    property var rerunFiles: null
     // Opens the archive check, on a folder when one is given.
     property var openVerify: null
     // The pane's own model; each visit builds a new pane and a new model.
@@ -22,6 +25,22 @@ Item {
     function plural(n, one, many) { return n === 1 ? one : many }
 
     Component.onCompleted: model.startLoad()
+
+    Connections {
+        target: pane.model
+        function onRerunReady(paths) {
+            const refusal = pane.rerunFiles ? pane.rerunFiles(paths) : ""
+            if (refusal !== "")
+                pane.model.showMessage(refusal)
+        }
+    }
+
+    // Asks where to save a run's rename sheet, then has the engine write it.
+    function exportRenameSheet(run) {
+        sheetDialog.run = run.run
+        sheetDialog.selectedFile = "file:///" + encodeURIComponent(pane.model.renameSheetFileName(run.when || ""))
+        sheetDialog.open()
+    }
 
     Rectangle { anchors.fill: parent; color: Brand.windowBackground }
 
@@ -148,6 +167,15 @@ Item {
                         onClicked: if (pane.openVerify) pane.openVerify("")
                     }
                     SecondaryButton {
+                        objectName: "rerunButton"
+                        text: "Look at them again"
+                        fontSize: 12
+                        enabled: pane.model.rerunnable !== 0
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Loads these files into Rename Files. Nothing is changed until you press Copy or Rename."
+                        onClicked: pane.model.startRerun()
+                    }
+                    SecondaryButton {
                         objectName: "exportButton"
                         text: "Export CSV…"
                         fontSize: 12
@@ -210,6 +238,7 @@ Item {
                             onUndo: pane.model.startUndo(modelData.run, false)
                             onAskToRemove: { pane.confirming = modelData; removeDialog.open() }
                             onVerify: if (pane.openVerify) pane.openVerify(modelData.where)
+                            onExportRenameSheet: pane.exportRenameSheet(modelData)
                         }
                     }
                 }
@@ -252,6 +281,17 @@ Item {
         nameFilters: ["Comma-separated values (*.csv)"]
         defaultSuffix: "csv"
         onAccepted: pane.model.startExportCSV(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
+    }
+
+    FileDialog {
+        id: sheetDialog
+        objectName: "sheetDialog"
+        property string run
+        title: "Where to save this run's rename sheet."
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Comma-separated values (*.csv)"]
+        defaultSuffix: "csv"
+        onAccepted: pane.model.startExportRenameSheet(run, decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
 
     Dialog {

@@ -416,6 +416,67 @@ void HistoryModel::startExportCSV(const QString& path)
     exportCSV(path);
 }
 
+QString HistoryModel::renameSheetFileName(const QString& when)
+{
+    QString date;
+    for (const QChar c : when.left(10))
+        date += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
+    return QStringLiteral("Datewright rename sheet. ") + date + QStringLiteral(".csv");
+}
+
+QCoro::Task<> HistoryModel::exportRenameSheet(QString run, QString path)
+{
+    QPointer<HistoryModel> self(this);
+    Engine& engine = engine_;
+    QJsonObject reply;
+    try {
+        const QJsonObject params{{QStringLiteral("run"), run}, {QStringLiteral("path"), path}};
+        reply = co_await engine.call(QStringLiteral("rename_sheet_export"), params);
+    } catch (const EngineError& e) {
+        if (self)
+            self->setFailure(e.text());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QString said = text(reply, QStringLiteral("message"));
+    if (flag(reply, QStringLiteral("ok"))) {
+        setFailure(QString());
+        setMessage(said);
+    } else {
+        setFailure(said);
+        setMessage(QString());
+    }
+}
+
+void HistoryModel::startExportRenameSheet(const QString& run, const QString& path)
+{
+    exportRenameSheet(run, path);
+}
+
+QCoro::Task<> HistoryModel::rerun()
+{
+    QPointer<HistoryModel> self(this);
+    const QStringList paths = co_await rerunPaths();
+    if (!self)
+        co_return;
+    if (paths.isEmpty()) {
+        setMessage(QStringLiteral("Nothing from that period is still on disk."));
+        co_return;
+    }
+    emit rerunReady(paths);
+}
+
+void HistoryModel::startRerun()
+{
+    rerun();
+}
+
+void HistoryModel::showMessage(const QString& text)
+{
+    setMessage(text);
+}
+
 void HistoryModel::startLoad()
 {
     load();
@@ -488,4 +549,42 @@ QCoro::Task<> RunDetailModel::load()
 void RunDetailModel::startLoad()
 {
     load();
+}
+
+QCoro::Task<> RunDetailModel::importSheet(QStringList paths)
+{
+    if (paths.isEmpty() || importing_)
+        co_return;
+    QPointer<RunDetailModel> self(this);
+    Engine& engine = engine_;
+    importing_ = true;
+    emit importChanged();
+    QJsonObject reply;
+    try {
+        // The run it was dropped on goes too: the engine refuses a sheet of another run.
+        const QJsonObject params{{QStringLiteral("path"), paths.first()}, {QStringLiteral("run"), run_}};
+        reply = co_await engine.call(QStringLiteral("rename_sheet_import"), params);
+    } catch (const EngineError&) {
+        if (!self)
+            co_return;
+        importMessage_ = QStringLiteral("Could not read that file.");
+        importing_ = false;
+        emit importChanged();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    importMessage_ = text(reply, QStringLiteral("message"));
+    if (flag(reply, QStringLiteral("ok"))) {
+        co_await load();
+        if (!self)
+            co_return;
+    }
+    importing_ = false;
+    emit importChanged();
+}
+
+void RunDetailModel::startImport(const QStringList& paths)
+{
+    importSheet(paths);
 }

@@ -93,6 +93,14 @@ public:
     QCoro::Task<> exportCSV(QString path);
     // The default name of that file for today's UTC date.
     Q_INVOKABLE QString csvFileName() const;
+    // Has the engine write one run's rename sheet to `path`; the outcome goes
+    // to `message` or `failure`.
+    QCoro::Task<> exportRenameSheet(QString run, QString path);
+    // The default name of a run's rename sheet, from the run's time.
+    Q_INVOKABLE static QString renameSheetFileName(const QString& when);
+    // Fetches the period's files still on disk and hands them on with
+    // rerunReady, or says that none is left.
+    QCoro::Task<> rerun();
     // The text of the changes file: a header line and one line per row.
     static QString csvText(const QList<QJsonObject>& rows);
     // One cell: quoted where it holds a comma, a quote, a line feed or a
@@ -106,6 +114,10 @@ public:
     Q_INVOKABLE void startUndo(const QString& run, bool allowDelete);
     Q_INVOKABLE void startClear();
     Q_INVOKABLE void startExportCSV(const QString& path);
+    Q_INVOKABLE void startExportRenameSheet(const QString& run, const QString& path);
+    Q_INVOKABLE void startRerun();
+    // A text the pane shows in the message area (a re-run Rename Files refused).
+    Q_INVOKABLE void showMessage(const QString& text);
     // A detail of one run on this model's engine link, owned by the caller.
     Q_INVOKABLE RunDetailModel* makeDetail(const QString& run);
 
@@ -122,6 +134,8 @@ signals:
     void loadedChanged();
     void busyChanged();
     void totalsChanged();
+    // The period's files still on disk, for Rename Files.
+    void rerunReady(const QStringList& paths);
 
 private:
     void apply(const QJsonObject& reply);
@@ -153,6 +167,8 @@ class RunDetailModel : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariantList changes READ changeList NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool importing READ importing NOTIFY importChanged)
+    Q_PROPERTY(QString importMessage READ importMessage NOTIFY importChanged)
 
 public:
     explicit RunDetailModel(QObject* parent = nullptr);
@@ -165,12 +181,20 @@ public:
     QVariantList changeList() const;
     QString message() const { return message_; }
 
+    bool importing() const { return importing_; }
+    QString importMessage() const { return importMessage_; }
+
     QCoro::Task<> load();
+    // Sends the first dropped path to the engine as a corrected rename sheet
+    // of this run; a drop while an import runs is ignored.
+    QCoro::Task<> importSheet(QStringList paths);
     Q_INVOKABLE void startLoad();
+    Q_INVOKABLE void startImport(const QStringList& paths);
 
 signals:
     void runChanged();
     void changed();
+    void importChanged();
 
 private:
     Engine& engine_;
@@ -178,4 +202,6 @@ private:
     bool loading_ = true;
     QList<ChangeRow> changes_;
     QString message_;
+    bool importing_ = false;
+    QString importMessage_;
 };

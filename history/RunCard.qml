@@ -15,6 +15,7 @@ Item {
     signal undo()
     signal askToRemove()
     signal verify()
+    signal exportRenameSheet()
     implicitHeight: column.implicitHeight
 
     function title(kind) { return kind ? kind.charAt(0).toUpperCase() + kind.slice(1) : "Run" }
@@ -85,6 +86,15 @@ Item {
                     onClicked: card.verify()
                 }
                 SecondaryButton {
+                    objectName: "renameSheetButton"
+                    visible: !!card.run.where
+                    text: "Rename sheet…"
+                    fontSize: 12
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Export a spreadsheet of what this run currently calls its files, to correct names by hand and bring back through the drop zone below."
+                    onClicked: card.exportRenameSheet()
+                }
+                SecondaryButton {
                     objectName: "undoButton"
                     visible: !!card.run.undoable
                     text: "Undo"
@@ -134,6 +144,27 @@ Item {
                         change: modelData
                         divider: index > 0
                     }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Brand.separator }
+                FileDropZone {
+                    objectName: "sheetDropZone"
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    title: "Drop a corrected rename sheet here"
+                    subtitle: "Bring back a spreadsheet exported with “Rename sheet…” above, with the name column corrected."
+                    accept: (paths) => detailView.detail.startImport(paths)
+                }
+                Text {
+                    objectName: "importNote"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 12
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 12
+                    color: Brand.secondaryText
+                    text: detailView.detail.importing ? "Applying…" : detailView.detail.importMessage
                 }
             }
         }

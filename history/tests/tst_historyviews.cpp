@@ -134,6 +134,39 @@ private slots:
         QCOMPARE(undo.params.value("allow_delete").toBool(), false);
         QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files put back."));
     }
+
+    // The re-run hands the period's files to the shell, which may refuse;
+    // the run's detail takes a dropped sheet back for that run.
+    void rerunAndRenameSheet()
+    {
+        Scene scene(false);
+        QVERIFY(scene.show());
+        QQuickItem* root = scene.view.rootObject();
+        QCOMPARE(findAll(root, "renameSheetButton").size(), 2);
+        QQuickItem* rerun = scene.item("rerunButton");
+        QVERIFY(rerun->isEnabled());
+        scene.replies.onResult("rerun_paths", {{"paths", QJsonArray{"/home/me/Scans/a.pdf"}}});
+        root->setProperty("rerunAnswer", "Rename Files is still at work. Look at them again once it has finished.");
+        click(scene.view, rerun);
+        QTRY_COMPARE(root->property("rerunPaths").toStringList(), QStringList{"/home/me/Scans/a.pdf"});
+        QTRY_COMPARE(scene.item("note")->property("text").toString(),
+                     QStringLiteral("Rename Files is still at work. Look at them again once it has finished."));
+
+        scene.replies.onResult("run_detail", {{"changes", QJsonArray{change("scan0001.pdf", "2019-04-12 Deed.pdf")}}});
+        click(scene.view, findAll(root, "disclosure").first());
+        QQuickItem* zone = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (zone = scene.item("sheetDropZone")) != nullptr; }));
+        scene.replies.onResult("rename_sheet_import", {{"ok", true}, {"message", "1 file renamed from the sheet."}});
+        QVERIFY(QMetaObject::invokeMethod(
+            zone, "hand", Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile("/tmp/sheet.csv")}))));
+        QTRY_COMPARE(scene.item("importNote")->property("text").toString(),
+                     QStringLiteral("1 file renamed from the sheet."));
+        const auto sent = std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                                       [](const auto& r) { return r.method == QLatin1String("rename_sheet_import"); });
+        QCOMPARE(sent->params, (QJsonObject{{"path", "/tmp/sheet.csv"}, {"run", "7"}}));
+        QCOMPARE(scene.replies.methods().count("run_detail"), 2); // read again after the sheet was applied
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-sheet"));
+    }
 };
 
 QTEST_MAIN(TestHistoryViews)
