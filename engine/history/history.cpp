@@ -254,9 +254,6 @@ int clearHistory(Store& store)
     return static_cast<int>(count);
 }
 
-// The time one file takes by hand: open it, find its date, type a name.
-constexpr std::int64_t kSecondsPerFile = 30;
-
 std::string timeSavedText(std::int64_t files)
 {
     const std::int64_t seconds = files * kSecondsPerFile;
