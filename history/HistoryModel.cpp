@@ -27,12 +27,7 @@ bool flag(const QJsonObject& o, const QString& key)
     return jsonread::boolean(o, key);
 }
 
-// A whole JSON number within an int; anything else reads as 0.
-int whole(const QJsonObject& o, const QString& key)
-{
-    const auto n = jsonread::optInteger(o, key);
-    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
-}
+using jsonread::whole;
 
 QList<QJsonObject> objects(const QJsonObject& o, const QString& key)
 {
