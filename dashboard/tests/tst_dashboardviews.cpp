@@ -141,6 +141,8 @@ private slots:
         QVERIFY(scene.stillMotion());
         QVERIFY(shown(scene.item("problemStrip"), "problemStrip"));
         QCOMPARE(scene.item("problemStrip")->property("text").toString(), QString("The store is busy."));
+        QVERIFY(shown(scene.item("problemStrip"), "dashboardReportRow"));
+        QCOMPARE(scene.item("dashboardReportRow")->property("pane").toString(), QString("dashboard"));
         QCOMPARE(scene.item("summary")->property("text").toString(),
                  QString("36 files this week, and 2,480 documents dated so far."));
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), "failure-light");

@@ -239,6 +239,7 @@ private slots:
         QTRY_VERIFY(scene.model.loaded());
         QVERIFY(!shimmer->isVisible());
         QCOMPARE(scene.item("libraryEmptyText")->property("text").toString(), shown);
+        QCOMPARE(scene.item("emptyReportRow")->isVisible(), !settingsError.isEmpty());
         QVERIFY(!scene.item("searchBox")->isVisible());
         scene.save("empty-" + QString::fromLatin1(QTest::currentDataTag()));
     }
