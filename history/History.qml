@@ -200,6 +200,13 @@ Item {
                 color: Brand.secondaryText
                 text: pane.model.failure !== "" ? pane.model.failure : pane.model.message
             }
+            ReportProblemRow {
+                objectName: "historyReportRow"
+                visible: pane.model.failure !== ""
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                pane: "history"
+            }
 
             GroupLabel { text: "Runs" }
 

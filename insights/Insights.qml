@@ -104,6 +104,14 @@ Item {
                     width: parent.width
                     spacing: 0
                     Note { objectName: "failureNote"; text: pane.model.failure }
+                    ReportProblemRow {
+                        objectName: "insightsReportRow"
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 20
+                        Layout.rightMargin: 20
+                        Layout.bottomMargin: 16
+                        pane: "insights"
+                    }
                 }
             }
 

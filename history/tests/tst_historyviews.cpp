@@ -167,6 +167,26 @@ private slots:
         QCOMPARE(scene.replies.methods().count("run_detail"), 2); // read again after the sheet was applied
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-sheet"));
     }
+
+    // A failure shows its text with the problem report row; a later success clears both.
+    void failureOffersAProblemReport()
+    {
+        Scene scene(false);
+        QVERIFY(scene.show());
+        QVERIFY(!shown(scene.view.rootObject(), "historyReportRow"));
+        scene.replies.onError("rerun_paths", "The engine stopped.");
+        click(scene.view, scene.item("rerunButton"));
+        QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("The engine stopped."));
+        QVERIFY(shown(scene.view.rootObject(), "historyReportRow"));
+        QCOMPARE(scene.item("historyReportRow")->property("pane").toString(), QStringLiteral("history"));
+        QCOMPARE(scene.item("historyReportRow")->property("expanded").toBool(), false);
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-failure"));
+        scene.replies.onResult("rename_sheet_export", {{"ok", true}, {"message", "3 files in the rename sheet."}});
+        QVERIFY(QMetaObject::invokeMethod(&scene.model, "startExportRenameSheet", Q_ARG(QString, "7"),
+                                          Q_ARG(QString, "/tmp/sheet.csv")));
+        QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files in the rename sheet."));
+        QVERIFY(!shown(scene.view.rootObject(), "historyReportRow"));
+    }
 };
 
 QTEST_MAIN(TestHistoryViews)

@@ -159,6 +159,10 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&scene.model, "startLoad"));
         QTRY_VERIFY(shown(scene.view.rootObject(), "failureCard"));
         QCOMPARE(scene.text("failureNote"), QStringLiteral("The engine stopped."));
+        QVERIFY(shown(scene.view.rootObject(), "insightsReportRow"));
+        QCOMPARE(scene.item("insightsReportRow")->property("pane").toString(), QStringLiteral("insights"));
+        QCOMPARE(scene.item("insightsReportRow")->property("expanded").toBool(), false);
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("insights-failure"));
         QVERIFY(!shown(scene.view.rootObject(), "report"));
         QVERIFY(QMetaObject::invokeMethod(&scene.model, "startLoad"));
         QTRY_VERIFY(shown(scene.view.rootObject(), "report"));
