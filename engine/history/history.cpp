@@ -112,14 +112,21 @@ Json historyReply(Store& store, const std::string& periodKey)
 
     Json runs = Json::array();
     {
-        auto s = store.query("SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
-                             " r.handled, r.live,"
-                             " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1)"
-                             " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
-                             p.since, kRunsListed);
+        // A run's counts are of its own files: the files it made besides and
+        // the tags it set are not counted.
+        auto s = store.query(
+            "SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
+            " r.handled, r.live,"
+            " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1),"
+            " (SELECT COUNT(*) FROM changes c WHERE c.run_id = r.id"
+            "  AND c.kind IN ('created', 'output', 'tag') AND c.state IN ('done', 'undone', 'undoing')),"
+            " (SELECT COUNT(*) FROM changes c WHERE c.run_id = r.id"
+            "  AND c.kind IN ('created', 'output', 'tag') AND c.state = 'done')"
+            " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
+            p.since, kRunsListed);
         while (s.step()) {
             const std::string mode = s.getText(2);
-            const std::int64_t count = s.getInt(7), live = s.getInt(8);
+            const std::int64_t count = s.getInt(7) - s.getInt(10), live = s.getInt(8) - s.getInt(11);
             std::string where = mode == "copy" ? s.getText(4) : fs::path(s.getText(9)).parent_path().string();
             Json run = {{"run", std::to_string(s.getInt(0))},
                         {"ts", s.getText(1)},

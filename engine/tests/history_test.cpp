@@ -162,6 +162,9 @@ TEST_F(HistoryTest, FilesARunMadeAreRemovedAndItsTagsTakenOff)
         ASSERT_EQ(::lsetxattr(document.c_str(), files::kTagAttribute, "work,red", 8, 0), 0);
         journal.confirm(tag, document);
 
+        // The run's count is of its own files.
+        EXPECT_EQ(run(id)["count"], 3);
+
         const auto result = history::undoRun(*store, id, mode == "copy");
         EXPECT_TRUE(result.errors.empty()) << result.errors.front();
         EXPECT_EQ(result.made, 2);
@@ -179,6 +182,8 @@ TEST_F(HistoryTest, FilesARunMadeAreRemovedAndItsTagsTakenOff)
             EXPECT_EQ(now, beforeRun);
             EXPECT_EQ(tagsOf(changes[0].source), "work"); // the user's own tag stays
         }
+        // A made file kept because it changed leaves nothing to undo.
+        EXPECT_EQ(run(id)[mode == "copy" ? "removable" : "undoable"], false);
         fs::remove(where / "edited.csv");
         fs::remove_all(out);
         for (const auto& c : changes)
