@@ -122,6 +122,106 @@ std::vector<Point> monthPoints(std::time_t now, int year, int month, bool withYe
     return out;
 }
 
+using Tally = std::map<std::string, std::int64_t>;
+
+// What one run (or several) placed, counted.
+struct Counts {
+    std::int64_t files = 0, renamed = 0, copied = 0, undone = 0, dated = 0, flagged = 0;
+    std::array<std::int64_t, 24> hours{};
+    Tally byDay, byMonth, extensions, evidence, confidence, classes;
+    std::string firstTs;
+
+    void add(const Counts& o)
+    {
+        files += o.files, renamed += o.renamed, copied += o.copied, undone += o.undone, dated += o.dated,
+            flagged += o.flagged;
+        for (std::size_t h = 0; h < hours.size(); ++h)
+            hours[h] += o.hours[h];
+        for (auto [mine, theirs] : {std::pair(&byDay, &o.byDay), std::pair(&byMonth, &o.byMonth),
+                                    std::pair(&extensions, &o.extensions), std::pair(&evidence, &o.evidence),
+                                    std::pair(&confidence, &o.confidence), std::pair(&classes, &o.classes)})
+            for (const auto& [key, n] : *theirs)
+                (*mine)[key] += n;
+        if (!o.firstTs.empty() && (firstTs.empty() || o.firstTs < firstTs))
+            firstTs = o.firstTs;
+    }
+
+    Json toJson() const
+    {
+        return {{"files", files},      {"renamed", renamed}, {"copied", copied},     {"undone", undone},
+                {"dated", dated},      {"flagged", flagged}, {"hours", hours},       {"by_day", byDay},
+                {"by_month", byMonth}, {"ext", extensions},  {"evidence", evidence}, {"confidence", confidence},
+                {"classes", classes},  {"first", firstTs}};
+    }
+
+    // A part of the summary that does not read counts as nothing.
+    static Counts fromJson(const Json& j)
+    {
+        Counts c;
+        auto number = [&](const char* key) {
+            const auto it = j.find(key);
+            return it != j.end() && it->is_number_integer() ? it->get<std::int64_t>() : 0;
+        };
+        auto tally = [&](const char* key) {
+            Tally t;
+            if (const auto it = j.find(key); it != j.end() && it->is_object())
+                for (const auto& [k, v] : it->items())
+                    if (v.is_number_integer())
+                        t[k] = v.get<std::int64_t>();
+            return t;
+        };
+        c.files = number("files"), c.renamed = number("renamed"), c.copied = number("copied");
+        c.undone = number("undone"), c.dated = number("dated"), c.flagged = number("flagged");
+        if (const auto it = j.find("hours"); it != j.end() && it->is_array() && it->size() == 24)
+            for (std::size_t h = 0; h < 24; ++h)
+                c.hours[h] = (*it)[h].is_number_integer() ? (*it)[h].get<std::int64_t>() : 0;
+        c.byDay = tally("by_day"), c.byMonth = tally("by_month"), c.extensions = tally("ext");
+        c.evidence = tally("evidence"), c.confidence = tally("confidence"), c.classes = tally("classes");
+        if (const auto it = j.find("first"); it != j.end() && it->is_string())
+            c.firstTs = it->get<std::string>();
+        return c;
+    }
+};
+
+// The files one run placed (renamed or copied), undone since or not: not the
+// files it made besides or the tags it set.
+Counts countRun(Store& store, std::int64_t runId, bool copy, const std::string& started)
+{
+    Counts c;
+    auto s = store.query("SELECT state, source, ts, date, date_source, confidence, doc_class FROM changes"
+                         " WHERE run_id = ? AND state IN ('done', 'undone', 'undoing')"
+                         " AND kind NOT IN ('created', 'output', 'tag')",
+                         runId);
+    while (s.step()) {
+        ++c.files;
+        ++(copy ? c.copied : c.renamed);
+        c.undone += s.getText(0) != "done";
+        ++c.extensions[extensionOf(s.getText(1))];
+        std::string ts = s.getText(2);
+        if (ts.empty())
+            ts = started;
+        int year, month, day, hour;
+        if (parseTs(ts, year, month, day, hour)) {
+            ++c.hours[static_cast<std::size_t>(hour)];
+            ++c.byDay[ts.substr(0, 10)];
+            ++c.byMonth[ts.substr(0, 7)];
+            if (c.firstTs.empty() || ts < c.firstTs)
+                c.firstTs = ts;
+        }
+        const std::string date = s.getText(3), level = s.getText(5);
+        // Left undated or read with little certainty: the proposal marks it for review.
+        c.flagged += date.empty() || level == "low";
+        if (date.empty())
+            continue;
+        ++c.dated;
+        const std::string source = s.getText(4), docClass = s.getText(6);
+        ++c.evidence[source.empty() ? "unknown" : source];
+        ++c.confidence[level.empty() ? "unknown" : level];
+        ++c.classes[docClass.empty() ? "other" : docClass];
+    }
+    return c;
+}
+
 } // namespace
 
 Json insightsReply(Store& store, const std::string& rangeKey, std::time_t now)
@@ -134,48 +234,44 @@ Json insightsReply(Store& store, const std::string& rangeKey, std::time_t now)
             range = p;
     }
 
-    const std::int64_t runs = store.queryInt("SELECT COUNT(*) FROM runs WHERE started >= ?", range.since).value_or(0);
-
-    // Every file a run of the range placed (renamed or copied), undone since or not.
-    std::int64_t files = 0, renamed = 0, copied = 0, undone = 0, dated = 0, flagged = 0;
-    std::array<std::int64_t, 24> hours{};
-    std::map<std::string, std::int64_t> byDay, byMonth, extensions, evidence, classes;
-    std::map<std::string, std::int64_t> confidence;
-    std::string firstTs;
+    // Each run's counts, from its summary kept in the store, or counted from
+    // its changes and kept (a run still going on is counted afresh).
+    Counts all;
+    std::int64_t runs = 0;
     {
-        auto s = store.query("SELECT r.mode, c.state, c.source, c.ts, c.date, c.date_source, c.confidence,"
-                             " c.doc_class, r.started FROM runs r JOIN changes c ON c.run_id = r.id"
-                             " WHERE r.started >= ? AND c.state IN ('done', 'undone', 'undoing')"
-                             " AND c.kind NOT IN ('created', 'output', 'tag')",
+        auto s = store.query("SELECT r.id, r.mode, r.started, r.state, i.summary FROM runs r"
+                             " LEFT JOIN insight_runs i ON i.run_id = r.id WHERE r.started >= ?",
                              range.since);
+        std::vector<std::pair<std::int64_t, Counts>> fresh;
         while (s.step()) {
-            ++files;
-            ++(s.getText(0) == "copy" ? copied : renamed);
-            undone += s.getText(1) != "done";
-            ++extensions[extensionOf(s.getText(2))];
-            std::string ts = s.getText(3);
-            if (ts.empty())
-                ts = s.getText(8);
-            int year, month, day, hour;
-            if (parseTs(ts, year, month, day, hour)) {
-                ++hours[static_cast<std::size_t>(hour)];
-                ++byDay[ts.substr(0, 10)];
-                ++byMonth[ts.substr(0, 7)];
-                if (firstTs.empty() || ts < firstTs)
-                    firstTs = ts;
+            ++runs;
+            if (const auto kept = s.getOptionalText(4)) {
+                const Json summary = Json::parse(*kept, nullptr, false);
+                if (summary.is_object()) {
+                    all.add(Counts::fromJson(summary));
+                    continue;
+                }
             }
-            const std::string date = s.getText(4), level = s.getText(6);
-            // Left undated or read with little certainty: the proposal marks it for review.
-            flagged += date.empty() || level == "low";
-            if (date.empty())
-                continue;
-            ++dated;
-            const std::string source = s.getText(5), docClass = s.getText(7);
-            ++evidence[source.empty() ? "unknown" : source];
-            ++confidence[level.empty() ? "unknown" : level];
-            ++classes[docClass.empty() ? "other" : docClass];
+            Counts one = countRun(store, s.getInt(0), s.getText(1) == "copy", s.getText(2));
+            all.add(one);
+            if (s.getText(3) != "running")
+                fresh.emplace_back(s.getInt(0), std::move(one));
+        }
+        if (!fresh.empty()) {
+            Transaction t(store);
+            auto keep = store.prepare("INSERT OR REPLACE INTO insight_runs (run_id, summary) VALUES (?, ?)");
+            for (const auto& [id, counts] : fresh)
+                keep.bind(id, counts.toJson().dump()).run();
+            t.commit();
         }
     }
+    const std::int64_t files = all.files, renamed = all.renamed, copied = all.copied, undone = all.undone,
+                       dated = all.dated, flagged = all.flagged;
+    const auto& hours = all.hours;
+    const auto &byDay = all.byDay, &byMonth = all.byMonth, &extensions = all.extensions, &evidence = all.evidence,
+               &classes = all.classes;
+    auto confidence = all.confidence;
+    const std::string& firstTs = all.firstTs;
 
     // Days for a week or a month, months for longer.
     const bool byDays = range.key == "week" || range.key == "month";

@@ -148,3 +148,26 @@ TEST_F(InsightsTest, LongerRangesAreCountedByMonth)
     EXPECT_EQ(none["months"].size(), 1u);
     EXPECT_TRUE(none["kinds"].empty());
 }
+
+// Counts kept per run follow every change of the journal: an undo, a new
+// change, a forgotten run, a summary that no longer reads.
+TEST_F(InsightsTest, KeptCountsFollowTheJournal)
+{
+    const auto files = [&] { return insights::insightsReply(*store, "all", now)["totals"]["files"].get<int>(); };
+    const Json first = insights::insightsReply(*store, "all", now);
+    EXPECT_EQ(store->queryInt("SELECT COUNT(*) FROM insight_runs"), 3);
+    EXPECT_EQ(insights::insightsReply(*store, "all", now), first); // from the kept counts
+
+    store->exec("UPDATE changes SET state = 'undone' WHERE source = '/d/a.pdf'");
+    EXPECT_EQ(insights::insightsReply(*store, "all", now)["kinds"][2]["value"], 2);
+    store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind, ts) VALUES (1, 50, '/d/h.txt', '/d/x',"
+                " 'done', 'rename', ?)",
+                yesterday9);
+    EXPECT_EQ(files(), 7);
+    store->exec("UPDATE insight_runs SET summary = 'not json'");
+    EXPECT_EQ(files(), 7);
+    store->exec("DELETE FROM changes WHERE run_id = 3");
+    store->exec("DELETE FROM runs WHERE id = 3");
+    EXPECT_EQ(files(), 6);
+    EXPECT_EQ(store->queryInt("SELECT COUNT(*) FROM insight_runs WHERE run_id = 3"), 0);
+}
