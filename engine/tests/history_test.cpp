@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -117,6 +118,11 @@ TEST_F(HistoryTest, RenameRunIsPutBackAndCopyRunRemoved)
 
 namespace {
 
+std::string runKindOf(const std::string& mode)
+{
+    return mode == "copy" ? "copy" : "rename";
+}
+
 std::string tagsOf(const fs::path& file)
 {
     std::string tags(256, '\0');
@@ -162,8 +168,20 @@ TEST_F(HistoryTest, FilesARunMadeAreRemovedAndItsTagsTakenOff)
         ASSERT_EQ(::lsetxattr(document.c_str(), files::kTagAttribute, "work,red", 8, 0), 0);
         journal.confirm(tag, document);
 
-        // The run's count is of its own files.
+        // The run's count is of its own files; its detail tells made files
+        // and tags from them, and a re-run offers its own files only.
         EXPECT_EQ(run(id)["count"], 3);
+        std::map<std::string, std::pair<std::string, std::string>> shown; // dest -> kind, src
+        const Json detail = history::runDetail(*store, id);
+        for (const Json& c : detail["changes"])
+            if (c["kind"] != runKindOf(mode))
+                shown[c["dest"].get<std::string>()] = {c["kind"].get<std::string>(), c["src"].get<std::string>()};
+        using Shown = std::pair<std::string, std::string>;
+        EXPECT_EQ(shown["report.pdf"], Shown("made", ""));
+        EXPECT_EQ(shown[document.filename().string()], Shown("tagged red", document.filename().string()));
+        const auto again = history::rerunPaths(*store, "all");
+        EXPECT_EQ(std::count(again.begin(), again.end(), (where / "report.pdf").string()), 0);
+        EXPECT_EQ(std::count(again.begin(), again.end(), document.string()), 1);
 
         const auto result = history::undoRun(*store, id, mode == "copy");
         EXPECT_TRUE(result.errors.empty()) << result.errors.front();
