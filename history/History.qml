@@ -230,22 +230,26 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 10
+                // One card per run, kept (and its detail with it) while the
+                // run is listed again.
                 Repeater {
-                    model: pane.model.runs
+                    model: pane.model.runModel
                     delegate: Card {
-                        required property var modelData
+                        id: runCard
+                        required property var run
+                        required property string runId
                         Layout.fillWidth: true
                         implicitHeight: card.implicitHeight
                         RunCard {
                             id: card
                             width: parent.width
-                            run: modelData
+                            run: runCard.run
                             busy: pane.model.busy
                             history: pane.model
-                            onUndo: pane.model.startUndo(modelData.run, false)
-                            onAskToRemove: { pane.confirming = modelData; removeDialog.open() }
-                            onVerify: if (pane.openVerify) pane.openVerify(modelData.where)
-                            onExportRenameSheet: pane.exportRenameSheet(modelData)
+                            onUndo: pane.model.startUndo(runCard.runId, false)
+                            onAskToRemove: { pane.confirming = runCard.run; removeDialog.open() }
+                            onVerify: if (pane.openVerify) pane.openVerify(runCard.run.where)
+                            onExportRenameSheet: pane.exportRenameSheet(runCard.run)
                         }
                     }
                 }

@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QSaveFile>
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -110,6 +112,64 @@ QVariantMap ChangeRow::toMap() const
             {QStringLiteral("old"), old}, {QStringLiteral("new"), new_},  {QStringLiteral("aiModel"), aiModel}};
 }
 
+QVariant RunListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const RunRow& r = rows_[index.row()];
+    if (role == RunIdRole)
+        return r.run;
+    if (role == RunRole)
+        return r.toMap();
+    return {};
+}
+
+QHash<int, QByteArray> RunListModel::roleNames() const
+{
+    return {{RunIdRole, "runId"}, {RunRole, "run"}};
+}
+
+void RunListModel::setRuns(const QList<RunRow>& runs)
+{
+    QSet<QString> listed;
+    for (const RunRow& r : runs)
+        listed.insert(r.run);
+    for (int i = int(rows_.size()) - 1; i >= 0; --i)
+        if (!listed.contains(rows_[i].run)) {
+            beginRemoveRows({}, i, i);
+            rows_.removeAt(i);
+            endRemoveRows();
+        }
+    QSet<QString> placed;
+    for (const RunRow& fresh : runs) {
+        if (placed.contains(fresh.run))
+            continue; // listed twice: the first stands
+        const int row = int(placed.size());
+        placed.insert(fresh.run);
+        int at = -1;
+        for (int j = row; j < rows_.size(); ++j)
+            if (rows_[j].run == fresh.run) {
+                at = j;
+                break;
+            }
+        if (at < 0) {
+            beginInsertRows({}, row, row);
+            rows_.insert(row, fresh);
+            endInsertRows();
+            continue;
+        }
+        if (at != row) {
+            beginMoveRows({}, at, at, {}, row);
+            rows_.move(at, row);
+            endMoveRows();
+        }
+        if (rows_[row].toMap() != fresh.toMap()) {
+            rows_[row] = fresh;
+            emit dataChanged(index(row), index(row));
+        }
+    }
+}
+
 HistoryModel::HistoryModel(QObject* parent) : HistoryModel(Engine::shared(), parent) {}
 
 HistoryModel::HistoryModel(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
@@ -143,6 +203,7 @@ void HistoryModel::apply(const QJsonObject& reply)
     recent_.clear();
     for (const QJsonObject& c : objects(reply, QStringLiteral("recent")))
         recent_.append(ChangeRow::fromJson(c));
+    runModel_.setRuns(runs_);
     changes_ = whole(reply, QStringLiteral("changes"));
     runsTotal_ = whole(reply, QStringLiteral("runs_total"));
     rerunnable_ = whole(reply, QStringLiteral("rerunnable"));

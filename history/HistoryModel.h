@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,27 @@ struct ChangeRow {
     QVariantMap toMap() const;
 };
 
+// The runs of the period as a list whose rows keep their identity (the run)
+// across reloads: a run listed again is updated in place, so its card and
+// an open detail stay as they are.
+class RunListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { RunIdRole = Qt::UserRole + 1, RunRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Removes the runs no longer listed, inserts the new ones and moves and
+    // updates the rest, into the order given.
+    void setRuns(const QList<RunRow>& runs);
+
+private:
+    QList<RunRow> rows_;
+};
+
 // The History pane's view of the engine's run journal for one period.
 class HistoryModel : public QObject {
     Q_OBJECT
@@ -40,6 +62,7 @@ class HistoryModel : public QObject {
     Q_PROPERTY(QVariantList periods READ periods NOTIFY listChanged)
     Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY listChanged)
     Q_PROPERTY(QVariantList runs READ runList NOTIFY listChanged)
+    Q_PROPERTY(QAbstractItemModel* runModel READ runModel CONSTANT)
     Q_PROPERTY(QVariantList recent READ recentList NOTIFY listChanged)
     Q_PROPERTY(int changes READ changes NOTIFY listChanged)
     Q_PROPERTY(int runsTotal READ runsTotal NOTIFY listChanged)
@@ -66,6 +89,7 @@ public:
     const QList<RunRow>& runs() const { return runs_; }
     const QList<ChangeRow>& recent() const { return recent_; }
     QVariantList runList() const;
+    QAbstractItemModel* runModel() { return &runModel_; }
     QVariantList recentList() const;
     int changes() const { return changes_; }
     int runsTotal() const { return runsTotal_; }
@@ -149,6 +173,7 @@ private:
     QVariantList periods_;
     QString periodLabel_;
     QList<RunRow> runs_;
+    RunListModel runModel_;
     QList<ChangeRow> recent_;
     int changes_ = 0, runsTotal_ = 0, rerunnable_ = 0;
     QString message_, failure_;

@@ -122,7 +122,10 @@ Item {
             sourceComponent: ColumnLayout {
                 spacing: 0
                 id: detailView
-                readonly property RunDetailModel detail: card.history.makeDetail(card.run.run || "")
+                // Made once for the run: a reload that lists the run again
+                // keeps it and what it has read.
+                readonly property string runId: card.run.run || ""
+                readonly property RunDetailModel detail: card.history.makeDetail(runId)
                 Component.onCompleted: detailView.detail.startLoad()
                 Rectangle { Layout.fillWidth: true; height: 1; color: Brand.separator }
                 Text {

@@ -2,6 +2,7 @@
 #include "ScriptedTransport.h"
 #include "Settle.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -389,6 +390,44 @@ private slots:
         QVERIFY(!settle(detail.importSheet({})).failed);
         QVERIFY(s.transport->requests.isEmpty());
         QVERIFY(!detail.importing());
+    }
+
+    // Runs listed again keep their rows: updated in place, never removed and
+    // inserted again; new runs are inserted, gone ones removed.
+    void runRowsKeepTheirIdentityAcrossReloads()
+    {
+        Fixture f;
+        QAbstractItemModel* runs = f.model.runModel();
+        QAbstractItemModelTester tester(runs, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.t().onResult("dashboard", QJsonObject{});
+        f.t().onResult("history", historyReply({runObject("5", true, false), runObject("4", false, true)}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(runs->rowCount(), 2);
+        const auto idAt = [&](int row) { return runs->data(runs->index(row, 0), RunListModel::RunIdRole).toString(); };
+        QCOMPARE(idAt(0), QStringLiteral("5"));
+
+        QSignalSpy removed(runs, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(runs, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(runs, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(runs, &QAbstractItemModel::modelReset);
+        f.t().forget("history");
+        f.t().onResult("history", historyReply({runObject("5", false, false), runObject("4", false, true)}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1); // run 5 is no longer undoable; run 4 is as it was
+        QCOMPARE(runs->data(runs->index(0, 0), RunListModel::RunRole).toMap().value("undoable").toBool(), false);
+
+        f.t().forget("history");
+        f.t().onResult("history", historyReply({runObject("6", true, false), runObject("4", false, true),
+                                                runObject("6", true, false)}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(runs->rowCount(), 2);
+        QCOMPARE(idAt(0), QStringLiteral("6"));
+        QCOMPARE(idAt(1), QStringLiteral("4"));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(inserted.count(), 1);
     }
 
     void runRowWhat()

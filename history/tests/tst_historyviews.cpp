@@ -126,6 +126,16 @@ private slots:
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-detail"));
 
         scene.replies.onResult("undo", {{"undone", 3}, {"skipped", 0}});
+        // The reload lists the run as undone.
+        QJsonObject after = historyReply();
+        QJsonArray runs = after["runs"].toArray();
+        QJsonObject first = runs[0].toObject();
+        first["undoable"] = false;
+        first["summary"] = first["summary"].toString() + " Its files were put back.";
+        runs[0] = first;
+        after["runs"] = runs;
+        scene.replies.forget("history");
+        scene.replies.onResult("history", after);
         click(scene.view, findAll(scene.view.rootObject(), "undoButton").first());
         QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().contains("undo") && !scene.model.busy(); }));
         const auto& undo = *std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
@@ -133,6 +143,12 @@ private slots:
         QCOMPARE(undo.params.value("run").toString(), QStringLiteral("7"));
         QCOMPARE(undo.params.value("allow_delete").toBool(), false);
         QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files put back."));
+        // The reload lists the run again: its card stays open and its detail is not read again.
+        QVERIFY(scene.replies.methods().count("history") >= 2);
+        QTest::qWait(50); // cards replaced by the reload would be gone by now
+        QCOMPARE(findAll(scene.view.rootObject(), "sheetDropZone").size(), 1);
+        QVERIFY(shown(scene.view.rootObject(), "sheetDropZone"));
+        QCOMPARE(scene.replies.methods().count("run_detail"), 1);
     }
 
     // The re-run hands the period's files to the shell, which may refuse;
