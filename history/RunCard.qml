@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Datewright.Services
 import Datewright.Ui
 import Datewright.History
 
@@ -33,7 +34,11 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 3
+                // May be narrower than its texts when the actions need the room.
                 Row {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    clip: true
                     spacing: 8
                     Text {
                         id: titleText
@@ -75,6 +80,15 @@ Item {
                     ToolTip.text: Accessible.name
                     contentItem: Symbol { symbol: card.expanded ? "chevron.up" : "chevron.down"; color: Brand.secondaryText }
                     onClicked: card.expanded = !card.expanded
+                }
+                ToolButton {
+                    objectName: "revealButton"
+                    visible: !!card.run.where
+                    Accessible.name: "Show these files in Folder"
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
+                    contentItem: Symbol { symbol: "arrow.up.forward.square"; color: Brand.secondaryText }
+                    onClicked: FinderService.reveal(card.run.where)
                 }
                 SecondaryButton {
                     objectName: "verifyButton"

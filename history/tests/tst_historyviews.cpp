@@ -159,6 +159,8 @@ private slots:
         QVERIFY(scene.show());
         QQuickItem* root = scene.view.rootObject();
         QCOMPARE(findAll(root, "renameSheetButton").size(), 2);
+        QCOMPARE(findAll(root, "revealButton").size(), 2);
+        QVERIFY(shown(root, "revealButton"));
         QQuickItem* rerun = scene.item("rerunButton");
         QVERIFY(rerun->isEnabled());
         scene.replies.onResult("rerun_paths", {{"paths", QJsonArray{"/home/me/Scans/a.pdf"}}});
