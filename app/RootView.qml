@@ -12,6 +12,7 @@ import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
 import Datewright.Onboarding
+import Datewright.Ai
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -127,6 +128,7 @@ Item {
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     case "watch": return watchPane
+                    case "ai": return aiPane
                     default: return notBuiltYet
                     }
                 }
@@ -284,6 +286,14 @@ Item {
         id: insightsPane
         Insights {
             back: () => root.shell.selectSidebar("history")
+        }
+    }
+
+    Component {
+        id: aiPane
+        AIModel {
+            back: function() { root.shell.pane = "settings" }
+            backTo: root.shell.settingsBackTo
         }
     }
 

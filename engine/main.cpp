@@ -40,6 +40,7 @@ int main(int argc, char** argv)
     };
     dw::engine::Context context(std::move(options));
     dw::engine::runLoop(std::cin, std::cout, registry, context);
+    dw::engine::endMenuAtExit(); // its copies tell the watcher what they wrote
     dw::engine::endWatchAtExit();
     dw::engine::endRunAtExit(); // before the store and its lock go
     return std::cout ? 0 : 1;

@@ -548,6 +548,19 @@ QCoro::Task<> RenameModel::run(const QString& mode)
     QJsonObject params{{QStringLiteral("mode"), mode},
                        {QStringLiteral("output"), outputFolder_},
                        {QStringLiteral("exclude"), exclude}};
+    // A task's PDF password is read from the keyring for this one request.
+    if (secrets_ && chosen_) {
+        const QJsonObject pdf = chosen_->values.value(QStringLiteral("pdf_password")).toObject();
+        if (pdf.value(QStringLiteral("enabled")).toBool() &&
+            pdf.value(QStringLiteral("user_password_saved")).toBool()) {
+            const QString task = chosen_->name;
+            std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(task));
+            if (!self || generation_ != generation)
+                co_return;
+            if (secret && !secret->isEmpty())
+                params.insert(QStringLiteral("pdf_user_password"), *secret);
+        }
+    }
     try {
         co_await engine_.call(QStringLiteral("execute"), params);
     } catch (const std::exception& e) {

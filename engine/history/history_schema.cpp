@@ -41,7 +41,7 @@ void addSchemaSteps(SchemaSteps& steps)
                          "  dated = dated - (OLD.state IN ('done', 'undone', 'undoing') AND OLD.date <> '')"
                          " WHERE id = OLD.run_id; END;");
     });
-    steps.add(11, [](Store& store) {
+    steps.add(12, [](Store& store) {
         // Undo finds the records of other runs that know a file it puts
         // back by the name it leaves. Insights keeps a summary of each
         // run's counts, dropped whenever a change of the run changes.

@@ -370,6 +370,7 @@ std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
     source.reading = row.reading.get();
     source.date = row.chosen;
     source.dateFormat = options.dateFormat;
+    source.lookedUp = &row.lookedUp;
     const std::string proposed = naming::proposeName(options, source, row.facts.ext, row.facts.name);
     return markedForReview(proposed, row, options);
 }
@@ -470,6 +471,8 @@ void appendRowJson(std::string& out, const ScanRow& row)
         concerns.add(d.code.c_str(), d.severity.c_str(), d.message);
         review = review || d.severity == "wrong";
     }
+    for (const auto& d : row.lookupConcerns)
+        concerns.add(d.code.c_str(), d.severity.c_str(), d.message);
     if (row.skipped)
         concerns.add("skipped", "info", "Reading this file was skipped; its name and times were used.");
     if (row.reading) {

@@ -24,6 +24,10 @@ struct ScanRow {
     std::shared_ptr<const documents::DocumentReading> reading; // null when skipped
     bool skipped = false;
     std::vector<std::filesystem::path> sidecars; // follow the file to its new name
+    // Tokens found over the network before naming, and what kept one out.
+    naming::TokenValues lookedUp;
+    std::vector<dating::Concern> lookupConcerns;
+    std::string aiModel; // the AI model whose answer is among them, for the journal
 
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;

@@ -47,6 +47,7 @@ void RenameSlot::plan(Plan plan)
     s.threads = plan.threads;
     s.settle = plan.settle;
     s.keepOut = std::move(plan.keepOut);
+    s.beforeNaming = std::move(plan.beforeNaming);
     job_ = std::make_unique<ScanJob>(std::move(s));
 }
 

@@ -46,6 +46,7 @@ struct ScanJob::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::string stage = "Finding files";
+    std::string detail; // of a stage other than finding and reading
     std::size_t found = 0;
     std::size_t total = 0;
     std::size_t accounted = 0; // files read, failed or skipped
@@ -430,6 +431,15 @@ void coordinate(StatePtr st)
             outcome->rows.push_back(std::move(row));
         }
     }
+    if (st->settings.beforeNaming && !st->cancelled) {
+        const auto progress = [&st](std::string stage, std::string detail) {
+            std::lock_guard lock(st->mutex);
+            st->stage = std::move(stage);
+            st->detail = std::move(detail);
+        };
+        st->settings.beforeNaming(outcome->rows, st->cancelled, progress);
+        progress("Naming files", "");
+    }
     nameRows(outcome->rows, st->settings.naming, st->settings.manualDates, folderListing());
     // The walk and the reading leave much freed memory in the threads' heaps;
     // handing it back keeps the engine small while the proposal is shown.
@@ -484,6 +494,8 @@ ScanJob::Progress ScanJob::progress() const
         p.detail = groupedNumber(state_->found) + (state_->found == 1 ? " file found" : " files found");
     else if (state_->stage == "Reading documents")
         p.detail = groupedNumber(state_->accounted) + " of " + groupedNumber(state_->total);
+    else
+        p.detail = state_->detail;
     return p;
 }
 

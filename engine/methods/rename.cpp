@@ -1,4 +1,6 @@
 #include "methods/methods.hpp"
+
+#include "lookups/lookups.hpp"
 #include "methods/run.hpp"
 #include "protocol/message.hpp"
 #include "jobs/review.hpp"
@@ -139,6 +141,7 @@ void registerRenameMethods(Registry& registry)
         }
         forgetRun();
         keepRunOutputs(config, plan.naming);
+        plan.beforeNaming = lookups::beforeNaming(lookups::planFor(context, config, plan.naming));
         jobs::renameSlot().plan(std::move(plan));
         return Json::object();
     });

@@ -151,6 +151,14 @@ TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
         "settings_import", {{"payload", with([](Json& p) { p["settings"]["ai_base_url"] = "https://evil.example"; })}});
     EXPECT_NE(taken.dump().find("AI address in the file was not taken"), std::string::npos) << taken.dump();
     EXPECT_EQ(e.values()["ai_base_url"], before["ai_base_url"]);
+    // Nor the look-up services' addresses: positions and titles would go elsewhere.
+    for (const char* key : {"place_lookup_url", "media_lookup_url"}) {
+        const Json lookup = e.call(
+            "settings_import", {{"payload", with([key](Json& p) { p["settings"][key] = "https://evil.example"; })}});
+        EXPECT_NE(lookup.dump().find("look-up service addresses in the file were not taken"), std::string::npos)
+            << lookup.dump();
+        EXPECT_EQ(e.values()[key], before[key]);
+    }
 }
 
 TEST(SettingsFiles, AnImportIsBackedUpFirstAndTheBackupRestoresTheOldSettings)

@@ -22,7 +22,7 @@ TEST(Warnings, EveryFeatureHasItsTextsUntilAcknowledged)
     test::TempDir tmp;
     Session session(tmp / "settings");
     const auto keys = warnings::featureKeys();
-    ASSERT_EQ(keys, (std::vector<std::string>{"ai", "location"}));
+    ASSERT_EQ(keys, (std::vector<std::string>{"ai", "location", "media"}));
 
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
