@@ -447,6 +447,11 @@ QCoro::Task<> RenameModel::plan()
     startScanPoll();
 }
 
+bool RenameModel::busy() const
+{
+    return phase_.kind == Phase::Scanning || phase_.kind == Phase::Running;
+}
+
 void RenameModel::clear()
 {
     if (isRunning())

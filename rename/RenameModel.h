@@ -128,7 +128,8 @@ public:
     void takeTaskList(const QJsonObject& library);
     Q_INVOKABLE void add(const QStringList& paths) override;
     QCoro::Task<> plan();
-    Q_INVOKABLE void clear();
+    Q_INVOKABLE void clear() override;
+    bool busy() const override;
     void removeItem(const PlanItem& item);
     QCoro::Task<> setManualDate(const PlanItem& item, const QString& iso);
     QCoro::Task<> setFavorite(const QString& name, bool favorite);
