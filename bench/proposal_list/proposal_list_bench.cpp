@@ -199,6 +199,29 @@ void paced(int count, const std::function<void(int)>& step)
     loop.exec();
 }
 
+// The frame gaps of a stretch: the longest, the 99th and 50th percentiles, and how many exceed 50 ms.
+QString gapSummary(const std::vector<qint64>& frames)
+{
+    std::vector<qint64> gaps;
+    for (size_t i = 1; i < frames.size(); ++i)
+        gaps.push_back(frames[i] - frames[i - 1]);
+    if (gaps.empty())
+        return QStringLiteral("no frames");
+    std::sort(gaps.begin(), gaps.end());
+    auto at = [&gaps](double q) { return ms(gaps[std::min(gaps.size() - 1, size_t(q * double(gaps.size())))]); };
+    const auto over = std::count_if(gaps.begin(), gaps.end(), [](qint64 g) { return g > 50'000'000; });
+    if (qEnvironmentVariableIsSet("BENCH_GAPS"))
+        for (size_t i = 1; i < frames.size(); ++i)
+            if (frames[i] - frames[i - 1] > 50'000'000)
+                std::printf("      gap %.0f ms at +%.0f ms\n", ms(frames[i] - frames[i - 1]),
+                            ms(frames[i - 1] - frames[0]));
+    return QStringLiteral("median %1 ms, p99 %2 ms, %3 of %4 gaps over 50 ms")
+        .arg(at(0.5), 0, 'f', 1)
+        .arg(at(0.99), 0, 'f', 1)
+        .arg(over)
+        .arg(gaps.size());
+}
+
 const char* verdict(bool ok)
 {
     return ok ? "meets" : "MISSES";
@@ -340,6 +363,8 @@ int measure(const QString& replyFile)
     QQuickItem* bar = scrollBarOf(list);
     QQuickItem* handle = bar ? bar->property("contentItem").value<QQuickItem*>() : nullptr;
     qint64 dragGap = -1;
+    qint64 dragStall = 0;
+    QString dragSummary;
     int dragFrames = 0;
     double dragReached = 0;
     if (handle) {
@@ -348,6 +373,7 @@ int measure(const QString& replyFile)
         const double bottom = bar->mapToScene({0, bar->height() - handle->height() / 2}).y();
         const int steps = 240;
         const qint64 from = now();
+        stalls.reset();
         QTest::mouseMove(&view, QPoint(int(x), int(top)));
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(int(x), int(top)));
         paced(steps,
@@ -355,11 +381,14 @@ int measure(const QString& replyFile)
         dragReached = bar->property("position").toDouble() + bar->property("size").toDouble();
         paced(steps,
               [&](int i) { QTest::mouseMove(&view, QPoint(int(x), int(bottom - (bottom - top) * (i + 1) / steps))); });
+        const qint64 to = now();
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(int(x), int(top)));
         spin(100);
-        const std::vector<qint64> during = frames.within(from, now());
+        const std::vector<qint64> during = frames.within(from, to);
         dragFrames = int(during.size());
         dragGap = longestGap(during);
+        dragSummary = gapSummary(during);
+        dragStall = stalls.worst;
     }
     spin(300);
 
@@ -369,17 +398,31 @@ int measure(const QString& replyFile)
     QTest::qWaitForWindowActive(&view);
     const double startY = list->property("contentY").toDouble();
     const qint64 pagingFrom = now();
+    stalls.reset();
     const int pages = 150;
     paced(pages, [&](int) { QTest::keyClick(&view, Qt::Key_PageDown); });
+    const qint64 pagedDownAt = now();
     const double pagedY = list->property("contentY").toDouble();
+    const qint64 endAt = now();
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    waitUntil([&] { return frames.firstAfter(endAt).has_value(); }, 5000);
+    const qint64 endShown = frames.firstAfter(endAt).value_or(endAt) - endAt;
     spin(200);
     const bool lastShown = rowInView(root, list, lastOriginal);
+    const qint64 pagingUpFrom = now();
     paced(pages, [&](int) { QTest::keyClick(&view, Qt::Key_PageUp); });
+    const qint64 pagedUpAt = now();
     QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
     spin(200);
     const bool backAtTop = list->property("contentY").toDouble() - list->property("originY").toDouble() < 1;
-    const std::vector<qint64> pagingFrames = frames.within(pagingFrom, now());
+    // Gaps while keys arrive; the pauses after Ctrl+End and Ctrl+Home draw nothing by design.
+    std::vector<qint64> pagingFrames = frames.within(pagingFrom, pagedDownAt);
+    const std::vector<qint64> upFrames = frames.within(pagingUpFrom, pagedUpAt);
+    const qint64 pagingGap = std::max(longestGap(pagingFrames), longestGap(upFrames));
+    const QString pagingSummary = gapSummary(pagingFrames) + QStringLiteral(" (down); ") + gapSummary(upFrames) +
+                                  QStringLiteral(" (up)");
+    pagingFrames.insert(pagingFrames.end(), upFrames.begin(), upFrames.end());
+    const qint64 pagingStall = stalls.worst;
 
     const double shownMs = ms(shownAt - statusAt);
     std::printf("proposal list, %d rows (reply %.1f MB), window 902x760\n", rows, replyBytes / 1e6);
@@ -393,14 +436,19 @@ int measure(const QString& replyFile)
             ms(dragGap), dragFrames, verdict(ms(dragGap) <= 50), dragReached * 100);
     else
         std::printf("  scroll bar: not found\n");
+    if (dragGap >= 0)
+        std::printf("      %s; longest main-thread stall %.0f ms\n", qPrintable(dragSummary), ms(dragStall));
     const bool paged = pagedY - startY > 1;
     if (pagingFrames.size() >= 2)
-        std::printf("  paging (%d x Page Down, Ctrl+End, %d x Page Up, Ctrl+Home) %5.1f ms longest frame gap over %zu "
-                    "frames   target <= 50 ms   %s\n",
-                    pages, pages, ms(longestGap(pagingFrames)), pagingFrames.size(),
-                    verdict(ms(longestGap(pagingFrames)) <= 50));
+        std::printf(
+            "  paging (%d x Page Down, %d x Page Up)  %5.1f ms longest frame gap over %zu frames   target <= 50 ms   "
+            "%s\n",
+            pages, pages, ms(pagingGap), pagingFrames.size(), verdict(ms(pagingGap) <= 50));
     else
         std::printf("  paging: no frames drawn (the list did not move)\n");
+    if (pagingFrames.size() >= 2)
+        std::printf("      %s; longest main-thread stall %.0f ms; Ctrl+End drawn %.0f ms after the key\n",
+                    qPrintable(pagingSummary), ms(pagingStall), ms(endShown));
     std::printf("  Page Down moved the list by %.0f px; Ctrl+End shows the last row: %s; Ctrl+Home back at the top: "
                 "%s   %s\n",
                 pagedY - startY, lastShown ? "yes" : "no", backAtTop ? "yes" : "no",
