@@ -9,7 +9,8 @@
 //
 //   datewright_proposal_list_bench record FOLDER REPLY   plan FOLDER with the engine, keep its reply
 //   datewright_proposal_list_bench REPLY                 measure
-// Run under Xvfb: bench/proposal_list/run.sh.
+// Run under Xvfb: bench/proposal_list/run.sh. BENCH_GAPS=1 also lists each
+// gap over 50 ms with its time into the stretch.
 #include "Engine.h"
 #include "RenameModel.h"
 #include "ReviewModel.h"
@@ -359,15 +360,19 @@ int measure(const QString& replyFile)
     const qint64 landingStall = stalls.worst;
     spin(500);
 
-    // ---- the scroll bar, dragged to the end and back
+    // ---- the scroll bar, dragged to the end and back, twice: the first pass
+    // also pays what is done once per window (glyphs and images first drawn)
     QQuickItem* bar = scrollBarOf(list);
     QQuickItem* handle = bar ? bar->property("contentItem").value<QQuickItem*>() : nullptr;
-    qint64 dragGap = -1;
-    qint64 dragStall = 0;
-    QString dragSummary;
-    int dragFrames = 0;
-    double dragReached = 0;
-    if (handle) {
+    struct Drag {
+        qint64 gap = -1;
+        qint64 stall = 0;
+        QString summary;
+        int frames = 0;
+        double reached = 0;
+    };
+    auto drag = [&]() {
+        Drag d;
         const double x = bar->mapToScene({bar->width() / 2, 0}).x();
         const double top = handle->mapToScene({0, handle->height() / 2}).y();
         const double bottom = bar->mapToScene({0, bar->height() - handle->height() / 2}).y();
@@ -378,19 +383,24 @@ int measure(const QString& replyFile)
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(int(x), int(top)));
         paced(steps,
               [&](int i) { QTest::mouseMove(&view, QPoint(int(x), int(top + (bottom - top) * (i + 1) / steps))); });
-        dragReached = bar->property("position").toDouble() + bar->property("size").toDouble();
+        d.reached = bar->property("position").toDouble() + bar->property("size").toDouble();
         paced(steps,
               [&](int i) { QTest::mouseMove(&view, QPoint(int(x), int(bottom - (bottom - top) * (i + 1) / steps))); });
         const qint64 to = now();
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(int(x), int(top)));
         spin(100);
         const std::vector<qint64> during = frames.within(from, to);
-        dragFrames = int(during.size());
-        dragGap = longestGap(during);
-        dragSummary = gapSummary(during);
-        dragStall = stalls.worst;
-    }
-    spin(300);
+        d.frames = int(during.size());
+        d.gap = longestGap(during);
+        d.summary = gapSummary(during);
+        d.stall = stalls.worst;
+        spin(300);
+        return d;
+    };
+    Drag drags[2];
+    if (handle)
+        for (Drag& d : drags)
+            d = drag();
 
     // ---- the keyboard
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
@@ -429,15 +439,16 @@ int measure(const QString& replyFile)
     std::printf("  reply to rows on screen            %8.0f ms   target < 1500 ms   %s\n", shownMs,
                 verdict(shownMs < 1500));
     std::printf("  longest main-thread stall meanwhile %7.0f ms\n", ms(landingStall));
-    if (dragGap >= 0)
-        std::printf(
-            "  scroll bar dragged down and up      %7.1f ms longest frame gap over %d frames   target <= 50 ms   "
-            "%s (reached %.0f%% of the list)\n",
-            ms(dragGap), dragFrames, verdict(ms(dragGap) <= 50), dragReached * 100);
-    else
+    if (!handle)
         std::printf("  scroll bar: not found\n");
-    if (dragGap >= 0)
-        std::printf("      %s; longest main-thread stall %.0f ms\n", qPrintable(dragSummary), ms(dragStall));
+    for (int pass = 0; handle && pass < 2; ++pass) {
+        const Drag& d = drags[pass];
+        std::printf(
+            "  scroll bar dragged down and up (%s) %6.1f ms longest frame gap over %d frames   target <= 50 ms   "
+            "%s (reached %.0f%% of the list)\n",
+            pass == 0 ? "first" : "again", ms(d.gap), d.frames, verdict(ms(d.gap) <= 50), d.reached * 100);
+        std::printf("      %s; longest main-thread stall %.0f ms\n", qPrintable(d.summary), ms(d.stall));
+    }
     const bool paged = pagedY - startY > 1;
     if (pagingFrames.size() >= 2)
         std::printf(
