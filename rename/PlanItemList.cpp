@@ -145,7 +145,11 @@ void PlanItemList::replace(const QList<PlanItem>& incoming)
                     ++last;
                 const int n = last - row + 1;
                 beginInsertRows({}, row, last);
-                if (row == items_.size()) {
+                if (n == incoming.size()) {
+                    // Every row is new: the lists are shared, not copied.
+                    items_ = incoming;
+                    current = wanted;
+                } else if (row == items_.size()) {
                     items_.append(incoming.sliced(row, n));
                     current.append(wanted.sliced(row, n));
                 } else {
