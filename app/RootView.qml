@@ -10,7 +10,10 @@ import Datewright.History
 import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
+import Datewright.Settings
+import Datewright.Tray
 import Datewright.Onboarding
+import Datewright.Ai
 
 // The window's content: the sidebar of panes and the current pane.
 Item {
@@ -125,6 +128,10 @@ Item {
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     case "watch": return watchPane
+                    case "settings": return settingsPane
+                    case "privacy": return privacyPane
+                    case "acknowledgements": return acknowledgementsPane
+                    case "ai": return aiPane
                     default: return notBuiltYet
                     }
                 }
@@ -274,6 +281,46 @@ Item {
         History {
             openInsights: () => root.shell.selectSidebar("insights")
             openVerify: (path) => root.shell.openVerify(path)
+        }
+    }
+
+    Component {
+        id: settingsPane
+        Settings {
+            rename: root.renameModel
+            path: root.shell.settingsPath
+            setPath: function (p) { root.shell.settingsPath = p }
+            openPrivacy: function () { root.shell.openPrivacy() }
+            openAcknowledgements: function () { root.shell.openAcknowledgements() }
+            openAI: function () { root.shell.openAI() }
+            showWelcome: function () { root.shell.welcoming = true }
+            showTray: function (on) { if (on) TrayItem.show(); else TrayItem.hide() }
+        }
+    }
+
+    Component {
+        id: privacyPane
+        Privacy {
+            endpoint: "privacy_page"
+            backTo: root.shell.settingsBackTo
+            back: function () { root.shell.pane = "settings" }
+        }
+    }
+
+    Component {
+        id: acknowledgementsPane
+        Privacy {
+            endpoint: "acknowledgements_page"
+            backTo: root.shell.settingsBackTo
+            back: function () { root.shell.pane = "settings" }
+        }
+    }
+
+    Component {
+        id: aiPane
+        AIModel {
+            back: function() { root.shell.pane = "settings" }
+            backTo: root.shell.settingsBackTo
         }
     }
 

@@ -14,6 +14,7 @@
 #include "ShellState.h"
 #include "SingleInstance.h"
 #include "TokenCatalog.h"
+#include "TrayLink.h"
 #include "Updates.h"
 #include "AppServices.h"
 #include "AutoSetupGate.h"
@@ -40,7 +41,9 @@ Q_IMPORT_QML_PLUGIN(Datewright_TasksPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_Task_editorPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_RenamePlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_WatchPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_TrayPlugin)
 Q_IMPORT_QML_PLUGIN(Datewright_OnboardingPlugin)
+Q_IMPORT_QML_PLUGIN(Datewright_AiPlugin)
 
 namespace {
 
@@ -67,11 +70,6 @@ void showMainWindow(QQmlApplicationEngine& qml)
     window->raise();
     window->requestActivate();
 }
-
-// Launch steps whose services arrive with their features; until then each is a
-// no-op so the sequence keeps its order.
-void menuBarIconPlaceholder(bool) {}
-void menuPanelForReviewPlaceholder() {}
 
 // Whether this process is the first of the session. The claim is awaited in
 // the application's own event loop, run until it ends, before anything else
@@ -187,8 +185,8 @@ int main(int argc, char* argv[])
     LaunchSteps steps;
     steps.restoreFolders = [] { return FolderRestore::restoreFolders(Engine::shared(), FolderAccess::shared()); };
     steps.applyAppearance = [](const QString& name) { Appearance::shared().apply(name); };
-    steps.showMenuBarIcon = menuBarIconPlaceholder;
-    steps.openMenuPanelForReview = menuPanelForReviewPlaceholder;
+    linkTray(
+        qml, steps, [&qml] { showMainWindow(qml); }, [&qml]() -> QWindow* { return mainWindow(qml); });
     steps.setPanelFolders = [](const QJsonArray& folders) {
         MenuBarPanelModel::shared().setFolders(readWatchFolders({{QStringLiteral("folders"), folders}}));
     };

@@ -6,6 +6,11 @@
 //   4. the archive check of 10,000 already-named photos and PDFs against the
 //      first plan of the same folder, each from a fresh engine.
 // Usage: datewright_scan_bench [engine-binary] [scratch-folder] [seed-jpeg]
+//
+// `datewright_scan_bench replan [engine-binary] [scratch-folder] [seed-jpeg]`
+// instead plans 5,000 photos and 100,000 small files once and then ten times
+// again from the same engine, and prints the first plan, the median re-plan,
+// their ratio, the final reply's size and the engine's peak memory (VmHWM).
 #include "engine_pipes.hpp"
 #include "scan_fixtures.hpp"
 
@@ -19,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,10 +82,34 @@ public:
             const bool scanning = line.find("\"phase\":\"scanning\"") != std::string::npos;
             if (statusTimes && scanning)
                 statusTimes->push_back(ms(arrived - before));
-            if (!scanning)
+            if (!scanning) {
+                lastReplyBytes_ = line.size();
                 return {Json::parse(line)["result"], ms(arrived - start)};
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(statusTimes ? 2 : 1));
         }
+    }
+
+    // The size of the last final status line `scan` received.
+    std::size_t lastReplyBytes() const { return lastReplyBytes_; }
+
+    // Processor time of the engine and of the reader workers that have ended,
+    // in ms (a worker kept warm is not counted yet).
+    double cpuMs() const
+    {
+        std::ifstream in("/proc/" + std::to_string(pipes_.pid()) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            return -1;
+        std::istringstream fields(line.substr(close + 2));
+        std::vector<std::string> f{std::istream_iterator<std::string>(fields), {}};
+        if (f.size() < 15)
+            return -1;
+        // utime, stime, cutime, cstime are fields 14-17 of the line (11-14 here).
+        const double ticks = std::stod(f[11]) + std::stod(f[12]) + std::stod(f[13]) + std::stod(f[14]);
+        return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
     }
 
     long peakKiB() const
@@ -95,6 +126,7 @@ public:
 private:
     dw::engine::test::EnginePipes pipes_;
     int id_ = 0;
+    std::size_t lastReplyBytes_ = 0;
 };
 
 // `count` JPEGs in folders of 500, copies of a camera's JPEG (its EXIF and
@@ -196,16 +228,72 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
 }
 
+// A first plan from a fresh engine (cold page cache), then ten plans of the
+// same unchanged folder from the same engine.
+void replanFigures(const std::string& engine, const fs::path& scratch, const std::string& label, const fs::path& folder)
+{
+    constexpr int kReplans = 10;
+    dropCaches();
+    Engine e(engine, scratch / ("settings-" + folder.filename().string()));
+    double cpu = e.cpuMs();
+    auto [first, firstMs] = e.scan(folder);
+    const double firstCpu = e.cpuMs() - cpu;
+    const std::size_t rows = first["items"].size();
+    const std::size_t firstBytes = e.lastReplyBytes();
+    std::vector<double> again, againCpu;
+    for (int i = 0; i < kReplans; ++i) {
+        cpu = e.cpuMs();
+        auto [done, took] = e.scan(folder);
+        againCpu.push_back(e.cpuMs() - cpu);
+        again.push_back(took);
+        if (done["items"].size() != rows)
+            std::printf("  re-plan %d gave %zu rows, not %zu\n", i + 1, done["items"].size(), rows);
+    }
+    const double replan = percentile(again, 0.5);
+    std::printf("%s: %zu rows; first plan %.1f ms (CPU %.0f ms), re-plan median of %d %.1f ms (CPU %.0f ms, "
+                "fastest %.1f ms); first/re-plan = %.1fx (target >= 10x); reply %.1f MB (first %.1f MB); "
+                "engine peak memory %.1f MB after %d re-plans (target < 300 MB)\n",
+                label.c_str(), rows, firstMs, firstCpu, kReplans, replan, percentile(againCpu, 0.5),
+                *std::min_element(again.begin(), again.end()), firstMs / replan, e.lastReplyBytes() / 1e6,
+                firstBytes / 1e6, e.peakKiB() / 1024.0, kReplans);
+    std::fflush(stdout);
+}
+
+int replanMain(const std::string& engine, const fs::path& scratch, const fs::path& seed)
+{
+    std::cout << "engine: " << engine << "\nthreads: " << std::thread::hardware_concurrency()
+              << "\nseed JPEG: " << (seed.empty() ? std::string("built-in 8x8") : seed.string()) << "\n\n";
+    const fs::path photos = scratch / "photos";
+    makeJpegs(photos, 5000, seed);
+    dw::engine::test::backdateTree(photos);
+    replanFigures(engine, scratch, "5,000 photos", photos);
+    fs::remove_all(photos);
+
+    const fs::path small = scratch / "small";
+    makeCopies(small, 100000, ".jpg");
+    dw::engine::test::backdateTree(small);
+    replanFigures(engine, scratch, "100,000 small files", small);
+    fs::remove_all(scratch);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    const bool replan = argc > 1 && std::string(argv[1]) == "replan";
+    if (replan) {
+        --argc;
+        ++argv;
+    }
     const std::string engine = argc > 1 ? argv[1] : DATEWRIGHT_ENGINE_BINARY;
     const fs::path scratch = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "datewright-scan-bench";
     const fs::path seed = argc > 3 ? fs::path(argv[3]) : fs::path();
     fs::remove_all(scratch);
     fs::create_directories(scratch);
+    if (replan)
+        return replanMain(engine, scratch, seed);
     std::cout << "engine: " << engine << "\nthreads: " << std::thread::hardware_concurrency()
               << "\nseed JPEG: " << (seed.empty() ? std::string("built-in 8x8") : seed.string()) << "\n\n";
 

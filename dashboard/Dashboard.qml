@@ -45,6 +45,7 @@ Item {
     Component.onCompleted: {
         searchPlaceholder = prompts[Math.floor(Math.random() * prompts.length)]
         model.requestLoad()
+        catalog.requestLoad()
     }
 
     // Every way of picking a task on the home pane ends here.
@@ -56,11 +57,22 @@ Item {
         handOff.choose(model, rename, name)
     }
 
+    // The PDF panel's runner lives as long as the pane, so its last status
+    // line shows again when the panel reopens.
+    property PdfToolRunner pdfTools: PdfToolRunner {}
+    // The process's catalogue of PDF utilities.
+    property UtilityCatalog catalog: UtilityCatalog
+    property int pdfActivateSignal: 0
+    // Files dropped on a utility that has a task: added once the task is active.
+    property var handOffPaths: []
+
     PanelState {
         id: panels
         onActivate: (panel, row) => {
             const rows = pane.panelRows(panel)
-            if (panel === PanelState.RecentActivity) {
+            if (panel === PanelState.PdfTools) {
+                pane.pdfActivateSignal += 1
+            } else if (panel === PanelState.RecentActivity) {
                 if (row < Math.min(6, pane.model.recent.length)) pane.model.revealActivity(row)
                 else { panels.close(); pane.openHistory() }
             } else if (row < rows.length) {
@@ -80,6 +92,8 @@ Item {
     function panelRowCount() {
         if (panels.openPanel === PanelState.RecentActivity)
             return model.recent.length === 0 ? 0 : Math.min(6, model.recent.length) + 1
+        if (panels.openPanel === PanelState.PdfTools)
+            return catalog.utilities.length
         return panelRows(panels.openPanel).length
     }
     Keys.onPressed: (event) => {
@@ -95,7 +109,12 @@ Item {
 
     TaskHandOff {
         id: handOff
-        onOpenRename: pane.openRename()
+        onOpenRename: {
+            if (pane.handOffPaths.length > 0 && pane.rename)
+                pane.rename.add(pane.handOffPaths)
+            pane.handOffPaths = []
+            pane.openRename()
+        }
     }
 
     Rectangle { anchors.fill: parent; color: Brand.windowBackground }
@@ -203,6 +222,7 @@ Item {
                             model: [
                                 { panel: PanelState.Auto, icon: "bolt.fill", text: "Auto", shown: pane.model.hasAutoTask },
                                 { panel: PanelState.RecentTasks, icon: "list.bullet", text: "Recent", shown: pane.model.hasRecentTasks },
+                                { panel: PanelState.PdfTools, icon: "doc.badge.gearshape", text: "PDF", shown: true },
                                 { panel: PanelState.AiTools, icon: "sparkles", text: "AI", shown: pane.model.hasAiTasks },
                                 { panel: PanelState.RecentActivity, icon: "clock.arrow.circlepath", text: "Activity", shown: pane.model.hasData }
                             ]
@@ -238,6 +258,7 @@ Item {
                             width: parent.width
                             Column {
                                 visible: panels.openPanel !== PanelState.RecentActivity
+                                         && panels.openPanel !== PanelState.PdfTools
                                 width: parent.width
                                 leftPadding: 6; rightPadding: 6; topPadding: 4; bottomPadding: 4
                                 spacing: 4
@@ -264,6 +285,20 @@ Item {
                                         forceHighlight: panels.highlighted === index
                                         activateAction: function () { pane.choose(modelData.name) }
                                     }
+                                }
+                            }
+                            PdfUtilityPanel {
+                                visible: panels.openPanel === PanelState.PdfTools
+                                width: parent.width
+                                objectName: "pdfPanel"
+                                catalog: pane.catalog
+                                runner: pane.pdfTools
+                                highlighted: panels.highlighted
+                                activateSignal: pane.pdfActivateSignal
+                                choose: function (utility) { pane.choose(utility.task) }
+                                chooseWithFiles: function (utility, paths) {
+                                    pane.handOffPaths = paths
+                                    pane.choose(utility.task)
                                 }
                             }
                             RecentActivity {
@@ -329,6 +364,22 @@ Item {
         HoverHelp {
             showing: pane.themeSwitchHovering
             text: pane.themeDark ? "Switch to light" : "Switch to dark"
+        }
+    }
+
+    // The privacy warning of a network feature the switch is turning on.
+    Loader {
+        objectName: "networkWarning"
+        anchors.fill: parent
+        active: pane.model.hasPendingWarning
+        sourceComponent: PrivacyWarning {
+            title: pane.model.pendingWarning.title
+            lede: pane.model.pendingWarning.lede
+            points: pane.model.pendingWarning.points
+            confirmLabel: pane.model.pendingWarning.confirm
+            cancelLabel: pane.model.pendingWarning.cancel
+            confirm: function() { pane.model.answerWarning(true) }
+            cancel: function() { pane.model.answerWarning(false) }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QPointer>
+#include <qcoro/qcorosignal.h>
 
 Activity::Activity(const QJsonObject& dict)
     : when(jsonread::string(dict, QStringLiteral("when"))), oldName(jsonread::string(dict, QStringLiteral("old"))),
@@ -162,17 +163,52 @@ QCoro::Task<> DashboardModel::setNetworkFeatures(bool on)
     QPointer<DashboardModel> self(this);
     const bool before = aiEnabled_;
     const int generation = ++switchGeneration_;
+    static const QStringList features{QStringLiteral("ai_enabled"), QStringLiteral("place_lookup"),
+                                      QStringLiteral("media_lookup")};
+    // On goes through each feature's privacy warning first; one not
+    // confirmed, or one the engine cannot say about, leaves them all off.
+    if (on) {
+        for (const QString& feature : features) {
+            const QString key = Warnings::keyForSetting(feature);
+            const WarningCheck check = co_await Warnings::warningIfNeeded(engine_, key);
+            if (!self || generation != switchGeneration_)
+                co_return;
+            if (check.failure) {
+                setFailure(*check.failure);
+                co_return;
+            }
+            if (!check.warning)
+                continue;
+            pending_ = check.warning;
+            emit pendingChanged();
+            const bool confirmed = co_await qCoro(this, &DashboardModel::warningAnswered);
+            if (!self)
+                co_return;
+            pending_.reset();
+            emit pendingChanged();
+            if (!confirmed || generation != switchGeneration_)
+                co_return;
+            co_await Warnings::acknowledgeWarning(engine_, key);
+            if (!self || generation != switchGeneration_)
+                co_return;
+        }
+    }
     setSwitches(on);
     QJsonObject patch;
-    patch.insert(QStringLiteral("ai_enabled"), on);
-    patch.insert(QStringLiteral("place_lookup"), on);
-    patch.insert(QStringLiteral("media_lookup"), on);
+    for (const QString& feature : features)
+        patch.insert(feature, on);
     QJsonObject params;
     params.insert(QStringLiteral("patch"), patch);
     const bool ok = co_await send(QStringLiteral("settings_update"), params);
     // The switch shows what the engine holds: a refused change goes back.
     if (self && !ok && generation == switchGeneration_)
         setSwitches(before);
+}
+
+void DashboardModel::answerWarning(bool confirmed)
+{
+    if (pending_)
+        emit warningAnswered(confirmed);
 }
 
 QCoro::Task<> DashboardModel::toggleAppearance(bool systemDark)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivacyWarningGate.h"
 #include "TaskRecords.h"
 #include "TaskSearch.h"
 
@@ -9,6 +10,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 class Engine;
 
@@ -62,6 +65,9 @@ class DashboardModel : public QObject {
     Q_PROPERTY(bool mediaLookupEnabled READ mediaLookupEnabled NOTIFY switchesChanged)
     Q_PROPERTY(QString appearance READ appearance NOTIFY switchesChanged)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    // The privacy warning the network switch waits on, one feature at a time.
+    Q_PROPERTY(bool hasPendingWarning READ hasPendingWarning NOTIFY pendingChanged)
+    Q_PROPERTY(Warning pendingWarning READ pendingWarning NOTIFY pendingChanged)
 public:
     explicit DashboardModel(QObject* parent = nullptr);
     DashboardModel(Engine& engine, QObject* parent = nullptr);
@@ -92,6 +98,8 @@ public:
     bool mediaLookupEnabled() const { return mediaLookupEnabled_; }
     QString appearance() const { return appearance_; }
     QString summary() const;
+    bool hasPendingWarning() const { return pending_.has_value(); }
+    Warning pendingWarning() const { return pending_.value_or(Warning{}); }
 
     QCoro::Task<> load();
     QCoro::Task<> setNetworkFeatures(bool on);
@@ -118,6 +126,8 @@ public:
     Q_INVOKABLE void requestLoad();
     Q_INVOKABLE void requestNetworkFeatures(bool on);
     Q_INVOKABLE void requestToggleAppearance();
+    // The answer to the pending warning: confirmed or not.
+    Q_INVOKABLE void answerWarning(bool confirmed);
 
 signals:
     void changed();
@@ -125,6 +135,8 @@ signals:
     void loadedChanged();
     void tasksChanged();
     void switchesChanged();
+    void pendingChanged();
+    void warningAnswered(bool confirmed);
 
 private:
     // One engine call whose reply is not read; a failure goes to `failure`.
@@ -151,4 +163,5 @@ private:
     QString appearance_ = QStringLiteral("system");
     // Bumped by each switch press: an older press's failure does not undo a newer one.
     int switchGeneration_ = 0;
+    std::optional<Warning> pending_;
 };

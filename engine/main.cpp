@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <iostream>
 
+#include <fcntl.h>
+
 int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], dw::engine::documents::kReaderWorkerFlag) == 0)
@@ -20,6 +22,7 @@ int main(int argc, char** argv)
     // A parent that goes away must end the loop through a failed write, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
     std::ios::sync_with_stdio(false);
+    ::fcntl(1, F_SETPIPE_SZ, 1 << 20);
     std::cin.tie(nullptr);
 
     // Documents are read in worker processes started from this executable.
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
     };
     dw::engine::Context context(std::move(options));
     dw::engine::runLoop(std::cin, std::cout, registry, context);
+    dw::engine::endMenuAtExit(); // its copies tell the watcher what they wrote
     dw::engine::endWatchAtExit();
     dw::engine::endRunAtExit(); // before the store and its lock go
     return std::cout ? 0 : 1;

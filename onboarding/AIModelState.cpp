@@ -53,8 +53,13 @@ QVariantList AIModelState::providersForQml() const
 {
     QVariantList out;
     for (const Provider& p : providers_)
-        out.append(QVariantMap{
-            {"key", p.key}, {"label", p.label}, {"hint", p.hint}, {"local", p.local}, {"customURL", p.customURL}});
+        out.append(QVariantMap{{"key", p.key},
+                               {"label", p.label},
+                               // The picker's entry: a provider on this computer says so.
+                               {"shown", p.local ? p.label + QStringLiteral("  \u00b7  private") : p.label},
+                               {"hint", p.hint},
+                               {"local", p.local},
+                               {"customURL", p.customURL}});
     return out;
 }
 

@@ -49,11 +49,7 @@ QString OnboardingModel::loginState() const
 
 QString OnboardingModel::warningKeyFor(const QString& setting)
 {
-    if (setting == QLatin1String("ai_enabled"))
-        return QStringLiteral("ai");
-    if (setting == QLatin1String("place_lookup"))
-        return QStringLiteral("location");
-    return {};
+    return Warnings::keyForSetting(setting);
 }
 
 QVariantMap OnboardingModel::check(const QString& key) const

@@ -30,7 +30,7 @@ struct OnboardingCheckCopy {
 // the fault-report setting and the three network features. Every value comes
 // from the engine or the login-item service; a failed request leaves the
 // fields as they were. A network feature changes only through the engine's
-// reply, and one with a warning ("ai", "location") is switched on only after
+// reply, and one with a warning ("ai", "location", "media") is switched on only after
 // that warning was confirmed; when the warning cannot be checked it stays off.
 class OnboardingModel : public QObject {
     Q_OBJECT

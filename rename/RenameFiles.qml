@@ -447,6 +447,15 @@ Rectangle {
                         }
                     }
                 }
+                // A failed run: its text is the action bar's status line.
+                ColumnLayout {
+                    objectName: "renameReportRow"
+                    visible: pane.phase === "failed"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 26; Layout.rightMargin: 26
+                    Layout.topMargin: 8
+                    ReportProblemRow { pane: "rename"; Layout.fillWidth: true }
+                }
                 Item { Layout.fillWidth: true; implicitHeight: 20 }
             }
         }

@@ -347,23 +347,33 @@ QCoro::Task<> RenameModel::refreshPresets()
     }
 }
 
-void RenameModel::takeLibrary(const QJsonObject& reply)
+void RenameModel::takeLibrary(const QJsonObject& reply, bool keepChosen)
 {
+    const std::optional<QString> kept = keepChosen && chosen_ ? std::optional(chosen_->name) : std::nullopt;
     presets_ = recordsFrom<Preset>(reply.value(QStringLiteral("presets")));
     recentTasks_ = RecentTask::listFrom(reply.value(QStringLiteral("recent_tasks")));
+    const auto listed = [this](const QString& name) -> std::optional<Preset> {
+        for (const Preset& p : presets_)
+            if (p.name == name)
+                return p;
+        return std::nullopt;
+    };
     std::optional<Preset> chosen;
-    if (const auto active = jsonread::optString(reply, QStringLiteral("active"))) {
-        for (const Preset& p : presets_) {
-            if (p.name != *active)
-                continue;
-            chosen = p;
-            break;
-        }
+    if (kept)
+        chosen = listed(*kept);
+    if (!chosen) {
+        if (const auto active = jsonread::optString(reply, QStringLiteral("active")))
+            chosen = listed(*active);
     }
     if (!chosen && !presets_.isEmpty())
         chosen = presets_.first();
     emit presetsChanged();
     setChosen(chosen);
+}
+
+void RenameModel::takeTaskList(const QJsonObject& library)
+{
+    takeLibrary(library, true);
 }
 
 QCoro::Task<> RenameModel::countUse(QString name)
@@ -555,6 +565,19 @@ QCoro::Task<> RenameModel::run(const QString& mode)
     QJsonObject params{{QStringLiteral("mode"), mode},
                        {QStringLiteral("output"), outputFolder_},
                        {QStringLiteral("exclude"), exclude}};
+    // A task's PDF password is read from the keyring for this one request.
+    if (secrets_ && chosen_) {
+        const QJsonObject pdf = chosen_->values.value(QStringLiteral("pdf_password")).toObject();
+        if (pdf.value(QStringLiteral("enabled")).toBool() &&
+            pdf.value(QStringLiteral("user_password_saved")).toBool()) {
+            const QString task = chosen_->name;
+            std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(task));
+            if (!self || generation_ != generation)
+                co_return;
+            if (secret && !secret->isEmpty())
+                params.insert(QStringLiteral("pdf_user_password"), *secret);
+        }
+    }
     try {
         co_await engine_.call(QStringLiteral("execute"), params);
     } catch (const std::exception& e) {

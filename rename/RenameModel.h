@@ -122,6 +122,10 @@ public:
     // Operations of the workflow. Those returning tasks suspend while the engine answers.
     QCoro::Task<> start() override;
     QCoro::Task<> refreshPresets();
+    // Takes the task list from the library's reply to a change (create, save, rename,
+    // delete…). Unlike a refresh it keeps the chosen task (as the reply now has it)
+    // while that task is listed; otherwise the engine's active task takes its place.
+    void takeTaskList(const QJsonObject& library);
     Q_INVOKABLE void add(const QStringList& paths) override;
     QCoro::Task<> plan();
     Q_INVOKABLE void clear();
@@ -187,7 +191,7 @@ private:
     void setNotice(const QString& notice);
     void refuseDuringRun(const QStringList& paths);
     // Takes the tasks, recent tasks and the active task of a library reply.
-    void takeLibrary(const QJsonObject& reply);
+    void takeLibrary(const QJsonObject& reply, bool keepChosen = false);
     // Records a use of the task in the engine's library (use count, recent tasks).
     QCoro::Task<> countUse(QString name);
     void fail(const QString& message);

@@ -24,6 +24,16 @@ QCoro::Task<> KeychainSecrets::migrateLegacy(Engine& engine, QString rpc, QStrin
     co_await Keychain::migrateLegacy(engine, rpc, account);
 }
 
+QCoro::Task<bool> KeychainSecrets::save(QString value, QString account)
+{
+    co_return co_await Keychain::save(value, account);
+}
+
+QCoro::Task<> KeychainSecrets::remove(QString account)
+{
+    co_await Keychain::remove(account);
+}
+
 AppSpelling& AppSpelling::shared()
 {
     static AppSpelling instance;

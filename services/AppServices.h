@@ -11,6 +11,8 @@ public:
     QCoro::Task<std::optional<QString>> read(QString account) override;
     QCoro::Task<bool> exists(QString account) override;
     QCoro::Task<> migrateLegacy(Engine& engine, QString rpc, QString account) override;
+    QCoro::Task<bool> save(QString value, QString account) override;
+    QCoro::Task<> remove(QString account) override;
 };
 
 class AppSpelling : public TextSpelling {

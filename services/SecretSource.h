@@ -17,4 +17,15 @@ public:
     virtual QCoro::Task<bool> exists(QString account) = 0;
     // Moves a key the engine still holds (method `rpc`) into the store under `account`.
     virtual QCoro::Task<> migrateLegacy(Engine& engine, QString rpc, QString account) = 0;
+    // Stores the secret under `account`; false when the store did not take it.
+    // A source that cannot write takes nothing.
+    virtual QCoro::Task<bool> save(QString, QString) { co_return false; }
+    // Removes the account's item, if there is one.
+    virtual QCoro::Task<> remove(QString) { co_return; }
 };
+
+// The account of a task's PDF password: one per task, named after it.
+inline QString pdfPasswordAccount(const QString& task)
+{
+    return QStringLiteral("pdf_password:") + task;
+}

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "EngineError.h"
 #include "PlanLink.h"
+#include "PrivacyWarningGate.h"
 
 namespace {
 
@@ -58,12 +59,7 @@ QString SettingsModel::globalTriggerString(const QString& trigger, const QString
 
 QString SettingsModel::warningFor(const QString& settingKey)
 {
-    static const QHash<QString, QString> warnings = {
-        {QStringLiteral("place_lookup"), QStringLiteral("location")},
-        {QStringLiteral("ai_enabled"), QStringLiteral("ai")},
-        {QStringLiteral("media_lookup"), QStringLiteral("media")},
-    };
-    return warnings.value(settingKey);
+    return Warnings::keyForSetting(settingKey);
 }
 
 void SettingsModel::setMessage(const QString& text)

@@ -168,7 +168,7 @@ Item {
                     id: content
                     x: 24; y: 16
                     width: parent.width - 48
-                    sourceComponent: editor.section === "naming" ? namingTab : notBuilt
+                    sourceComponent: editor.section === "naming" ? namingTab : editor.section === "output" ? outputTab : catalogueTab
                 }
             }
         }
@@ -232,13 +232,12 @@ Item {
         NamingSection { model: editor.model }
     }
     Component {
-        id: notBuilt
-        Text {
-            objectName: "sectionNotBuilt"
-            text: "This section cannot be edited here yet."
-            font.pixelSize: 13
-            color: Brand.secondaryText
-        }
+        id: outputTab
+        OutputSection { model: editor.model }
+    }
+    Component {
+        id: catalogueTab
+        CatalogueSection { model: editor.model }
     }
 
     // Save As prompt and discard confirmation, over the editor.

@@ -111,4 +111,31 @@ bool isCatalogueToken(const QList<TokenGroup>& groups, const QString& name)
     return false;
 }
 
+QStringList toggledColumn(const QStringList& columns, const QString& name)
+{
+    QStringList out = columns;
+    const qsizetype at = out.indexOf(name);
+    if (at >= 0)
+        out.removeAt(at);
+    else
+        out.append(name);
+    return out;
+}
+
+QStringList withoutColumn(const QStringList& columns, const QString& name)
+{
+    QStringList out = columns;
+    out.removeAll(name);
+    return out;
+}
+
+QString columnExample(const QList<TokenGroup>& groups, const QString& name)
+{
+    for (const TokenGroup& g : groups)
+        for (const TokenInfo& t : g.tokens)
+            if (t.name == name)
+                return t.example.isEmpty() ? QLatin1Char('{') + name + QLatin1Char('}') : t.example;
+    return QLatin1Char('{') + name + QLatin1Char('}');
+}
+
 } // namespace tokenlists

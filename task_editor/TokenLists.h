@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What the token palettes and the per-class rules list: filters, class runs and
 // the tiers of tokens for one class.
@@ -43,5 +44,13 @@ QString firstToken(const QList<TokenInfo>& tokens, const QString& classKey);
 
 // A dropped text is a token only when it names one of the catalogue.
 bool isCatalogueToken(const QList<TokenGroup>& groups, const QString& name);
+
+// Catalogue columns: a click drops the first occurrence of a chosen token or
+// appends a new one; a chip's remove drops every occurrence.
+QStringList toggledColumn(const QStringList& columns, const QString& name);
+QStringList withoutColumn(const QStringList& columns, const QString& name);
+// The sample cell of a column: the example of the first token of that name,
+// else the name in braces.
+QString columnExample(const QList<TokenGroup>& groups, const QString& name);
 
 } // namespace tokenlists

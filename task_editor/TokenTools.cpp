@@ -116,3 +116,16 @@ QVariantMap TokenTools::editCondition(const QVariantMap& row, const QString& wha
         out = conditionedits::withOp(r, arg);
     return out.toVariantMap();
 }
+
+QStringList TokenTools::toggledColumn(const QStringList& columns, const QString& name) const
+{
+    return tokenlists::toggledColumn(columns, name);
+}
+QStringList TokenTools::withoutColumn(const QStringList& columns, const QString& name) const
+{
+    return tokenlists::withoutColumn(columns, name);
+}
+QString TokenTools::columnExample(PresetsModel* model, const QString& name) const
+{
+    return tokenlists::columnExample(groupsOf(model), name);
+}

@@ -38,4 +38,7 @@ public:
     Q_INVOKABLE QVariantMap editCondition(const QVariantMap& row, const QString& what, const QString& arg,
                                           const QString& firstToken) const;
     Q_INVOKABLE bool isCatalogueToken(PresetsModel* model, const QString& name) const;
+    Q_INVOKABLE QStringList toggledColumn(const QStringList& columns, const QString& name) const;
+    Q_INVOKABLE QStringList withoutColumn(const QStringList& columns, const QString& name) const;
+    Q_INVOKABLE QString columnExample(PresetsModel* model, const QString& name) const;
 };

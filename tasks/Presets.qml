@@ -60,7 +60,7 @@ Item {
                 objectName: "libraryEmpty"
                 visible: !pane.hasEntries
                 Layout.fillWidth: true
-                implicitHeight: emptyText.implicitHeight + 40
+                implicitHeight: emptyColumn.implicitHeight + 40
                 ShimmerText {
                     id: shimmer
                     objectName: "libraryLoading"
@@ -69,18 +69,29 @@ Item {
                     text: (pane.copyTexts.library_loading?.description ?? "Reading the library…")
                     font.pixelSize: 13
                 }
-                Text {
-                    id: emptyText
-                    objectName: "libraryEmptyText"
+                ColumnLayout {
+                    id: emptyColumn
                     visible: !shimmer.visible
                     x: 20; y: 20
                     width: parent.width - 40
-                    // A failed load is not an empty library.
-                    text: pane.model && pane.model.failure !== "" ? pane.model.failure
-                          : (pane.copyTexts.library_empty?.description ?? "No tasks.")
-                    font.pixelSize: 13
-                    color: Brand.secondaryText
-                    wrapMode: Text.Wrap
+                    spacing: 6
+                    readonly property bool failed: !!pane.model && pane.model.failure !== ""
+                    Text {
+                        objectName: "libraryEmptyText"
+                        Layout.fillWidth: true
+                        // A failed load is not an empty library.
+                        text: pane.model && pane.model.failure !== "" ? pane.model.failure
+                              : (pane.copyTexts.library_empty?.description ?? "No tasks.")
+                        font.pixelSize: 13
+                        color: Brand.secondaryText
+                        wrapMode: Text.Wrap
+                    }
+                    ReportProblemRow {
+                        objectName: "emptyReportRow"
+                        visible: emptyColumn.failed
+                        pane: "presets"
+                        Layout.fillWidth: true
+                    }
                 }
             }
 
@@ -207,6 +218,13 @@ Item {
                             font.pixelSize: 12
                             color: Brand.secondaryText
                             wrapMode: Text.Wrap
+                        }
+                        ReportProblemRow {
+                            objectName: "presetsReportRow"
+                            visible: lib.notice === "failure"
+                            pane: "presets"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 6
                         }
                         DeletedNote {
                             objectName: "deletedNote"

@@ -6,6 +6,7 @@
 #include "JsonRead.h"
 #include "OptionAccessors.h"
 #include "RenameLink.h"
+#include "SecretSource.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -22,6 +23,14 @@ QString messageOf(const std::exception& e)
 QString copyMissingText(const QString& name)
 {
     return QStringLiteral("The copy of \u201c%1\u201d did not show up in the library, so nothing was saved.").arg(name);
+}
+
+const QString kPdfPassword = QStringLiteral("pdf_password");
+const QString kPasswordSaved = QStringLiteral("user_password_saved");
+
+QString keyringRefusedText()
+{
+    return QStringLiteral("The PDF password could not be stored in the keyring, so the task was not saved.");
 }
 
 QVariantList variantsOf(const QJsonArray& array)
@@ -75,6 +84,7 @@ QCoro::Task<> PresetsModel::edit(QString name)
         editingDescription_ = jsonread::string(reply, QStringLiteral("description"));
         editingSupplied_ = jsonread::boolean(reply, QStringLiteral("supplied"));
         editingIsNew_ = false;
+        pendingPdfPassword_.reset();
         const QJsonValue values = reply.value(QStringLiteral("values"));
         values_ = values.isObject() ? values.toObject() : QJsonObject();
         priorities_ = recordsFrom<PriorityLabel>(reply.value(QStringLiteral("priority_labels")));
@@ -102,6 +112,7 @@ void PresetsModel::stopEditing()
     const bool wasOpen = !editing_.isEmpty() || editingIsNew_;
     editing_.clear();
     editingIsNew_ = false;
+    pendingPdfPassword_.reset();
     if (!values_.isEmpty()) {
         values_ = {};
         emit valuesChanged();
@@ -150,13 +161,66 @@ QCoro::Task<bool> PresetsModel::nameCopy(QString copy, QString target)
     if (failure_.isEmpty())
         co_return true;
     // No stray copy stays behind; the refusal is what the user sees.
+    co_await dropCopy(copy);
+    co_return false;
+}
+
+QCoro::Task<> PresetsModel::dropCopy(QString copy)
+{
+    QPointer<PresetsModel> self(this);
     const QString refusal = failure_;
     QJsonObject deleteParams{{QStringLiteral("name"), copy}};
     co_await send(QStringLiteral("preset_delete"), deleteParams);
+    if (self)
+        setFailure(refusal);
+}
+
+QCoro::Task<bool> PresetsModel::keepPdfPassword(QString from, QString to)
+{
+    QPointer<PresetsModel> self(this);
+    if (!pendingPdfPassword_) {
+        // A copy of a task whose password is saved gets the same password.
+        if (from == to || !secrets_ || !options::dict(values_, kPdfPassword).value(kPasswordSaved).toBool())
+            co_return true;
+        const std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(from));
+        if (!self)
+            co_return false;
+        if (!secret)
+            co_return true; // nothing to carry over; a run says the password is missing
+        const bool stored = co_await secrets_->save(*secret, pdfPasswordAccount(to));
+        if (!self)
+            co_return false;
+        if (!stored)
+            setFailure(keyringRefusedText());
+        co_return stored;
+    }
+    const QString typed = *pendingPdfPassword_;
+    bool stored = true;
+    if (typed.isEmpty()) {
+        if (secrets_)
+            co_await secrets_->remove(pdfPasswordAccount(to));
+    } else {
+        stored = secrets_ && co_await secrets_->save(typed, pdfPasswordAccount(to));
+    }
     if (!self)
         co_return false;
-    setFailure(refusal);
-    co_return false;
+    if (!stored) {
+        setFailure(keyringRefusedText());
+        co_return false;
+    }
+    pendingPdfPassword_.reset();
+    co_return true;
+}
+
+QCoro::Task<> PresetsModel::moveSecret(QString from, QString to)
+{
+    if (!secrets_)
+        co_return;
+    const std::optional<QString> secret = co_await secrets_->read(pdfPasswordAccount(from));
+    if (!secret)
+        co_return;
+    if (co_await secrets_->save(*secret, pdfPasswordAccount(to)))
+        co_await secrets_->remove(pdfPasswordAccount(from));
 }
 
 QCoro::Task<bool> PresetsModel::saveCopyAs(QString target)
@@ -167,6 +231,13 @@ QCoro::Task<bool> PresetsModel::saveCopyAs(QString target)
         co_return false;
     const bool named = co_await nameCopy(*copy, target);
     if (!self || !named)
+        co_return false;
+    if (!co_await keepPdfPassword(editing_, target)) {
+        if (self)
+            co_await dropCopy(target);
+        co_return false;
+    }
+    if (!self)
         co_return false;
     co_await send(QStringLiteral("preset_update"), updateParams(target));
     if (!self || !failure_.isEmpty())
@@ -205,9 +276,15 @@ QCoro::Task<> PresetsModel::saveEdit(bool close)
     setSaving(true);
     const QString original = editing_;
     if (!editingSupplied_) {
-        co_await send(QStringLiteral("preset_update"), updateParams(original));
+        // The password goes to the keyring first: a refusal saves nothing.
+        const bool kept = co_await keepPdfPassword(original, original);
         if (!self)
             co_return;
+        if (kept) {
+            co_await send(QStringLiteral("preset_update"), updateParams(original));
+            if (!self)
+                co_return;
+        }
     } else {
         const QString target = original + QStringLiteral(" - edited on ") +
                                QLocale().toString(today_(), QStringLiteral("yyyy.MM.dd"));
@@ -287,6 +364,33 @@ void PresetsModel::setString(const QString& key, const QString& value)
 {
     QJsonObject v = values_;
     v.insert(key, value);
+    storeValues(v);
+}
+
+void PresetsModel::setFlag(const QString& key, bool value)
+{
+    QJsonObject v = values_;
+    v.insert(key, value);
+    storeValues(v);
+}
+
+void PresetsModel::setStringList(const QString& key, const QStringList& list)
+{
+    QJsonObject v = values_;
+    v.insert(key, QJsonArray::fromStringList(list));
+    storeValues(v);
+}
+
+void PresetsModel::setPdfPassword(const QString& text)
+{
+    if (editing_.isEmpty())
+        return;
+    pendingPdfPassword_ = text;
+    QJsonObject v = values_;
+    QJsonObject section = options::dict(v, kPdfPassword);
+    section.remove(QStringLiteral("user_password"));
+    section.insert(kPasswordSaved, !text.isEmpty());
+    v.insert(kPdfPassword, section);
     storeValues(v);
 }
 

@@ -190,6 +190,15 @@ QCoro::Task<std::optional<QJsonObject>> PresetsModel::request(QString method, QJ
             co_return std::nullopt;
         apply(reply);
         setFailure(QString());
+        // The reply is the whole library: the rename model's task chooser lists it too.
+        if (rename_)
+            rename_->takeTasks(reply);
+        // A deleted task's PDF password goes with it.
+        if (method == QLatin1String("preset_delete") && secrets_) {
+            co_await secrets_->remove(pdfPasswordAccount(jsonread::string(params, QStringLiteral("name"))));
+            if (!self)
+                co_return std::nullopt;
+        }
         co_return reply;
     } catch (const std::exception& e) {
         if (!self)
@@ -274,6 +283,7 @@ QCoro::Task<> PresetsModel::rename(QString name, QString to)
         editing_ = target;
         emit editingChanged();
     }
+    co_await moveSecret(name, target);
 }
 
 QCoro::Task<> PresetsModel::setDensity(Density density)

@@ -127,8 +127,14 @@ public:
     Q_INVOKABLE QString nestedString(const QString& key, const QString& sub) const;
     Q_INVOKABLE QStringList nestedStrings(const QString& key, const QString& sub) const;
     Q_INVOKABLE QStringList defaultNestedStrings(const QString& key, const QString& sub) const;
-    // Stores a top-level option.
+    // Store a top-level option.
     Q_INVOKABLE void setString(const QString& key, const QString& value);
+    Q_INVOKABLE void setFlag(const QString& key, bool value);
+    Q_INVOKABLE void setStringList(const QString& key, const QStringList& list);
+    // The PDF password typed in the editor. It is kept in memory only until the
+    // task is saved, then in the keyring under the task's own account; the task
+    // itself holds only "pdf_password.user_password_saved". Empty removes it.
+    Q_INVOKABLE void setPdfPassword(const QString& text);
     Q_INVOKABLE void setNestedInt(const QString& key, const QString& sub, qint64 value);
     Q_INVOKABLE void setNestedString(const QString& key, const QString& sub, const QString& value);
     Q_INVOKABLE void setNested(const QString& key, const QString& sub, bool value);
@@ -215,6 +221,14 @@ private:
     // The update of a save: the values and the description.
     QJsonObject updateParams(const QString& name) const;
     QCoro::Task<> followSavedTask();
+    // Puts the password typed for the task saved as `from` under the account of
+    // `to` (or carries a saved one over to a copy); false, with `failure` set,
+    // when the keyring did not take it.
+    QCoro::Task<bool> keepPdfPassword(QString from, QString to);
+    // Sends preset_delete for a copy that must not stay, keeping `failure`.
+    QCoro::Task<> dropCopy(QString copy);
+    // A renamed task's password goes with it.
+    QCoro::Task<> moveSecret(QString from, QString to);
 
     Engine& engine_;
     RenameLink* rename_ = nullptr;
@@ -238,6 +252,7 @@ private:
     bool editingIsNew_ = false;
     bool isDirty_ = false;
     bool saving_ = false;
+    std::optional<QString> pendingPdfPassword_;
     QJsonObject taskDefaults_;
     QList<TokenGroup> groups_;
     QList<FileClass> classes_;

@@ -37,8 +37,11 @@ Item {
         anchors.fill: parent
         color: "black"
         opacity: 0.28
-        TapHandler {
-            onTapped: if (drawer.tasks && !drawer.tasks.isDirty) drawer.tasks.stopEditing()
+        // A mouse area, not a tap handler: a handler here would also take the
+        // clicks that land on the panel's own controls, and close the editor.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: if (drawer.tasks && !drawer.tasks.isDirty) drawer.tasks.stopEditing()
         }
     }
 

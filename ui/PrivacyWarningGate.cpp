@@ -57,6 +57,17 @@ QCoro::Task<> acknowledgeWarning(Engine& engine, QString key)
     } catch (const EngineError&) {}
 }
 
+QString keyForSetting(const QString& setting)
+{
+    if (setting == QLatin1String("place_lookup"))
+        return QStringLiteral("location");
+    if (setting == QLatin1String("ai_enabled"))
+        return QStringLiteral("ai");
+    if (setting == QLatin1String("media_lookup"))
+        return QStringLiteral("media");
+    return {};
+}
+
 QString pointMarkup(const QString& point)
 {
     // Links: keep their text only.

@@ -43,6 +43,10 @@ namespace Warnings {
 QCoro::Task<WarningCheck> warningIfNeeded(Engine& engine, QString key);
 // The reply and any failure are ignored.
 QCoro::Task<> acknowledgeWarning(Engine& engine, QString key);
+// The warning a setting waits for before it goes on, the same on every path
+// that switches it: "location" for place_lookup, "ai" for ai_enabled,
+// "media" for media_lookup; "" for any other setting.
+QString keyForSetting(const QString& setting);
 // A warning point as styled text: *em* and **strong** (or _ and __) become
 // emphasis; everything else, links included, is plain text.
 QString pointMarkup(const QString& point);

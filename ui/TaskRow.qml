@@ -144,12 +144,19 @@ Item {
                         font.pixelSize: 13; font.weight: Font.Medium
                         color: Brand.primaryText
                         elide: Text.ElideRight
-                        Layout.maximumWidth: row.width * 0.6
+                        // The name comes first: it elides only when the parts beside it
+                        // need the room, down to a few words, and never takes more than its
+                        // own width (rounded up: the layout hands out whole pixels).
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 80)
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                     }
                     Text {
                         objectName: "inlineTemplate"
                         visible: row.parts.inlineTemplate
+                        // What the name leaves: the template elides before the name does.
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0
                         text: row.templateText
                         font.pixelSize: 11; font.family: Brand.monoFamily
                         color: Brand.secondaryText

@@ -106,6 +106,13 @@ private slots:
         click(*view, find(root, "backLink"));
         QTRY_COMPARE(shell.pane(), QStringLiteral("dashboard"));
 
+        // The AI Model pane is the page itself, its back link returning to Settings.
+        shell.openAI();
+        QTRY_VERIFY(shown(root, "aiNotice"));
+        QCOMPARE(find(root, "aiBackLink")->property("to").toString(), shell.settingsBackTo());
+        click(*view, find(root, "aiBackLink"));
+        QTRY_COMPARE(shell.pane(), QStringLiteral("settings"));
+
         // The review badge opens the review screen; its close returns to Rename Files.
         shell.setPane(QStringLiteral("rename"));
         QTRY_VERIFY(shown(root, "reviewBadge"));

@@ -6,6 +6,10 @@ import Datewright.Dashboard
 Rectangle {
     id: scene
     property DashboardModel dashboardModel: null
+    property UtilityCatalog catalog: null
+    property PdfToolRunner pdfRunner: null
+    property QtObject renameModel: null
+    property int renameOpened: 0
     property bool dark: false
     property int networkOpened: 0
 
@@ -15,6 +19,10 @@ Rectangle {
     Dashboard {
         anchors.fill: parent
         model: scene.dashboardModel
+        catalog: scene.catalog
+        pdfTools: scene.pdfRunner
+        rename: scene.renameModel
+        openRename: function () { scene.renameOpened++ }
         openNetwork: function () { scene.networkOpened++ }
     }
     HoverCardLayer { anchors.fill: parent }

@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(m.appearance(), QString("system"));
     }
 
-    // The switch turns at once; a refused update puts it back and shows why.
+    // Off turns at once; a refused update puts the switch back and shows why.
     void networkSwitch_data()
     {
         QTest::addColumn<bool>("refused");
@@ -155,21 +155,80 @@ private slots:
     {
         QFETCH(bool, refused);
         ScriptedEngine e;
+        e.transport->onResult("warning_state", {{"needed", false}});
         if (refused)
-            e.transport->onError("settings_update", "Acknowledge the warning first.");
+            e.transport->onError("settings_update", "Confirm the privacy warning for AI before switching it on.");
         else
             e.transport->onResult("settings_update", {});
         DashboardModel m(e.engine);
-        auto task = m.setNetworkFeatures(true);
-        QVERIFY(m.aiEnabled() && m.placeLookupEnabled() && m.mediaLookupEnabled());
-        finish(std::move(task));
+        finish(m.setNetworkFeatures(true));
         QCOMPARE(e.transport->requests.last().params,
                  QJsonObject(
                      {{"patch", QJsonObject{{"ai_enabled", true}, {"place_lookup", true}, {"media_lookup", true}}}}));
         QCOMPARE(m.aiEnabled(), !refused);
         QCOMPARE(m.placeLookupEnabled(), !refused);
         QCOMPARE(m.mediaLookupEnabled(), !refused);
-        QCOMPARE(m.failure(), refused ? QString("Acknowledge the warning first.") : QString());
+        QCOMPARE(m.failure(),
+                 refused ? QString("Confirm the privacy warning for AI before switching it on.") : QString());
+
+        // Off asks no warning.
+        e.transport->requests.clear();
+        e.transport->forget("settings_update");
+        e.transport->onResult("settings_update", {});
+        auto off = m.setNetworkFeatures(false);
+        QVERIFY(!m.aiEnabled());
+        finish(std::move(off));
+        QCOMPARE(e.transport->methods(), QStringList{"settings_update"});
+    }
+
+    // On asks each feature's own warning in turn and sends the change only
+    // once every one was confirmed; one declined sends nothing.
+    void networkSwitchGoesThroughEveryWarning()
+    {
+        ScriptedEngine e;
+        const auto warning = [](const char* title) {
+            return QJsonObject{{"needed", true}, {"title", title}, {"points", QJsonArray{"p"}}};
+        };
+        e.transport->onResult("warning_state", warning("AI?"));
+        e.transport->onResult("warning_state", warning("Places?"));
+        e.transport->onResult("warning_state", warning("Titles?"));
+        e.transport->onResult("settings_update", {});
+        DashboardModel m(e.engine);
+        auto on = m.setNetworkFeatures(true);
+        QStringList titles;
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(m.hasPendingWarning());
+            titles << m.pendingWarning().title;
+            QVERIFY(!m.aiEnabled());
+            m.answerWarning(true);
+            QTRY_VERIFY(i == 2 || m.pendingWarning().title != titles.last());
+        }
+        finish(std::move(on));
+        QCOMPARE(titles, (QStringList{"AI?", "Places?", "Titles?"}));
+        QStringList keys;
+        for (const auto& r : e.transport->requests)
+            if (r.method != QLatin1String("settings_update"))
+                keys << r.method + ":" + r.params.value("key").toString();
+        QCOMPARE(keys,
+                 (QStringList{"warning_state:ai", "acknowledge_warning:ai", "warning_state:location",
+                              "acknowledge_warning:location", "warning_state:media", "acknowledge_warning:media"}));
+        QCOMPARE(e.transport->methods().last(), QString("settings_update"));
+        QVERIFY(m.aiEnabled() && m.placeLookupEnabled() && m.mediaLookupEnabled());
+
+        // Declining the second warning leaves every feature off and sends no change.
+        ScriptedEngine e2;
+        e2.transport->onResult("warning_state", warning("AI?"));
+        e2.transport->onResult("warning_state", warning("Places?"));
+        DashboardModel m2(e2.engine);
+        auto declined = m2.setNetworkFeatures(true);
+        QTRY_VERIFY(m2.hasPendingWarning());
+        m2.answerWarning(true);
+        QTRY_COMPARE(m2.pendingWarning().title, QString("Places?"));
+        m2.answerWarning(false);
+        finish(std::move(declined));
+        QVERIFY(!m2.hasPendingWarning());
+        QVERIFY(!e2.transport->methods().contains("settings_update"));
+        QVERIFY(!m2.aiEnabled() && !m2.placeLookupEnabled());
     }
 
     void toggleAppearance_data()

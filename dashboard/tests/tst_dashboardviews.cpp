@@ -1,6 +1,10 @@
 // The home pane rendered offscreen against a scripted engine: pictures in
 // light and dark at the window's default and minimum size, and its switches.
+#include "AutoSetupGate.h"
 #include "DashboardModel.h"
+#include "PdfUtilities.h"
+#include "RenameModel.h"
+#include "TaskHandOff.h"
 #include "Motion.h"
 #include "ScriptedTransport.h"
 #include "ViewItems.h"
@@ -49,10 +53,27 @@ void schemes()
     QTest::newRow("dark") << true;
 }
 
+// The engine's PDF utilities, as `pdf_utilities` lists them.
+QJsonObject utilities()
+{
+    QJsonArray list;
+    for (const auto& [op, label, description] :
+         {std::tuple{"compress", "Compress", "Makes PDFs smaller, down to a size you give."},
+          std::tuple{"merge", "Merge", "Joins PDFs into one, in the order chosen."},
+          std::tuple{"flatten", "Flatten", "Draws form fields and notes into the pages."},
+          std::tuple{"watermark", "Watermark", "Lays a text across every page."},
+          std::tuple{"unlock", "Unlock", "Removes the password from a PDF you can open."},
+          std::tuple{"encrypt", "Encrypt", "Protects PDFs with a password (AES-256)."}})
+        list.append(QJsonObject{{"op", op}, {"label", label}, {"description", description}, {"task", ""}});
+    return {{"utilities", list}};
+}
+
 struct Scene {
     ScriptedEngine s;
     ScriptedTransport& replies = *s.transport;
     DashboardModel model{s.engine};
+    UtilityCatalog catalog{s.engine};
+    PdfToolRunner pdfRunner{s.engine};
     QQuickView view;
 
     Scene(bool dark, QSize size, const QJsonObject& dashboard, const QString& settingsError = {},
@@ -65,13 +86,20 @@ struct Scene {
                              QJsonObject{{"values", QJsonObject{{"appearance", dark ? "dark" : "light"}}}});
         else
             replies.onError("settings_state", settingsError);
+        replies.onResult("pdf_utilities", utilities());
+        pdfRunner.setPollInterval(std::chrono::milliseconds(1));
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view.setInitialProperties({{"dashboardModel", QVariant::fromValue(&model)}, {"dark", dark}});
+        view.setInitialProperties({{"dashboardModel", QVariant::fromValue(&model)},
+                                   {"catalog", QVariant::fromValue(&catalog)},
+                                   {"pdfRunner", QVariant::fromValue(&pdfRunner)},
+                                   {"dark", dark}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(size);
         view.setSource(QUrl::fromLocalFile(QStringLiteral(DASHBOARD_SCENE)));
     }
     QQuickItem* item(const QString& name) const { return find(view.rootObject(), name); }
+    // Items of a popup, which lives in the window's overlay.
+    QQuickItem* overlayItem(const QString& name) const { return find(view.contentItem(), name); }
     bool show()
     {
         if (view.status() != QQuickView::Ready)
@@ -141,6 +169,8 @@ private slots:
         QVERIFY(scene.stillMotion());
         QVERIFY(shown(scene.item("problemStrip"), "problemStrip"));
         QCOMPARE(scene.item("problemStrip")->property("text").toString(), QString("The store is busy."));
+        QVERIFY(shown(scene.item("problemStrip"), "dashboardReportRow"));
+        QCOMPARE(scene.item("dashboardReportRow")->property("pane").toString(), QString("dashboard"));
         QCOMPARE(scene.item("summary")->property("text").toString(),
                  QString("36 files this week, and 2,480 documents dated so far."));
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), "failure-light");
@@ -151,12 +181,13 @@ private slots:
     {
         Scene scene(false, {901, 760}, afterRuns());
         scene.replies.onResult("settings_update", {});
+        scene.replies.onResult("warning_state", {{"needed", false}});
         QVERIFY(scene.show());
         QQuickItem* sw = scene.item("networkSwitch");
         QVERIFY(scene.stillMotion());
         QCOMPARE(sw->property("symbol").toString(), QString("wifi.slash"));
         click(scene.view, sw);
-        QCOMPARE(sw->property("symbol").toString(), QString("wifi"));
+        QTRY_COMPARE(sw->property("symbol").toString(), QString("wifi"));
         QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().endsWith("settings_update"); }));
         QCOMPARE(scene.replies.requests.last().params.value("patch").toObject(),
                  QJsonObject({{"ai_enabled", true}, {"place_lookup", true}, {"media_lookup", true}}));
@@ -230,6 +261,145 @@ private slots:
             click(scene.view, scene.item("pill_" + pill)); // a second click closes it
             QTRY_VERIFY(!shown(scene.item("panelCard"), "panelCard"));
         }
+    }
+
+    // The PDF pill is always there; its panel lists the engine's utilities,
+    // files dropped on a direct one open its prompt, and Run starts the job.
+    void pdfPanelAndPrompt_data() { schemes(); }
+    void pdfPanelAndPrompt()
+    {
+        QFETCH(bool, dark);
+        const QString scheme = dark ? "-dark" : "-light";
+        Scene scene(dark, {901, 760}, QJsonObject{});
+        scene.replies.onResult("pdf_tool", {});
+        scene.replies.onResult(
+            "pdf_tool_status",
+            QJsonObject{
+                {"phase", "finished"},
+                {"results",
+                 QJsonArray{QJsonObject{
+                     {"ok", true}, {"note", "Lease.pdf was protected with a password as Lease - encrypted.pdf."}}}}});
+        QVERIFY(scene.show());
+        QVERIFY(scene.stillMotion());
+        QVERIFY(shown(scene.item("pill_PDF"), "pill_PDF"));
+        click(scene.view, scene.item("pill_PDF"));
+        QTRY_VERIFY(shown(scene.item("pdfPanel"), "pdfPanel"));
+        for (const char* op : {"compress", "merge", "flatten", "watermark", "unlock", "encrypt"}) {
+            const QString row = QStringLiteral("utility_") + op;
+            QVERIFY2(shown(scene.item(row), row), op);
+        }
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "panel-pdf" + scheme);
+
+        // Files dropped on Encrypt: the masked field and its confirmation.
+        QQuickItem* panel = scene.item("pdfPanel");
+        const QVariant encrypt = scene.catalog.utilityList().at(5);
+        QMetaObject::invokeMethod(panel, "select", Q_ARG(QVariant, encrypt),
+                                  Q_ARG(QVariant, QVariant(QStringList{"/home/ada/Lease.pdf"})));
+        QTRY_VERIFY(shown(scene.overlayItem("promptValue"), "promptValue"));
+        QVERIFY(shown(scene.overlayItem("promptConfirmation"), "promptConfirmation"));
+        QCOMPARE(scene.overlayItem("promptTitle")->property("text").toString(), QString("Password to protect with"));
+        QCOMPARE(scene.overlayItem("promptValue")->property("echoMode").toInt(), 2); // TextInput.Password
+        scene.overlayItem("promptValue")->setProperty("text", "garden-41");
+        scene.overlayItem("promptConfirmation")->setProperty("text", "garden-14");
+        click(scene.view, scene.overlayItem("promptRun"));
+        QTRY_VERIFY(shown(scene.overlayItem("promptProblem"), "promptProblem"));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "prompt-encrypt" + scheme);
+        QVERIFY(!scene.replies.methods().contains("pdf_tool"));
+
+        scene.overlayItem("promptConfirmation")->setProperty("text", "garden-41");
+        click(scene.view, scene.overlayItem("promptRun"));
+        QTRY_VERIFY(scene.replies.methods().contains("pdf_tool"));
+        QQuickItem* field = scene.overlayItem("promptValue");
+        QVERIFY(!field || !field->isVisible());
+        auto* prompt = panel->property("prompt").value<QObject*>();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->property("value").toString(), QString()); // cleared on closing
+        const auto sent = std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                                       [](const auto& r) { return r.method == "pdf_tool"; });
+        QCOMPARE(sent->params.value("args").toObject(), QJsonObject({{"password", "garden-41"}}));
+        QTRY_COMPARE(scene.item("pdfStatus")->property("text").toString(),
+                     QString("Lease.pdf was protected with a password as Lease - encrypted.pdf."));
+        QVERIFY(shown(scene.item("pdfStatus"), "pdfStatus"));
+
+        // Compress asks for a size in MB and refuses one that is not a number.
+        const QVariant compress = scene.catalog.utilityList().at(0);
+        QMetaObject::invokeMethod(panel, "select", Q_ARG(QVariant, compress),
+                                  Q_ARG(QVariant, QVariant(QStringList{"/home/ada/a.pdf", "/home/ada/b.pdf"})));
+        QTRY_VERIFY(shown(scene.overlayItem("promptValue"), "promptValue"));
+        QVERIFY(!shown(scene.overlayItem("promptConfirmation"), "promptConfirmation"));
+        QCOMPARE(scene.overlayItem("promptValue")->property("echoMode").toInt(), 0); // TextInput.Normal
+        QCOMPARE(scene.overlayItem("promptFiles")->property("text").toString(), QString("2 files"));
+        scene.overlayItem("promptValue")->setProperty("text", "0");
+        click(scene.view, scene.overlayItem("promptRun"));
+        QTRY_VERIFY(shown(scene.overlayItem("promptProblem"), "promptProblem"));
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), "prompt-compress" + scheme);
+        click(scene.view, scene.overlayItem("promptCancel"));
+        QTRY_VERIFY(!scene.overlayItem("promptValue") || !scene.overlayItem("promptValue")->isVisible());
+        QCOMPARE(prompt->property("value").toString(), QString());
+        QCOMPARE(std::count_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                               [](const auto& r) { return r.method == "pdf_tool"; }),
+                 1);
+    }
+
+    // Return on a highlighted row of the PDF panel chooses that row, as a
+    // click would: a direct utility asks for its files first.
+    void pdfPanelKeys()
+    {
+        Scene scene(false, {901, 760}, QJsonObject{});
+        QVERIFY(scene.show());
+        click(scene.view, scene.item("pill_PDF"));
+        QTRY_VERIFY(shown(scene.item("pdfPanel"), "pdfPanel"));
+        QQuickItem* panel = scene.item("pdfPanel");
+        scene.item("dashboardPane")->forceActiveFocus(); // where the keys go is the desktop's matter
+        QTest::keyClick(&scene.view, Qt::Key_Return);    // no row highlighted: nothing
+        QVERIFY(panel->property("choosing").isNull());
+        QTest::keyClick(&scene.view, Qt::Key_Up);
+        QTest::keyClick(&scene.view, Qt::Key_Up);
+        QCOMPARE(panel->property("highlighted").toInt(), 4); // from none to the last, then up one
+        QTest::keyClick(&scene.view, Qt::Key_Return);
+        const QVariant choosing = panel->property("choosing");
+        QVERIFY(choosing.canConvert<PdfUtility>());
+        QCOMPARE(choosing.value<PdfUtility>().op, QString("unlock"));
+        QVERIFY(!scene.replies.methods().contains("pdf_tool"));
+    }
+
+    // Files dropped on a utility that names a task go to Rename Files only
+    // once that task is active, so the plan is made with it.
+    void aTaskUtilityHandsItsFilesOverAfterTheTask()
+    {
+        const QJsonObject presets{{"presets", QJsonArray{entry("Letters", "Post", "Letters.", "{date} {sender}"),
+                                                         entry("Invoices", "Money", "Invoices.", "{date} Invoice")}},
+                                  {"active", "Letters"}};
+        Scene scene(false, {901, 760}, afterRuns(), {}, presets);
+        scene.replies.forget("pdf_utilities");
+        scene.replies.onResult(
+            "pdf_utilities",
+            QJsonObject{{"utilities", QJsonArray{QJsonObject{{"op", "merge"},
+                                                             {"label", "Merge invoices"},
+                                                             {"description", "Into one PDF with page numbers."},
+                                                             {"task", "Invoices"}}}}});
+        scene.replies.onResult("auto_setup_state", QJsonObject{{"needed", false}});
+        scene.replies.onResult("preset_apply", {});
+        RenameModel rename(scene.s.engine, nullptr);
+        AutoSetupGate gate(scene.s.engine);
+        scene.view.rootObject()->setProperty("renameModel", QVariant::fromValue<QObject*>(&rename));
+        QVERIFY(scene.show());
+        auto* handOff = scene.view.rootObject()->findChild<TaskHandOff*>();
+        QVERIFY(handOff);
+        handOff->setGate(&gate);
+        click(scene.view, scene.item("pill_PDF"));
+        QTRY_VERIFY(shown(scene.item("utility_merge"), "utility_merge"));
+        const QStringList dropped{"/home/ada/inv1.pdf", "/home/ada/inv2.pdf"};
+        bool pathsBeforeApply = false;
+        connect(&rename, &RenameModel::pathsChanged, this,
+                [&] { pathsBeforeApply = pathsBeforeApply || !scene.replies.methods().contains("preset_apply"); });
+        QMetaObject::invokeMethod(scene.item("pdfPanel"), "select", Q_ARG(QVariant, scene.catalog.utilityList().at(0)),
+                                  Q_ARG(QVariant, QVariant(dropped)));
+        QTRY_COMPARE(scene.view.rootObject()->property("renameOpened").toInt(), 1);
+        QCOMPARE(rename.paths(), dropped);
+        QVERIFY(!pathsBeforeApply);
+        QCOMPARE(scene.model.activeTask(), QString("Invoices"));
+        QVERIFY(!scene.replies.methods().contains("pdf_tool"));
     }
 
     void themeSwitchStoresTheOtherLook()

@@ -1,7 +1,9 @@
 #include "ai/provider.hpp"
 
 #include "network/http_client.hpp"
+#include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
+#include "settings/acknowledgements.hpp"
 #include "settings/settings.hpp"
 
 namespace dw::engine::ai {
@@ -122,41 +124,56 @@ static std::string redacted(std::string text, const std::string& key)
     return text;
 }
 
-static Outcome askUnredacted(Context& context, const std::string& key, const std::string& prompt, Timeouts timeouts)
+Connection connection(Context& context)
+{
+    const ProviderInfo& p = infoFor(text(context, "ai_provider"));
+    Connection c;
+    c.provider = p.id;
+    c.label = p.label;
+    c.model = text(context, "ai_model");
+    if (c.model.empty())
+        c.model = p.defaultModel;
+    const std::string base = text(context, "ai_base_url");
+    c.url = trimmedSlash(p.customUrl && !base.empty() ? base : p.defaultUrl);
+    c.needsKey = p.needsKey;
+    c.local = p.customUrl ? !network::refusal(c.url) && c.url.rfind("http://", 0) == 0 : p.local;
+    return c;
+}
+
+static Outcome askUnredacted(const Connection& c, const std::string& key, const std::string& prompt, Timeouts timeouts,
+                             int maxTokens, const std::atomic<bool>* abandon)
 {
     Outcome out;
-    const ProviderInfo& p = infoFor(text(context, "ai_provider"));
-    if (p.needsKey && key.empty()) {
-        out.message = std::string(p.label) + " needs an API key.";
+    if (c.needsKey && key.empty()) {
+        out.message = c.label + " needs an API key.";
         return out;
     }
-    std::string model = text(context, "ai_model");
-    if (model.empty())
-        model = p.defaultModel;
-    const std::string base = text(context, "ai_base_url");
-    const std::string url = trimmedSlash(p.customUrl && !base.empty() ? base : p.defaultUrl);
     network::Request request;
     request.connectTimeout = timeouts.connect;
     request.totalTimeout = timeouts.total;
+    request.abandon = abandon;
     const Json messages = Json::array({{{"role", "user"}, {"content", prompt}}});
-    const bool anthropic = std::string(p.id) == "anthropic";
+    const bool anthropic = c.provider == "anthropic";
     if (anthropic) {
-        request.url = url + "/v1/messages";
+        request.url = c.url + "/v1/messages";
         request.headers = {{"x-api-key", key}, {"anthropic-version", "2023-06-01"}};
-        request.body = Json{{"model", model}, {"max_tokens", 64}, {"stream", false}, {"messages", messages}}.dump();
     } else {
-        request.url = url + "/chat/completions";
+        request.url = c.url + "/chat/completions";
         if (!key.empty())
             request.headers = {{"Authorization", "Bearer " + key}};
-        request.body = Json{{"model", model}, {"max_tokens", 64}, {"stream", false}, {"messages", messages}}.dump();
     }
+    request.body =
+        Json{{"model", c.model}, {"max_tokens", maxTokens}, {"stream", false}, {"messages", messages}}.dump();
     const network::Reply reply = network::send(request);
     if (!reply.ok) {
         out.message = reply.error;
+        out.unreachable = true;
         return out;
     }
     if (reply.status < 200 || reply.status >= 300) {
         out.message = providerError(reply);
+        // A refused key or an overloaded service refuses the next file too.
+        out.unreachable = reply.status == 401 || reply.status == 403 || reply.status == 429 || reply.status >= 500;
         return out;
     }
     const Json body = Json::parse(reply.body, nullptr, false);
@@ -179,54 +196,101 @@ static Outcome askUnredacted(Context& context, const std::string& key, const std
     }
     out.ok = true;
     out.text = answer;
-    out.message = "Connected to " + std::string(p.label) + " with the model " + model + ".";
+    out.message = "Connected to " + c.label + " with the model " + c.model + ".";
+    return out;
+}
+
+Outcome ask(const Connection& c, const std::string& key, const std::string& prompt, Timeouts timeouts, int maxTokens,
+            const std::atomic<bool>* abandon)
+{
+    Outcome out = askUnredacted(c, key, prompt, timeouts, maxTokens, abandon);
+    out.message = redacted(out.message, key);
+    out.text = redacted(out.text, key);
     return out;
 }
 
 Outcome ask(Context& context, const std::string& key, const std::string& prompt, Timeouts timeouts)
 {
-    Outcome out = askUnredacted(context, key, prompt, timeouts);
-    out.message = redacted(out.message, key);
-    return out;
+    return ask(connection(context), key, prompt, timeouts);
 }
+
+std::optional<std::string> unavailableBecause(Context& context, bool hasKey)
+{
+    if (settings::value(context, "ai_enabled") != Json(true))
+        return "AI is off. Switch it on in Settings, AI Model.";
+    if (!acknowledgements::has(context.store(), "ai"))
+        return "AI is on, but its privacy warning has not been confirmed. Confirm it in Settings, AI Model.";
+    const Connection c = connection(context);
+    if (!hasKey && c.needsKey)
+        return c.label + " needs an API key. Add one in Settings, AI Model.";
+    if (!hasKey && !c.local)
+        return "AI is on, but it has neither an API key nor a server on this computer. Add one in Settings, AI "
+               "Model.";
+    return std::nullopt;
+}
+
+namespace {
+
+Json row(const char* key, const char* kind, const char* label, const char* description, const char* descriptionOff = "",
+         const char* button = "")
+{
+    return {{"key", key},
+            {"kind", kind},
+            {"label", label},
+            {"description", description},
+            {"description_off", descriptionOff},
+            {"button", button}};
+}
+
+} // namespace
 
 Json copy()
 {
     Json about = {{"key", "about"},
-                  {"heading", "AI Model"},
-                  {"blurb", "Datewright can ask an AI provider you choose to suggest a short title, the "
-                            "correspondent and the document type for a file's name. It sends the text it has "
-                            "read from the document, never the file."},
+                  {"heading", "Datewright does not need AI"},
+                  {"blurb", "Dates, names and everything else work without it. Switched on, AI adds three tokens "
+                            "for names: a short title, the correspondent and the document type, suggested by a "
+                            "provider you choose from the text Datewright has read. Nothing is sent until a task "
+                            "uses one of them."},
                   {"rows", Json::array()}};
-    Json connection = {{"key", "connection"},
-                       {"heading", "Connection"},
-                       {"blurb", ""},
-                       {"rows", Json::array({
-                                    {{"key", "ai_enabled"},
-                                     {"kind", "switch"},
-                                     {"label", "AI assistance"},
-                                     {"description", "Document text is sent to the provider below."},
-                                     {"description_off", "Nothing is sent."},
-                                     {"button", ""}},
-                                    {{"key", "ai_key"},
-                                     {"kind", "key"},
-                                     {"label", "API key"},
-                                     {"description", "Kept in the system keyring."},
-                                     {"description_off", "No key is stored."},
-                                     {"button", "Save key"}},
-                                    {{"key", "ai_test"},
-                                     {"kind", "action"},
-                                     {"label", "Test connection"},
-                                     {"description", "Sends one short request."},
-                                     {"description_off", ""},
-                                     {"button", "Test connection"}},
-                                })}};
+    Json connection = {
+        {"key", "connection"},
+        {"heading", "Connection"},
+        {"blurb", ""},
+        {"rows",
+         Json::array({
+             row("ai_enabled", "switch", "Use an AI model", "Document text is sent to the provider below.",
+                 "Nothing is sent."),
+             row("provider", "pick", "Provider", ""),
+             row("ollama_note", "note", "",
+                 "This server runs on this computer. Document text does not leave it, and there is "
+                 "nothing to pay per file."),
+             row("ai_base_url", "field", "Service address",
+                 "https for a server on another computer; plain http only to this computer."),
+             row("ai_model", "field", "Model", ""),
+             row("ai_model_default", "note", "", "Leave empty to use {default}."),
+             row("ai_model_generic", "note", "", "Which model to ask."),
+             row("ai_key", "key", "API key", "Kept in the system keyring and sent only with the requests that need it.",
+                 "No key is stored. A hosted provider needs one."),
+             row("ai_key_stored", "badge", "STORED", ""),
+             row("ai_save", "button", "", "", "", "Save"),
+             row("ai_forget", "button", "", "", "", "Forget"),
+             row("ai_test", "action", "Test connection", "Sends one short request.", "", "Test connection"),
+             row("ai_testing", "note", "", "Connecting…"),
+         })}};
     Json asked = {{"key", "asked"},
                   {"heading", "What it is asked"},
-                  {"blurb", "Only for tasks that use these tokens, and only with the text read from the document."},
-                  {"rows", Json::array()}};
+                  {"blurb", ""},
+                  {"rows", Json::array({
+                               row("asked_intro", "text", "",
+                                   "Only for files a task names with these tokens, and only once for the same "
+                                   "text: the answers are remembered."),
+                               row("asked_outro", "text", "",
+                                   "The provider gets the start of the text Datewright read from the document, "
+                                   "and nothing else: not the file, its name or its folder."),
+                           })}};
     return {{"groups", Json::array({about, connection, asked})},
-            {"tokens", Json::array({"{ai_title}", "{ai_correspondent}", "{ai_type}"})}};
+            {"tokens", Json::array({"ai_title", "ai_sender", "ai_category"})}};
 }
 
 } // namespace dw::engine::ai

@@ -2,7 +2,9 @@
 
 #include "protocol/json.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace dw::engine {
@@ -38,7 +40,8 @@ void update(Context& context, const Json& patch);
 struct Outcome {
     bool ok = false;
     std::string message;
-    std::string text; // the model's reply when ok
+    std::string text;         // the model's reply when ok
+    bool unreachable = false; // timed out or could not connect
 };
 
 struct Timeouts {
@@ -46,9 +49,29 @@ struct Timeouts {
     std::chrono::milliseconds total{30000};
 };
 
+// Where and how to ask, read from the settings once, so that a job's threads
+// can ask without the store.
+struct Connection {
+    std::string provider; // ProviderInfo::id
+    std::string label;
+    std::string model; // never empty: the provider's default when none is set
+    std::string url;   // without a trailing slash
+    bool needsKey = true;
+    bool local = false; // the address is this computer
+};
+Connection connection(Context& context);
+
 // Sends `prompt` to the chosen provider with `key` (may be empty for a local
-// server), streaming off; never throws.
+// server), streaming off; never throws. Messages never hold the key.
 Outcome ask(Context& context, const std::string& key, const std::string& prompt, Timeouts timeouts = {});
+// `abandon`, when set, ends the request once it turns true.
+Outcome ask(const Connection& connection, const std::string& key, const std::string& prompt, Timeouts timeouts,
+            int maxTokens = 64, const std::atomic<bool>* abandon = nullptr);
+
+// Why AI tokens cannot be made now, or nullopt when they can: AI is on, its
+// privacy warning was acknowledged, and a key is stored (`hasKey`) or the
+// provider needs none.
+std::optional<std::string> unavailableBecause(Context& context, bool hasKey);
 
 // The AI page's text groups and its token list.
 Json copy();

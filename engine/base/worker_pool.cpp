@@ -157,4 +157,12 @@ void WorkerPool::forEach(std::size_t n, std::size_t chunk, unsigned threads,
         std::rethrow_exception(own);
 }
 
+void forEachIndex(std::size_t n, std::size_t chunk, const std::function<void(std::size_t)>& job)
+{
+    auto& pool = WorkerPool::shared();
+    chunk = std::max<std::size_t>(1, chunk);
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>(pool.size(), n / (2 * chunk)));
+    pool.forEach(n, chunk, threads, job);
+}
+
 } // namespace dw::engine

@@ -49,4 +49,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Calls job(i) for every i < n on the shared pool, in chunks of `chunk`, on
+// as many threads as there are pairs of chunks, at most one per core.
+void forEachIndex(std::size_t n, std::size_t chunk, const std::function<void(std::size_t)>& job);
+
 } // namespace dw::engine

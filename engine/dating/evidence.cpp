@@ -1,6 +1,7 @@
 #include "dating/evidence.hpp"
 
 #include "dating/cue_words.hpp"
+#include "dating/date_rules.hpp"
 
 #include "settings/settings.hpp"
 
@@ -267,6 +268,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             titleLine = static_cast<int>(k);
     }
     const std::string lowered = lowerText(text);
+    const std::shared_ptr<const DateRules> rules = dateRules();
     // Dates below a forwarded or quoted message belong to that message.
     std::size_t quotedFrom = std::string::npos;
     for (std::string_view marker : {"-----original message", "---------- forwarded message", "begin forwarded message",
@@ -406,8 +408,20 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             score = top ? 78 : bottom ? 70 : 64;
         }
 
+        // The user's own words for the document's date.
+        if (s.kind != evidence::kExecution && !otherDocument &&
+            std::any_of(rules->own.begin(), rules->own.end(), [&](const std::string& w) {
+                return endsWithLabel(near, w) || endsWithLabel(nearOrAbove, w);
+            })) {
+            s.kind = evidence::kLabelled;
+            score = std::max(score, 94); // the user said so: above every built-in cue
+        }
+
         // Words that make it some other date than the document's own.
         int penalty = 0;
+        if (std::any_of(rules->ignore.begin(), rules->ignore.end(),
+                        [&](const std::string& w) { return mentions(nearOrAbove, w); }))
+            penalty += 60;
         auto lower = [&](std::span<const std::string_view> words, int by) {
             if (anyMention(nearOrAbove, words))
                 penalty += by;

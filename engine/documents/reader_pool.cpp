@@ -91,6 +91,13 @@ ReaderPool::ReaderPool(Options options) : options_(std::move(options)) {}
 
 ReaderPool::~ReaderPool()
 {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    idleChanged_.notify_all();
+    if (reaper_.joinable())
+        reaper_.join();
     std::lock_guard lock(mutex_);
     for (auto& w : idle_)
         retire(w, false);
@@ -106,6 +113,49 @@ void ReaderPool::releaseIdle()
     }
     for (auto& w : idle)
         retire(w, false);
+}
+
+std::size_t ReaderPool::idle() const
+{
+    std::lock_guard lock(mutex_);
+    return idle_.size();
+}
+
+void ReaderPool::putIdle(Worker worker)
+{
+    worker.idleSince = std::chrono::steady_clock::now();
+    std::lock_guard lock(mutex_);
+    idle_.push_back(worker);
+    if (!reaper_.joinable())
+        reaper_ = std::thread([this] { endColdWorkers(); });
+    idleChanged_.notify_all();
+}
+
+void ReaderPool::endColdWorkers()
+{
+    std::unique_lock lock(mutex_);
+    while (!closing_) {
+        if (idle_.empty()) {
+            idleChanged_.wait(lock);
+            continue;
+        }
+        // Reads take the most recently idle worker, so the front is the coldest.
+        const auto due = idle_.front().idleSince + options_.keepWarm;
+        if (std::chrono::steady_clock::now() < due) {
+            idleChanged_.wait_until(lock, due);
+            continue;
+        }
+        std::vector<Worker> cold;
+        const auto now = std::chrono::steady_clock::now();
+        while (!idle_.empty() && now - idle_.front().idleSince >= options_.keepWarm) {
+            cold.push_back(idle_.front());
+            idle_.erase(idle_.begin());
+        }
+        lock.unlock();
+        for (auto& w : cold)
+            retire(w, false);
+        lock.lock();
+    }
 }
 
 bool ReaderPool::spawn(Worker& out)
@@ -233,8 +283,7 @@ ReaderPool::Result ReaderPool::read(const FileFacts& file, const std::atomic<boo
         if (!reading || static_cast<std::size_t>(size) != buffer.size())
             break;
         result.reading = std::move(*reading);
-        std::lock_guard lock(mutex_);
-        idle_.push_back(w);
+        putIdle(w);
         return result;
     }
     // Gone: a worker that ran out of memory says so in its exit status.

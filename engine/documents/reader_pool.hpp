@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace dw::engine::documents {
@@ -22,6 +24,10 @@ public:
         std::string program; // the engine's own executable
         std::chrono::milliseconds timeLimit{std::chrono::seconds(60)};
         std::uint64_t memoryLimit = std::uint64_t(3) << 30; // address space per worker
+        // A worker left idle this long ends, so the reader libraries and their
+        // memory do not stay behind long after a scan, while the next plan
+        // soon after finds its workers warm.
+        std::chrono::milliseconds keepWarm{std::chrono::seconds(20)};
     };
 
     struct Result {
@@ -45,12 +51,13 @@ public:
     // `abandon` being set.
     Result read(const FileFacts& file, const std::atomic<bool>& abandon);
 
-    // Ends the workers that are not reading, so that a finished scan leaves no
-    // reader libraries and their memory behind; later reads start afresh.
+    // Ends the workers that are not reading now; later reads start afresh.
     void releaseIdle();
 
-    // Workers started since the pool was made (for tests and tools).
+    // Workers started since the pool was made, and workers idle now (for
+    // tests and tools).
     unsigned started() const { return started_.load(); }
+    std::size_t idle() const;
 
     // The pool the engine's scans use; null until configured (unit tests
     // read in process).
@@ -61,13 +68,19 @@ private:
     struct Worker {
         int pid = -1;
         int fd = -1;
+        std::chrono::steady_clock::time_point idleSince{};
     };
     bool spawn(Worker& out);
     void retire(Worker& worker, bool kill);
+    void putIdle(Worker worker);
+    void endColdWorkers();
 
     Options options_;
-    std::mutex mutex_;
-    std::vector<Worker> idle_;
+    mutable std::mutex mutex_;
+    std::condition_variable idleChanged_;
+    std::vector<Worker> idle_; // the longest idle first
+    bool closing_ = false;
+    std::thread reaper_; // ends the workers idle for keepWarm; started with the first idle one
     std::atomic<unsigned> started_{0};
 };
 

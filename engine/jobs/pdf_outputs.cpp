@@ -2,6 +2,7 @@
 
 #include "documents/reader.hpp"
 #include "files/operations.hpp"
+#include "files/publish.hpp"
 #include "pdf/pdf.hpp"
 
 #include <algorithm>
@@ -96,10 +97,18 @@ Settings read(const Json& o)
     Settings s;
     s.convert = flag(o, "convert_pdf");
     s.quality = pdf::qualityFrom(text(o, "pdf_quality"));
+    // An entry names an extension with or without its dot, in any case; an
+    // entry with nothing left names no type, and a list of only such entries
+    // stands for all types, as an empty one does.
     if (const auto it = o.find("convert_types"); it != o.end() && it->is_array())
         for (const Json& e : *it)
             if (e.is_string()) {
                 std::string ext = e.get<std::string>();
+                const auto first = ext.find_first_not_of(" \t.");
+                const auto last = ext.find_last_not_of(" \t");
+                if (first == std::string::npos || last < first)
+                    continue;
+                ext = ext.substr(first, last - first + 1);
                 for (auto& c : ext)
                     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
                 s.types.push_back(ext);
@@ -275,6 +284,12 @@ private:
             case pdf::Route::Text:
                 pdf::typesetText(slurp(file.final), out);
                 break;
+            case pdf::Route::Html:
+                pdf::typesetHtml(slurp(file.final), out);
+                break;
+            case pdf::Route::Email:
+                pdf::typesetEmail(file.final, out);
+                break;
             default:
                 break;
             }
@@ -282,7 +297,11 @@ private:
         }
         if (s_.textLayer && (route == pdf::Route::Image || (route == pdf::Route::Pdf && !pdf::hasText(current)))) {
             const fs::path out = work("searchable");
-            pdf::addTextLayer(current, textLayer(route == pdf::Route::Image ? file.final : current, file.final), out);
+            // A picture is recognised at its own resolution; one that only
+            // its own library reads (HEIF) through its page.
+            const std::string ext = lowerExtension(file.final);
+            const bool picture = route == pdf::Route::Image && ext != "heic" && ext != "heif";
+            pdf::addTextLayer(current, textLayer(picture ? file.final : current, file.final), out);
             current = out;
         }
         if (current == file.final) {
@@ -394,16 +413,9 @@ private:
                  const files::ChangeFacts& facts, files::Journal& journal, std::int64_t runId, int& seq,
                  const std::function<void(std::string)>& report)
     {
-        std::int64_t id = 0;
         try {
-            const fs::path final = files::copyInto(
-                made, folder, name, [&](const fs::path& temporary, const std::string&) {
-                    id = journal.intendCreated(runId, seq++, temporary, folder.path() / name, facts);
-                });
-            journal.confirm(id, final);
+            files::publishCreated(made, folder, name, journal, runId, seq, facts);
         } catch (const files::FileError& e) {
-            if (id != 0)
-                journal.fail(id, e.what());
             report(name + ": " + e.what());
         }
     }

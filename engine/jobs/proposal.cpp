@@ -4,15 +4,19 @@
 #include "base/worker_pool.hpp"
 #include "documents/file_classes.hpp"
 
+#include "dating/date_rules.hpp"
 #include "dating/evidence.hpp"
 #include "dating/file_name_dates.hpp"
 #include "dating/metadata_dates.hpp"
 #include "naming/safe_name.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <atomic>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -197,19 +201,51 @@ std::string rowKey(const std::string& sourcePath)
 
 ExistsInFolder folderListing()
 {
-    auto cache = std::make_shared<std::unordered_map<std::string, std::unordered_set<std::string>>>();
-    return [cache](const std::string& folder, const std::string& name) {
-        auto it = cache->find(folder);
-        if (it == cache->end()) {
-            std::unordered_set<std::string> names;
+    // Each folder is listed once, by the first thread that asks. The map is
+    // locked only to find a folder's entry; callers ask about one folder many
+    // times in a row, so each remembers the last entry it used.
+    struct Listing {
+        std::once_flag listed;
+        std::unordered_set<std::string> names;
+    };
+    struct Listings {
+        // Tells listings apart, also one made where an earlier one was.
+        const std::uint64_t id = nextId();
+        std::mutex mutex;
+        std::unordered_map<std::string, std::unique_ptr<Listing>> byFolder;
+        static std::uint64_t nextId()
+        {
+            static std::atomic<std::uint64_t> next{0};
+            return ++next;
+        }
+        Listing& of(const std::string& folder)
+        {
+            std::lock_guard lock(mutex);
+            auto& entry = byFolder[folder];
+            if (!entry)
+                entry = std::make_unique<Listing>();
+            return *entry;
+        }
+    };
+    auto listings = std::make_shared<Listings>();
+    return [listings](const std::string& folder, const std::string& name) {
+        thread_local std::uint64_t lastOwner = 0;
+        thread_local std::string lastFolder;
+        thread_local Listing* last = nullptr;
+        if (lastOwner != listings->id || lastFolder != folder) {
+            last = &listings->of(folder);
+            lastOwner = listings->id;
+            lastFolder = folder;
+        }
+        Listing& listing = *last;
+        std::call_once(listing.listed, [&] {
             if (DIR* d = ::opendir(folder.c_str())) {
                 while (const dirent* e = ::readdir(d))
-                    names.emplace(e->d_name);
+                    listing.names.emplace(e->d_name);
                 ::closedir(d);
             }
-            it = cache->emplace(folder, std::move(names)).first;
-        }
-        return it->second.count(name) > 0;
+        });
+        return listing.names.count(name) > 0;
     };
 }
 
@@ -258,7 +294,8 @@ namespace {
 
 // The date a reading gives, found once for the same reading and options: the
 // text date finder is the costly part of naming a file read before. Readings
-// without text are cheap to date and are not kept.
+// without text are cheap to date and are not kept. The entries are spread over
+// shards of their own lock, so naming threads seldom meet.
 class DateChoices {
 public:
     using ReadingPtr = std::shared_ptr<const documents::DocumentReading>;
@@ -267,25 +304,30 @@ public:
                                                const DatePriorities& priorities)
     {
         const bool dayFirst = preferDayFirst(order);
+        // The user's date words count as options too: new rules choose again.
+        const std::uint64_t rules = dating::dateRulesVersion();
+        Shard& shard = shardOf(reading.get());
         {
-            std::lock_guard lock(mutex_);
-            const auto it = entries_.find(reading.get());
-            if (it != entries_.end() && it->second.reading.lock() == reading && it->second.order == order &&
-                it->second.dayFirst == dayFirst && it->second.priorities == priorities)
+            std::lock_guard lock(shard.mutex);
+            const auto it = shard.entries.find(reading.get());
+            if (it != shard.entries.end() && it->second.reading.lock() == reading && it->second.order == order &&
+                it->second.dayFirst == dayFirst && it->second.priorities == priorities && it->second.rules == rules)
                 return it->second.choice;
         }
         auto choice = std::make_shared<const DocumentDate>(
             chooseDocumentDate(reading->dates, reading->text, reading->textSource, order, priorities));
-        std::lock_guard lock(mutex_);
-        entries_[reading.get()] = {reading, order, dayFirst, priorities, choice};
+        std::lock_guard lock(shard.mutex);
+        shard.entries[reading.get()] = {reading, order, dayFirst, priorities, rules, choice};
         return choice;
     }
 
     // Forgets the readings nobody holds any more.
     void prune()
     {
-        std::lock_guard lock(mutex_);
-        std::erase_if(entries_, [](const auto& e) { return e.second.reading.expired(); });
+        for (auto& shard : shards_) {
+            std::lock_guard lock(shard.mutex);
+            std::erase_if(shard.entries, [](const auto& e) { return e.second.reading.expired(); });
+        }
     }
 
 private:
@@ -294,10 +336,22 @@ private:
         DayOrder order;
         bool dayFirst;
         DatePriorities priorities;
+        std::uint64_t rules;
         std::shared_ptr<const DocumentDate> choice;
     };
-    std::mutex mutex_;
-    std::unordered_map<const documents::DocumentReading*, Entry> entries_;
+    struct Shard {
+        std::mutex mutex;
+        std::unordered_map<const documents::DocumentReading*, Entry> entries;
+    };
+    static constexpr std::size_t kShards = 64;
+
+    Shard& shardOf(const documents::DocumentReading* reading)
+    {
+        // Readings are allocated apart; the low bits are alignment.
+        return shards_[(reinterpret_cast<std::uintptr_t>(reading) >> 6) % kShards];
+    }
+
+    std::array<Shard, kShards> shards_;
 };
 
 DateChoices& dateChoices()
@@ -305,16 +359,6 @@ DateChoices& dateChoices()
     // Never destroyed: a scan may still be naming while the process exits.
     static auto* choices = new DateChoices;
     return *choices;
-}
-
-// Runs f(i) for every index on a few of the engine's threads; the first
-// exception is rethrown here once all have stopped.
-template <class F> void forEachIndex(std::size_t n, F&& f)
-{
-    constexpr std::size_t kChunk = 64;
-    auto& pool = WorkerPool::shared();
-    const auto threads = static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, n / (2 * kChunk)}));
-    pool.forEach(n, kChunk, threads, [&](std::size_t i) { f(i); });
 }
 
 // Dates one row and returns its proposed name, before it is made unique.
@@ -370,32 +414,77 @@ std::string proposeRow(ScanRow& row, const naming::NamingOptions& options,
     source.reading = row.reading.get();
     source.date = row.chosen;
     source.dateFormat = options.dateFormat;
+    source.lookedUp = &row.lookedUp;
     const std::string proposed = naming::proposeName(options, source, row.facts.ext, row.facts.name);
     return markedForReview(proposed, row, options);
 }
 
-} // namespace
-
-void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
-              const std::map<std::string, CivilDate>& manualDates, const ExistsInFolder& exists)
+// Rows whose names may collide, each group's rows in row order: rows sharing
+// an output folder (rel_dir) or a source folder are in one group.
+std::vector<std::vector<std::size_t>> nameGroups(const std::vector<ScanRow>& rows)
 {
-    markReviews(rows, options.reviewTriggers);
-    dateChoices().prune();
-    // A row's date and proposed name depend on that row alone.
-    std::vector<std::string> proposed(rows.size());
-    forEachIndex(rows.size(), [&](std::size_t i) { proposed[i] = proposeRow(rows[i], options, manualDates); });
+    std::vector<std::size_t> parent;
+    const auto root = [&](std::size_t x) {
+        while (parent[x] != x)
+            x = parent[x] = parent[parent[x]];
+        return x;
+    };
+    std::unordered_map<std::string_view, std::size_t> relNode, sourceNode;
+    std::vector<std::size_t> nodeOf(rows.size());
+    const auto node = [&](std::unordered_map<std::string_view, std::size_t>& nodes, std::string_view key) {
+        const auto [it, fresh] = nodes.try_emplace(key, parent.size());
+        if (fresh)
+            parent.push_back(parent.size());
+        return it->second;
+    };
+    // Rows of one folder mostly follow each other: a run of them is looked up once.
+    std::string_view lastRel, lastSource;
+    std::size_t relAt = 0, sourceAt = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string_view rel = rows[i].relDir;
+        const std::string_view source = folderOf(rows[i].facts.path.native());
+        if (i == 0 || rel != lastRel)
+            relAt = node(relNode, lastRel = rel);
+        if (i == 0 || source != lastSource)
+            sourceAt = node(sourceNode, lastSource = source);
+        const std::size_t a = root(relAt), b = root(sourceAt);
+        if (a != b)
+            parent[std::max(a, b)] = std::min(a, b);
+        nodeOf[i] = relAt;
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    std::unordered_map<std::size_t, std::size_t> groupOf; // root -> index in groups
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto [it, fresh] = groupOf.try_emplace(root(nodeOf[i]), groups.size());
+        if (fresh)
+            groups.emplace_back();
+        groups[it->second].push_back(i);
+    }
+    return groups;
+}
 
-    // Numbers are handed out in row order. Rows of one folder mostly follow
-    // each other, so the folder's sets are looked up once per run of them.
+template <class F> void forEachGroup(const std::vector<std::vector<std::size_t>>& groups, F&& f)
+{
+    auto& pool = WorkerPool::shared();
+    const auto threads = static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, groups.size()}));
+    pool.forEach(groups.size(), 1, threads, [&](std::size_t g) { f(groups[g]); });
+}
+
+// Gives the rows of one group their final names, in row order: a name taken
+// by an earlier row, or by another file in the source folder, gets the first
+// free number.
+void numberGroup(std::vector<ScanRow>& rows, const std::vector<std::size_t>& members,
+                 std::vector<std::string>& proposed, const ExistsInFolder& exists)
+{
     // The sets view the rows' new names, which stay put from here on.
     using Names = std::unordered_set<std::string_view>;
-    std::unordered_map<std::string, Names> byRelDir, bySource;
+    std::unordered_map<std::string_view, Names> byRelDir, bySource;
     std::unordered_map<std::string, int> lastNumber;
     Names* inRel = nullptr;
     Names* inSource = nullptr;
     const std::string* relDir = nullptr;
     std::string sourceDir;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const std::size_t i : members) {
         ScanRow& row = rows[i];
         const std::string_view dir = folderOf(row.facts.path.native());
         if (!relDir || *relDir != row.relDir) {
@@ -404,7 +493,7 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
         }
         if (!inSource || sourceDir != dir) {
             sourceDir = dir;
-            inSource = &bySource[sourceDir];
+            inSource = &bySource[dir];
         }
         const auto taken = [&](const std::string& name) {
             if (inRel->count(name) || inSource->count(name))
@@ -430,6 +519,25 @@ void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
         inRel->insert(row.newName);
         inSource->insert(row.newName);
     }
+}
+} // namespace
+
+void nameRows(std::vector<ScanRow>& rows, const naming::NamingOptions& options,
+              const std::map<std::string, CivilDate>& manualDates, const ExistsInFolder& exists)
+{
+    markReviews(rows, options.reviewTriggers);
+    dateChoices().prune();
+    // A row's date and proposed name depend on that row alone.
+    std::vector<std::string> proposed(rows.size());
+    forEachIndex(rows.size(), 64, [&](std::size_t i) { proposed[i] = proposeRow(rows[i], options, manualDates); });
+
+    // Numbers are handed out in row order. Two rows' names can meet only when
+    // they share an output folder (rel_dir) or a source folder, so rows linked
+    // that way form a group, numbered in row order, and the groups are
+    // numbered side by side.
+    const auto groups = nameGroups(rows);
+    forEachGroup(groups,
+                 [&](const std::vector<std::size_t>& members) { numberGroup(rows, members, proposed, exists); });
 }
 
 Json rowJson(const ScanRow& row)
@@ -470,6 +578,8 @@ void appendRowJson(std::string& out, const ScanRow& row)
         concerns.add(d.code.c_str(), d.severity.c_str(), d.message);
         review = review || d.severity == "wrong";
     }
+    for (const auto& d : row.lookupConcerns)
+        concerns.add(d.code.c_str(), d.severity.c_str(), d.message);
     if (row.skipped)
         concerns.add("skipped", "info", "Reading this file was skipped; its name and times were used.");
     if (row.reading) {

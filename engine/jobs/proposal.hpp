@@ -24,6 +24,10 @@ struct ScanRow {
     std::shared_ptr<const documents::DocumentReading> reading; // null when skipped
     bool skipped = false;
     std::vector<std::filesystem::path> sidecars; // follow the file to its new name
+    // Tokens found over the network before naming, and what kept one out.
+    naming::TokenValues lookedUp;
+    std::vector<dating::Concern> lookupConcerns;
+    std::string aiModel; // the AI model whose answer is among them, for the journal
 
     // Filled in by nameRows.
     std::optional<dating::DateReading> chosen;
@@ -41,7 +45,8 @@ struct ScanRow {
 std::string rowKey(const std::string& sourcePath);
 
 // Whether a name is already used in a folder by something other than the file
-// itself; the default lists the folder once and remembers it.
+// itself; the default lists the folder once and remembers it. Naming asks from
+// several threads at once, about one folder always from the same thread.
 using ExistsInFolder = std::function<bool(const std::string& folder, const std::string& name)>;
 ExistsInFolder folderListing();
 

@@ -33,7 +33,6 @@ void RenameSlot::plan(Plan plan)
     job_.reset(); // stops a scan still running; its outcome is dropped
     naming_ = plan.naming;
     activeTask_ = plan.activeTask;
-    rows_.clear();
     errors_.clear();
     suggestions_ = Json{{"candidates", Json::array()}};
     phase_ = "scanning";
@@ -47,6 +46,9 @@ void RenameSlot::plan(Plan plan)
     s.threads = plan.threads;
     s.settle = plan.settle;
     s.keepOut = std::move(plan.keepOut);
+    s.beforeNaming = std::move(plan.beforeNaming);
+    s.recycled = std::move(rows_);
+    rows_.clear();
     job_ = std::make_unique<ScanJob>(std::move(s));
 }
 

@@ -26,6 +26,7 @@ public:
         std::chrono::seconds settle{0};
         std::vector<std::filesystem::path> keepOut; // the engine's own folders
         unsigned threads = 0;
+        BeforeNaming beforeNaming; // see ScanSettings
     };
 
     // Replaces the proposal and starts a scan. Throws MethodError while a copy

@@ -52,6 +52,7 @@ files::RunItem runItemFor(const ScanRow& row)
         facts.confidence = row.chosen->confidence;
     }
     facts.docClass = row.docClass;
+    facts.aiModel = row.aiModel;
     return {row.facts.path, row.relDir, row.newName, facts, row.sidecars, row.facts.dev, row.facts.ino};
 }
 

@@ -1,11 +1,13 @@
 #include "jobs/scan_job.hpp"
 
+#include "base/worker_pool.hpp"
 #include "documents/file_classes.hpp"
 #include "jobs/walk.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -46,6 +48,7 @@ struct ScanJob::State {
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::string stage = "Finding files";
+    std::string detail; // of a stage other than finding and reading
     std::size_t found = 0;
     std::size_t total = 0;
     std::size_t accounted = 0; // files read, failed or skipped
@@ -352,7 +355,15 @@ void coordinate(StatePtr st)
         std::lock_guard lock(st->mutex);
         st->found = found;
     };
-    WalkResult walked = walk(st->settings.paths, walkOptions);
+    std::vector<ScanRow> rows = std::move(st->settings.recycled);
+    WalkResult walked;
+    {
+        const std::function<void()> empty = [&rows] { rows.clear(); };
+        WorkerPool::Group emptying(WorkerPool::shared(), rows.empty() ? 0 : 1, empty);
+        walked = walk(st->settings.paths, walkOptions);
+        emptying.wait();
+    }
+    rows.clear(); // when no helper was free
     auto sidecars = takeSidecars(walked.files);
 
     const std::size_t n = walked.files.size();
@@ -392,43 +403,62 @@ void coordinate(StatePtr st)
             flight.abandon->store(true);
         st->stage = "Naming files";
     }
-    if (st->pool)
-        st->pool->releaseIdle();
 
     // No worker writes a result once `over` is set, so the results are read
     // without the lock and `status` stays quick meanwhile.
     auto outcome = std::make_unique<ScanOutcome>();
     outcome->phase = st->cancelled.load() ? "cancelled" : "ready";
     outcome->errors = std::move(walked.errors);
-    outcome->rows.reserve(n);
-    {
-        for (std::size_t i = 0; i < n; ++i) {
-            const Outcome o = st->outcomes[i];
-            if (o == Outcome::Failed || o == Outcome::Damaged)
-                outcome->errors.push_back(std::move(st->failures[i]));
-            if (o == Outcome::Failed)
-                continue;
-            if (o == Outcome::Pending)
-                continue;
-            ScanRow row;
-            // Moved, but copied for a skipped file: a worker stuck in it may
-            // still read its entry.
-            if (o == Outcome::Skipped) {
-                row.facts = st->files[i].facts;
-                row.relDir = st->files[i].relDir;
-            } else {
-                row.facts = std::move(st->files[i].facts);
-                row.relDir = std::move(st->files[i].relDir);
-            }
-            row.key = rowKey(row.facts.path.string());
-            row.sidecars = std::move(st->sidecars[i].paths);
-            row.docClass = documents::classForExtension(row.facts.ext);
-            row.reading = st->readings[i];
-            row.skipped = o == Outcome::Skipped;
-            if (row.reading && !row.reading->docClass.empty())
-                row.docClass = row.reading->docClass;
-            outcome->rows.push_back(std::move(row));
+    // Rows keep the files' order; the failed and unread ones have none.
+    constexpr std::size_t kNoRow = ~std::size_t(0);
+    std::vector<std::size_t> rowOf(n, kNoRow);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Outcome o = st->outcomes[i];
+        if (o == Outcome::Failed || o == Outcome::Damaged)
+            outcome->errors.push_back(std::move(st->failures[i]));
+        if (o != Outcome::Failed && o != Outcome::Pending)
+            rowOf[i] = count++;
+    }
+    std::vector<std::string>().swap(st->failures);
+    outcome->rows = std::move(rows);
+    outcome->rows.resize(count);
+    const auto makeRow = [&](std::size_t i) {
+        if (rowOf[i] == kNoRow)
+            return;
+        const Outcome o = st->outcomes[i];
+        ScanRow& row = outcome->rows[rowOf[i]];
+        // Moved, but copied for a skipped file: a worker stuck in it may
+        // still read its entry.
+        if (o == Outcome::Skipped) {
+            row.facts = st->files[i].facts;
+            row.relDir = st->files[i].relDir;
+        } else {
+            row.facts = std::move(st->files[i].facts);
+            row.relDir = std::move(st->files[i].relDir);
         }
+        row.key = rowKey(row.facts.path.native());
+        row.sidecars = std::move(st->sidecars[i].paths);
+        row.reading = std::move(st->readings[i]);
+        row.skipped = o == Outcome::Skipped;
+        row.docClass = row.reading && !row.reading->docClass.empty() ? row.reading->docClass
+                                                                     : documents::classForExtension(row.facts.ext);
+    };
+    forEachIndex(n, 256, makeRow);
+    {
+        // Once no worker is left, nobody reads the walk's entries any more.
+        std::lock_guard lock(st->mutex);
+        if (st->liveWorkers.load() == 0)
+            std::vector<WalkedFile>().swap(st->files);
+    }
+    if (st->settings.beforeNaming && !st->cancelled) {
+        const auto progress = [&st](std::string stage, std::string detail) {
+            std::lock_guard lock(st->mutex);
+            st->stage = std::move(stage);
+            st->detail = std::move(detail);
+        };
+        st->settings.beforeNaming(outcome->rows, st->cancelled, progress);
+        progress("Naming files", "");
     }
     nameRows(outcome->rows, st->settings.naming, st->settings.manualDates, folderListing());
     // The walk and the reading leave much freed memory in the threads' heaps;
@@ -484,6 +514,8 @@ ScanJob::Progress ScanJob::progress() const
         p.detail = groupedNumber(state_->found) + (state_->found == 1 ? " file found" : " files found");
     else if (state_->stage == "Reading documents")
         p.detail = groupedNumber(state_->accounted) + " of " + groupedNumber(state_->total);
+    else
+        p.detail = state_->detail;
     return p;
 }
 

@@ -6,7 +6,9 @@
 #include "jobs/read_cache.hpp"
 #include "naming/namer.hpp"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +16,9 @@
 #include <vector>
 
 namespace dw::engine::jobs {
+
+using BeforeNaming = std::function<void(std::vector<ScanRow>& rows, const std::atomic<bool>& cancelled,
+                                        const std::function<void(std::string stage, std::string detail)>& progress)>;
 
 struct ScanSettings {
     std::vector<std::string> paths;
@@ -30,6 +35,13 @@ struct ScanSettings {
     // A file still being read after this long is given up as if skipped, so
     // a reader that hangs cannot hold the scan.
     std::chrono::milliseconds readTimeout{std::chrono::seconds(120)};
+    // Runs once the files are read and before they are named (the tokens
+    // looked up over the network); may be empty. It reports its progress
+    // through `detail` and returns early once `cancelled` is set.
+    BeforeNaming beforeNaming;
+    // The last proposal's rows: emptied while the files are walked, and their
+    // room taken by the new rows.
+    std::vector<ScanRow> recycled;
 };
 
 // What a finished scan found.

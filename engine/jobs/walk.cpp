@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <unordered_set>
 #include <utility>
@@ -43,6 +44,10 @@ constexpr std::size_t kExamineChunk = 16;
 
 constexpr int kMaxDepth = 256;
 
+// Subfolders of the first levels are read ahead, so many at a time.
+constexpr int kReadAheadDepth = 4;
+constexpr std::size_t kReadAheadWindow = 32;
+
 bool isBelow(const std::string& path, const std::string& folder)
 {
     return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
@@ -64,7 +69,10 @@ struct Walker {
     std::time_t now;
     WalkResult result;
     std::set<std::pair<std::uint64_t, std::uint64_t>> visitedDirs;
+    // Paths listed so far; kept only when a file was dropped as well, as a
+    // folder is walked once and lists each of its own paths once.
     std::unordered_set<std::string> seenFiles;
+    bool filesGiven = false;
     std::vector<std::string> roots;   // the dropped folders, resolved
     std::vector<std::string> keepOut; // the engine's own folders, resolved
     std::set<std::pair<std::uint64_t, std::uint64_t>> keepOutIds;
@@ -91,7 +99,7 @@ struct Walker {
 
     void addFile(const std::string& path, documents::FileFacts&& facts, const std::string& relDir)
     {
-        if (!seenFiles.insert(path).second)
+        if (filesGiven && !seenFiles.insert(path).second)
             return;
         if (options.settle.count() > 0) {
             const std::int64_t settleNs = static_cast<std::int64_t>(options.settle.count()) * 1000000000LL;
@@ -150,60 +158,68 @@ struct Walker {
         std::uint32_t mode = 0;
     };
 
-    // Walks the open folder `fd` (taken over) found at `dir`.
-    void visitDir(int fd, const std::string& dir, const std::string& relDir, int depth)
-    {
-        DIR* d = fd >= 0 ? ::fdopendir(fd) : nullptr;
-        struct Closer {
-            DIR* d;
-            ~Closer()
-            {
-                if (d)
-                    ::closedir(d);
-            }
-        } closer{d};
-        const std::string name = fs::path(dir).filename().string();
-        if (!d) {
-            const int error = errno;
-            if (fd >= 0)
-                ::close(fd);
-            result.errors.push_back(name + ": the folder cannot be read (" + std::strerror(error) + ").");
-            return;
-        }
-        if (stopped())
-            return;
+    // One folder read ahead of its turn: its entries in name order and its
+    // regular files examined. It holds the folder open until it is dropped.
+    struct Listing {
+        DIR* d = nullptr;
+        int fd = -1;
+        int error = 0;      // the folder could not be opened or listed
+        bool known = false; // `self` holds the folder's identity
+        bool keptOut = false;
         struct stat self {};
-        if (::fstat(fd, &self) != 0)
-            return;
-        if (keepOutIds.count({self.st_dev, self.st_ino})) {
-            leaveOut(name, "Datewright keeps its own files there.");
+        std::vector<std::pair<std::string, unsigned char>> entries;
+        std::vector<Examined> examined; // of the regular entries, in order
+
+        Listing() = default;
+        Listing(const Listing&) = delete;
+        Listing& operator=(const Listing&) = delete;
+        ~Listing()
+        {
+            if (d)
+                ::closedir(d);
+            else if (fd >= 0)
+                ::close(fd);
+        }
+    };
+
+    // Reads the open folder `fd` (taken over) found at `dir`. Safe to run on
+    // several threads at once: it reads only what the walk set up before.
+    void list(Listing& l, int fd, const std::string& dir) const
+    {
+        l.fd = fd;
+        l.d = fd >= 0 ? ::fdopendir(fd) : nullptr;
+        if (!l.d) {
+            l.error = errno;
             return;
         }
-        if (!visitedDirs.insert({self.st_dev, self.st_ino}).second)
-            return; // dropped twice, or inside another dropped folder
-        const int dirFd = fd;
-        std::vector<std::pair<std::string, unsigned char>> entries;
-        while (const dirent* e = ::readdir(d)) {
+        if (stopped() || ::fstat(fd, &l.self) != 0)
+            return;
+        l.known = true;
+        if (keepOutIds.count({l.self.st_dev, l.self.st_ino})) {
+            l.keptOut = true;
+            return;
+        }
+        while (const dirent* e = ::readdir(l.d)) {
             const std::string_view n = e->d_name;
             if (n == "." || n == ".." || isSkippedName(n))
                 continue;
-            entries.emplace_back(n, e->d_type);
+            l.entries.emplace_back(n, e->d_type);
         }
-        std::sort(entries.begin(), entries.end());
+        std::sort(l.entries.begin(), l.entries.end());
 
         // The regular files are examined first, on helpers when there are many,
         // and taken in name order below.
         std::vector<std::size_t> regular;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].second == DT_REG)
+        for (std::size_t i = 0; i < l.entries.size(); ++i)
+            if (l.entries[i].second == DT_REG)
                 regular.push_back(i);
-        std::vector<Examined> examined(regular.size());
+        l.examined.resize(regular.size());
         const auto examineOne = [&](std::size_t k) {
             if (stopped())
                 return;
-            const std::string& n = entries[regular[k]].first;
-            Examined& e = examined[k];
-            if (!examineAt(dirFd, n, dir + "/" + n, e.facts, e.error, false, &e.mode) && e.error == 0)
+            const std::string& n = l.entries[regular[k]].first;
+            Examined& e = l.examined[k];
+            if (!examineAt(fd, n, dir + "/" + n, e.facts, e.error, false, &e.mode) && e.error == 0)
                 e.error = EIO;
         };
         if (regular.size() >= kFilesForHelpers) {
@@ -216,13 +232,68 @@ struct Walker {
             for (std::size_t k = 0; k < regular.size(); ++k)
                 examineOne(k);
         }
+    }
+
+    // Walks the open folder `fd` (taken over) found at `dir`.
+    void visitDir(int fd, const std::string& dir, const std::string& relDir, int depth)
+    {
+        Listing l;
+        list(l, fd, dir);
+        visitListing(l, dir, relDir, depth);
+    }
+
+    void visitListing(Listing& l, const std::string& dir, const std::string& relDir, int depth)
+    {
+        const std::string name = fs::path(dir).filename().string();
+        if (!l.d) {
+            result.errors.push_back(name + ": the folder cannot be read (" + std::strerror(l.error) + ").");
+            return;
+        }
+        if (stopped() || !l.known)
+            return;
+        if (l.keptOut) {
+            leaveOut(name, "Datewright keeps its own files there.");
+            return;
+        }
+        if (!visitedDirs.insert({l.self.st_dev, l.self.st_ino}).second)
+            return; // dropped twice, or inside another dropped folder
+        const int dirFd = l.fd;
+
+        // Near the top of the tree the subfolders are read ahead, a window of
+        // them at a time, on helpers; each holds a descriptor until its turn.
+        const bool ahead = depth < kReadAheadDepth;
+        std::vector<std::size_t> folders; // entries listed as folders
+        if (ahead)
+            for (std::size_t i = 0; i < l.entries.size(); ++i)
+                if (l.entries[i].second == DT_DIR)
+                    folders.push_back(i);
+        std::vector<std::unique_ptr<Listing>> readAhead(folders.size());
+        std::size_t nextFolder = 0; // in `folders`
+        std::size_t readUpTo = 0;   // folders read ahead so far
+        const auto readWindow = [&] {
+            const std::size_t end = std::min(folders.size(), readUpTo + kReadAheadWindow);
+            const std::size_t begin = readUpTo;
+            for (std::size_t k = begin; k < end; ++k)
+                readAhead[k] = std::make_unique<Listing>();
+            auto& pool = WorkerPool::shared();
+            pool.forEach(end - begin, 1, static_cast<unsigned>(std::min<std::size_t>({pool.size(), 8, end - begin})),
+                         [&](std::size_t j) {
+                             const std::size_t k = begin + j;
+                             const std::string& n = l.entries[folders[k]].first;
+                             list(*readAhead[k],
+                                  ::openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC),
+                                  dir + "/" + n);
+                         });
+            readUpTo = end;
+        };
 
         std::size_t nextRegular = 0;
-        for (const auto& [n, type] : entries) {
+        for (std::size_t i = 0; i < l.entries.size(); ++i) {
+            const auto& [n, type] = l.entries[i];
             if (stopped())
                 return;
             if (type == DT_REG) {
-                Examined& e = examined[nextRegular++];
+                Examined& e = l.examined[nextRegular++];
                 if (e.error != 0)
                     result.errors.push_back(n + ": cannot be read (" + std::strerror(e.error) + ").");
                 else if (!S_ISREG(e.mode))
@@ -230,6 +301,12 @@ struct Walker {
                 else
                     addFile(e.facts.path.native(), std::move(e.facts), relDir);
                 continue;
+            }
+            std::unique_ptr<Listing> early;
+            if (nextFolder < folders.size() && folders[nextFolder] == i) {
+                if (nextFolder >= readUpTo)
+                    readWindow();
+                early = std::move(readAhead[nextFolder++]);
             }
             const std::string path = dir + "/" + n;
             struct stat st {};
@@ -244,8 +321,14 @@ struct Walker {
                     leaveOut(n, "it lies more than 256 folders deep.");
                     continue;
                 }
-                visitDir(::openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), path,
-                         relDir.empty() ? n : relDir + "/" + n, depth + 1);
+                const std::string below = relDir.empty() ? n : relDir + "/" + n;
+                // Read ahead from a folder opened without following links:
+                // the same folder, unless it was replaced meanwhile.
+                if (early && early->known && early->self.st_dev == st.st_dev && early->self.st_ino == st.st_ino)
+                    visitListing(*early, path, below, depth + 1);
+                else
+                    visitDir(::openat(dirFd, n.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), path, below,
+                             depth + 1);
             } else if (S_ISREG(st.st_mode)) {
                 documents::FileFacts facts;
                 int error = 0;
@@ -328,9 +411,12 @@ WalkResult walk(const std::vector<std::string>& paths, const WalkOptions& option
         while (clean.size() > 1 && clean.back() == '/')
             clean.pop_back();
         struct stat st {};
-        if (::stat(clean.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        if (::stat(clean.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             if (std::string real = realPath(clean); !real.empty())
                 w.roots.push_back(std::move(real));
+        } else {
+            w.filesGiven = true; // or a path that cannot be read now and may be a file later
+        }
         cleaned.push_back(std::move(clean));
     }
     for (const auto& clean : cleaned) {

@@ -243,6 +243,13 @@ std::string importSettings(Context& context, const Json& payload, const ForgetWa
         addressKept = *it != settings::value(context, "ai_base_url");
         patch.erase(it);
     }
+    // Nor the addresses of the place and film look-ups, for the same reason.
+    bool lookupAddressKept = false;
+    for (const char* key : {"place_lookup_url", "media_lookup_url"})
+        if (const auto it = patch.find(key); it != patch.end()) {
+            lookupAddressKept = lookupAddressKept || *it != settings::value(context, key);
+            patch.erase(it);
+        }
     std::vector<ImportedTask> imported;
     if (const auto list = payload.find("tasks"); list != payload.end())
         imported = checkedTasks(*list);
@@ -260,6 +267,8 @@ std::string importSettings(Context& context, const Json& payload, const ForgetWa
         message += " Features that use the internet stay off until you switch them on again.";
     if (addressKept)
         message += " The AI address in the file was not taken; set it in Settings if you want it.";
+    if (lookupAddressKept)
+        message += " The look-up service addresses in the file were not taken; set them in Settings if you want them.";
     if (hasKey != payload.end() && hasKey->get<bool>())
         message += " The API key is not in the file; enter it again on this computer.";
     return message;

@@ -1,6 +1,8 @@
 #include "methods/methods.hpp"
 #include "methods/warnings.hpp"
 
+#include "dating/date_rules.hpp"
+#include "jobs/rename_slot.hpp"
 #include "maintenance/backups.hpp"
 #include "maintenance/diagnostics.hpp"
 #include "maintenance/pages.hpp"
@@ -93,6 +95,28 @@ void registerMaintenanceMethods(Registry& registry)
 
     registry.add("acknowledgements_page",
                  [](const Json&, Context&) -> Json { return maintenance::acknowledgementsPage(); });
+
+    // The next plan reads every file again.
+    registry.add("clear_date_cache", [](const Json&, Context&) -> Json {
+        jobs::renameSlot().cache()->clear();
+        return {{"message", "Remembered readings cleared. Files are read again the next time they are planned."}};
+    });
+
+    // The user's date words: made from a template the first time, checked
+    // line by line; the next plan reads it.
+    registry.add("open_date_rules", [](const Json&, Context& context) -> Json {
+        const std::filesystem::path file = dating::dateRulesFile(context.settingsDir());
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) {
+            try {
+                maintenance::writeFileAtomically(file, dating::dateRulesTemplate());
+            } catch (const std::system_error&) {
+                throw MethodError("The date rules file could not be made.");
+            }
+        }
+        const dating::DateRules rules = dating::readDateRules(file);
+        return {{"path", file.string()}, {"problems", rules.problems}};
+    });
 
     registry.add("backup_folder", [](const Json&, Context& context) -> Json {
         try {

@@ -3,6 +3,7 @@
 #include "onboarding/onboarding.hpp"
 #include "protocol/context.hpp"
 #include "protocol/registry.hpp"
+#include "texts/texts.hpp"
 
 namespace dw::engine {
 
@@ -17,9 +18,11 @@ void registerOnboardingMethods(Registry& registry)
         return Json::object();
     });
 
-    // Only the walkthrough's group so far; the Settings pages add theirs here.
+    // The Settings pages' groups, then the walkthrough's.
     registry.add("settings_copy", [](const Json&, Context&) -> Json {
-        return {{"groups", Json::array({onboarding::checksGroup()})}};
+        Json groups = texts::settingsCopyGroups();
+        groups.push_back(onboarding::checksGroup());
+        return {{"groups", groups}};
     });
 }
 

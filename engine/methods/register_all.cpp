@@ -3,6 +3,7 @@
 #include "autosetup/auto_setup.hpp"
 #include "files/journal_schema.hpp"
 #include "history/history_schema.hpp"
+#include "lookups/cache.hpp"
 #include "onboarding/onboarding.hpp"
 #include "settings/settings.hpp"
 #include "store/schema.hpp"
@@ -31,8 +32,11 @@ void registerAllMethods(Registry& registry)
     registerMaintenanceMethods(registry);
     registerDashboardMethods(registry);
     registerWatchMethods(registry);
+    registerMenuMethods(registry);
     registerOnboardingMethods(registry);
     registerAIMethods(registry);
+    registerLookupMethods(registry);
+    registerPdfToolMethods(registry);
 }
 
 void registerSchemaSteps()
@@ -47,6 +51,7 @@ void registerSchemaSteps()
         autosetup::addSchemaSteps(steps);
         watch::addSchemaSteps(steps);
         onboarding::addSchemaSteps(steps);
+        lookups::addSchemaSteps(steps);
     });
 }
 

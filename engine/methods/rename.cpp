@@ -1,4 +1,6 @@
 #include "methods/methods.hpp"
+
+#include "lookups/lookups.hpp"
 #include "methods/run.hpp"
 #include "protocol/message.hpp"
 #include "jobs/review.hpp"
@@ -6,6 +8,7 @@
 #include "dating/civil_date.hpp"
 #include "dating/metadata_dates.hpp"
 #include "documents/reader.hpp"
+#include "dating/date_rules.hpp"
 #include "jobs/rename_slot.hpp"
 #include "jobs/walk.hpp"
 #include "protocol/context.hpp"
@@ -132,6 +135,7 @@ void registerRenameMethods(Registry& registry)
         plan.naming.reviewTriggers = jobs::effectiveReviewTriggers(config,
                                                                    settings::value(context, "global_review_triggers"));
         documents::setOcrEnabled(settings::value(context, "ocr") != Json(false));
+        dating::setDateRules(dating::readDateRules(dating::dateRulesFile(context.settingsDir())));
         try {
             plan.activeTask = tasks::activeTaskName(context);
         } catch (const std::exception&) {
@@ -139,6 +143,7 @@ void registerRenameMethods(Registry& registry)
         }
         forgetRun();
         keepRunOutputs(config, plan.naming);
+        plan.beforeNaming = lookups::beforeNaming(lookups::planFor(context, config, plan.naming));
         jobs::renameSlot().plan(std::move(plan));
         return Json::object();
     });

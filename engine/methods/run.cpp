@@ -2,16 +2,14 @@
 #include "methods/run.hpp"
 
 #include "jobs/rename_slot.hpp"
-#include "jobs/pdf_outputs.hpp"
 #include "jobs/run_job.hpp"
 #include "dating/civil_date.hpp"
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
 #include "protocol/params.hpp"
 #include "protocol/registry.hpp"
-#include "documents/file_classes.hpp"
-#include "naming/tokens.hpp"
 #include "outputs/run_outputs.hpp"
+#include "runs/task_run.hpp"
 #include "tasks/store.hpp"
 
 #include <set>
@@ -50,7 +48,6 @@ files::RunOrder runOrder(const Json& params, Context& context)
         if (!order.output.is_absolute())
             throw MethodError("The output folder must be a full path.");
     }
-    std::vector<outputs::ItemFacts> itemFacts;
     std::set<std::string> excluded;
     for (const Json& path : optArray(params, "exclude"))
         if (path.is_string())
@@ -60,35 +57,11 @@ files::RunOrder runOrder(const Json& params, Context& context)
     } catch (const std::exception&) {
         // The run is recorded without a task name.
     }
-    // The task's PDF outputs; the PDF password comes with the request alone.
+    runs::TaskOutputs task{std::nullopt, plannedOutputs()};
     if (!order.task.empty())
-        if (const auto options = tasks::taskOptions(context, order.task))
-            if (auto step = jobs::pdfOutputs(*options, optString(params, "pdf_user_password")))
-                order.outputs.push_back(std::move(step));
-
-    for (const jobs::ScanRow& row : jobs::renameSlot().rows()) {
-        const std::string source = row.facts.path.string();
-        if (excluded.count(source))
-            continue;
-        order.items.push_back(jobs::runItemFor(row));
-        outputs::ItemFacts item;
-        if (!row.chosen)
-            item.reasons.push_back("undated");
-        item.reasons.insert(item.reasons.end(), row.triggered.begin(), row.triggered.end());
-        naming::TokenSource tokens;
-        tokens.stem = fs::path(row.facts.name).stem().string();
-        tokens.folder = row.facts.path.parent_path().filename().string();
-        tokens.docClass = row.docClass;
-        tokens.fileClass = documents::classForExtension(row.facts.ext);
-        tokens.reading = row.reading.get();
-        tokens.date = row.chosen;
-        tokens.dateFormat = plannedOutputs().mail.dateFormat;
-        item.tokens = naming::tokenValues(tokens);
-        itemFacts.push_back(std::move(item));
-    }
-    if (plannedOutputs().any())
-        outputs::RunOutputs::attach(std::make_shared<outputs::RunOutputs>(plannedOutputs(), std::move(itemFacts)),
-                                    order);
+        task.taskOptions = tasks::taskOptions(context, order.task);
+    // The PDF password comes with the request alone.
+    runs::addRows(order, jobs::renameSlot().rows(), excluded, task, optString(params, "pdf_user_password"));
     return order;
 }
 

@@ -1,5 +1,7 @@
 #include "methods/methods.hpp"
 
+#include "network/http_client.hpp"
+#include "protocol/method_error.hpp"
 #include "protocol/params.hpp"
 #include "protocol/registry.hpp"
 #include "settings/settings.hpp"
@@ -56,6 +58,12 @@ void registerSettingsMethods(Registry& registry)
 
     registry.add("settings_update", [](const Json& params, Context& context) -> Json {
         const Json& patch = requireObject(params, "patch");
+        // A look-up service's address takes https, or plain http to this computer only.
+        for (const char* key : {"place_lookup_url", "media_lookup_url"})
+            if (const auto it = patch.find(key);
+                it != patch.end() && it->is_string() && !it->get<std::string>().empty())
+                if (const auto why = network::refusal(it->get<std::string>()))
+                    throw MethodError(*why);
         settings::update(context, patch);
         Json reply = {{"values", settings::values(context)}, {"choices", settings::choices()}};
         dateOrderSignal(patch, reply);

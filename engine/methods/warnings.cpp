@@ -26,8 +26,8 @@ const std::vector<WarningText>& warningTexts()
     static const std::vector<WarningText> texts = {
         {"ai",
          "Send document text to an AI provider?",
-         "With AI switched on, Datewright can ask the AI provider you set up to help read documents "
-         "whose date or name it cannot settle on this computer.",
+         "With AI switched on, Datewright can ask the AI provider you set up for a short title, the "
+         "correspondent and the document type of the documents a task names with AI tokens.",
          {
              "Text read from such a document is sent to that provider; the file stays on this computer.",
              "The provider handles what it receives under **its own terms and privacy policy**, which "
@@ -46,6 +46,18 @@ const std::vector<WarningText>& warningTexts()
              "own terms.",
              "Photographs without coordinates are never looked up.",
              "You can switch place look-up off again at any time in Settings.",
+         }},
+        {"media",
+         "Look up film and television titles online?",
+         "Film and television look-up finds the title of a film or an episode by asking an online "
+         "catalogue about what a recording's name says.",
+         {
+             "Only the *title and year* (or season and episode) read from the name are sent; the recording "
+             "itself and its file name never leave this computer.",
+             "The catalogue needs your own key, which stays in the system keyring.",
+             "The catalogue sees your internet address with each look-up and handles it under its own "
+             "terms.",
+             "You can switch film and television look-up off again at any time in Settings.",
          }},
     };
     return texts;

@@ -41,28 +41,12 @@ void refreshRecipes(Context& context)
     auto rows = context.store().query("SELECT DISTINCT preset FROM watch_folders");
     while (rows.step())
         presets.insert(rows.getText(0));
-    std::string active;
-    try {
-        active = tasks::activeTaskName(context);
-    } catch (const std::exception&) {
-        // Without the library arrivals are named with the default options.
-    }
     std::map<std::string, watch::Recipe> recipes;
     for (const std::string& preset : presets) {
-        const std::string name = preset.empty() ? active : preset;
-        Json config = Json::object();
-        if (!name.empty()) {
-            if (auto options = tasks::taskOptions(context, name))
-                config = *options;
-            else if (!preset.empty())
-                continue; // a folder whose task is gone falls back to the active one
-        }
-        watch::Recipe recipe;
-        recipe.task = name;
-        recipe.naming = naming::namingOptions(
-            config, settings::value(context, "token_separator"), settings::value(context, "date_format"),
-            settings::value(context, "undated_mode"), settings::value(context, "day_first"));
-        recipes[preset] = std::move(recipe);
+        auto task = folderTask(context, preset);
+        if (!task)
+            continue; // a folder whose task is gone falls back to the active one
+        recipes[preset] = {std::move(task->naming), task->name};
     }
     service()->setRecipes(std::move(recipes));
 }
@@ -76,6 +60,37 @@ watch::WatchService& watching(Context& context)
 }
 
 } // namespace
+
+std::optional<FolderTask> folderTask(Context& context, const std::string& preset)
+{
+    std::string active;
+    if (preset.empty()) {
+        try {
+            active = tasks::activeTaskName(context);
+        } catch (const std::exception&) {
+            // Without the library arrivals are named with the default options.
+        }
+    }
+    FolderTask task;
+    task.name = preset.empty() ? active : preset;
+    if (!task.name.empty()) {
+        if (auto options = tasks::taskOptions(context, task.name))
+            task.options = std::move(*options);
+        else if (!preset.empty())
+            return std::nullopt;
+    }
+    task.naming = naming::namingOptions(
+        task.options, settings::value(context, "token_separator"), settings::value(context, "date_format"),
+        settings::value(context, "undated_mode"), settings::value(context, "day_first"));
+    return task;
+}
+
+void ignoreOwnWrite(const std::filesystem::path& path)
+{
+    // Called from a run's thread; the service outlives every run (both end at exit, runs first).
+    if (auto* list = service().get())
+        list->watcher().ignore(path);
+}
 
 void endWatchAtExit()
 {

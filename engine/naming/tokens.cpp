@@ -7,6 +7,18 @@
 
 namespace dw::engine::naming {
 
+namespace {
+
+constexpr const char* kPlacePrivacy =
+    "The photo's position, rounded to about a hundred metres, is sent to the map service set in Settings. The "
+    "photo itself is never sent.";
+constexpr const char* kMediaPrivacy = "The title and year read from the recording's name are sent to the film and "
+                                      "television catalogue. The file and its name are never sent.";
+constexpr const char* kAIPrivacy = "The start of the document's text is sent to your AI provider. The file, its "
+                                   "name and its folder are never sent.";
+
+} // namespace
+
 const std::vector<TokenGroupSpec>& tokenCatalogue()
 {
     static const std::vector<TokenGroupSpec> groups = {
@@ -108,16 +120,121 @@ const std::vector<TokenGroupSpec>& tokenCatalogue()
               {"photo"},
               false},
          }},
+        {"Place",
+         {
+             {"place",
+              "Place",
+              "Where the photo was taken: the suburb, village or town its position lies in.",
+              "photos with a GPS position",
+              "Montmartre",
+              "Needs place look-up in Settings; without it, or when the map service does not answer, the token "
+              "disappears.",
+              {"photo"},
+              false,
+              "place",
+              kPlacePrivacy},
+             {"city",
+              "City",
+              "The city or town the photo was taken in.",
+              "photos with a GPS position",
+              "Paris",
+              "",
+              {"photo"},
+              false,
+              "place",
+              kPlacePrivacy},
+             {"region",
+              "Region",
+              "The region, state or province the photo was taken in.",
+              "photos with a GPS position",
+              "Île-de-France",
+              "",
+              {"photo"},
+              false,
+              "place",
+              kPlacePrivacy},
+             {"country",
+              "Country",
+              "The country the photo was taken in.",
+              "photos with a GPS position",
+              "France",
+              "",
+              {"photo"},
+              false,
+              "place",
+              kPlacePrivacy},
+         }},
+        {"Film and television",
+         {
+             {"media_title",
+              "Film or series title",
+              "The title of the film or series a recording is, as the film and television catalogue writes it.",
+              "recordings whose name gives a title",
+              "The Third Man",
+              "Needs film and television look-up in Settings and its key; the token disappears when the "
+              "catalogue knows no such title.",
+              {"media"},
+              false,
+              "media",
+              kMediaPrivacy},
+             {"episode_title",
+              "Episode title",
+              "The title of the episode, for a recording named with its season and episode (S01E02).",
+              "recordings of series episodes",
+              "Pilot",
+              "",
+              {"media"},
+              false,
+              "media",
+              kMediaPrivacy},
+         }},
+        {"AI",
+         {
+             {"ai_title",
+              "Title (AI)",
+              "A short title that says what the document is about, suggested by your AI provider from the "
+              "document's text.",
+              "documents and e-mails with text",
+              "Boiler service contract",
+              "Needs an AI provider in Settings, AI Model; without one the token disappears.",
+              {"pdf", "document", "email", "text"},
+              false,
+              "ai",
+              kAIPrivacy},
+             {"ai_sender",
+              "Correspondent (AI)",
+              "Who the document is from, as your AI provider reads it in the text.",
+              "documents and e-mails with text",
+              "Northside Energy",
+              "",
+              {"pdf", "document", "email", "text"},
+              false,
+              "ai",
+              kAIPrivacy},
+             {"ai_category",
+              "Document type (AI)",
+              "What kind of document it is (invoice, letter, contract…), as your AI provider reads it.",
+              "documents and e-mails with text",
+              "Invoice",
+              "",
+              {"pdf", "document", "email", "text"},
+              false,
+              "ai",
+              kAIPrivacy},
+         }},
     };
     return groups;
 }
 
-Json tokenPaletteGroups()
+Json tokenPaletteGroups(const std::function<std::optional<std::string>(const std::string& feature)>& unavailable)
 {
     Json groups = Json::array();
     for (const auto& g : tokenCatalogue()) {
         Json tokens = Json::array();
         for (const auto& t : g.tokens) {
+            std::optional<std::string> why;
+            if (!t.needs.empty() && unavailable)
+                why = unavailable(t.needs);
             tokens.push_back({
                 {"name", t.name},
                 {"label", t.label},
@@ -125,10 +242,10 @@ Json tokenPaletteGroups()
                 {"applies_to", t.appliesTo},
                 {"example", t.example},
                 {"caveat", t.caveat},
-                {"available", true},
-                {"unavailable_because", ""},
-                {"privacy", ""},
-                {"requires", ""},
+                {"available", !why},
+                {"unavailable_because", why.value_or("")},
+                {"privacy", t.privacy},
+                {"requires", t.needs},
                 {"classes", t.classes},
                 {"every_file", t.everyFile},
                 {"not_in_file_rule", ""},
@@ -226,6 +343,9 @@ TokenValues tokenValues(const TokenSource& s)
         put(values, "pages", field("pages"));
         put(values, "camera", field("camera"));
     }
+    if (s.lookedUp)
+        for (const auto& [key, value] : *s.lookedUp)
+            put(values, key.c_str(), value);
     return values;
 }
 

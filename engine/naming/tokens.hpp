@@ -5,6 +5,7 @@
 #include "naming/template.hpp"
 #include "protocol/json.hpp"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct TokenSpec {
     std::string caveat;
     std::vector<std::string> classes; // class keys the token fills in for
     bool everyFile = false;
+    // The network feature the token needs ("ai", "place", "media"), or "".
+    std::string needs;
+    std::string privacy; // what leaves the computer for it
 };
 
 struct TokenGroupSpec {
@@ -30,8 +34,9 @@ struct TokenGroupSpec {
 
 const std::vector<TokenGroupSpec>& tokenCatalogue();
 
-// The `groups` of the token_palette reply.
-Json tokenPaletteGroups();
+// The `groups` of the token_palette reply. `unavailable` gives, for a
+// feature a token requires, why it cannot be used now (nullopt: it can).
+Json tokenPaletteGroups(const std::function<std::optional<std::string>(const std::string& feature)>& unavailable = {});
 
 // Everything a file's tokens are filled from.
 struct TokenSource {
@@ -42,6 +47,9 @@ struct TokenSource {
     const documents::DocumentReading* reading = nullptr;
     std::optional<dating::DateReading> date;
     std::string dateFormat; // pattern for {date}
+    // Values found over the network (AI, places, titles), already safe; null
+    // when there are none.
+    const TokenValues* lookedUp = nullptr;
 };
 
 // Values made safe for a file name; a token with nothing to say is absent.

@@ -38,6 +38,11 @@ size_t collect(char* data, size_t size, size_t count, void* out)
     return size * count;
 }
 
+int abandoned(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 void initOnce()
 {
     static std::once_flag once;
@@ -86,6 +91,15 @@ std::optional<std::string> refusal(const std::string& url)
     return ParsedUrl(url).refusal(url);
 }
 
+std::string escaped(std::string_view text)
+{
+    initOnce();
+    char* out = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    std::string result = out ? out : "";
+    curl_free(out);
+    return result;
+}
+
 Reply send(const Request& request)
 {
     Reply reply;
@@ -118,6 +132,11 @@ Reply send(const Request& request)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
     }
+    if (request.abandon) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, abandoned);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.abandon));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     const CURLcode code = curl_easy_perform(curl);
@@ -127,6 +146,10 @@ Reply send(const Request& request)
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         reply.body.clear();
         reply.error = "The server did not answer in time.";
+        reply.timedOut = true;
+    } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+        reply.body.clear();
+        reply.error = "The request was stopped.";
     } else {
         reply.body.clear();
         // curl's own text names neither headers nor bodies.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@ struct Request {
     std::vector<std::pair<std::string, std::string>> headers;
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds totalTimeout{30000};
+    // When set and true, the request ends at once (checked while it waits).
+    const std::atomic<bool>* abandon = nullptr;
 };
 
 struct Reply {
@@ -26,7 +30,11 @@ struct Reply {
     long status = 0; // HTTP status when ok
     std::string body;
     std::string error; // when !ok: a sentence for the user, never holding a header value
+    bool timedOut = false;
 };
+
+// `text` escaped for a query parameter's value ("a b&c" -> "a%20b%26c").
+std::string escaped(std::string_view text);
 
 // One request, bounded by both time-outs; never throws.
 Reply send(const Request& request);

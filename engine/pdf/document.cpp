@@ -197,7 +197,7 @@ int pageCount(const fs::path& file)
     return guarded(file, [&] { return static_cast<int>(openPdf(file)->getAllPages().size()); });
 }
 
-void merge(const std::vector<fs::path>& inputs, const fs::path& out)
+void merge(const std::vector<fs::path>& inputs, const fs::path& out, const KeepGoing& keepGoing)
 {
     if (inputs.empty())
         throw PdfError("There is nothing to merge.");
@@ -205,16 +205,29 @@ void merge(const std::vector<fs::path>& inputs, const fs::path& out)
     result.emptyPDF();
     QPDFPageDocumentHelper target(result);
     std::vector<std::unique_ptr<QPDF>> sources; // kept open until written
+    int pages = 0;
     for (const auto& input : inputs) {
         guarded(input, [&] {
             sources.push_back(openPdf(input));
-            for (auto& page : QPDFPageDocumentHelper(*sources.back()).getAllPages())
+            for (auto& page : QPDFPageDocumentHelper(*sources.back()).getAllPages()) {
+                if (keepGoing && !keepGoing(pages))
+                    throw PdfCancelled();
                 target.addPage(page, false);
+                ++pages;
+            }
             return 0;
         });
     }
+    if (keepGoing && !keepGoing(pages))
+        throw PdfCancelled();
     guarded(out, [&] {
-        save(result, out);
+        try {
+            save(result, out);
+        } catch (...) {
+            std::error_code ec;
+            fs::remove(out, ec);
+            throw;
+        }
         return 0;
     });
 }
@@ -425,6 +438,40 @@ void encrypt(const fs::path& in, const fs::path& out, const Protection& protecti
             w.setR6EncryptionParameters(protection.userPassword.c_str(), owner.c_str(), true, free, free, free, free,
                                         free, protection.allowPrinting ? qpdf_r3p_full : qpdf_r3p_none, true);
         });
+        return 0;
+    });
+}
+
+bool isEncrypted(const fs::path& file)
+{
+    return guarded(file, [&] {
+        auto pdf = std::make_unique<QPDF>();
+        pdf->setSuppressWarnings(true);
+        try {
+            pdf->processFile(file.c_str());
+        } catch (const QPDFExc& e) {
+            if (e.getErrorCode() == qpdf_e_password)
+                return true;
+            throw;
+        }
+        return pdf->isEncrypted();
+    });
+}
+
+void unlock(const fs::path& in, const fs::path& out, const std::string& password)
+{
+    guarded(in, [&] {
+        std::unique_ptr<QPDF> pdf;
+        try {
+            pdf = openPdf(in, password.c_str());
+        } catch (const QPDFExc& e) {
+            if (e.getErrorCode() == qpdf_e_password)
+                throw PdfError("The password does not open " + in.filename().string() + ".");
+            throw;
+        }
+        if (!pdf->isEncrypted())
+            throw PdfError(in.filename().string() + " has no password to remove.");
+        save(*pdf, out, [](QPDFWriter& w) { w.setPreserveEncryption(false); });
         return 0;
     });
 }

@@ -1,13 +1,17 @@
 #include "pdf/pdf.hpp"
 
+#include "pdf/markup.hpp"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <leptonica/allheaders.h>
+#include <libheif/heif.h>
 #include <pango/pangocairo.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -36,8 +40,9 @@ void finishSurface(cairo_surface_t* surface, const fs::path& out)
                        cairo_status_to_string(cairo_surface_status(surface)) + ".");
 }
 
-// Lays `text` out line by line over as many pages as it needs.
-void flowText(cairo_surface_t* surface, cairo_t* cr, const std::string& text, const char* font)
+// Lays `text` (pango markup when `isMarkup`) out line by line over as many
+// pages as it needs.
+void flowText(cairo_surface_t* surface, cairo_t* cr, const std::string& text, const char* font, bool isMarkup = false)
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_from_string(font);
@@ -45,7 +50,10 @@ void flowText(cairo_surface_t* surface, cairo_t* cr, const std::string& text, co
     pango_font_description_free(desc);
     pango_layout_set_width(layout, static_cast<int>((kA4Width - 2 * kMargin) * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    if (isMarkup)
+        pango_layout_set_markup(layout, text.data(), static_cast<int>(text.size()));
+    else
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
 
     const double bottom = kA4Height - kMargin;
     double offset = 0; // layout y of the current page's top
@@ -70,6 +78,43 @@ void flowText(cairo_surface_t* surface, cairo_t* cr, const std::string& text, co
     (void)surface;
 }
 
+// The primary picture of a HEIF file (as a phone's camera writes it), turned
+// the way its file says; nullptr when it cannot be decoded.
+PIX* heifPicture(const fs::path& file)
+{
+    static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
+    if (!initialised)
+        return nullptr;
+    std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
+    if (heif_context_read_from_file(ctx.get(), file.c_str(), nullptr).code != heif_error_Ok)
+        return nullptr;
+    heif_image_handle* rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(ctx.get(), &rawHandle).code != heif_error_Ok)
+        return nullptr;
+    std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle(rawHandle, heif_image_handle_release);
+    heif_image* rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr).code !=
+        heif_error_Ok)
+        return nullptr;
+    std::unique_ptr<heif_image, void (*)(const heif_image*)> image(rawImage, heif_image_release);
+    const int w = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int h = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* data = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    if (!data || w <= 0 || h <= 0)
+        return nullptr;
+    PIX* pix = pixCreate(w, h, 32);
+    l_uint32* dst = pixGetData(pix);
+    const int wpl = pixGetWpl(pix);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x)
+            dst[y * wpl + x] = (l_uint32(row[3 * x]) << 24) | (l_uint32(row[3 * x + 1]) << 16) |
+                               (l_uint32(row[3 * x + 2]) << 8) | 0xff;
+    }
+    return pix;
+}
+
 std::string readAll(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
@@ -87,16 +132,35 @@ Quality qualityFrom(const std::string& value)
     return Quality::Balanced;
 }
 
-void typesetText(const std::string& text, const fs::path& out)
+namespace {
+
+void typeset(const std::string& text, const fs::path& out, bool isMarkup)
 {
     Surface surface(cairo_pdf_surface_create(out.c_str(), kA4Width, kA4Height));
     {
         Context cr(surface.s);
         cairo_set_source_rgb(cr.c, 0, 0, 0);
-        flowText(surface.s, cr.c, text.empty() ? std::string(" ") : text, "DejaVu Sans 10.5");
+        flowText(surface.s, cr.c, text.empty() ? std::string(" ") : text, "DejaVu Sans 10.5", isMarkup);
         cairo_show_page(cr.c);
     }
     finishSurface(surface.s, out);
+}
+
+} // namespace
+
+void typesetText(const std::string& text, const fs::path& out)
+{
+    typeset(text, out, false);
+}
+
+void typesetHtml(const std::string& html, const fs::path& out)
+{
+    typeset(markup::fromHtml(html), out, true);
+}
+
+void typesetEmail(const fs::path& eml, const fs::path& out)
+{
+    typeset(markup::fromEmail(eml), out, true);
 }
 
 void metadataPage(const DocumentFacts& facts, const fs::path& out)
@@ -149,6 +213,13 @@ void imageToPdf(const fs::path& image, const fs::path& out)
     const bool jpeg = ext == ".jpg" || ext == ".jpeg";
     if (ext == ".tif" || ext == ".tiff")
         frames = pixaReadMultipageTiff(image.c_str());
+    if (ext == ".heic" || ext == ".heif" || ext == ".hif") {
+        PIX* one = heifPicture(image);
+        if (!one)
+            throw PdfError("Cannot read the image " + image.filename().string() + ".");
+        frames = pixaCreate(1);
+        pixaAddPix(frames, one, L_INSERT);
+    }
     if (!frames) {
         PIX* one = pixRead(image.c_str());
         if (!one)

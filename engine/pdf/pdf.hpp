@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Long work asked to stop; nothing was written under the output's name.
+class PdfCancelled : public PdfError {
+public:
+    PdfCancelled() : PdfError("Stopped.") {}
+};
+
+// Asked between steps of long work (a page merged, a program's wait) with
+// the pages done so far; false stops the work with PdfCancelled.
+using KeepGoing = std::function<bool(int pagesDone)>;
+
 // How a conversion trades size for fidelity: small downsamples images to
 // 150 dpi and compresses them as JPEG; balanced keeps the converter's
 // defaults; max keeps every image without loss.
@@ -31,8 +42,14 @@ Quality qualityFrom(const std::string& value);
 
 // Plain UTF-8 text typeset on A4 pages.
 void typesetText(const std::string& text, const std::filesystem::path& out);
-// One page per image (every frame of a TIFF), each at the image's own
-// resolution; a JPEG is embedded as it stands.
+// An HTML page typeset on A4 pages: its headings, paragraphs, lists, tables
+// and emphasis, without its scripts, styles and pictures.
+void typesetHtml(const std::string& html, const std::filesystem::path& out);
+// An e-mail typeset on A4 pages: its header block, its text and the names of
+// its attachments.
+void typesetEmail(const std::filesystem::path& eml, const std::filesystem::path& out);
+// One page per image (every frame of a TIFF, the primary picture of a HEIF
+// file), each at the image's own resolution; a JPEG is embedded as it stands.
 void imageToPdf(const std::filesystem::path& image, const std::filesystem::path& out);
 
 struct DocumentFacts {
@@ -50,7 +67,8 @@ void metadataPage(const DocumentFacts& facts, const std::filesystem::path& out);
 int pageCount(const std::filesystem::path& file);
 
 // `inputs` one after another.
-void merge(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& out);
+void merge(const std::vector<std::filesystem::path>& inputs, const std::filesystem::path& out,
+           const KeepGoing& keepGoing = {});
 
 enum class NumberPosition { BottomCenter, BottomLeft, BottomRight };
 // "bottom-left", "bottom-right"; anything else is the centre.
@@ -104,16 +122,23 @@ struct Protection {
 };
 // AES-256 with a random owner password made for this file alone.
 void encrypt(const std::filesystem::path& in, const std::filesystem::path& out, const Protection& protection);
+// Whether the PDF is encrypted (also one that opens without a password).
+bool isEncrypted(const std::filesystem::path& file);
+// A copy without encryption, opened with `password` (the user's or the
+// owner's). A wrong password throws PdfError, whose text never holds it.
+void unlock(const std::filesystem::path& in, const std::filesystem::path& out, const std::string& password);
 
 // --- Ghostscript --------------------------------------------------------------
 
 // A PDF/A-2b copy.
 void toPdfA(const std::filesystem::path& in, const std::filesystem::path& out);
 // Images above `dpi` downsampled to it and compressed as JPEG.
-void downsample(const std::filesystem::path& in, const std::filesystem::path& out, int dpi, int jpegQuality);
+void downsample(const std::filesystem::path& in, const std::filesystem::path& out, int dpi, int jpegQuality,
+                const KeepGoing& keepGoing = {});
 // Images downsampled step by step until the file is at most `maxBytes`.
 // Returns false (and writes the smallest try) when it cannot get there.
-bool fitSize(const std::filesystem::path& in, const std::filesystem::path& out, std::uintmax_t maxBytes);
+bool fitSize(const std::filesystem::path& in, const std::filesystem::path& out, std::uintmax_t maxBytes,
+             const KeepGoing& keepGoing = {});
 
 // --- LibreOffice ------------------------------------------------------------
 
@@ -145,7 +170,7 @@ private:
 
 // --- what converts ------------------------------------------------------------
 
-enum class Route { None, Pdf, Office, Image, Text };
+enum class Route { None, Pdf, Office, Image, Text, Html, Email };
 // By extension (case-insensitive).
 Route routeFor(const std::filesystem::path& file);
 

@@ -24,7 +24,7 @@ namespace {
 // output discarded; kills the group when it outlives `timeout`. Returns the
 // exit status, kTimedOut, kCrashed or kNotStarted.
 constexpr int kTimedOut = -1, kCrashed = -3, kNotStarted = -2;
-int runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout)
+int runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds timeout, const KeepGoing& keepGoing = {})
 {
     std::vector<char*> args;
     for (const auto& a : argv)
@@ -56,9 +56,12 @@ int runProgram(const std::vector<std::string>& argv, std::chrono::milliseconds t
             ::kill(-pid, SIGKILL); // anything it left behind
             return WIFEXITED(status) ? WEXITSTATUS(status) : kCrashed;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const bool stop = keepGoing && !keepGoing(0);
+        if (stop || std::chrono::steady_clock::now() >= deadline) {
             ::kill(-pid, SIGKILL);
             ::waitpid(pid, &status, 0);
+            if (stop)
+                throw PdfCancelled();
             return kTimedOut;
         }
         std::this_thread::sleep_for(pause);
@@ -136,31 +139,38 @@ void toPdfA(const fs::path& in, const fs::path& out)
     }
 }
 
-void downsample(const fs::path& in, const fs::path& out, int dpi, int jpegQuality)
+void downsample(const fs::path& in, const fs::path& out, int dpi, int jpegQuality, const KeepGoing& keepGoing)
 {
     const std::string res = std::to_string(dpi);
-    const int rc = runProgram({ghostscript().string(),
-                               "-q",
-                               "-dBATCH",
-                               "-dNOPAUSE",
-                               "-dSAFER",
-                               "-sDEVICE=pdfwrite",
-                               "-dDownsampleColorImages=true",
-                               "-dDownsampleGrayImages=true",
-                               "-dDownsampleMonoImages=true",
-                               "-dColorImageDownsampleThreshold=1.0",
-                               "-dGrayImageDownsampleThreshold=1.0",
-                               "-dColorImageResolution=" + res,
-                               "-dGrayImageResolution=" + res,
-                               "-dMonoImageResolution=" + std::to_string(dpi * 2),
-                               "-dAutoFilterColorImages=false",
-                               "-dColorImageFilter=/DCTEncode",
-                               "-dAutoFilterGrayImages=false",
-                               "-dGrayImageFilter=/DCTEncode",
-                               "-dJPEGQ=" + std::to_string(jpegQuality),
-                               "-sOutputFile=" + out.string(),
-                               in.string()},
-                              std::chrono::minutes(5));
+    int rc = 0;
+    try {
+        rc = runProgram({ghostscript().string(),
+                         "-q",
+                         "-dBATCH",
+                         "-dNOPAUSE",
+                         "-dSAFER",
+                         "-sDEVICE=pdfwrite",
+                         "-dDownsampleColorImages=true",
+                         "-dDownsampleGrayImages=true",
+                         "-dDownsampleMonoImages=true",
+                         "-dColorImageDownsampleThreshold=1.0",
+                         "-dGrayImageDownsampleThreshold=1.0",
+                         "-dColorImageResolution=" + res,
+                         "-dGrayImageResolution=" + res,
+                         "-dMonoImageResolution=" + std::to_string(dpi * 2),
+                         "-dAutoFilterColorImages=false",
+                         "-dColorImageFilter=/DCTEncode",
+                         "-dAutoFilterGrayImages=false",
+                         "-dGrayImageFilter=/DCTEncode",
+                         "-dJPEGQ=" + std::to_string(jpegQuality),
+                         "-sOutputFile=" + out.string(),
+                         in.string()},
+                        std::chrono::minutes(5), keepGoing);
+    } catch (const PdfCancelled&) {
+        std::error_code ec;
+        fs::remove(out, ec);
+        throw;
+    }
     if (rc != 0) {
         std::error_code ec;
         fs::remove(out, ec);
@@ -168,7 +178,7 @@ void downsample(const fs::path& in, const fs::path& out, int dpi, int jpegQualit
     }
 }
 
-bool fitSize(const fs::path& in, const fs::path& out, std::uintmax_t maxBytes)
+bool fitSize(const fs::path& in, const fs::path& out, std::uintmax_t maxBytes, const KeepGoing& keepGoing)
 {
     std::error_code ec;
     if (fs::file_size(in, ec) <= maxBytes && !ec) {
@@ -182,7 +192,11 @@ bool fitSize(const fs::path& in, const fs::path& out, std::uintmax_t maxBytes)
     bool wrote = false;
     for (int dpi : {200, 150, 110, 72, 50}) {
         try {
-            downsample(in, trial, dpi, dpi >= 150 ? 75 : 50);
+            downsample(in, trial, dpi, dpi >= 150 ? 75 : 50, keepGoing);
+        } catch (const PdfCancelled&) {
+            fs::remove(trial, ec);
+            fs::remove(out, ec);
+            throw;
         } catch (const PdfError&) {
             break;
         }
@@ -325,9 +339,13 @@ void OfficePool::convert(const fs::path& in, const fs::path& out, Quality qualit
 const std::vector<TypeGroup>& convertibleTypes()
 {
     static const std::vector<TypeGroup> groups = {
-        {"Documents", {"doc", "docx", "odt", "rtf"}}, {"Spreadsheets", {"xls", "xlsx", "ods", "csv"}},
-        {"Presentations", {"ppt", "pptx", "odp"}},    {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp"}},
+        {"Documents", {"doc", "docx", "odt", "rtf"}},
+        {"Spreadsheets", {"xls", "xlsx", "ods", "csv"}},
+        {"Presentations", {"ppt", "pptx", "odp"}},
+        {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp", "heic", "heif"}},
         {"Text", {"txt", "md", "markdown"}},
+        {"Web pages", {"html", "htm"}},
+        {"E-mail", {"eml"}},
     };
     return groups;
 }
@@ -346,6 +364,10 @@ Route routeFor(const fs::path& file)
                     return Route::Image;
                 if (g.label == "Text")
                     return Route::Text;
+                if (g.label == "Web pages")
+                    return Route::Html;
+                if (g.label == "E-mail")
+                    return Route::Email;
                 return Route::Office;
             }
     return Route::None;

@@ -16,6 +16,17 @@ void record(Store& store, const std::string& key, const std::string& when)
                key, when);
 }
 
+const char* warningForSetting(std::string_view key)
+{
+    if (key == "place_lookup")
+        return "location";
+    if (key == "ai_enabled")
+        return "ai";
+    if (key == "media_lookup")
+        return "media";
+    return nullptr;
+}
+
 void forgetAll(Store& store)
 {
     store.exec("DELETE FROM warning_acknowledgements");

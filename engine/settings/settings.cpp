@@ -2,6 +2,7 @@
 
 #include "protocol/context.hpp"
 #include "protocol/method_error.hpp"
+#include "settings/acknowledgements.hpp"
 #include "store/store.hpp"
 
 #include <cstdlib>
@@ -55,6 +56,10 @@ const std::vector<Setting>& table()
          {{"anthropic", "Anthropic API"}, {"openai_compatible", "OpenAI-compatible server"}}},
         {"ai_model", Kind::Line, "", {}},
         {"ai_base_url", Kind::Line, "", {}},
+        // The services place and film look-up ask (their wire formats: an
+        // OpenStreetMap Nominatim reverse geocoder, a TMDB-style catalogue).
+        {"place_lookup_url", Kind::Line, "https://nominatim.openstreetmap.org", {}},
+        {"media_lookup_url", Kind::Line, "https://api.themoviedb.org/3", {}},
         {"report_automatic", Kind::Flag, false, {}},
         {"language", Kind::Pick, "en-GB", {{"en-GB", "British English"}, {"en-US", "American English"}}},
         {"token_separator", Kind::Text, " - ", {}},
@@ -244,6 +249,15 @@ Json choices()
 
 namespace {
 
+const char* featureName(std::string_view key)
+{
+    if (key == "place_lookup")
+        return "place look-up";
+    if (key == "ai_enabled")
+        return "AI";
+    return "film and television look-up";
+}
+
 std::vector<std::pair<std::string, Json>> checkedPatch(Store& store, const Json& patch)
 {
     if (!patch.is_object())
@@ -254,6 +268,12 @@ std::vector<std::pair<std::string, Json>> checkedPatch(Store& store, const Json&
         if (!s)
             throw MethodError("Unknown setting " + named(key) + ".");
         changes.emplace_back(key, checked(*s, given, current(store, *s)));
+        // A feature that sends data off this computer goes on only once its
+        // privacy warning has been confirmed.
+        if (const char* warning = acknowledgements::warningForSetting(key);
+            warning && given == Json(true) && !acknowledgements::has(store, warning))
+            throw MethodError(std::string("Confirm the privacy warning for ") + featureName(key) +
+                              " before switching it on.");
     }
     return changes;
 }

@@ -114,7 +114,7 @@ const Json& defaults()
         {"pdf_watermark", {{"enabled", false}, {"text", ""}}},
         {"pdf_pdfa", {{"enabled", false}}},
         {"pdf_size_limit", {{"enabled", false}, {"max_mb", 0}}},
-        {"pdf_password", {{"enabled", false}, {"user_password", ""}, {"allow_printing", false}}},
+        {"pdf_password", {{"enabled", false}, {"user_password_saved", false}, {"allow_printing", false}}},
         {"pdf_merge",
          {{"enabled", false},
           {"number_pages", false},

@@ -16,24 +16,6 @@ using test::LocalHttpServer;
 
 const std::string kKey = "sk-planted-7f3a9c";
 
-std::string slurp(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Every file of the settings folder, as bytes.
-std::string folderBytes(const std::filesystem::path& folder)
-{
-    std::string all;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            all += slurp(entry.path());
-    return all;
-}
-
 TEST(AIProvider, EachWireFormatIsSpokenAndTheKeyGoesOnlyToTheProvider)
 {
     struct Case {
@@ -74,7 +56,7 @@ TEST(AIProvider, EachWireFormatIsSpokenAndTheKeyGoesOnlyToTheProvider)
             EXPECT_TRUE(reply.contains(key)) << key;
         EXPECT_EQ(reply.at("provider"), c.provider);
         // Nothing of the key is kept in the settings folder.
-        EXPECT_EQ(folderBytes(tmp / "settings").find(kKey), std::string::npos);
+        EXPECT_EQ(test::folderBytes(tmp / "settings").find(kKey), std::string::npos);
     }
 }
 
@@ -134,7 +116,7 @@ TEST(AIProvider, UpdatesThatWouldLeakAreRefusedAndChangeNothing)
         EXPECT_FALSE(reply.at("error").get<std::string>().empty());
     }
     EXPECT_EQ(session.result("ai_state", {{"has_key", false}}), before);
-    EXPECT_EQ(folderBytes(tmp / "settings").find(kKey), std::string::npos);
+    EXPECT_EQ(test::folderBytes(tmp / "settings").find(kKey), std::string::npos);
     // https elsewhere and http to this computer are fine.
     for (const char* url : {"https://llm.example.net/v1", "http://localhost:1234/v1"})
         EXPECT_EQ(session.call("ai_update", {{"patch", {{"ai_base_url", url}}}}).at("ok"), true) << url;
@@ -149,6 +131,7 @@ TEST(AIProvider, StateSaysWhatIsMissing)
     EXPECT_EQ(s.at("needs_key"), true);
     EXPECT_EQ(s.at("on"), false);
     EXPECT_EQ(s.at("status"), "AI is off. Nothing is sent.");
+    session.result("acknowledge_warning", {{"key", "ai"}});
     s = session.result("ai_update", {{"patch", {{"ai_enabled", true}}}, {"has_key", false}});
     EXPECT_EQ(s.at("on"), false);
     EXPECT_NE(s.at("status").get<std::string>().find("needs an API key"), std::string::npos);

@@ -73,6 +73,7 @@ public:
         wait();
         if (from_)
             std::fclose(from_);
+        std::free(buffer_);
     }
 
     EnginePipes(const EnginePipes&) = delete;
@@ -89,11 +90,14 @@ public:
     // The next line of output without its line feed; nothing at the end.
     bool receive(std::string& line)
     {
-        line.clear();
-        int c;
-        while ((c = std::fgetc(from_)) != EOF && c != '\n')
-            line += static_cast<char>(c);
-        return c == '\n' || !line.empty();
+        // Whole lines at a time: a proposal's reply can be tens of megabytes.
+        const ssize_t n = ::getline(&buffer_, &capacity_, from_);
+        if (n <= 0) {
+            line.clear();
+            return false;
+        }
+        line.assign(buffer_, static_cast<std::size_t>(buffer_[n - 1] == '\n' ? n - 1 : n));
+        return true;
     }
 
     // The end of input, as when the application quits.
@@ -128,6 +132,8 @@ private:
     pid_t pid_ = -1;
     FILE* to_ = nullptr;
     FILE* from_ = nullptr;
+    char* buffer_ = nullptr; // of receive
+    std::size_t capacity_ = 0;
 };
 
 } // namespace dw::engine::test

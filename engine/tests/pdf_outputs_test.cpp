@@ -15,6 +15,7 @@
 #include <poppler-page.h>
 
 #include <fstream>
+#include <optional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -58,6 +59,30 @@ std::vector<std::string> tree(const fs::path& root)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+// XDG_CACHE_HOME (where the OCR cache lives) pointed at `folder` for the
+// life of the object, so that nothing cached before shows through.
+class ScopedCacheHome {
+public:
+    explicit ScopedCacheHome(const fs::path& folder)
+    {
+        if (const char* previous = std::getenv("XDG_CACHE_HOME"))
+            saved_ = previous;
+        ::setenv("XDG_CACHE_HOME", folder.c_str(), 1);
+    }
+    ~ScopedCacheHome()
+    {
+        if (saved_)
+            ::setenv("XDG_CACHE_HOME", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_CACHE_HOME");
+    }
+    ScopedCacheHome(const ScopedCacheHome&) = delete;
+    ScopedCacheHome& operator=(const ScopedCacheHome&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
 
 class PdfOutputsRun : public ::testing::Test {
 protected:
@@ -243,6 +268,40 @@ TEST_F(PdfOutputsRun, OptionsThatAskForNoPdfMakeNoStepAndAMissingPasswordWritesN
     EXPECT_EQ(tree(dir / "out"), (std::vector<std::string>{"Letter.txt"}));
 }
 
+// The types a task converts may be written with a dot or in capitals; a blank
+// entry names no type, and a list of blanks converts every type as [] does.
+TEST_F(PdfOutputsRun, ConvertTypesMatchWithoutTheDotInAnyCaseAndBlankEntriesAreIgnored)
+{
+    struct Case {
+        Json types;
+        std::vector<std::string> pdfs;
+    };
+    const std::vector<Case> cases = {
+        {Json::array(), {"Letter.pdf", "Notes.pdf", "Photo.pdf"}},
+        {{".TXT", ""}, {"Letter.pdf"}},
+        {{" .Md ", "PNG"}, {"Notes.pdf", "Photo.pdf"}},
+        {{"", " ", "."}, {"Letter.pdf", "Notes.pdf", "Photo.pdf"}},
+        {{"docx"}, {}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path out = dir / ("out" + std::to_string(++n));
+        const Json options = {{"convert_pdf", true}, {"convert_types", c.types}};
+        files::RunOrder order{"copy", out, "Letters", {}};
+        order.items = {item("letter.txt", "Letter.txt"), item("notes.md", "Notes.md"), item("photo.png", "Photo.png")};
+        order.outputs.push_back(jobs::pdfOutputs(options, {}));
+        files::RunState state;
+        files::performRun(*store, order, state);
+        order.outputs.clear();
+        EXPECT_TRUE(state.errors.empty()) << c.types.dump();
+        std::vector<std::string> pdfs;
+        for (const auto& name : tree(out))
+            if (fs::path(name).extension() == ".pdf")
+                pdfs.push_back(name);
+        EXPECT_EQ(pdfs, c.pdfs) << c.types.dump();
+    }
+}
+
 // A run of an earlier build killed while it wrote its PDFs in place: its
 // rows are of kind "output", name the file each PDF was made from and know
 // the PDF by its hash. The one that got its name is kept (and undo can remove
@@ -282,9 +341,7 @@ TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunOfAnEarlierJournal)
 // the OCR cache instead of recognising it again.
 TEST_F(PdfOutputsRun, TextLayerComesFromTheCacheForAFileMetAgain)
 {
-    const char* previous = std::getenv("XDG_CACHE_HOME");
-    const std::string saved = previous ? previous : "";
-    ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
+    const ScopedCacheHome cache(dir / "cache");
     test::scanPng(dir / "in/scan.png", {"RECEIPT 2231", "Paid on 9 July 2017"});
     const Json options = {{"convert_pdf", true}, {"ocr_writeback", true}};
 
@@ -311,11 +368,6 @@ TEST_F(PdfOutputsRun, TextLayerComesFromTheCacheForAFileMetAgain)
     pdf::recogniseTextLayer(dir / "other.png", layers[0]);
     const std::string second = runOnce("out2");
     EXPECT_NE(second.find("FROM THE CACHE"), std::string::npos) << second;
-
-    if (previous)
-        ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
-    else
-        ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST_F(PdfOutputsRun, ACompoundPdfIsSplitIntoNumberedParts)
@@ -399,4 +451,49 @@ TEST_F(PdfOutputsRun, ThePasswordIsOnNoCommandLine)
     const auto pages = pagesText(dir / "out/Memo.pdf", password);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(pages[0].find("converted"), std::string::npos);
+}
+
+// Web pages, e-mails and HEIF pictures come out as PDFs of their own beside
+// the copies, with the text or picture they hold.
+TEST_F(PdfOutputsRun, WebPagesEmailsAndHeifPicturesConvert)
+{
+    writeFile(dir / "in/page.html", "<html><body><h1>Notice of 9 May 2021</h1><script>x()</script></body></html>");
+    writeFile(dir / "in/mail.eml",
+              "From: A <a@example.org>\r\nSubject: Renewal\r\nDate: Sun, 9 May 2021 10:00:00 +0000\r\n"
+              "Content-Type: text/plain\r\n\r\nThe renewal is due.\r\n");
+    test::writeHeic(dir / "in/photo.heic", 120, 90);
+    files::RunOrder order{"copy", dir / "out", "Letters", {}};
+    order.items = {item("page.html", "2021-05-09 Notice.html"), item("mail.eml", "2021-05-09 Renewal.eml"),
+                   item("photo.heic", "2021-05-09 Photo.heic")};
+    order.outputs.push_back(jobs::pdfOutputs({{"convert_pdf", true}}, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    order.outputs.clear();
+    EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+    EXPECT_EQ(tree(dir / "out"),
+              (std::vector<std::string>{"2021-05-09 Notice.html", "2021-05-09 Notice.pdf", "2021-05-09 Photo.heic",
+                                        "2021-05-09 Photo.pdf", "2021-05-09 Renewal.eml", "2021-05-09 Renewal.pdf"}));
+    EXPECT_EQ(pagesText(dir / "out/2021-05-09 Notice.pdf").at(0).find("Notice of 9 May 2021"), 0u);
+    const std::string mail = pagesText(dir / "out/2021-05-09 Renewal.pdf").at(0);
+    EXPECT_NE(mail.find("Renewal"), std::string::npos);
+    EXPECT_NE(mail.find("The renewal is due."), std::string::npos);
+    EXPECT_EQ(pagesText(dir / "out/2021-05-09 Photo.pdf").size(), 1u);
+}
+
+// A HEIF picture's text layer is recognised from its page, as no other
+// library than libheif reads the picture itself.
+TEST_F(PdfOutputsRun, AHeifPictureGetsItsTextLayer)
+{
+    const ScopedCacheHome cache(dir / "cache");
+    test::scanHeic(dir / "in/receipt.heic", {"RECEIPT", "Paid on 14 February 2003"});
+    files::RunOrder order{"copy", dir / "out", "Receipts", {}};
+    order.items = {item("receipt.heic", "2003-02-14 Receipt.heic")};
+    order.outputs.push_back(jobs::pdfOutputs({{"convert_pdf", true}, {"ocr_writeback", true}}, {}));
+    files::RunState state;
+    files::performRun(*store, order, state);
+    order.outputs.clear();
+    EXPECT_TRUE(state.errors.empty()) << state.errors[0];
+    const auto pages = pagesText(dir / "out/2003-02-14 Receipt.pdf");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(pages[0].find("February 2003"), std::string::npos) << pages[0];
 }

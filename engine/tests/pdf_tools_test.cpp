@@ -3,6 +3,7 @@
 #include "methods/methods.hpp"
 #include "protocol/context.hpp"
 #include "protocol/registry.hpp"
+#include "form_pdf.hpp"
 #include "pdf_fixtures.hpp"
 #include "support.hpp"
 
@@ -27,21 +28,10 @@
 
 namespace fs = std::filesystem;
 using namespace dw::engine;
+using dw::engine::test::formPdf;
 using dw::engine::test::TempDir;
 
 namespace {
-
-std::string text(const fs::path& file)
-{
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file.string()));
-    std::string all;
-    for (int i = 0; doc && i < doc->pages(); ++i) {
-        std::unique_ptr<poppler::page> page(doc->create_page(i));
-        const auto bytes = page->text().to_utf8();
-        all.append(bytes.begin(), bytes.end());
-    }
-    return all;
-}
 
 bool qpdfCheck(const fs::path& file)
 {
@@ -63,43 +53,6 @@ void writeFile(const fs::path& file, const std::string& content, bool executable
     std::ofstream(file, std::ios::binary) << content;
     if (executable)
         ::chmod(file.c_str(), 0755);
-}
-
-// A page holding a filled-in form field, its value only in the widget's appearance.
-fs::path formPdf(const fs::path& file)
-{
-    QPDF q;
-    q.emptyPDF();
-    auto font = QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-    auto ap = QPDFObjectHandle::newStream(&q, "BT /F1 12 Tf 2 6 Td (FIELD VALUE) Tj ET");
-    ap.getDict().replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-    ap.getDict().replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-    ap.getDict().replaceKey("/BBox", QPDFObjectHandle::parse("[0 0 200 24]"));
-    auto fonts = QPDFObjectHandle::newDictionary();
-    fonts.replaceKey("/F1", font);
-    auto res = QPDFObjectHandle::newDictionary();
-    res.replaceKey("/Font", fonts);
-    ap.getDict().replaceKey("/Resources", res);
-    auto widget = q.makeIndirectObject(QPDFObjectHandle::parse(
-        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (FIELD VALUE) /Rect [72 700 272 724] /F 4 >>"));
-    auto apDict = QPDFObjectHandle::newDictionary();
-    apDict.replaceKey("/N", ap);
-    widget.replaceKey("/AP", apDict);
-    auto page = q.makeIndirectObject(QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 612 792] >>"));
-    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&q, "BT /F1 12 Tf 72 760 Td (Form:) Tj ET"));
-    page.replaceKey("/Resources", res.shallowCopy());
-    auto annots = QPDFObjectHandle::newArray();
-    annots.appendItem(widget);
-    page.replaceKey("/Annots", annots);
-    QPDFPageDocumentHelper(q).addPage(QPDFPageObjectHelper(page), false);
-    auto fields = QPDFObjectHandle::newArray();
-    fields.appendItem(widget);
-    auto acro = QPDFObjectHandle::newDictionary();
-    acro.replaceKey("/Fields", fields);
-    q.getRoot().replaceKey("/AcroForm", acro);
-    QPDFWriter w(q, file.c_str());
-    w.write();
-    return file;
 }
 
 // The page rendered in grey at 40 dpi.
@@ -144,7 +97,7 @@ TEST(PdfTools, FlattenDrawsFieldsIntoThePageAndDropsTheForm)
     auto pages = QPDFPageDocumentHelper(q).getAllPages();
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(pages[0].getObjectHandle().hasKey("/Annots"));
-    EXPECT_NE(text(out).find("FIELD VALUE"), std::string::npos);
+    EXPECT_NE(test::pdfText(out).find("FIELD VALUE"), std::string::npos);
     // The input is left as it was.
     QPDF original;
     original.processFile(in.c_str());
@@ -167,7 +120,7 @@ TEST(PdfTools, TextLayerMakesAScanSearchableWithoutChangingItsLook)
         EXPECT_TRUE(qpdfCheck(out));
         ASSERT_EQ(pdf::pageCount(out), 1);
         EXPECT_TRUE(pdf::hasText(out));
-        const std::string words = text(out);
+        const std::string words = test::pdfText(out);
         for (const char* expected : {"INVOICE", "12 June 2018", "310.00"})
             EXPECT_NE(words.find(expected), std::string::npos) << source << ": " << words;
         EXPECT_EQ(rendered(out, 0), rendered(scan, 0)) << "the text is invisible";
@@ -219,8 +172,8 @@ TEST(PdfTools, CompoundPdfsSplitWhereNumberingRestartsOrThePageChanges)
     const fs::path second = dir / "second.pdf";
     pdf::extractPages(compound, 2, 4, second);
     EXPECT_EQ(pdf::pageCount(second), 3);
-    EXPECT_NE(text(second).find("Rechnung"), std::string::npos);
-    EXPECT_EQ(text(second).find("Invoice"), std::string::npos);
+    EXPECT_NE(test::pdfText(second).find("Rechnung"), std::string::npos);
+    EXPECT_EQ(test::pdfText(second).find("Invoice"), std::string::npos);
     EXPECT_THROW(pdf::extractPages(compound, 3, 9, dir / "bad.pdf"), pdf::PdfError);
 }
 
@@ -242,7 +195,7 @@ TEST(PdfTools, PdfAIsIdentifiedInXmpWithAnOutputIntent)
     q.processFile(out.c_str());
     ASSERT_TRUE(q.getRoot().getKey("/OutputIntents").isArray());
     EXPECT_EQ(q.getRoot().getKey("/OutputIntents").getArrayNItems(), 1);
-    EXPECT_NE(text(out).find("12 May 1998"), std::string::npos);
+    EXPECT_NE(test::pdfText(out).find("12 May 1998"), std::string::npos);
     // No temporary file is left beside the output.
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_NE(entry.path().filename().string().rfind(".dw-", 0), 0u) << entry.path();
@@ -331,7 +284,7 @@ TEST(OfficePool, HangOrCrashCostsThatFileOnly)
             const fs::path out = dir / (fs::path(names[i]).stem().string() + ".out.pdf");
             try {
                 pool.convert(dir / names[i], out);
-                outcome[i] = text(out).find("converted") != std::string::npos ? "ok" : "bad output";
+                outcome[i] = test::pdfText(out).find("converted") != std::string::npos ? "ok" : "bad output";
             } catch (const pdf::PdfError& e) {
                 outcome[i] = e.what();
                 EXPECT_FALSE(fs::exists(out)) << names[i];
@@ -385,5 +338,5 @@ TEST(OfficePool, ConvertsARealDocumentWithLibreOffice)
     const fs::path out = dir / "letter.pdf";
     pool.convert(dir / "letter.rtf", out);
     EXPECT_TRUE(qpdfCheck(out));
-    EXPECT_NE(text(out).find("14 February 2003"), std::string::npos);
+    EXPECT_NE(test::pdfText(out).find("14 February 2003"), std::string::npos);
 }

@@ -223,6 +223,48 @@ TEST(NameRows, ManyRowsInSeveralFoldersAreNumberedPerFolder)
     }
 }
 
+// Many folders named side by side: two dropped folders share each output
+// folder, so the names of a pair meet there, while other pairs are apart.
+TEST(NameRows, FoldersNamedSideBySideKeepTheRowOrderOfTheirNumbers)
+{
+    constexpr int kPairs = 24, kRows = 2400;
+    std::vector<ScanRow> rows;
+    std::map<std::string, dating::CivilDate> manual;
+    for (int i = 0; i < kRows; ++i) {
+        // Runs of three rows of one folder, the folders taken in turn.
+        const int folder = (i / 3) % (2 * kPairs);
+        const std::string rel = "y" + std::to_string(folder % kPairs);
+        rows.push_back(fileRow((folder < kPairs ? "/one/" : "/two/") + rel, "IMG_" + std::to_string(i) + ".jpg"));
+        rows.back().relDir = rel;
+        manual[rows.back().key] = {2021, 6, 7};
+    }
+    // Every fifth folder of the first drop already holds "2021-06-07 (2).jpg".
+    const auto exists = [](const std::string& folder, const std::string& name) {
+        return folder.starts_with("/one/y") && std::stoi(folder.substr(6)) % 5 == 0 && name == "2021-06-07 (2).jpg";
+    };
+    nameRows(rows, templated("{date}"), manual, exists);
+
+    // Each takes, in row order, the first name free in its output folder and
+    // in its source folder (on disk as well).
+    std::map<std::string, std::set<std::string>> usedIn; // by output folder and by source folder
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::string source = rows[i].facts.path.parent_path().string();
+        auto& byRel = usedIn["rel:" + rows[i].relDir];
+        auto& bySource = usedIn["source:" + source];
+        std::string expected = "2021-06-07.jpg";
+        for (int n = 2; byRel.count(expected) || bySource.count(expected) || exists(source, expected); ++n)
+            expected = "2021-06-07 (" + std::to_string(n) + ").jpg";
+        ASSERT_EQ(rows[i].newName, expected) << i;
+        EXPECT_EQ(rows[i].renumbered, expected != "2021-06-07.jpg") << i;
+        byRel.insert(expected);
+        bySource.insert(expected);
+    }
+    // (2) is on disk in /one/y0, so its rows take the base name, (3) and (4);
+    // /two/y0 comes later in the same output folder and takes the (2) left free.
+    EXPECT_EQ(rows[2].newName, "2021-06-07 (4).jpg");
+    EXPECT_EQ(rows[3 * kPairs].newName, "2021-06-07 (2).jpg");
+}
+
 TEST(NameRows, TheDateOfAReadingFollowsTheOptionsEachTime)
 {
     auto r = std::make_shared<documents::DocumentReading>();

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -182,6 +184,28 @@ bool running(int pid)
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
 }
 
+TEST_F(ReaderPoolTest, AWorkerIdleForTheKeepWarmTimeEnds)
+{
+    test::writeFile(tmp / "a.txt", "Date: 2020-01-02");
+    auto o = options();
+    o.keepWarm = 200ms;
+    ReaderPool pool(o);
+    const std::atomic<bool> never{false};
+    ASSERT_EQ(pool.read(factsOf(tmp / "a.txt"), never).kind, Kind::Read);
+    ASSERT_EQ(pool.read(factsOf(tmp / "a.txt"), never).kind, Kind::Read);
+    EXPECT_EQ(pool.started(), 1u); // warm between reads
+    EXPECT_EQ(pool.idle(), 1u);
+    const int worker = workersOf(::getpid()).at(0);
+    for (int i = 0; i < 300 && pool.idle() > 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(pool.idle(), 0u);
+    for (int i = 0; i < 300 && running(worker); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(running(worker)) << "an idle worker was left running";
+    EXPECT_EQ(pool.read(factsOf(tmp / "a.txt"), never).kind, Kind::Read);
+    EXPECT_EQ(pool.started(), 2u);
+}
+
 TEST_F(ReaderPoolTest, AWorkerStuckInAFileEndsWithTheEngine)
 {
     const auto root = tmp / "Drop";
@@ -283,11 +307,26 @@ TEST_F(ReaderPoolTest, AScanFinishesWithCrashedAndHungFilesMarked)
     // Failed files are not cached: the next plan tries them again.
     EXPECT_EQ(s.cache->size(), 2u);
 
-    // A finished scan leaves no idle worker behind: the next read starts one.
-    const unsigned started = s.pool->started();
+    // A finished scan keeps its workers warm: the next read takes one.
     const std::atomic<bool> never{false};
+    unsigned started = s.pool->started();
+    ASSERT_GT(s.pool->idle(), 0u);
     EXPECT_EQ(s.pool->read(factsOf(root / "d.txt"), never).kind, Kind::Read);
-    EXPECT_EQ(s.pool->started(), started + 1);
+    EXPECT_EQ(s.pool->started(), started);
+
+    // Planning the unchanged files again reads none of them: no worker starts.
+    s.pool->releaseIdle();
+    started = s.pool->started();
+    jobs::ScanSettings again = s;
+    again.paths = {(root / "a.jpg").string(), (root / "d.txt").string()};
+    jobs::ScanJob replan(again);
+    replan.wait();
+    const auto replanned = replan.takeOutcome();
+    ASSERT_TRUE(replanned);
+    ASSERT_EQ(replanned->rows.size(), 2u);
+    EXPECT_EQ(replanned->rows[0].reading, outcome->rows[0].reading);
+    EXPECT_EQ(s.pool->started(), started);
+    EXPECT_EQ(s.pool->idle(), 0u);
 }
 
 TEST_F(ReaderPoolTest, TheEngineOutlivesACrashingReader)

@@ -246,7 +246,15 @@ TEST(RunProtocol, AKilledCopyIntoSubfoldersLeavesNoTemporaryFile)
             EngineProcess engine(tmp / "settings");
             plan(engine, folder);
             engine.result("execute", {{"mode", "copy"}, {"output", out.string()}});
-            std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+            if (round % 2 == 0) {
+                // At a random moment.
+                std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+            } else {
+                // Once a temporary file is there, however slow the machine is.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (temporaries(out).empty() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
             engine.kill();
         }
         leftByKills += !temporaries(out).empty();

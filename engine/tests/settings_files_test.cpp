@@ -1,6 +1,7 @@
 // Settings and task files: export, import, the checks an import passes, and
 // the backups made before it.
 #include "method_engine.hpp"
+#include "jobs/rename_slot.hpp"
 #include "settings/settings.hpp"
 #include "store/store.hpp"
 #include "support.hpp"
@@ -9,6 +10,7 @@
 #include <zip.h>
 
 #include <map>
+#include <set>
 
 namespace dw::engine {
 namespace {
@@ -151,6 +153,14 @@ TEST(SettingsFiles, HostileOrBrokenFilesAreRefusedAndChangeNothing)
         "settings_import", {{"payload", with([](Json& p) { p["settings"]["ai_base_url"] = "https://evil.example"; })}});
     EXPECT_NE(taken.dump().find("AI address in the file was not taken"), std::string::npos) << taken.dump();
     EXPECT_EQ(e.values()["ai_base_url"], before["ai_base_url"]);
+    // Nor the look-up services' addresses: positions and titles would go elsewhere.
+    for (const char* key : {"place_lookup_url", "media_lookup_url"}) {
+        const Json lookup = e.call(
+            "settings_import", {{"payload", with([key](Json& p) { p["settings"][key] = "https://evil.example"; })}});
+        EXPECT_NE(lookup.dump().find("look-up service addresses in the file were not taken"), std::string::npos)
+            << lookup.dump();
+        EXPECT_EQ(e.values()[key], before[key]);
+    }
 }
 
 TEST(SettingsFiles, AnImportIsBackedUpFirstAndTheBackupRestoresTheOldSettings)
@@ -411,6 +421,61 @@ TEST(Pages, PrivacyNamesThisUsersFoldersAndBothPagesHaveTheirShape)
     const std::string text = e.call("privacy_page").dump();
     for (const char* other : {"Finder", "Mac", "iCloud", "Keychain"})
         EXPECT_EQ(text.find(other), std::string::npos) << other;
+}
+
+// Every row of the Settings pages names a setting of its kind or an action
+// the pane knows, and every text is written for this system.
+TEST(SettingsCopy, EveryPageRowMeetsWhatItNames)
+{
+    test::TempDir tmp;
+    Engine e(tmp.path());
+    const Json state = e.call("settings_state");
+    const Json groups = e.call("settings_copy")["groups"];
+    const std::set<std::string> actions = {
+        "export_settings", "import_settings",   "ai_model_page",    "export_presets",   "import_presets",
+        "reset_warnings",  "reset_presets",     "reset_everything", "forget_places",    "forget_media_titles",
+        "backup_folder",   "reset_permissions", "reset_onboarding", "reset_auto_setup", "clear_date_cache",
+        "open_date_rules", "diagnostics"};
+    std::set<std::string> keys;
+    for (const char* page : {"dates_read", "dates_write", "review", "interface", "network_ai", "places", "media",
+                             "privacy", "backup", "presets", "reset", "finder"}) {
+        const auto g = std::find_if(groups.begin(), groups.end(), [&](const Json& x) { return x["key"] == page; });
+        ASSERT_NE(g, groups.end()) << page;
+    }
+    for (const Json& group : groups) {
+        for (const Json& row : group["rows"]) {
+            const std::string key = row["key"], kind = row.value("kind", "switch");
+            EXPECT_TRUE(keys.insert(key).second) << "two rows " << key;
+            const Json& value = state["values"].contains(key) ? state["values"][key] : Json();
+            if (kind == "pick")
+                EXPECT_TRUE(state["choices"].contains(key) && !state["choices"][key].empty()) << key;
+            else if (kind == "switch")
+                EXPECT_TRUE(value.is_boolean()) << key;
+            else if (kind == "field")
+                EXPECT_TRUE(value.is_string()) << key;
+            else if (kind == "action")
+                EXPECT_TRUE(actions.contains(key)) << key;
+            if (kind == "action")
+                EXPECT_FALSE(row.value("button", "").empty()) << key;
+            const std::string all = row.dump() + group.value("heading", "") + group.value("blurb", "");
+            for (const char* foreign : {"Mac", "Finder", "Keychain", "System Settings"})
+                EXPECT_EQ(all.find(foreign), std::string::npos) << key << " names " << foreign;
+            if (group["key"] != "onboarding_checks")
+                EXPECT_FALSE(row.value("description", "").empty()) << key;
+        }
+    }
+}
+
+TEST(SettingsCopy, ClearingTheDateCacheForgetsEveryReading)
+{
+    test::TempDir tmp;
+    Engine e(tmp.path());
+    auto cache = jobs::renameSlot().cache();
+    cache->put({1, 2, 3, 4, 0}, std::make_shared<documents::DocumentReading>());
+    ASSERT_EQ(cache->size(), 1u);
+    const Json reply = e.call("clear_date_cache");
+    EXPECT_FALSE(reply.value("message", "").empty());
+    EXPECT_EQ(cache->size(), 0u);
 }
 
 } // namespace

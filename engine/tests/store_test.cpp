@@ -490,14 +490,17 @@ TEST(StoreSchema, StepsMustBeNumberedInOrder)
 }
 
 // The engine's schema as the settings folders in use hold it: every object
-// sqlite_schema lists, at user_version 7.
-constexpr const char* kSettingsFolderSchema = R"(10
+// sqlite_schema lists, at user_version 11.
+constexpr const char* kSettingsFolderSchema = R"(11
 index|changes_by_run|changes|CREATE INDEX changes_by_run ON changes(run_id, seq)
 index|changes_pending|changes|CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending'
 index|changes_undoing|changes|CREATE INDEX changes_undoing ON changes(state) WHERE state = 'undoing'
 index|runs_by_started|runs|CREATE INDEX runs_by_started ON runs(started)
+index|sqlite_autoindex_ai_answers_1|ai_answers|
 index|sqlite_autoindex_bookmarks_1|bookmarks|
+index|sqlite_autoindex_media_titles_1|media_titles|
 index|sqlite_autoindex_meta_1|meta|
+index|sqlite_autoindex_places_1|places|
 index|sqlite_autoindex_settings_1|settings|
 index|sqlite_autoindex_tasks_1|tasks|
 index|sqlite_autoindex_tasks_2|tasks|
@@ -506,11 +509,14 @@ index|sqlite_autoindex_watch_folders_1|watch_folders|
 index|tasks_by_position|tasks|CREATE INDEX tasks_by_position ON tasks(position)
 index|tasks_by_use|tasks|CREATE INDEX tasks_by_use ON tasks(applied_seq)
 index|watch_recent_by_path|watch_recent|CREATE INDEX watch_recent_by_path ON watch_recent(path, id)
+table|ai_answers|ai_answers|CREATE TABLE ai_answers (  text_hash     TEXT NOT NULL,  model         TEXT NOT NULL,  title         TEXT NOT NULL,  correspondent TEXT NOT NULL,  type          TEXT NOT NULL,  asked         TEXT NOT NULL,  PRIMARY KEY (text_hash, model))
 table|auto_setup|auto_setup|CREATE TABLE auto_setup (  task_id INTEGER PRIMARY KEY NOT NULL,  outcome TEXT NOT NULL,  recorded TEXT NOT NULL)
 table|bookmarks|bookmarks|CREATE TABLE bookmarks (  position INTEGER PRIMARY KEY AUTOINCREMENT,  path     TEXT NOT NULL UNIQUE,  bookmark TEXT NOT NULL,  role     TEXT NOT NULL)
 table|changes|changes|CREATE TABLE changes (  id INTEGER PRIMARY KEY,  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,  seq INTEGER NOT NULL,  source TEXT NOT NULL,  target TEXT NOT NULL,  state TEXT NOT NULL,  error TEXT NOT NULL DEFAULT '',  date TEXT NOT NULL DEFAULT '',  date_source TEXT NOT NULL DEFAULT '',  confidence TEXT NOT NULL DEFAULT '',  doc_class TEXT NOT NULL DEFAULT '',  ts TEXT NOT NULL DEFAULT '',  kind TEXT NOT NULL DEFAULT '',  ai_model TEXT NOT NULL DEFAULT '',  content_hash TEXT,  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER)
+table|media_titles|media_titles|CREATE TABLE media_titles (  query   TEXT PRIMARY KEY NOT NULL,  title   TEXT NOT NULL,  episode TEXT NOT NULL,  asked   TEXT NOT NULL)
 table|meta|meta|CREATE TABLE meta (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
 table|onboarding_done|onboarding_done|CREATE TABLE onboarding_done (  id      INTEGER PRIMARY KEY CHECK (id = 1),  done_at TEXT NOT NULL)
+table|places|places|CREATE TABLE places (  position TEXT PRIMARY KEY NOT NULL,  place    TEXT NOT NULL,  city     TEXT NOT NULL,  region   TEXT NOT NULL,  country  TEXT NOT NULL,  asked    TEXT NOT NULL)
 table|runs|runs|CREATE TABLE runs (  id INTEGER PRIMARY KEY,  started TEXT NOT NULL,  finished TEXT NOT NULL DEFAULT '',  mode TEXT NOT NULL,  task TEXT NOT NULL DEFAULT '',  output TEXT NOT NULL DEFAULT '',  state TEXT NOT NULL,  undone INTEGER NOT NULL DEFAULT 0,  created_output INTEGER NOT NULL DEFAULT 0, handled INTEGER NOT NULL DEFAULT 0, live INTEGER NOT NULL DEFAULT 0, dated INTEGER NOT NULL DEFAULT 0)
 table|settings|settings|CREATE TABLE settings (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
 table|sqlite_sequence|sqlite_sequence|CREATE TABLE sqlite_sequence(name,seq)
@@ -537,7 +543,7 @@ TEST(StoreSchema, EverySettingsFolderEndsWithTheSameSchema)
     // A fresh folder, and folders left at each earlier version and then
     // opened by this engine.
     const auto& all = storeMigrations();
-    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+    for (const int leftAt : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}) {
         SCOPED_TRACE("left at version " + std::to_string(leftAt));
         test::TempDir tmp;
         if (leftAt > 0) {

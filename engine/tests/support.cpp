@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -132,6 +133,17 @@ bool runTool(const std::vector<std::string>& argv)
     if (!ok)
         ADD_FAILURE() << argv[0] << " failed making a fixture";
     return ok;
+}
+
+std::string folderBytes(const std::filesystem::path& folder)
+{
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    return all;
 }
 
 std::vector<std::string> namesIn(const fs::path& folder)

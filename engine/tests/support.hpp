@@ -51,6 +51,9 @@ std::string readFile(const std::filesystem::path& file); // "" when it cannot be
 std::map<std::string, std::string> contentsOf(const std::filesystem::path& root);
 unsigned permissions(const std::filesystem::path& path); // st_mode & 07777
 
+// Every regular file under `folder`, its bytes one after another.
+std::string folderBytes(const std::filesystem::path& folder);
+
 // The names of a folder's entries, sorted.
 std::vector<std::string> namesIn(const std::filesystem::path& folder);
 

@@ -387,7 +387,7 @@ TEST(TaskOptions, DefaultsReadAsTheEditorShowsAMissingOption)
         {"/pdf_size_limit/enabled", false},
         {"/pdf_size_limit/max_mb", 0},
         {"/pdf_password/enabled", false},
-        {"/pdf_password/user_password", ""},
+        {"/pdf_password/user_password_saved", false},
         {"/pdf_password/allow_printing", false},
         {"/pdf_merge/enabled", false},
         {"/pdf_merge/number_pages", false},

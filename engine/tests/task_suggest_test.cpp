@@ -1,4 +1,5 @@
 #include "protocol/context.hpp"
+#include "settings/acknowledgements.hpp"
 #include "settings/settings.hpp"
 #include "support.hpp"
 #include "tasks/store.hpp"
@@ -78,6 +79,7 @@ TEST_F(SuggestFixture, InvoicesSuggestTheInvoiceTaskFirst)
     }
     EXPECT_TRUE(sawAi) << list;
 
+    acknowledgements::record(context.store(), "ai", "2025-01-01T00:00:00Z");
     settings::update(context, {{"ai_enabled", true}});
     for (const auto& c : candidates({{"total", 10}, {"classes", {{"invoice", 10}}}, {"kinds", Json::object()}}))
         EXPECT_EQ(c["blocked"], "") << c;

@@ -108,9 +108,9 @@ TEST(TaskCopy, TextsMatchTheBuiltInDefaultsTheyReplace)
 
 TEST(TaskCopy, BritishEnglishAndThisDesktop)
 {
-    const std::vector<std::string> unwanted = {"color",  "Color",    "favorite", "Favorite",
-                                               "center", "Finder",   "this Mac", "System Settings",
-                                               "\u2318", "organize", "recognize"};
+    const std::vector<std::string> unwanted = {"color",  "Color",    "favorite",  "Favorite",
+                                               "center", "Finder",   "this Mac",  "System Settings",
+                                               "\u2318", "organize", "recognize", "iCloud"};
     auto check = [&](const std::string& where, const std::string& text) {
         for (const auto& word : unwanted)
             EXPECT_EQ(text.find(word), std::string::npos) << where << ": " << text;

@@ -227,6 +227,51 @@ TEST(Walk, ALargeFolderKeepsNameOrderAndItsErrors)
     }
 }
 
+// Many subfolders on several levels, read ahead of their turn: the order is
+// still depth first by name, links still lead nowhere new.
+TEST(Walk, ManySubfoldersKeepDepthFirstNameOrder)
+{
+    test::TempDir tmp;
+    const auto root = tmp / "drop";
+    const auto outside = tmp / "outside";
+    fs::create_directories(outside);
+    test::writeFile(outside / "o.txt", "x");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 90; ++i) {
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "s%02d", i);
+        const auto dir = root / folder;
+        fs::create_directories(dir);
+        if (i % 9 == 0) {
+            // A folder inside, sorted before and after the folder's own files.
+            for (const char* inner : {"a-in", "z-in"}) {
+                fs::create_directories(dir / inner / "deep");
+                test::writeFile(dir / inner / "deep" / "d.txt", "x");
+                test::writeFile(dir / inner / "e.txt", "x");
+            }
+            expected.push_back(std::string(folder) + "/a-in/deep/d.txt");
+            expected.push_back(std::string(folder) + "/a-in/e.txt");
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::string file = "f" + std::to_string(k) + ".txt";
+            test::writeFile(dir / file, "x");
+            expected.push_back(std::string(folder) + "/" + file);
+        }
+        if (i % 9 == 0) {
+            expected.push_back(std::string(folder) + "/z-in/deep/d.txt");
+            expected.push_back(std::string(folder) + "/z-in/e.txt");
+        }
+    }
+    test::backdateTree(root);
+    fs::create_directory_symlink(root / "s03", root / "s04" / "link-in"); // walked where it is
+    fs::create_directory_symlink(outside, root / "s40" / "link-out");     // left out
+
+    const auto r = walk({root.string()});
+    EXPECT_EQ(names(r), expected);
+    EXPECT_EQ(r.errors,
+              (std::vector<std::string>{"link-out: left out, it is a link to a folder outside the dropped folders."}));
+}
+
 TEST(Walk, SkippedNames)
 {
     for (const char* n : {".x", "a.part", "a.PART", "a.crdownload", "~$doc.docx", "a.download", "a.partial"})

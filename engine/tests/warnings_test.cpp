@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace dw::engine {
 namespace {
 
@@ -22,7 +24,7 @@ TEST(Warnings, EveryFeatureHasItsTextsUntilAcknowledged)
     test::TempDir tmp;
     Session session(tmp / "settings");
     const auto keys = warnings::featureKeys();
-    ASSERT_EQ(keys, (std::vector<std::string>{"ai", "location"}));
+    ASSERT_EQ(keys, (std::vector<std::string>{"ai", "location", "media"}));
 
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
@@ -39,8 +41,11 @@ TEST(Warnings, EveryFeatureHasItsTextsUntilAcknowledged)
         EXPECT_EQ(result.at("confirm"), "I understand");
         EXPECT_EQ(result.at("cancel"), "Not now");
     }
-    // The two features speak of different things.
-    EXPECT_NE(session.state("ai").at("result").at("title"), session.state("location").at("result").at("title"));
+    // Each feature speaks of its own thing.
+    std::set<std::string> titles;
+    for (const std::string& key : keys)
+        titles.insert(session.state(key).at("result").at("title").get<std::string>());
+    EXPECT_EQ(titles.size(), keys.size());
 }
 
 TEST(Warnings, AcknowledgingOneFeatureLeavesTheOtherDue)

@@ -180,7 +180,7 @@ Json buildGroups()
         {
             label("naming_template_label", "Filename template",
                   "What every file is named. A token with nothing to say disappears and takes its separators with "
-                  "it. A file still downloading from iCloud or Dropbox is recognised and skipped on every task, not "
+                  "it. A file still being downloaded (a .part or .crdownload file) is skipped on every task, not "
                   "only this one."),
             toggle("naming_find_replace_toggle", "Find and replace",
                    "Replaces plain text in the finished name once every token is filled in - the whole name, not "

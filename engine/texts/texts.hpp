@@ -12,6 +12,10 @@ namespace dw::engine::texts {
 // description, button, value}]}].
 const Json& taskCopyGroups();
 
+// The Settings pages' groups of `settings_copy`: [{key, heading, blurb,
+// rows: [{key, kind, label, description, button?}]}].
+const Json& settingsCopyGroups();
+
 // Every row key the application looks up in `task_copy`, and the groups it
 // takes by key. Kept beside the texts so that a missing text shows in a test.
 const std::vector<std::string>& appCopyKeys();

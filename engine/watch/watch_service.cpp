@@ -122,6 +122,14 @@ int cloudWaiting(const fs::path& folder)
     return waiting;
 }
 
+std::optional<std::string> folderPreset(Store& store, const std::string& path)
+{
+    auto rows = store.query("SELECT preset FROM watch_folders WHERE path = ?", path);
+    if (!rows.step())
+        return std::nullopt;
+    return rows.getText(0);
+}
+
 fs::path checkedFolder(const std::string& path, const fs::path& settingsDir)
 {
     if (path.empty() || path.front() != '/')

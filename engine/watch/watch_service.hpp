@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -32,6 +33,10 @@ int cloudWaiting(const std::filesystem::path& folder);
 // anything but a directory, for "/", the home folder itself, system trees
 // and the engine's own folders.
 std::filesystem::path checkedFolder(const std::string& path, const std::filesystem::path& settingsDir);
+
+// The task named for a watched folder ("" for the active one); none when the
+// path is not watched.
+std::optional<std::string> folderPreset(Store& store, const std::string& path);
 
 // How arrivals in a folder are named: the folder's task, else the active one.
 struct Recipe {

@@ -219,7 +219,8 @@ private slots:
         QTest::newRow("place on, warning unknown: stays off")
             << "place_lookup" << true << broken << warn << "location" << false << true;
         QTest::newRow("place off asks nothing") << "place_lookup" << false << needed << upd << "" << false << false;
-        QTest::newRow("media has no warning") << "media_lookup" << true << needed << upd << "" << false << false;
+        QTest::newRow("media on, warning due") << "media_lookup" << true << needed << warn << "media" << true << false;
+        QTest::newRow("media off asks nothing") << "media_lookup" << false << needed << upd << "" << false << false;
     }
     void switchesGoOnOnlyPastTheirWarning()
     {

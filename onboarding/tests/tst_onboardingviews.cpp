@@ -71,21 +71,9 @@ struct Scene {
         s.transport->onResult("settings_state",
                               {{"values", QJsonObject{{"place_lookup", false}, {"media_lookup", true}}}});
         s.transport->onResult("settings_copy", checks());
-        QFile host(dir.path() + "/Host.qml");
-        if (!host.open(QIODevice::WriteOnly))
-            qFatal("no host file");
-        host.write(kHost);
-        host.close();
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setInitialProperties({{"dark", dark}});
-        view->setSource(QUrl::fromLocalFile(host.fileName()));
-        if (view->status() != QQuickView::Ready) {
-            for (const QQmlError& e : view->errors())
-                qWarning("%s", qPrintable(e.toString()));
+        view = hostView(dir.path(), kHost, {{"dark", dark}});
+        if (!view)
             return;
-        }
         model = walk()->property("checks").value<OnboardingModel*>();
         model->setEngine(&s.engine);
         model->setLoginItem(login.get());

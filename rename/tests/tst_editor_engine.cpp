@@ -4,9 +4,12 @@
 #include "PresetsModel.h"
 #include "RenameLink.h"
 #include "RenameModel.h"
+#include "MemorySecrets.h"
 #include "Settle.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,6 +31,16 @@ QString proposed(const RenameModel& rename, const QString& oldName)
     for (const PlanItem& item : rename.items())
         seen.append(item.original + " -> " + item.newName);
     return QStringLiteral("<not planned: ") + seen.join(", ") + "; " + rename.errors().join(", ") + ">";
+}
+
+// qpdf's exit status for the question asked.
+int qpdf(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("qpdf"), args);
+    if (!p.waitForFinished(20000))
+        return -1;
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 } // namespace
@@ -90,6 +103,64 @@ private slots:
                  qPrintable(memoAfter));
         QVERIFY2(notesAfter.contains("markdown") && !notesAfter.contains("minutes"), qPrintable(notesAfter));
         QVERIFY2(memoAfter.contains("2021"), qPrintable(memoAfter));
+    }
+
+    // A password typed in the editor is kept by the keyring alone; the run reads it
+    // from there and the PDF it writes cannot be opened without it.
+    void pdfPasswordReachesTheRunOnly()
+    {
+        if (!EngineSession::available())
+            QSKIP("DATEWRIGHT_ENGINE not set");
+        if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+            QFAIL("qpdf is not installed (scripts/setup installs it)");
+        EngineSession session;
+        Engine& engine = session.engine();
+        MemorySecrets keyring;
+        RenameModel rename(engine, &keyring);
+        RenameModelLink<RenameModel> link(rename);
+        PresetsModel model(engine, &link, &keyring, nullptr);
+        QVERIFY(!settle(model.load()).failed);
+        QVERIFY(!settle(rename.refreshPresets()).failed);
+
+        QTemporaryDir dir;
+        write(dir.filePath("lease.txt"), "This lease was signed on 3 March 2021.\n");
+        QVERIFY(!settle(model.newTask()).failed);
+        const QString name = model.editing();
+        QVERIFY(!settle(model.use(name)).failed);
+        model.setFlag("convert_pdf", true);
+        model.setNested("pdf_password", "enabled", true);
+        const QString password = QStringLiteral("Lease-pw-4711");
+        model.setPdfPassword(password);
+        QVERIFY(!settle(model.saveEdit(false)).failed);
+        QVERIFY2(model.failure().isEmpty(), qPrintable(model.failure()));
+        QCOMPARE(keyring.items.value(pdfPasswordAccount(name)), password);
+
+        QVERIFY(!settle(rename.refreshPresets()).failed);
+        QVERIFY(rename.chooseTaskNamed(name));
+        rename.add({dir.filePath("lease.txt")});
+        QTRY_VERIFY_WITH_TIMEOUT(rename.phase().kind == Phase::Ready && rename.items().size() == 1, 20000);
+        const QString out = dir.filePath("out");
+        rename.setOutputFolder(out);
+        QVERIFY(!settle(rename.run(QStringLiteral("copy"))).failed);
+        QTRY_VERIFY_WITH_TIMEOUT(rename.phase().kind == Phase::Finished || rename.phase().kind == Phase::Failed, 30000);
+        QVERIFY2(rename.phase().kind == Phase::Finished, qPrintable(rename.phase().message));
+
+        QStringList pdfs;
+        for (QDirIterator it(out, {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            pdfs.append(it.next());
+        QCOMPARE(pdfs.size(), 1);
+        QCOMPARE(qpdf({"--requires-password", pdfs.first()}), 0); // 0: a password is needed
+        QCOMPARE(qpdf({"--password=wrong", "--check", pdfs.first()}), 2);
+        QCOMPARE(qpdf({"--password=" + password, "--check", pdfs.first()}), 0);
+
+        // Nothing under the settings folder holds it: not the task store, its
+        // journal or a log.
+        for (QDirIterator it(session.settingsDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(!f.readAll().contains(password.toUtf8()), qPrintable(f.fileName()));
+        }
     }
 };
 

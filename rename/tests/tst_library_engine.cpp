@@ -6,6 +6,8 @@
 #include "RenameModel.h"
 #include "Settle.h"
 #include "SubprocessTransport.h"
+#include "ReviewModel.h"
+#include "TaskChooser.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,25 @@ qint64 chosenPriority(const RenameModel& rename, const QString& kind)
     return qint64(rename.chosen()->values.value("date_priorities").toObject().value(kind).toDouble(-1));
 }
 
+// The rename model and the task library on one engine, wired as the window wires them.
+struct Linked {
+    EngineSession session;
+    RenameModel rename{session.engine(), nullptr};
+    RenameModelLink<RenameModel> link{rename};
+    PresetsModel model{session.engine(), &link, nullptr, nullptr};
+};
+
+// The names the chooser's search lists for `query`.
+QStringList searched(TaskChooser& chooser, const QString& query)
+{
+    chooser.setTaskQuery(query);
+    QStringList out;
+    for (const QVariant& row : chooser.searchRowList())
+        out.append(row.toMap().value("task").value<Preset>().name);
+    chooser.setTaskQuery(QString());
+    return out;
+}
+
 } // namespace
 
 class TestLibraryEngine : public QObject {
@@ -37,11 +58,9 @@ private slots:
     {
         if (!EngineSession::available())
             QSKIP("DATEWRIGHT_ENGINE not set");
-        EngineSession session;
-        Engine& engine = session.engine();
-        RenameModel rename(engine, nullptr);
-        RenameModelLink<RenameModel> link(rename);
-        PresetsModel model(engine, &link, nullptr, nullptr);
+        Linked linked;
+        RenameModel& rename = linked.rename;
+        PresetsModel& model = linked.model;
         model.setToday([] { return QDate(2025, 3, 5); });
 
         QVERIFY(!settle(model.load()).failed);
@@ -137,6 +156,43 @@ private slots:
         QVERIFY(!settle(model.send("preset_delete", {{"name", builtIn}})).failed);
         QVERIFY(!model.failure().isEmpty());
         QVERIFY(!model.justDeleted());
+    }
+
+    // Tasks saved, renamed and deleted in the library are listed by the chooser in
+    // Rename Files straight away, and the task chosen there stays chosen.
+    void chooserFollowsTheLibrary()
+    {
+        if (!EngineSession::available())
+            QSKIP("DATEWRIGHT_ENGINE not set");
+        Linked linked;
+        RenameModel& rename = linked.rename;
+        PresetsModel& model = linked.model;
+        TaskChooser chooser;
+        chooser.setModel(&rename);
+        QVERIFY(!settle(rename.refreshPresets()).failed);
+        QVERIFY(!settle(model.load()).failed);
+        QVERIFY2(model.failure().isEmpty(), qPrintable(model.failure()));
+        const QString active = model.active();
+        QVERIFY(rename.chooseTaskNamed(QStringLiteral("Date first")));
+        QVERIFY(active != QStringLiteral("Date first"));
+
+        QVERIFY(!settle(model.edit(QStringLiteral("Date first"))).failed);
+        model.setPriority("file_name", -5);
+        QVERIFY(!settle(model.saveAs(QStringLiteral("Kept for later"))).failed);
+        QVERIFY2(model.failure().isEmpty(), qPrintable(model.failure()));
+        QCOMPARE(model.active(), active);
+        QVERIFY(searched(chooser, "Kept for later").contains("Kept for later"));
+        QCOMPARE(rename.chosen()->name, QStringLiteral("Date first"));
+
+        QVERIFY(!settle(model.rename(QStringLiteral("Kept for later"), QStringLiteral("Filed later"))).failed);
+        QVERIFY2(model.failure().isEmpty(), qPrintable(model.failure()));
+        QVERIFY(searched(chooser, "Filed later").contains("Filed later"));
+        QVERIFY(!searched(chooser, "Kept for later").contains("Kept for later"));
+
+        QVERIFY(!settle(model.send("preset_delete", {{"name", "Filed later"}})).failed);
+        QVERIFY2(model.failure().isEmpty(), qPrintable(model.failure()));
+        QVERIFY(!searched(chooser, "Filed later").contains("Filed later"));
+        QCOMPARE(rename.chosen()->name, QStringLiteral("Date first"));
     }
 };
 

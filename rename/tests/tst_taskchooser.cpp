@@ -5,6 +5,7 @@
 #include "Settle.h"
 #include "TaskChooser.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -339,6 +340,61 @@ private slots:
         settle(r.chooser.select("B"));
         QCOMPARE(r.model.chosen()->name, QStringLiteral("C"));
         QCOMPARE(r.model.phaseName(), QStringLiteral("idle")); // no paths: planning clears
+    }
+
+    // A change made in the task library reaches the chooser's lists at once, without a
+    // refresh; the task chosen here stays chosen while it is listed.
+    void libraryChangesReachTheLists_data()
+    {
+        QTest::addColumn<QJsonArray>("after");
+        QTest::addColumn<QString>("active");
+        QTest::addColumn<QStringList>("all");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("saved as a new name")
+            << QJsonArray{task("A"), task("B"), task("B copy")} << "A" << QStringList{"A", "B", "B copy"} << "B";
+        QTest::newRow("another task renamed")
+            << QJsonArray{task("B"), task("Z")} << "Z" << QStringList{"B", "Z"} << "B";
+        QTest::newRow("chosen task renamed: the active one")
+            << QJsonArray{task("A"), task("C")} << "A" << QStringList{"A", "C"} << "A";
+        QTest::newRow("chosen task deleted, no active: the first")
+            << QJsonArray{task("A")} << "" << QStringList{"A"} << "A";
+        QTest::newRow("every task gone") << QJsonArray() << "" << QStringList() << "";
+    }
+    void libraryChangesReachTheLists()
+    {
+        QFETCH(QJsonArray, after);
+        QFETCH(QString, active);
+        QFETCH(QStringList, all);
+        QFETCH(QString, chosen);
+        Rig r;
+        r.library = {{"presets", QJsonArray{task("A"), task("B")}}, {"active", "A"}};
+        settle(r.model.refreshPresets());
+        QVERIFY(r.model.chooseTaskNamed("B"));
+        QSignalSpy lists(&r.chooser, &TaskChooser::listsChanged);
+        const int asked = int(r.s.transport->requests.size());
+
+        QJsonObject reply{{"presets", after}};
+        if (!active.isEmpty())
+            reply.insert("active", active);
+        r.model.takeTaskList(reply);
+        QVERIFY(!lists.isEmpty());
+        QCOMPARE(int(r.s.transport->requests.size()), asked);
+        QCOMPARE(names(r.chooser.allTasksPanel()), all);
+        QCOMPARE(rowNames(r.chooser.allList()), all);
+        QCOMPARE(r.model.chosen() ? r.model.chosen()->name : QString(), chosen);
+    }
+
+    // The chosen task is taken as the library now has it, not as it was listed before.
+    void libraryChangeRereadsTheChosenTask()
+    {
+        Rig r;
+        r.library = {{"presets", QJsonArray{task("A"), task("B")}}, {"active", "A"}};
+        settle(r.model.refreshPresets());
+        QVERIFY(r.model.chooseTaskNamed("B"));
+        r.model.takeTaskList({{"presets", QJsonArray{task("A"), task("B", "Post", true)}}, {"active", "A"}});
+        QCOMPARE(r.model.chosen()->name, QStringLiteral("B"));
+        QCOMPARE(r.model.chosen()->category, QStringLiteral("Post"));
+        QCOMPARE(names(r.chooser.favoriteTaskPresets()), QStringList{"B"});
     }
 
     void choosingIsRefusedWhileRunning()

@@ -195,6 +195,18 @@ private slots:
         QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("cancelled"));
         QTRY_VERIFY(shown(root, "planAgainButton"));
         QVERIFY(!find(root, "inPlaceButton")->isEnabled());
+        QVERIFY(!shown(root, "renameReportRow"));
+        // A failed scan offers the problem report for this pane.
+        scene.status = [] { return replyLine({{"phase", "error"}, {"errors", QJsonArray{"The disk went away."}}}); };
+        scene.model.requestPlan();
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("failed"));
+        QTRY_VERIFY(shown(root, "renameReportRow"));
+        QCOMPARE(find(root, "reportToggle")->property("text").toString(), QString("Report a problem"));
+        save(*view, "pane-failed");
+        scene.status = [] { return replyLine({{"phase", "cancelled"}, {"items", proposal()}}); };
+        scene.model.requestPlan();
+        QTRY_COMPARE(scene.model.phaseName(), QStringLiteral("cancelled"));
+        QTRY_VERIFY(!shown(root, "renameReportRow"));
         QTRY_VERIFY(root->property("buttonsArmed").toBool());
         scene.status = [] { return replyLine({{"phase", "ready"}, {"items", proposal()}}); };
         const int plans = int(scene.s.transport->methods().count("plan"));

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QQmlEngine>
+#include <QQuickView>
 #include <QImage>
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
 #include <QtTest>
+#include <memory>
 
 // The items of a shown Qt Quick view, by object name, for view tests.
 
@@ -44,6 +48,29 @@ inline void click(QQuickWindow& view, QQuickItem* item)
     QVERIFY(item);
     const QPointF centre = item->mapToScene({item->width() / 2, item->height() / 2});
     QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+}
+
+// A view of the QML text `qml`, written as Host.qml into `folder`, with the
+// modules of the build and `initial` properties; null (after warning the
+// errors) when it does not load.
+inline std::unique_ptr<QQuickView> hostView(const QString& folder, const char* qml, const QVariantMap& initial = {})
+{
+    QFile host(folder + QStringLiteral("/Host.qml"));
+    if (!host.open(QIODevice::WriteOnly))
+        qFatal("no host file");
+    host.write(qml);
+    host.close();
+    auto view = std::make_unique<QQuickView>();
+    view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->setInitialProperties(initial);
+    view->setSource(QUrl::fromLocalFile(host.fileName()));
+    if (view->status() != QQuickView::Ready) {
+        for (const QQmlError& e : view->errors())
+            qWarning("%s", qPrintable(e.toString()));
+        return nullptr;
+    }
+    return view;
 }
 
 // Saves the window as `folder`/`name`.png.

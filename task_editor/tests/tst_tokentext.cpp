@@ -1,4 +1,5 @@
 #include "ConditionEdits.h"
+#include "ConvertTypes.h"
 #include "TokenInsertion.h"
 #include "TokenLists.h"
 
@@ -339,6 +340,95 @@ private slots:
         g.group = "Who";
         g.tokens = {token("date", {}, true), token("sender", {"email"})};
         QCOMPARE(tokenlists::isCatalogueToken({g}, dropped), accepted);
+    }
+
+    // Ticking and unticking convertible types, from twelve listed ones.
+    void convertTypeClicks_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QVariant>("after");  // a QStringList, or invalid when refused
+        QTest::addColumn<QString>("summary"); // of the stored list
+        const QStringList allBut = {"bmp", "csv", "doc", "jpeg", "jpg", "md", "odt", "png", "tif", "tiff", "txt"};
+        QTest::newRow("untick one of all") << QStringList() << "docx" << false << QVariant(allBut) << "All types";
+        QTest::newRow("tick it back is all again")
+            << allBut << "docx" << true << QVariant(QStringList()) << "11 of 12 types";
+        QTest::newRow("tick to a sorted list")
+            << QStringList{"txt"} << "doc" << true << QVariant(QStringList{"doc", "txt"}) << "1 of 12 types";
+        QTest::newRow("the last one stays") << QStringList{"txt"} << "txt" << false << QVariant() << "1 of 12 types";
+        QTest::newRow("an unlisted entry is kept") << QStringList{"txt", "xyz"} << "md" << true
+                                                   << QVariant(QStringList{"md", "txt", "xyz"}) << "1 of 12 types";
+        QTest::newRow("unlisted entries do not keep a choice alive")
+            << QStringList{"txt", "xyz"} << "txt" << false << QVariant() << "1 of 12 types";
+        QTest::newRow("unlisted entries do not count")
+            << QStringList{"xyz"} << "txt" << true << QVariant(QStringList{"txt", "xyz"}) << "No types";
+    }
+    void convertTypeClicks()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QString, ext);
+        QFETCH(bool, on);
+        QFETCH(QVariant, after);
+        QFETCH(QString, summary);
+        const QList<converttypes::Group> groups = {{"Documents", {"doc", "docx", "odt"}},
+                                                   {"Spreadsheets", {"csv"}},
+                                                   {"Images", {"jpg", "jpeg", "png", "tif", "tiff", "bmp"}},
+                                                   {"Text", {"txt", "md"}}};
+        const QStringList all = converttypes::allExtensions(groups);
+        QCOMPARE(converttypes::summary(all, stored), summary);
+        const std::optional<QStringList> next = converttypes::afterClick(all, stored, ext, on);
+        QCOMPARE(next.has_value(), after.isValid());
+        if (next)
+            QCOMPARE(*next, after.toStringList());
+    }
+
+    void convertTypeGroupsAsSent()
+    {
+        using converttypes::Group;
+        QCOMPARE(converttypes::groupsFrom(QJsonArray{QJsonObject{{"label", "B"}, {"extensions", QJsonArray{"X", "y"}}},
+                                                     QJsonObject{{"extensions", QJsonArray{1}}}, QJsonObject{}}),
+                 (QList<Group>{{"B", {"X", "y"}}, {"", {}}, {"", {}}}));
+        QCOMPARE(converttypes::groupsFrom(QJsonArray{QJsonObject{{"label", "A"}}, "not a group"}), QList<Group>{});
+        QCOMPARE(converttypes::groupsFrom(QJsonValue("x")), QList<Group>{});
+        QCOMPARE(converttypes::summary({}, {"txt"}), QString());
+        QCOMPARE(converttypes::allExtensions({{"a", {"x", "y"}}, {"b", {"y"}}}), (QStringList{"x", "y", "y"}));
+    }
+
+    void catalogueColumns_data()
+    {
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("toggled");
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("new is appended") << QStringList{"date"} << "name" << QStringList{"date", "name"}
+                                         << QStringList{"date"};
+        QTest::newRow("chosen is dropped")
+            << QStringList{"date", "name"} << "date" << QStringList{"name"} << QStringList{"name"};
+        QTest::newRow("twice: click drops the first, remove both")
+            << QStringList{"date", "name", "date"} << "date" << QStringList{"name", "date"} << QStringList{"name"};
+    }
+    void catalogueColumns()
+    {
+        QFETCH(QStringList, columns);
+        QFETCH(QString, name);
+        QFETCH(QStringList, toggled);
+        QFETCH(QStringList, removed);
+        QCOMPARE(tokenlists::toggledColumn(columns, name), toggled);
+        QCOMPARE(tokenlists::withoutColumn(columns, name), removed);
+    }
+
+    void columnExamples()
+    {
+        TokenInfo date = token("date"), blank = token("title"), again = token("date");
+        date.example = "2024-03-01";
+        again.example = "never used";
+        TokenGroup when, what;
+        when.tokens = {date, blank};
+        what.tokens = {again};
+        QCOMPARE(tokenlists::columnExample({when, what}, "date"), QStringLiteral("2024-03-01"));
+        QCOMPARE(tokenlists::columnExample({when, what}, "title"), QStringLiteral("{title}"));
+        QCOMPARE(tokenlists::columnExample({when, what}, "sender"), QStringLiteral("{sender}"));
     }
 };
 

@@ -20,6 +20,8 @@ public:
     explicit FakeRename(Engine& engine) : engine_(engine) {}
     QStringList paths;
     QStringList calls;
+    // The task names of each library handed over after a change.
+    QList<QStringList> taken;
 
     QCoro::Task<> refreshTasks() override
     {
@@ -27,6 +29,13 @@ public:
         try {
             co_await engine_.call(QStringLiteral("presets"));
         } catch (const EngineError&) {}
+    }
+    void takeTasks(const QJsonObject& library) override
+    {
+        QStringList names;
+        for (const QJsonValue& t : library.value(QStringLiteral("presets")).toArray())
+            names.append(t.toObject().value(QStringLiteral("name")).toString());
+        taken.append(names);
     }
     QCoro::Task<> plan() override
     {

@@ -248,6 +248,26 @@ private slots:
         QVERIFY(!f.model.isDirty());
     }
 
+    // A task saved under a new name reaches the rename workflow's task list while
+    // another task stays active: the list of the last reply is handed over.
+    void saveAsHandsTheNewTaskToTheRenameWorkflow()
+    {
+        Fixture f;
+        f.open("Mine", false, tasks({task("Letters", true), task("Mine")}), "Letters");
+        f.rename.taken.clear();
+        const QJsonArray copied = tasks({task("Letters", true), task("Mine"), task("Mine copy")});
+        const QJsonArray named = tasks({task("Letters", true), task("Mine"), task("Ours")});
+        f.replies.onResult("preset_duplicate", createdReply(copied, "Mine copy"));
+        f.replies.onResult("preset_rename", libraryReply(named, "Letters"));
+        f.replies.onResult("preset_update", libraryReply(named, "Letters"));
+        QVERIFY(!settle(f.model.saveAs("Ours")).failed);
+        QVERIFY2(f.model.failure().isEmpty(), qPrintable(f.model.failure()));
+        QCOMPARE(f.model.editing(), QStringLiteral("Ours"));
+        QVERIFY(!f.rename.taken.isEmpty());
+        QCOMPARE(f.rename.taken.last(), (QStringList{"Letters", "Mine", "Ours"}));
+        QVERIFY(f.rename.calls.isEmpty()); // nothing is planned for a task that is not active
+    }
+
     void savesAreRefusedWhileASaveRuns()
     {
         Fixture f;

@@ -102,6 +102,67 @@ QQuickItem* button(QQuickItem* from, const char* kind, const QString& text)
     return nullptr;
 }
 
+// Tasks as users keep them: long names (copies named after their date), several
+// marks, a category, the active and edited signs.
+QJsonObject crowdedLibrary()
+{
+    const QJsonArray pdfMarks{"Converts to PDF", "Flattens and locks the PDF", "Adds a watermark",
+                              "Keeps files under a size limit"};
+    const QJsonArray mailMarks{"Extracts attachments", "Has its own rules for some file types",
+                               "Produces a document catalogue"};
+    QJsonArray all{
+        task("Photographs by date and place - edited on 2026.12.31", false,
+             {{"category", "Photos"},
+              {"edited", true},
+              {"favorite", true},
+              {"chips", QJsonArray{"Has its own rules for some file types"}},
+              {"values", QJsonObject{{"file_template", "{date} - {place} - {name}"}}}}),
+        task("Correspondence by matter - edited on 2026.12.31", false,
+             {{"category", "Legal"},
+              {"chips", mailMarks},
+              {"values", QJsonObject{{"file_template", "{date} - {sender} - {title}"}}}}),
+        task("Copies to share", true,
+             {{"category", "PDF tools"},
+              {"chips", pdfMarks},
+              {"values", QJsonObject{{"file_template", "{date} - {title}"}}}}),
+        task("Emails with their attachments", true,
+             {{"category", "Email"},
+              {"chips", QJsonArray{"Extracts attachments", "Saves nested Outlook messages as eml"}},
+              {"values", QJsonObject{{"file_template", "{date} - {sender} - {subject}"}}}}),
+        task("Bank and card statements", true,
+             {{"category", "Finance"}, {"values", QJsonObject{{"file_template", "{date} - {sender} - Statement"}}}}),
+        task("AI: who, what and when", true,
+             {{"category", "AI"}, {"values", QJsonObject{{"file_template", "{date} - {ai_sender} - {ai_category}"}}}}),
+    };
+    return libraryReply(all, "Photographs by date and place - edited on 2026.12.31");
+}
+
+// Where a card's first line overprints itself: the name against each other part shown
+// beside it, and any part that leaves the card. Empty when the line is sound.
+QStringList overprints(QQuickItem* card)
+{
+    QQuickItem* name = find(card, QStringLiteral("taskName"));
+    if (!name)
+        return {QStringLiteral("no name")};
+    const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    const QRectF nameRect = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+    QStringList out;
+    if (name->width() < std::min<qreal>(name->implicitWidth(), 40))
+        out.append(QStringLiteral("name squeezed to %1").arg(name->width()));
+    for (QQuickItem* part : name->parentItem()->childItems()) {
+        if (part == name || !part->isVisible() || part->width() <= 0)
+            continue;
+        const QRectF r = part->mapRectToScene(QRectF(0, 0, part->width(), part->height()));
+        const QString what = part->objectName().isEmpty() ? QString::fromLatin1(part->metaObject()->className())
+                                                          : part->objectName();
+        if (r.intersected(nameRect).width() > 0.5)
+            out.append(what + QStringLiteral(" over the name"));
+        if (r.right() > cardRect.right() + 0.5 || r.left() < cardRect.left() - 0.5)
+            out.append(what + QStringLiteral(" outside the card"));
+    }
+    return out;
+}
+
 } // namespace
 
 class TestLibraryViews : public QObject {
@@ -213,6 +274,45 @@ private slots:
         scene.save("editor-drawer-" + scheme);
     }
 
+    // The pane as wide as at the window's default and its minimum size: no card's
+    // name is overprinted by its badges and marks, in either density.
+    void cardLinesNeverOverprint_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("roomy");
+        for (bool dark : {false, true})
+            for (int width : {901, 661})
+                for (bool roomy : {false, true})
+                    QTest::addRow("%s %d %s", dark ? "dark" : "light", width, roomy ? "roomy" : "compact")
+                        << dark << width << roomy;
+    }
+    void cardLinesNeverOverprint()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(bool, roomy);
+        Scene scene(dark, crowdedLibrary());
+        scene.view.setResizeMode(QQuickView::SizeRootObjectToView);
+        scene.view.resize(width, 900);
+        QVERIFY(scene.show());
+        if (roomy) {
+            scene.replies.onResult("settings_update", {});
+            scene.click(scene.item("density_roomy"));
+            QTRY_COMPARE(scene.model.density(), PresetsModel::Roomy);
+        }
+        const QStringList names = cardNames(scene.root());
+        QCOMPARE(names.size(), 6);
+        // The parts are chosen for the width once the layouts have settled.
+        QTest::qWait(50);
+        scene.save(QStringLiteral("crowded-%1-%2-%3")
+                       .arg(dark ? "dark" : "light", QString::number(width), roomy ? "roomy" : "compact"));
+        for (const QString& name : names) {
+            const QStringList faults = overprints(scene.item("card_" + name));
+            QVERIFY2(faults.isEmpty(), qPrintable(name + ": " + faults.join(", ")));
+        }
+    }
+
     void emptyOrFailedLibrary_data()
     {
         QTest::addColumn<QString>("settingsError");
@@ -239,6 +339,7 @@ private slots:
         QTRY_VERIFY(scene.model.loaded());
         QVERIFY(!shimmer->isVisible());
         QCOMPARE(scene.item("libraryEmptyText")->property("text").toString(), shown);
+        QCOMPARE(scene.item("emptyReportRow")->isVisible(), !settingsError.isEmpty());
         QVERIFY(!scene.item("searchBox")->isVisible());
         scene.save("empty-" + QString::fromLatin1(QTest::currentDataTag()));
     }

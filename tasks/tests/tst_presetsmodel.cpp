@@ -202,6 +202,48 @@ private slots:
         QCOMPARE(f.t().requests.last().params, (QJsonObject{{"name", "A"}}));
     }
 
+    // Every change the library makes hands its reply's task list to the rename
+    // workflow; a refused change hands over nothing.
+    void changesReachTheRenameWorkflow_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("fails");
+        for (const char* m : {"preset_duplicate", "preset_rename", "preset_delete", "preset_update", "preset_favorite",
+                              "preset_reset"}) {
+            QTest::addRow("%s", m) << QString::fromLatin1(m) << false;
+            QTest::addRow("%s refused", m) << QString::fromLatin1(m) << true;
+        }
+    }
+    void changesReachTheRenameWorkflow()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, fails);
+        Fixture f;
+        const QJsonArray after = tasks({task("A"), task("B")});
+        if (fails)
+            f.replies.onError(method, "Refused.");
+        else
+            f.replies.onResult(method, libraryReply(after, "A"));
+        f.replies.onResult("preset_detail", detailReply("A", false));
+        QJsonObject params{{"name", "A"}};
+        if (method == QLatin1String("preset_rename"))
+            params.insert("to", "B");
+        QVERIFY(!settle(f.model.send(method, params)).failed);
+        const QList<QStringList> expected = fails ? QList<QStringList>() : QList<QStringList>{{"A", "B"}};
+        QCOMPARE(f.rename.taken, expected);
+        QVERIFY(f.rename.calls.isEmpty());
+    }
+
+    void newTaskReachesTheRenameWorkflow()
+    {
+        Fixture f;
+        f.replies.onResult("preset_new", createdReply(tasks({task("A"), task("New task")}), "New task"));
+        f.replies.onResult("preset_detail", detailReply("New task", false));
+        QVERIFY(!settle(f.model.newTask()).failed);
+        QCOMPARE(f.model.editing(), QStringLiteral("New task"));
+        QCOMPARE(f.rename.taken, (QList<QStringList>{{"A", "New task"}}));
+    }
+
     void failedSendChangesOnlyFailure()
     {
         Fixture f;
