@@ -200,7 +200,9 @@ private:
     void setErrors(const QStringList& errors, bool fromRun);
     void setSuggestions(const QList<TaskSuggestion>& suggestions);
     void setProgress(qint64 done, qint64 total);
-    QList<PlanItem> withoutExcluded(const QList<PlanItem>& rows) const;
+    QList<PlanItem> withoutExcluded(QList<PlanItem> rows) const;
+    // The rows of a reply's `items`.
+    static QCoro::Task<QList<PlanItem>> rowsOf(QJsonValue items);
     const PlanItem* findItem(const QString& id) const;
 
     // Asks the engine to stop its scan; the outcome is not read.
