@@ -48,10 +48,13 @@ std::string runKind(const std::string& mode)
 }
 
 std::string runSummary(const std::string& mode, const std::string& task, const std::string& state, bool undone,
-                       std::int64_t count, const std::string& where)
+                       std::int64_t count, std::int64_t made, const std::string& where)
 {
-    std::string s = std::to_string(count) + (count == 1 ? " file " : " files ");
-    s += mode == "copy" ? "copied into " + where : "renamed in " + where;
+    // A run that only made files (a PDF utility's) says so.
+    const bool onlyMade = count == 0 && made > 0;
+    const std::int64_t shown = onlyMade ? made : count;
+    std::string s = std::to_string(shown) + (shown == 1 ? " file " : " files ");
+    s += onlyMade ? "made in " + where : mode == "copy" ? "copied into " + where : "renamed in " + where;
     if (!task.empty())
         s += " with the task \"" + task + "\"";
     s += ".";
@@ -60,7 +63,9 @@ std::string runSummary(const std::string& mode, const std::string& task, const s
     else if (state == "cancelled")
         s += " The run was stopped.";
     if (undone)
-        s += mode == "copy" ? " Its copies were removed." : " Its files were put back.";
+        s += onlyMade         ? " They were removed."
+             : mode == "copy" ? " Its copies were removed."
+                              : " Its files were put back.";
     return s;
 }
 
@@ -159,17 +164,21 @@ Json historyReply(Store& store, const std::string& periodKey)
         while (s.step()) {
             const std::string mode = s.getText(2);
             const std::int64_t count = s.getInt(7) - s.getInt(10), live = s.getInt(8) - s.getInt(11);
+            // Undo also removes the files a run made; a run that only made
+            // files can be undone while any of them is left.
+            const bool onlyMade = count == 0 && s.getInt(10) > 0;
             std::string where = mode == "copy" ? s.getText(4) : fs::path(s.getText(9)).parent_path().string();
-            Json run = {{"run", std::to_string(s.getInt(0))},
-                        {"ts", s.getText(1)},
-                        {"kind", runKind(mode)},
-                        {"summary", runSummary(mode, s.getText(3), s.getText(5), s.getInt(6) != 0, count, where)},
-                        {"count", count},
-                        {"renames", mode == "copy" ? 0 : count},
-                        {"copies", mode == "copy" ? count : 0},
-                        {"undoable", mode != "copy" && live > 0},
-                        {"removable", mode == "copy" && live > 0},
-                        {"where", where}};
+            Json run = {
+                {"run", std::to_string(s.getInt(0))},
+                {"ts", s.getText(1)},
+                {"kind", runKind(mode)},
+                {"summary", runSummary(mode, s.getText(3), s.getText(5), s.getInt(6) != 0, count, s.getInt(10), where)},
+                {"count", count},
+                {"renames", mode == "copy" ? 0 : count},
+                {"copies", mode == "copy" ? count : 0},
+                {"undoable", onlyMade ? s.getInt(11) > 0 : mode != "copy" && live > 0},
+                {"removable", mode == "copy" && live > 0},
+                {"where", where}};
             runs.push_back(std::move(run));
         }
     }

@@ -1,4 +1,5 @@
 #include "files/journal.hpp"
+#include "history/history.hpp"
 #include "pdf/pdf.hpp"
 #include "pdftools/pdf_tool.hpp"
 #include "protocol/method_error.hpp"
@@ -239,8 +240,15 @@ TEST_F(PdfUtility, AnOutputNeverTakesATakenNameAndUndoRemovesOnlyIt)
     files::Journal journal(*store);
     const auto runs = journal.runs();
     ASSERT_EQ(runs.size(), 1u);
+    // History shows the run as the file it made, and offers its undo.
+    Json listed = history::historyReply(*store, "week")["runs"][0];
+    EXPECT_EQ(listed["summary"], "1 file made in " + (dir / "in").string() + ".");
+    EXPECT_EQ(listed["undoable"], true);
     EXPECT_EQ(test::undoRun(*store, runs[0].id).made, 1);
     EXPECT_FALSE(fs::exists(out));
+    listed = history::historyReply(*store, "week")["runs"][0];
+    EXPECT_EQ(listed["undoable"], false);
+    EXPECT_EQ(listed["summary"], "1 file made in " + (dir / "in").string() + ". They were removed.");
     EXPECT_EQ(test::namesIn(dir / "in"), (std::vector<std::string>{"deed - flattened.pdf", "deed.pdf"}));
 }
 
