@@ -23,6 +23,8 @@ ColumnLayout {
             required property var modelData
             objectName: "rankedRow"
             Layout.fillWidth: true
+            // As wide as the list, also when the rows come after the list was laid out.
+            Layout.preferredWidth: ranked.width
             spacing: 8
             Accessible.role: Accessible.StaticText
             Accessible.name: modelData.label + ", " + modelData.value
