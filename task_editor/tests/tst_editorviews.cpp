@@ -605,13 +605,20 @@ private slots:
         scene.click(scene.item("findField"));
         QTRY_VERIFY(scene.item("findField")->hasActiveFocus());
         QVERIFY(!scene.model.isDirty());
+        // Picking the option a picker already shows.
+        QVERIFY(scene.tab("output", "convert_pdf"));
+        QQuickItem* quality = scene.item("pdfQuality");
+        QMetaObject::invokeMethod(quality, "activated", Q_ARG(int, quality->property("storedIndex").toInt()));
+        QCOMPARE(quality->property("displayText").toString(), QStringLiteral("Balanced"));
+        QVERIFY(!scene.model.isDirty());
+        QVERIFY(scene.tab("naming", "templateField"));
         QVERIFY(!shown(scene.item("unsavedMark")));
         QVERIFY(!shown(scene.item("editorDiscard")));
         QCOMPARE(scene.values(), (QJsonObject{{"file_template", "{date}"}}));
 
         scene.click(scene.item("templateField"));
         scene.type("x");
-        scene.click(scene.item("findField"));
+        scene.click(scene.item("editorDescription"));
         QTRY_VERIFY(scene.model.isDirty());
         QVERIFY(shown(scene.item("unsavedMark")));
         QCOMPARE(scene.values(), (QJsonObject{{"file_template", "{date}x"}}));
