@@ -93,9 +93,14 @@ ColumnLayout {
                     }
                     Text {
                         visible: entry.modelData.pills.more > 0
+                        // Padded to a pill's height, so the count sits on the pills' middle.
+                        topPadding: Math.max(0, (pillFont.height + 5 - moreFont.height) / 2)
+                        bottomPadding: topPadding
                         text: "+" + entry.modelData.pills.more
                         font.pixelSize: 9
                         color: Brand.tertiaryText
+                        FontMetrics { id: pillFont; font.pixelSize: 10; font.weight: Font.Medium }
+                        FontMetrics { id: moreFont; font.pixelSize: 9 }
                     }
                 }
                 Text {
