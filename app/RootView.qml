@@ -7,6 +7,7 @@ import Datewright.Tasks
 import Datewright.Task_editor
 import Datewright.Rename
 import Datewright.History
+import Datewright.Insights
 import Datewright.Verify
 import Datewright.Dashboard
 import Datewright.Watch
@@ -125,6 +126,7 @@ Item {
                     case "presets": return presetsPane
                     case "rename": return renamePane
                     case "history": return historyPane
+                    case "insights": return insightsPane
                     case "review": return root.reviewModel ? reviewPane : notBuiltYet
                     case "verify": return verifyPane
                     case "watch": return watchPane
@@ -281,6 +283,14 @@ Item {
         History {
             openInsights: () => root.shell.selectSidebar("insights")
             openVerify: (path) => root.shell.openVerify(path)
+            rerunFiles: (paths) => root.shell.rerunFromHistory(paths)
+        }
+    }
+
+    Component {
+        id: insightsPane
+        Insights {
+            back: () => root.shell.selectSidebar("history")
         }
     }
 

@@ -177,6 +177,18 @@ void ShellState::openRenameFrom(const QString& from)
     setPane(QStringLiteral("rename"));
 }
 
+QString ShellState::rerunFromHistory(const QStringList& paths)
+{
+    if (!rename_ || paths.isEmpty())
+        return {};
+    if (rename_->busy())
+        return QStringLiteral("Rename Files is still at work. Look at them again once it has finished.");
+    rename_->clear();
+    rename_->add(paths);
+    openRenameFrom(QStringLiteral("history"));
+    return {};
+}
+
 void ShellState::followRenameBackLink()
 {
     const QString back = renameCameFrom_;

@@ -83,6 +83,10 @@ public:
 
     // Callbacks handed to the panes.
     Q_INVOKABLE void openRenameFrom(const QString& from);
+    // History's re-run: the files replace Rename Files' batch, which plans
+    // them, and Rename Files is shown. Refused, with the reason returned,
+    // while Rename Files is scanning or running; "" when done.
+    Q_INVOKABLE QString rerunFromHistory(const QStringList& paths);
     Q_INVOKABLE void followRenameBackLink();
     Q_INVOKABLE void openNetworkSettings();
     Q_INVOKABLE void openVerify(const QString& path);

@@ -1,7 +1,10 @@
 // The journal's history of a heavy user: 1,000 runs and 1,000,000 changes.
-// `history` and `dashboard` per period, and an undo of a 10,000-file run.
+// `history`, `dashboard` and `insights` per period, and an undo of a
+// 10,000-file run.
 #include "history/history.hpp"
 #include "history/undo.hpp"
+#include "insights/insights.hpp"
+#include "methods/methods.hpp"
 #include "store/store.hpp"
 
 #include <benchmark/benchmark.h>
@@ -25,6 +28,7 @@ struct Journal {
     std::unique_ptr<Store> store;
     Journal()
     {
+        registerSchemaSteps();
         char tmpl[] = "/tmp/dw-history-bench-XXXXXX";
         dir = ::mkdtemp(tmpl);
         store = Store::open(dir / "settings");
@@ -85,10 +89,36 @@ void BM_Dashboard(benchmark::State& state)
 }
 BENCHMARK(BM_Dashboard)->Unit(benchmark::kMillisecond);
 
+// With each run's counts kept (every call after a run's first counting).
+void BM_Insights(benchmark::State& state, const char* range)
+{
+    Store& store = *journal().store;
+    insights::insightsReply(store, range, std::time(nullptr));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(insights::insightsReply(store, range, std::time(nullptr)));
+}
+BENCHMARK_CAPTURE(BM_Insights, week, "week")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Insights, all, "all")->Unit(benchmark::kMillisecond);
+
+// Every run counted from its changes (a journal no insights call has read).
+void BM_InsightsCounted(benchmark::State& state, const char* range)
+{
+    Store& store = *journal().store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.exec("DELETE FROM insight_runs");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(insights::insightsReply(store, range, std::time(nullptr)));
+    }
+}
+BENCHMARK_CAPTURE(BM_InsightsCounted, week, "week")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsightsCounted, all, "all")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Files put back per second, for a run of 10,000 renamed files.
 void BM_Undo(benchmark::State& state)
 {
     constexpr int kFiles = 10000;
+    registerSchemaSteps();
     char tmpl[] = "/tmp/dw-undo-bench-XXXXXX";
     const fs::path dir = ::mkdtemp(tmpl);
     auto store = Store::open(dir / "settings");

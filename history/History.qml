@@ -12,6 +12,9 @@ Item {
     objectName: "historyPane"
 
     property var openInsights: null
+    // Hands the period's files still on disk to Rename Files and shows it:
+    // function (paths) returning "" or the reason it refused.
+    property var rerunFiles: null
     // Opens the archive check, on a folder when one is given.
     property var openVerify: null
     // The pane's own model; each visit builds a new pane and a new model.
@@ -22,6 +25,22 @@ Item {
     function plural(n, one, many) { return n === 1 ? one : many }
 
     Component.onCompleted: model.startLoad()
+
+    Connections {
+        target: pane.model
+        function onRerunReady(paths) {
+            const refusal = pane.rerunFiles ? pane.rerunFiles(paths) : ""
+            if (refusal !== "")
+                pane.model.showMessage(refusal)
+        }
+    }
+
+    // Asks where to save a run's rename sheet, then has the engine write it.
+    function exportRenameSheet(run) {
+        sheetDialog.run = run.run
+        sheetDialog.selectedFile = "file:///" + encodeURIComponent(pane.model.renameSheetFileName(run.when || ""))
+        sheetDialog.open()
+    }
 
     Rectangle { anchors.fill: parent; color: Brand.windowBackground }
 
@@ -148,6 +167,15 @@ Item {
                         onClicked: if (pane.openVerify) pane.openVerify("")
                     }
                     SecondaryButton {
+                        objectName: "rerunButton"
+                        text: "Look at them again"
+                        fontSize: 12
+                        enabled: pane.model.rerunnable !== 0
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Loads these files into Rename Files. Nothing is changed until you press Copy or Rename."
+                        onClicked: pane.model.startRerun()
+                    }
+                    SecondaryButton {
                         objectName: "exportButton"
                         text: "Export CSV…"
                         fontSize: 12
@@ -172,6 +200,13 @@ Item {
                 color: Brand.secondaryText
                 text: pane.model.failure !== "" ? pane.model.failure : pane.model.message
             }
+            ReportProblemRow {
+                objectName: "historyReportRow"
+                visible: pane.model.failure !== ""
+                Layout.fillWidth: true
+                Layout.topMargin: 6
+                pane: "history"
+            }
 
             GroupLabel { text: "Runs" }
 
@@ -195,21 +230,26 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 10
+                // One card per run, kept (and its detail with it) while the
+                // run is listed again.
                 Repeater {
-                    model: pane.model.runs
+                    model: pane.model.runModel
                     delegate: Card {
-                        required property var modelData
+                        id: runCard
+                        required property var run
+                        required property string runId
                         Layout.fillWidth: true
                         implicitHeight: card.implicitHeight
                         RunCard {
                             id: card
                             width: parent.width
-                            run: modelData
+                            run: runCard.run
                             busy: pane.model.busy
                             history: pane.model
-                            onUndo: pane.model.startUndo(modelData.run, false)
-                            onAskToRemove: { pane.confirming = modelData; removeDialog.open() }
-                            onVerify: if (pane.openVerify) pane.openVerify(modelData.where)
+                            onUndo: pane.model.startUndo(runCard.runId, false)
+                            onAskToRemove: { pane.confirming = runCard.run; removeDialog.open() }
+                            onVerify: if (pane.openVerify) pane.openVerify(runCard.run.where)
+                            onExportRenameSheet: pane.exportRenameSheet(runCard.run)
                         }
                     }
                 }
@@ -252,6 +292,17 @@ Item {
         nameFilters: ["Comma-separated values (*.csv)"]
         defaultSuffix: "csv"
         onAccepted: pane.model.startExportCSV(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
+    }
+
+    FileDialog {
+        id: sheetDialog
+        objectName: "sheetDialog"
+        property string run
+        title: "Where to save this run's rename sheet."
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["Comma-separated values (*.csv)"]
+        defaultSuffix: "csv"
+        onAccepted: pane.model.startExportRenameSheet(run, decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
 
     Dialog {

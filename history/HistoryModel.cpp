@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QSaveFile>
+#include <QSet>
 #include <QUuid>
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -27,12 +29,7 @@ bool flag(const QJsonObject& o, const QString& key)
     return jsonread::boolean(o, key);
 }
 
-// A whole JSON number within an int; anything else reads as 0.
-int whole(const QJsonObject& o, const QString& key)
-{
-    const auto n = jsonread::optInteger(o, key);
-    return n && *n >= INT_MIN && *n <= INT_MAX ? int(*n) : 0;
-}
+using jsonread::whole;
 
 QList<QJsonObject> objects(const QJsonObject& o, const QString& key)
 {
@@ -115,6 +112,64 @@ QVariantMap ChangeRow::toMap() const
             {QStringLiteral("old"), old}, {QStringLiteral("new"), new_},  {QStringLiteral("aiModel"), aiModel}};
 }
 
+QVariant RunListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size())
+        return {};
+    const RunRow& r = rows_[index.row()];
+    if (role == RunIdRole)
+        return r.run;
+    if (role == RunRole)
+        return r.toMap();
+    return {};
+}
+
+QHash<int, QByteArray> RunListModel::roleNames() const
+{
+    return {{RunIdRole, "runId"}, {RunRole, "run"}};
+}
+
+void RunListModel::setRuns(const QList<RunRow>& runs)
+{
+    QSet<QString> listed;
+    for (const RunRow& r : runs)
+        listed.insert(r.run);
+    for (int i = int(rows_.size()) - 1; i >= 0; --i)
+        if (!listed.contains(rows_[i].run)) {
+            beginRemoveRows({}, i, i);
+            rows_.removeAt(i);
+            endRemoveRows();
+        }
+    QSet<QString> placed;
+    for (const RunRow& fresh : runs) {
+        if (placed.contains(fresh.run))
+            continue; // listed twice: the first stands
+        const int row = int(placed.size());
+        placed.insert(fresh.run);
+        int at = -1;
+        for (int j = row; j < rows_.size(); ++j)
+            if (rows_[j].run == fresh.run) {
+                at = j;
+                break;
+            }
+        if (at < 0) {
+            beginInsertRows({}, row, row);
+            rows_.insert(row, fresh);
+            endInsertRows();
+            continue;
+        }
+        if (at != row) {
+            beginMoveRows({}, at, at, {}, row);
+            rows_.move(at, row);
+            endMoveRows();
+        }
+        if (rows_[row].toMap() != fresh.toMap()) {
+            rows_[row] = fresh;
+            emit dataChanged(index(row), index(row));
+        }
+    }
+}
+
 HistoryModel::HistoryModel(QObject* parent) : HistoryModel(Engine::shared(), parent) {}
 
 HistoryModel::HistoryModel(Engine& engine, QObject* parent) : QObject(parent), engine_(engine) {}
@@ -148,6 +203,7 @@ void HistoryModel::apply(const QJsonObject& reply)
     recent_.clear();
     for (const QJsonObject& c : objects(reply, QStringLiteral("recent")))
         recent_.append(ChangeRow::fromJson(c));
+    runModel_.setRuns(runs_);
     changes_ = whole(reply, QStringLiteral("changes"));
     runsTotal_ = whole(reply, QStringLiteral("runs_total"));
     rerunnable_ = whole(reply, QStringLiteral("rerunnable"));
@@ -416,6 +472,67 @@ void HistoryModel::startExportCSV(const QString& path)
     exportCSV(path);
 }
 
+QString HistoryModel::renameSheetFileName(const QString& when)
+{
+    QString date;
+    for (const QChar c : when.left(10))
+        date += (c == QLatin1Char('/') || c.category() == QChar::Other_Control) ? QLatin1Char('-') : c;
+    return QStringLiteral("Datewright rename sheet. ") + date + QStringLiteral(".csv");
+}
+
+QCoro::Task<> HistoryModel::exportRenameSheet(QString run, QString path)
+{
+    QPointer<HistoryModel> self(this);
+    Engine& engine = engine_;
+    QJsonObject reply;
+    try {
+        const QJsonObject params{{QStringLiteral("run"), run}, {QStringLiteral("path"), path}};
+        reply = co_await engine.call(QStringLiteral("rename_sheet_export"), params);
+    } catch (const EngineError& e) {
+        if (self)
+            self->setFailure(e.text());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const QString said = text(reply, QStringLiteral("message"));
+    if (flag(reply, QStringLiteral("ok"))) {
+        setFailure(QString());
+        setMessage(said);
+    } else {
+        setFailure(said);
+        setMessage(QString());
+    }
+}
+
+void HistoryModel::startExportRenameSheet(const QString& run, const QString& path)
+{
+    exportRenameSheet(run, path);
+}
+
+QCoro::Task<> HistoryModel::rerun()
+{
+    QPointer<HistoryModel> self(this);
+    const QStringList paths = co_await rerunPaths();
+    if (!self)
+        co_return;
+    if (paths.isEmpty()) {
+        setMessage(QStringLiteral("Nothing from that period is still on disk."));
+        co_return;
+    }
+    emit rerunReady(paths);
+}
+
+void HistoryModel::startRerun()
+{
+    rerun();
+}
+
+void HistoryModel::showMessage(const QString& text)
+{
+    setMessage(text);
+}
+
 void HistoryModel::startLoad()
 {
     load();
@@ -488,4 +605,42 @@ QCoro::Task<> RunDetailModel::load()
 void RunDetailModel::startLoad()
 {
     load();
+}
+
+QCoro::Task<> RunDetailModel::importSheet(QStringList paths)
+{
+    if (paths.isEmpty() || importing_)
+        co_return;
+    QPointer<RunDetailModel> self(this);
+    Engine& engine = engine_;
+    importing_ = true;
+    emit importChanged();
+    QJsonObject reply;
+    try {
+        // The run it was dropped on goes too: the engine refuses a sheet of another run.
+        const QJsonObject params{{QStringLiteral("path"), paths.first()}, {QStringLiteral("run"), run_}};
+        reply = co_await engine.call(QStringLiteral("rename_sheet_import"), params);
+    } catch (const EngineError&) {
+        if (!self)
+            co_return;
+        importMessage_ = QStringLiteral("Could not read that file.");
+        importing_ = false;
+        emit importChanged();
+        co_return;
+    }
+    if (!self)
+        co_return;
+    importMessage_ = text(reply, QStringLiteral("message"));
+    if (flag(reply, QStringLiteral("ok"))) {
+        co_await load();
+        if (!self)
+            co_return;
+    }
+    importing_ = false;
+    emit importChanged();
+}
+
+void RunDetailModel::startImport(const QStringList& paths)
+{
+    importSheet(paths);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -32,6 +33,27 @@ struct ChangeRow {
     QVariantMap toMap() const;
 };
 
+// The runs of the period as a list whose rows keep their identity (the run)
+// across reloads: a run listed again is updated in place, so its card and
+// an open detail stay as they are.
+class RunListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { RunIdRole = Qt::UserRole + 1, RunRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Removes the runs no longer listed, inserts the new ones and moves and
+    // updates the rest, into the order given.
+    void setRuns(const QList<RunRow>& runs);
+
+private:
+    QList<RunRow> rows_;
+};
+
 // The History pane's view of the engine's run journal for one period.
 class HistoryModel : public QObject {
     Q_OBJECT
@@ -40,6 +62,7 @@ class HistoryModel : public QObject {
     Q_PROPERTY(QVariantList periods READ periods NOTIFY listChanged)
     Q_PROPERTY(QString periodLabel READ periodLabel NOTIFY listChanged)
     Q_PROPERTY(QVariantList runs READ runList NOTIFY listChanged)
+    Q_PROPERTY(QAbstractItemModel* runModel READ runModel CONSTANT)
     Q_PROPERTY(QVariantList recent READ recentList NOTIFY listChanged)
     Q_PROPERTY(int changes READ changes NOTIFY listChanged)
     Q_PROPERTY(int runsTotal READ runsTotal NOTIFY listChanged)
@@ -66,6 +89,7 @@ public:
     const QList<RunRow>& runs() const { return runs_; }
     const QList<ChangeRow>& recent() const { return recent_; }
     QVariantList runList() const;
+    QAbstractItemModel* runModel() { return &runModel_; }
     QVariantList recentList() const;
     int changes() const { return changes_; }
     int runsTotal() const { return runsTotal_; }
@@ -93,6 +117,14 @@ public:
     QCoro::Task<> exportCSV(QString path);
     // The default name of that file for today's UTC date.
     Q_INVOKABLE QString csvFileName() const;
+    // Has the engine write one run's rename sheet to `path`; the outcome goes
+    // to `message` or `failure`.
+    QCoro::Task<> exportRenameSheet(QString run, QString path);
+    // The default name of a run's rename sheet, from the run's time.
+    Q_INVOKABLE static QString renameSheetFileName(const QString& when);
+    // Fetches the period's files still on disk and hands them on with
+    // rerunReady, or says that none is left.
+    QCoro::Task<> rerun();
     // The text of the changes file: a header line and one line per row.
     static QString csvText(const QList<QJsonObject>& rows);
     // One cell: quoted where it holds a comma, a quote, a line feed or a
@@ -106,6 +138,10 @@ public:
     Q_INVOKABLE void startUndo(const QString& run, bool allowDelete);
     Q_INVOKABLE void startClear();
     Q_INVOKABLE void startExportCSV(const QString& path);
+    Q_INVOKABLE void startExportRenameSheet(const QString& run, const QString& path);
+    Q_INVOKABLE void startRerun();
+    // A text the pane shows in the message area (a re-run Rename Files refused).
+    Q_INVOKABLE void showMessage(const QString& text);
     // A detail of one run on this model's engine link, owned by the caller.
     Q_INVOKABLE RunDetailModel* makeDetail(const QString& run);
 
@@ -122,6 +158,8 @@ signals:
     void loadedChanged();
     void busyChanged();
     void totalsChanged();
+    // The period's files still on disk, for Rename Files.
+    void rerunReady(const QStringList& paths);
 
 private:
     void apply(const QJsonObject& reply);
@@ -135,6 +173,7 @@ private:
     QVariantList periods_;
     QString periodLabel_;
     QList<RunRow> runs_;
+    RunListModel runModel_;
     QList<ChangeRow> recent_;
     int changes_ = 0, runsTotal_ = 0, rerunnable_ = 0;
     QString message_, failure_;
@@ -153,6 +192,8 @@ class RunDetailModel : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QVariantList changes READ changeList NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool importing READ importing NOTIFY importChanged)
+    Q_PROPERTY(QString importMessage READ importMessage NOTIFY importChanged)
 
 public:
     explicit RunDetailModel(QObject* parent = nullptr);
@@ -165,12 +206,20 @@ public:
     QVariantList changeList() const;
     QString message() const { return message_; }
 
+    bool importing() const { return importing_; }
+    QString importMessage() const { return importMessage_; }
+
     QCoro::Task<> load();
+    // Sends the first dropped path to the engine as a corrected rename sheet
+    // of this run; a drop while an import runs is ignored.
+    QCoro::Task<> importSheet(QStringList paths);
     Q_INVOKABLE void startLoad();
+    Q_INVOKABLE void startImport(const QStringList& paths);
 
 signals:
     void runChanged();
     void changed();
+    void importChanged();
 
 private:
     Engine& engine_;
@@ -178,4 +227,6 @@ private:
     bool loading_ = true;
     QList<ChangeRow> changes_;
     QString message_;
+    bool importing_ = false;
+    QString importMessage_;
 };

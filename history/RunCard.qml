@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Datewright.Services
 import Datewright.Ui
 import Datewright.History
 
@@ -15,6 +16,7 @@ Item {
     signal undo()
     signal askToRemove()
     signal verify()
+    signal exportRenameSheet()
     implicitHeight: column.implicitHeight
 
     function title(kind) { return kind ? kind.charAt(0).toUpperCase() + kind.slice(1) : "Run" }
@@ -32,7 +34,11 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 3
+                // May be narrower than its texts when the actions need the room.
                 Row {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                    clip: true
                     spacing: 8
                     Text {
                         id: titleText
@@ -75,6 +81,15 @@ Item {
                     contentItem: Symbol { symbol: card.expanded ? "chevron.up" : "chevron.down"; color: Brand.secondaryText }
                     onClicked: card.expanded = !card.expanded
                 }
+                ToolButton {
+                    objectName: "revealButton"
+                    visible: !!card.run.where
+                    Accessible.name: "Show these files in Folder"
+                    ToolTip.visible: hovered
+                    ToolTip.text: Accessible.name
+                    contentItem: Symbol { symbol: "arrow.up.forward.square"; color: Brand.secondaryText }
+                    onClicked: FinderService.reveal(card.run.where)
+                }
                 SecondaryButton {
                     objectName: "verifyButton"
                     visible: !!card.run.where
@@ -83,6 +98,15 @@ Item {
                     ToolTip.visible: hovered
                     ToolTip.text: "Re-check this run's own files for wrong or missing dates. Read-only."
                     onClicked: card.verify()
+                }
+                SecondaryButton {
+                    objectName: "renameSheetButton"
+                    visible: !!card.run.where
+                    text: "Rename sheet…"
+                    fontSize: 12
+                    ToolTip.visible: hovered
+                    ToolTip.text: "Export a spreadsheet of what this run currently calls its files, to correct names by hand and bring back through the drop zone below."
+                    onClicked: card.exportRenameSheet()
                 }
                 SecondaryButton {
                     objectName: "undoButton"
@@ -112,7 +136,10 @@ Item {
             sourceComponent: ColumnLayout {
                 spacing: 0
                 id: detailView
-                readonly property RunDetailModel detail: card.history.makeDetail(card.run.run || "")
+                // Made once for the run: a reload that lists the run again
+                // keeps it and what it has read.
+                readonly property string runId: card.run.run || ""
+                readonly property RunDetailModel detail: card.history.makeDetail(runId)
                 Component.onCompleted: detailView.detail.startLoad()
                 Rectangle { Layout.fillWidth: true; height: 1; color: Brand.separator }
                 Text {
@@ -134,6 +161,27 @@ Item {
                         change: modelData
                         divider: index > 0
                     }
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: Brand.separator }
+                FileDropZone {
+                    objectName: "sheetDropZone"
+                    Layout.fillWidth: true
+                    Layout.margins: 12
+                    title: "Drop a corrected rename sheet here"
+                    subtitle: "Bring back a spreadsheet exported with “Rename sheet…” above, with the name column corrected."
+                    accept: (paths) => detailView.detail.startImport(paths)
+                }
+                Text {
+                    objectName: "importNote"
+                    visible: text !== ""
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.bottomMargin: 12
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 12
+                    color: Brand.secondaryText
+                    text: detailView.detail.importing ? "Applying…" : detailView.detail.importMessage
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include "PlanItemList.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 int PlanItemList::rowCount(const QModelIndex& parent) const
@@ -138,11 +139,29 @@ void PlanItemList::replace(const QList<PlanItem>& incoming)
                 current.move(from, row);
                 endMoveRows();
             } else {
-                beginInsertRows({}, row, row);
-                items_.insert(row, incoming.at(row));
-                current.insert(row, name);
-                present.insert(name);
+                // Files not shown yet, one after another, arrive in one insertion.
+                int last = row;
+                while (last + 1 < incoming.size() && !present.contains(wanted.at(last + 1)))
+                    ++last;
+                const int n = last - row + 1;
+                beginInsertRows({}, row, last);
+                if (n == incoming.size()) {
+                    // Every row is new: the lists are shared, not copied.
+                    items_ = incoming;
+                    current = wanted;
+                } else if (row == items_.size()) {
+                    items_.append(incoming.sliced(row, n));
+                    current.append(wanted.sliced(row, n));
+                } else {
+                    items_.insert(row, n, PlanItem());
+                    std::copy_n(incoming.cbegin() + row, n, items_.begin() + row);
+                    current.insert(row, n, QString());
+                    std::copy_n(wanted.cbegin() + row, n, current.begin() + row);
+                }
+                for (int i = row; i <= last; ++i)
+                    present.insert(wanted.at(i));
                 endInsertRows();
+                row = last;
                 continue;
             }
         }

@@ -99,6 +99,8 @@ Rectangle {
             currentIndex: -1
             highlightFollowsCurrentItem: false
             keyNavigationEnabled: false
+            // Rows scrolled out serve the rows scrolled in, rather than being made anew.
+            reuseItems: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             model: pane.hasItems && pane.reviewRunExpanded ? pane.model.items : null
             // A header that grows (a panel opens, rows arrive) keeps the top in view.
@@ -111,6 +113,12 @@ Rectangle {
                 positionViewAtBeginning()
                 headerResizing = false
             }
+            // Keyboard scrolling moves the view, never a current row.
+            function scrollBy(dy) {
+                const bottom = Math.max(originY, originY + contentHeight - height)
+                contentY = Math.max(originY, Math.min(bottom, contentY + dy))
+            }
+            function page(direction) { scrollBy(direction * Math.max(height - 48, 24)) }
 
             header: ColumnLayout {
                 width: list.width
@@ -362,6 +370,12 @@ Rectangle {
                 required property var model
                 required property int index
                 width: list.width
+                // A row waiting to be reused is hidden, its popover closed.
+                ListView.onPooled: {
+                    visible = false
+                    if (renameRow.datePopover) renameRow.datePopover.close()
+                }
+                ListView.onReused: visible = true
                 implicitHeight: renameRow.implicitHeight
                 Rectangle {
                     anchors.fill: parent
@@ -548,6 +562,15 @@ Rectangle {
             }
         }
     }
+
+    // ---- keys that scroll the proposal when no field or sheet takes them
+    readonly property bool listKeys: keysEnabled && list.model !== null && !copySheet.shown && !inPlaceSheet.shown
+    Shortcut { enabled: pane.listKeys; sequences: [StandardKey.MoveToNextPage]; onActivated: list.page(1) }
+    Shortcut { enabled: pane.listKeys; sequences: [StandardKey.MoveToPreviousPage]; onActivated: list.page(-1) }
+    Shortcut { enabled: pane.listKeys; sequence: "Down"; onActivated: list.scrollBy(40) }
+    Shortcut { enabled: pane.listKeys; sequence: "Up"; onActivated: list.scrollBy(-40) }
+    Shortcut { enabled: pane.listKeys; sequences: ["Home", "Ctrl+Home"]; onActivated: list.positionViewAtBeginning() }
+    Shortcut { enabled: pane.listKeys; sequences: ["End", "Ctrl+End"]; onActivated: list.positionViewAtEnd() }
 
     // ---- sheets, over the whole window
     SheetHost {

@@ -7,6 +7,7 @@
 #include "EngineError.h"
 #include "FolderIndex.h"
 #include "JsonRead.h"
+#include "OffThread.h"
 #include "SecretSource.h"
 
 #include <QDateTime>
@@ -288,14 +289,22 @@ void RenameModel::refuseDuringRun(const QStringList& paths)
               QStringLiteral(" again once the run has ended."));
 }
 
-QList<PlanItem> RenameModel::withoutExcluded(const QList<PlanItem>& rows) const
+QList<PlanItem> RenameModel::withoutExcluded(QList<PlanItem> rows) const
 {
-    QList<PlanItem> out;
-    out.reserve(rows.size());
-    for (const PlanItem& row : rows)
-        if (!excluded_.contains(row.sourcePath))
-            out.append(row);
-    return out;
+    if (!excluded_.isEmpty())
+        rows.removeIf([this](const PlanItem& row) { return excluded_.contains(row.sourcePath); });
+    return rows;
+}
+
+QCoro::Task<QList<PlanItem>> RenameModel::rowsOf(QJsonValue items)
+{
+    // A proposal of many files is read off the main thread.
+    constexpr qsizetype manyRows = 500;
+    if (!items.isArray() || items.toArray().size() < manyRows)
+        co_return planItemsFrom(items);
+    const auto read = [items] { return planItemsFrom(items); };
+    QList<PlanItem> rows = co_await offMainThread(read);
+    co_return rows;
 }
 
 const PlanItem* RenameModel::findItem(const QString& id) const
@@ -447,6 +456,11 @@ QCoro::Task<> RenameModel::plan()
     startScanPoll();
 }
 
+bool RenameModel::busy() const
+{
+    return phase_.kind == Phase::Scanning || phase_.kind == Phase::Running;
+}
+
 void RenameModel::clear()
 {
     if (isRunning())
@@ -495,7 +509,10 @@ QCoro::Task<> RenameModel::setManualDate(const PlanItem& item, const QString& is
         const QJsonObject reply = co_await engine_.call(QStringLiteral("set_manual_date"), params);
         if (!self || generation_ != generation)
             co_return;
-        setItems(withoutExcluded(planItemsFrom(reply.value(QStringLiteral("items")))));
+        QList<PlanItem> rows = co_await rowsOf(reply.value(QStringLiteral("items")));
+        if (!self || generation_ != generation)
+            co_return;
+        setItems(withoutExcluded(std::move(rows)));
         setErrors(jsonread::strings(reply, QStringLiteral("errors")), false);
         // The counts of the status line follow the rows, as the review badge does.
         if (phase_.kind == Phase::Ready)
@@ -671,7 +688,10 @@ QCoro::Task<> RenameModel::scanPoll(std::shared_ptr<PollToken> token)
                 co_return;
             continue;
         }
-        setItems(withoutExcluded(planItemsFrom(reply.value(QStringLiteral("items")))));
+        QList<PlanItem> rows = co_await rowsOf(reply.value(QStringLiteral("items")));
+        if (!self || token->cancelled)
+            co_return;
+        setItems(withoutExcluded(std::move(rows)));
         setErrors(jsonread::strings(reply, QStringLiteral("errors")), false);
         setSuggestions(suggestionsFrom(reply.value(QStringLiteral("suggestions"))));
         if (phase == QStringLiteral("ready")) {

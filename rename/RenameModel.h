@@ -128,7 +128,8 @@ public:
     void takeTaskList(const QJsonObject& library);
     Q_INVOKABLE void add(const QStringList& paths) override;
     QCoro::Task<> plan();
-    Q_INVOKABLE void clear();
+    Q_INVOKABLE void clear() override;
+    bool busy() const override;
     void removeItem(const PlanItem& item);
     QCoro::Task<> setManualDate(const PlanItem& item, const QString& iso);
     QCoro::Task<> setFavorite(const QString& name, bool favorite);
@@ -199,7 +200,9 @@ private:
     void setErrors(const QStringList& errors, bool fromRun);
     void setSuggestions(const QList<TaskSuggestion>& suggestions);
     void setProgress(qint64 done, qint64 total);
-    QList<PlanItem> withoutExcluded(const QList<PlanItem>& rows) const;
+    QList<PlanItem> withoutExcluded(QList<PlanItem> rows) const;
+    // The rows of a reply's `items`.
+    static QCoro::Task<QList<PlanItem>> rowsOf(QJsonValue items);
     const PlanItem* findItem(const QString& id) const;
 
     // Asks the engine to stop its scan; the outcome is not read.

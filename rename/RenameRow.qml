@@ -5,7 +5,7 @@ import Datewright.Ui
 
 // One file of a proposal: how sure the date is, the first concern, the icon,
 // the current and proposed names, the date and where it was read, a date
-// popover and a remove button that shows on hover.
+// popover made when first opened, and a remove button that shows on hover.
 Item {
     id: row
 
@@ -14,6 +14,7 @@ Item {
     property var setDate: null       // function (iso)
     property bool locked: false      // a run is under way: no removing or dating
     readonly property bool hovering: hover.hovered
+    readonly property var datePopover: dateButton.popover   // null until first opened
     readonly property bool dated: !!item.dated
     readonly property var concerns: item.concerns || []
     readonly property string fileName: {
@@ -71,6 +72,7 @@ Item {
             kind: row.item.kind || "file"
             original: row.item.original || ""
             newName: row.item.newName || ""
+            byName: true
             size: 15
         }
         ColumnLayout {
@@ -113,7 +115,13 @@ Item {
             hoverEnabled: true
             Accessible.name: (row.dated ? row.item.date : "Undated") + ", from " + (row.item.source || "")
             Accessible.description: "Set this date by hand."
-            onClicked: popover.openToday()
+            // The popover is made when this row first opens it; most rows never do.
+            property DatePopover popover: null
+            onClicked: {
+                if (!popover)
+                    popover = popoverMaker.createObject(dateButton)
+                popover.openToday()
+            }
             contentItem: ColumnLayout {
                 spacing: 2
                 Text {
@@ -134,15 +142,20 @@ Item {
                 }
             }
             background: null
-            HoverHelp { text: "Set this date by hand"; showing: dateButton.hovered && !popover.opened }
+            HoverHelp {
+                text: "Set this date by hand"
+                showing: dateButton.hovered && !(dateButton.popover && dateButton.popover.opened)
+            }
 
-            DatePopover {
-                id: popover
-                objectName: "datePopover"
-                x: dateButton.width - width
-                canClear: row.item.source === "date you set manually"
-                onDateSet: (iso) => { if (row.setDate) row.setDate(iso) }
-                onDateCleared: { if (row.setDate) row.setDate("") }
+            Component {
+                id: popoverMaker
+                DatePopover {
+                    objectName: "datePopover"
+                    x: dateButton.width - width
+                    canClear: row.item.source === "date you set manually"
+                    onDateSet: (iso) => { if (row.setDate) row.setDate(iso) }
+                    onDateCleared: { if (row.setDate) row.setDate("") }
+                }
             }
         }
         AbstractButton {

@@ -11,4 +11,8 @@ public:
     virtual QCoro::Task<> start() = 0;
     // Appends the paths not listed yet and plans the batch.
     virtual void add(const QStringList& paths) = 0;
+    // A scan or a copy or rename is under way.
+    virtual bool busy() const = 0;
+    // Drops the batch and whatever was shown of it.
+    virtual void clear() = 0;
 };

@@ -1,10 +1,18 @@
 #include "Engine.h"
 
 #include "EngineError.h"
+#include "OffThread.h"
 #include "SubprocessTransport.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+namespace {
+
+// A reply this long (a proposal of many files) is decoded off the main thread.
+constexpr qsizetype longReply = 256 * 1024;
+
+} // namespace
 
 Engine& Engine::shared()
 {
@@ -37,7 +45,11 @@ QCoro::Task<QJsonObject> Engine::call(QString method, QJsonObject params)
     const QString line = QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact));
 
     const QString reply = co_await transport_->send(line);
-    co_return decodeReply(reply);
+    if (reply.size() < longReply)
+        co_return decodeReply(reply);
+    const auto decode = [reply] { return decodeReply(reply); };
+    QJsonObject result = co_await offMainThread(decode);
+    co_return result;
 }
 
 QJsonObject Engine::decodeReply(const QString& line)

@@ -55,6 +55,9 @@ public:
 
     // The folder where the Nautilus scripts live, opened in the file manager.
     Q_INVOKABLE void openServicesSettings();
+    // Shows the file or folder selected in the file manager (its ShowItems
+    // over D-Bus), else opens the folder that holds it.
+    Q_INVOKABLE void reveal(const QString& path);
     Q_INVOKABLE bool legacyWorkflowInstalled() const;
 
 signals:

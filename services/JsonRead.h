@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 // Readers for engine dictionaries: a value of the wrong JSON type reads as the default.
@@ -47,6 +48,13 @@ inline std::optional<qint64> optInteger(const QJsonObject& o, const QString& key
 inline qint64 integer(const QJsonObject& o, const QString& key)
 {
     return optInteger(o, key).value_or(0);
+}
+
+// A whole number within an int; anything else reads as 0.
+inline int whole(const QJsonObject& o, const QString& key)
+{
+    const auto n = optInteger(o, key);
+    return n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max() ? int(*n) : 0;
 }
 
 inline double real(const QJsonObject& o, const QString& key)

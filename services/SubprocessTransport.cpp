@@ -121,13 +121,16 @@ QCoro::Task<QString> SubprocessTransport::send(QString line)
     if (proc_->write(bytes) != bytes.size())
         throw EngineError(EngineError::Kind::Stopped, QStringLiteral("The engine stopped."));
 
+    // Bytes before `searched` hold no line end: each chunk is searched once.
+    qsizetype searched = 0;
     for (;;) {
-        const qsizetype end = buffer_.indexOf('\n');
+        const qsizetype end = buffer_.indexOf('\n', searched);
         if (end >= 0) {
-            const QByteArray reply = buffer_.left(end);
+            QString reply = QString::fromUtf8(QByteArrayView(buffer_).first(end));
             buffer_.remove(0, end + 1);
-            co_return QString::fromUtf8(reply);
+            co_return reply;
         }
+        searched = buffer_.size();
         if (proc_->bytesAvailable() > 0) {
             buffer_.append(proc_->readAllStandardOutput());
             continue;

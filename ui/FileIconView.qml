@@ -9,6 +9,10 @@ Item {
     property string original
     property string newName
     property real size: 16
+    // The icon of the file's type as its name gives it, shared by every file of
+    // that type: cheap in a list of thousands. A name without an extension still
+    // gets the file's own icon.
+    property bool byName: false
     implicitWidth: size
     implicitHeight: size
     Accessible.ignored: true
@@ -21,6 +25,6 @@ Item {
         smooth: true
         mipmap: true
         sourceSize: Qt.size(Math.ceil(view.size * 2), Math.ceil(view.size * 2))
-        source: view.path === "" && view.kind === "file" ? "" : FileKinds.iconSource(view, view.path, view.kind, view.original, view.newName)
+        source: view.path === "" && view.kind === "file" ? "" : FileKinds.iconSource(view, view.path, view.kind, view.original, view.newName, view.byName)
     }
 }

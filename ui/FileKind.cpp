@@ -274,14 +274,16 @@ QStringList FileKinds::localPaths(const QVariantList& urls) const
 }
 
 QString FileKinds::iconSource(QObject* user, const QString& sourcePath, const QString& kind, const QString& original,
-                              const QString& newName) const
+                              const QString& newName, bool byName) const
 {
     if (QQmlEngine* engine = user ? qmlEngine(user) : nullptr;
         engine && !engine->imageProvider(QStringLiteral("fileicon"))) {
         FileIcon::ensureIconTheme();
         engine->addImageProvider(QStringLiteral("fileicon"), new FileIconProvider);
     }
-    const QString key = FileIcon::cacheKey(sourcePath, kind, original, newName);
+    const QString ext = byName ? FileIcon::displayExtension(original, newName) : QString();
+    const QString key = ext.isEmpty() ? FileIcon::cacheKey(sourcePath, kind, original, newName)
+                                      : QStringLiteral("ext:") + ext;
     return QStringLiteral("image://fileicon/") + QString::fromUtf8(QUrl::toPercentEncoding(key));
 }
 

@@ -69,7 +69,9 @@ public:
     Q_INVOKABLE QStringList localPaths(const QVariantList& urls) const;
     // Address of the icon for a file on disk or a plan item.
     // `user` is the item showing it; its engine gets the image provider.
+    // `byName`: a file whose name has an extension gets its type's icon, one
+    // image for every file of that type (for long lists).
     Q_INVOKABLE QString iconSource(QObject* user, const QString& sourcePath,
                                    const QString& kind = QStringLiteral("file"), const QString& original = QString(),
-                                   const QString& newName = QString()) const;
+                                   const QString& newName = QString(), bool byName = false) const;
 };

@@ -15,12 +15,40 @@ struct FakeRename : RenameWorkflow {
         co_return;
     }
     void add(const QStringList& paths) override { added.append(paths); }
+    bool working = false;
+    int cleared = 0;
+    bool busy() const override { return working; }
+    void clear() override { ++cleared; }
 };
 } // namespace
 
 class TestShell : public QObject {
     Q_OBJECT
 private slots:
+    // History's files replace the batch and Rename Files opens, with History
+    // as its way back; a scan or a run under way is never cleared.
+    void rerunFromHistoryRefusesWhileRenameFilesWorks()
+    {
+        ShellState shell;
+        FakeRename rename;
+        shell.setRenameWorkflow(&rename);
+        shell.setPane(QStringLiteral("history"));
+        rename.working = true;
+        QCOMPARE(shell.rerunFromHistory({"/home/me/a.pdf"}),
+                 QStringLiteral("Rename Files is still at work. Look at them again once it has finished."));
+        QCOMPARE(rename.cleared, 0);
+        QVERIFY(rename.added.isEmpty());
+        QCOMPARE(shell.pane(), QStringLiteral("history"));
+
+        rename.working = false;
+        QCOMPARE(shell.rerunFromHistory({"/home/me/a.pdf", "/home/me/b.pdf"}), QString());
+        QCOMPARE(rename.cleared, 1);
+        QCOMPARE(rename.added, (QList<QStringList>{{"/home/me/a.pdf", "/home/me/b.pdf"}}));
+        QCOMPARE(shell.pane(), QStringLiteral("rename"));
+        shell.followRenameBackLink();
+        QCOMPARE(shell.pane(), QStringLiteral("history"));
+    }
+
     void titles_data()
     {
         QTest::addColumn<QString>("pane");

@@ -122,8 +122,10 @@ private slots:
         QVERIFY(item(window, "historyPane"));
         QCOMPARE(placeholderName(window), QStringLiteral("(none)"));
 
+        // So does the Insights pane.
         shell.setPane(QStringLiteral("insights"));
-        QCOMPARE(placeholderName(window), QStringLiteral("Insights"));
+        QVERIFY(item(window, "insightsPane"));
+        QCOMPARE(placeholderName(window), QStringLiteral("(none)"));
         // The Tasks pane replaces the placeholder and loads the library.
         shell.setPane(QStringLiteral("presets"));
         QVERIFY(item(window, "presetsPane"));

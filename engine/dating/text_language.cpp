@@ -2,9 +2,8 @@
 
 #include "dating/date_tokens.hpp"
 
-#include <libexttextcat/constants.h>
-#include <libexttextcat/fingerprint.h>
-#include <libexttextcat/textcat.h>
+#include "texts/language_profiles.hpp"
+
 #include <unicode/uchar.h>
 #include <unicode/ulocdata.h>
 #include <unicode/uscript.h>
@@ -13,12 +12,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <filesystem>
 #include <mutex>
-
-#ifndef DATEWRIGHT_TEXTCAT_DIR
-#define DATEWRIGHT_TEXTCAT_DIR "/usr/share/libexttextcat"
-#endif
 
 namespace dw::engine::dating {
 
@@ -36,14 +30,11 @@ struct Alphabet {
     UScriptCode script = USCRIPT_INVALID_CODE;
 };
 
-// Shared, read-only once loaded: the alphabets and n-gram profiles of the
-// languages asked about so far.
+// Shared, read-only once loaded: the alphabets of the languages asked about
+// so far.
 struct Library {
     std::mutex lock;
     std::map<std::string, Alphabet> alphabets;
-    std::map<std::string, std::vector<void*>> profiles;
-    std::map<std::string, std::vector<std::string>> profileFiles;
-    bool listed = false;
 
     const Alphabet& alphabet(const std::string& language)
     {
@@ -67,58 +58,31 @@ struct Library {
         }
         return it->second;
     }
-
-    // The profiles of a language: "hr.lm", or each script's ("sr-Latn.lm", "sr-Cyrl.lm").
-    const std::vector<void*>& profilesOf(const std::string& language)
-    {
-        std::lock_guard guard(lock);
-        if (!listed) {
-            listed = true;
-            std::error_code ec;
-            for (const auto& entry : std::filesystem::directory_iterator(DATEWRIGHT_TEXTCAT_DIR, ec)) {
-                const std::string name = entry.path().filename().string();
-                if (!name.ends_with(".lm"))
-                    continue;
-                const std::string stem = name.substr(0, name.size() - 3);
-                profileFiles[stem.substr(0, stem.find('-'))].push_back(entry.path().string());
-            }
-            // Norwegian's profile is that of its Bokmål.
-            if (!profileFiles.count("no") && profileFiles.count("nb"))
-                profileFiles["no"] = profileFiles["nb"];
-        }
-        auto [it, fresh] = profiles.try_emplace(language);
-        if (!fresh)
-            return it->second;
-        const auto files = profileFiles.find(language);
-        if (files == profileFiles.end())
-            return it->second;
-        for (const auto& path : files->second) {
-            void* p = fp_Init(language.c_str());
-            fp_SetProperty(p, TCPROP_UTF8AWARE, TC_TRUE);
-            if (fp_Read(p, path.c_str(), MAXNGRAMS))
-                it->second.push_back(p);
-            else
-                fp_Done(p);
-        }
-        return it->second;
-    }
 };
 
 Library& library()
 {
-    static Library* lib = new Library; // profiles stay loaded for the process
+    static Library* lib = new Library; // alphabets stay loaded for the process
     return *lib;
+}
+
+// The n-gram profiles of a language: "hr.lm", or each script's ("sr-Latn.lm",
+// "sr-Cyrl.lm"); Norwegian's is that of its Bokmål when it has none.
+const std::vector<const void*>& profilesOf(const std::string& language)
+{
+    static const std::vector<const void*> none;
+    const auto& all = texts::languageProfiles();
+    auto it = all.find(language);
+    if (it == all.end() && language == "no")
+        it = all.find("nb");
+    return it == all.end() ? none : it->second;
 }
 
 } // namespace
 
 TextLanguage::TextLanguage(std::string_view text) : text_(text) {}
 
-TextLanguage::~TextLanguage()
-{
-    if (fingerprint_)
-        fp_Done(fingerprint_);
-}
+TextLanguage::~TextLanguage() = default;
 
 int TextLanguage::foreignLetters(const std::string& language)
 {
@@ -170,26 +134,14 @@ long TextLanguage::distance(const std::string& language)
 {
     if (const auto it = distances_.find(language); it != distances_.end())
         return it->second;
-    const auto& profiles = library().profilesOf(language);
+    const auto& profiles = profilesOf(language);
     long best = -1;
     if (!profiles.empty()) {
-        if (!fingerprinted_) {
-            fingerprinted_ = true;
-            fingerprint_ = fp_Init("text");
-            fp_SetProperty(fingerprint_, TCPROP_UTF8AWARE, TC_TRUE);
-            fp_SetProperty(fingerprint_, TCPROP_MINIMUM_DOCUMENT_SIZE, 1);
-            // A whole code point at the end of the sample.
-            std::size_t n = std::min(text_.size(), kSample);
-            while (n > 0 && n < text_.size() && (static_cast<unsigned char>(text_[n]) & 0xC0) == 0x80)
-                --n;
-            if (!fp_Create(fingerprint_, text_.data(), static_cast<uint4>(n), MAXNGRAMS)) {
-                fp_Done(fingerprint_);
-                fingerprint_ = nullptr;
-            }
-        }
-        if (fingerprint_) {
-            for (void* p : profiles) {
-                const long d = fp_Compare(p, fingerprint_, MAXSCORE);
+        if (!fingerprint_)
+            fingerprint_ = std::make_unique<texts::TextFingerprint>(text_, kSample);
+        if (fingerprint_->valid()) {
+            for (const void* p : profiles) {
+                const long d = fingerprint_->distance(p);
                 if (best < 0 || d < best)
                     best = d;
             }

@@ -13,6 +13,10 @@
 // needs it: the letters the text uses against each language's alphabet in
 // CLDR (through ICU), the other month words it holds, and its character
 // n-grams against each language's profile (libexttextcat).
+namespace dw::engine::texts {
+class TextFingerprint;
+}
+
 namespace dw::engine::dating {
 
 class TextLanguage {
@@ -41,8 +45,7 @@ private:
     bool counted_ = false;
     std::map<char32_t, int> letters_; // lower-cased letter → count
     int letterTotal_ = 0;
-    void* fingerprint_ = nullptr;
-    bool fingerprinted_ = false;
+    std::unique_ptr<texts::TextFingerprint> fingerprint_; // made when first needed
     std::map<std::string, long> distances_;
     bool monthsCounted_ = false;
     std::array<int, 32> monthWords_{}; // by language bit

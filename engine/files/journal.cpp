@@ -8,7 +8,6 @@
 #include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -39,63 +38,6 @@ std::optional<Identity> identityOf(const fs::path& p)
     return Identity{static_cast<std::int64_t>(st.st_dev), static_cast<std::int64_t>(st.st_ino),
                     static_cast<std::int64_t>(st.st_size),
                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
-}
-
-enum class Removal { Removed, Gone, Changed };
-
-// Deletes the regular file `name` of `folder` while its content has `hash`.
-Removal removeWithHash(const Folder& folder, const std::string& name, const std::string& hash)
-{
-    struct stat now {};
-    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return Removal::Gone;
-    if (!S_ISREG(now.st_mode) || contentHash(folder.path() / name) != hash)
-        return Removal::Changed;
-    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
-    return Removal::Removed;
-}
-
-// Deletes the entry `name` of `folder` while it is still the regular file
-// journalled: the recorded size and modification time and, when given, the
-// same device and inode. Throws FileError when it cannot be deleted.
-Removal removeUnchanged(const Folder& folder, const std::string& name, std::int64_t size, std::int64_t mtimeNs,
-                        std::optional<std::pair<std::int64_t, std::int64_t>> devIno = std::nullopt)
-{
-    struct stat now {};
-    if (::fstatat(folder.fd(), name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-        return Removal::Gone;
-    if (!S_ISREG(now.st_mode) || now.st_size != size ||
-        now.st_mtim.tv_sec * 1000000000LL + now.st_mtim.tv_nsec != mtimeNs ||
-        (devIno && (static_cast<std::int64_t>(now.st_dev) != devIno->first ||
-                    static_cast<std::int64_t>(now.st_ino) != devIno->second)))
-        return Removal::Changed;
-    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-        throw FileError("Cannot remove " + (folder.path() / name).string() + ".");
-    return Removal::Removed;
-}
-
-// Takes `tag` off a file's tags (a link is never followed); the attribute
-// goes when no tag is left.
-void removeTag(const fs::path& file, const std::string& tag)
-{
-    std::string tags(4096, '\0');
-    const ssize_t n = ::lgetxattr(file.c_str(), kTagAttribute, tags.data(), tags.size());
-    if (n <= 0)
-        return;
-    tags.resize(static_cast<std::size_t>(n));
-    std::string kept;
-    for (std::size_t at = 0; at <= tags.size();) {
-        const std::size_t comma = std::min(tags.find(',', at), tags.size());
-        const std::string one = tags.substr(at, comma - at);
-        if (!one.empty() && one != tag)
-            kept += (kept.empty() ? "" : ",") + one;
-        at = comma + 1;
-    }
-    if (kept.empty())
-        ::lremovexattr(file.c_str(), kTagAttribute);
-    else if (kept.size() != tags.size())
-        ::lsetxattr(file.c_str(), kTagAttribute, kept.data(), kept.size(), 0);
 }
 
 constexpr int kRecoverySearch = 200; // numbered names looked at for a moved file
@@ -212,11 +154,14 @@ std::int64_t Journal::intendCreated(std::int64_t runId, int seq, const fs::path&
     const auto id = identityOf(temporary);
     if (!id)
         throw FileError("Cannot find " + temporary.string() + " to record it.");
+    // Its bytes too: undo deletes only the file as the run wrote it.
+    const std::string hash = contentHash(temporary);
     store_.exec("INSERT INTO changes (run_id, seq, source, target, state, kind, src_dev, src_ino, src_size,"
-                " src_mtime_ns, date, date_source, confidence, doc_class, ai_model)"
-                " VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs, facts.date,
-                facts.dateSource, facts.confidence, facts.docClass, facts.aiModel);
+                " src_mtime_ns, content_hash, date, date_source, confidence, doc_class, ai_model)"
+                " VALUES (?, ?, ?, ?, 'pending', 'created', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                runId, seq, temporary.string(), target.string(), id->dev, id->ino, id->size, id->mtimeNs,
+                hash.empty() ? std::nullopt : std::optional(hash), facts.date, facts.dateSource, facts.confidence,
+                facts.docClass, facts.aiModel);
     return store_.lastInsertRowId();
 }
 
@@ -349,133 +294,6 @@ int Journal::recover()
     }
     store_.exec("UPDATE runs SET state = 'interrupted', finished = ? WHERE state = 'running'", nowText());
     return static_cast<int>(pending.size());
-}
-
-UndoOutcome Journal::undo(std::int64_t runId)
-{
-    UndoOutcome out;
-    const auto r = run(runId);
-    if (!r) {
-        out.errors.push_back("There is no such run.");
-        return out;
-    }
-    struct Done {
-        std::int64_t id;
-        std::string source, target;
-        std::optional<std::int64_t> size, mtime, dev, ino;
-        std::string kind;
-        std::optional<std::string> hash;
-    };
-    std::vector<Done> done;
-    {
-        auto s = store_.query("SELECT id, source, target, src_size, src_mtime_ns, src_dev, src_ino, kind, content_hash"
-                              " FROM changes WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
-                              runId);
-        while (s.step())
-            done.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                            s.getOptionalInt(5), s.getOptionalInt(6), kindOf(s.getText(7)), s.getOptionalText(8)});
-    }
-
-    for (const Done& d : done) {
-        const fs::path source(d.source), target(d.target);
-        if (d.kind == "tag") {
-            const auto now = identityOf(target);
-            if (now && d.dev && d.ino && now->dev == *d.dev && now->ino == *d.ino)
-                removeTag(target, d.source);
-        } else if (d.kind == "created") {
-            // Deleted through its folder, only while it is the file the run made.
-            try {
-                const std::string name = target.filename().string();
-                const Folder folder = Folder::open(target.parent_path());
-                Removal removal = Removal::Changed;
-                if (d.dev && d.ino && d.size && d.mtime)
-                    removal = removeUnchanged(folder, name, *d.size, *d.mtime, std::pair(*d.dev, *d.ino));
-                else if (d.hash && !d.hash->empty())
-                    removal = removeWithHash(folder, name, *d.hash);
-                if (removal == Removal::Changed) {
-                    out.errors.push_back(name + " was changed after the run wrote it; it is kept.");
-                    continue;
-                }
-                if (removal == Removal::Removed)
-                    ++out.removed;
-            } catch (const FileError& e) {
-                out.errors.push_back(e.what());
-                continue;
-            }
-        } else if (r->mode == "in_place") {
-            if (source == target) {
-                store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
-                continue;
-            }
-            try {
-                if (source.parent_path() != target.parent_path())
-                    throw FileError("Cannot put " + target.filename().string() + " back into another folder.");
-                const Folder folder = Folder::open(target.parent_path());
-                struct stat now {};
-                if (::fstatat(folder.fd(), target.filename().c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
-                    out.errors.push_back(target.filename().string() + " is no longer there.");
-                    continue;
-                }
-                // Only the file that was renamed is put back.
-                if (d.dev && d.ino &&
-                    (static_cast<std::int64_t>(now.st_dev) != *d.dev ||
-                     static_cast<std::int64_t>(now.st_ino) != *d.ino)) {
-                    out.errors.push_back(target.filename().string() +
-                                         " is not the file that was renamed; it is left alone.");
-                    continue;
-                }
-                if (!renameNoReplace(folder, target.filename().string(), source.filename().string())) {
-                    out.errors.push_back(source.filename().string() + " is taken again; " + target.filename().string() +
-                                         " keeps its new name.");
-                    continue;
-                }
-            } catch (const FileError& e) {
-                out.errors.push_back(e.what());
-                continue;
-            }
-            ++out.restored;
-        } else {
-            if (!identityOf(target)) {
-                store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
-                continue; // already gone
-            }
-            // Removed through the folders below the output, never through a link.
-            const fs::path rel = target.parent_path().lexically_relative(r->output);
-            try {
-                if (rel.empty() || *rel.begin() == "..")
-                    throw FileError("Cannot remove " + target.string() + ": it is not in the output folder.");
-                const Folder folder = Folder::open(r->output, rel.string());
-                const std::string name = target.filename().string();
-                if (target == source || !d.size || !d.mtime ||
-                    removeUnchanged(folder, name, *d.size, *d.mtime) != Removal::Removed) {
-                    out.errors.push_back(target.filename().string() + " was changed after the copy; it is kept.");
-                    continue;
-                }
-            } catch (const FileError& e) {
-                out.errors.push_back(e.what());
-                continue;
-            }
-            ++out.removed;
-        }
-        store_.exec("UPDATE changes SET state = 'undone' WHERE id = ?", d.id);
-    }
-
-    if (r->mode == "copy" && r->createdOutput && !r->output.empty()) {
-        // The run made the output folder and so every folder below it: the
-        // empty ones go, deepest first (rmdir leaves anything with content).
-        std::error_code ec;
-        std::vector<fs::path> folders;
-        for (auto it = fs::recursive_directory_iterator(r->output, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec))
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                folders.push_back(it->path());
-        for (auto f = folders.rbegin(); f != folders.rend(); ++f)
-            ::rmdir(f->c_str());
-        ::rmdir(r->output.c_str());
-    }
-    if (out.errors.empty())
-        store_.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);
-    return out;
 }
 
 std::optional<RunRecord> Journal::run(std::int64_t runId)

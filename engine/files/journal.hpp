@@ -50,12 +50,6 @@ struct RunRecord {
     bool createdOutput = false;
 };
 
-struct UndoOutcome {
-    int restored = 0; // renamed files put back
-    int removed = 0;  // copies and made files deleted
-    std::vector<std::string> errors;
-};
-
 // The run journal. Every change is written (and committed) before the file is
 // touched and confirmed after, so a run killed half-way can be settled. A run
 // journals a batch of changes in one transaction (see performRun).
@@ -76,12 +70,13 @@ public:
     // A file the run makes itself (an extracted attachment, a report…), whose
     // bytes are already written under `temporary` in the folder of `target`:
     // it is known by the temporary's identity, which the rename to its final
-    // name keeps. Undo deletes it while it is unchanged, in either mode.
+    // name keeps, and by its content hash. Undo (history) deletes it while it
+    // is unchanged, in either mode.
     std::int64_t intendCreated(std::int64_t runId, int seq, const std::filesystem::path& temporary,
                                const std::filesystem::path& target, const ChangeFacts& facts = {});
     // A tag about to be added to a file's freedesktop tags (kTagAttribute);
-    // confirm it once added. Undo takes the tag off again while the file is
-    // the one tagged.
+    // confirm it once added. Undo (history) takes the tag off again while the
+    // file is the one tagged.
     std::int64_t intendTag(std::int64_t runId, int seq, const std::filesystem::path& file, const std::string& tag);
     // A copy's content hash, recorded before the copy gets its final name.
     void recordHash(std::int64_t changeId, const std::string& hash);
@@ -94,10 +89,6 @@ public:
     // removes its temporary copies and marks its run interrupted. Returns the
     // number of changes settled.
     int recover();
-
-    // Puts a run's renamed files back under their old names, or deletes the
-    // copies it wrote (only while they are unchanged). Never replaces a file.
-    UndoOutcome undo(std::int64_t runId);
 
     std::optional<RunRecord> run(std::int64_t runId);
     std::vector<RunRecord> runs();

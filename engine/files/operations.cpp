@@ -411,6 +411,21 @@ fs::path copyInto(const fs::path& source, const fs::path& folder, const std::str
     return copyInto(source, Folder::open(folder), name, beforePublish);
 }
 
+bool writeAllAndFlush(int fd, std::string_view bytes)
+{
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            at += static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    return ::close(fd) == 0 && ok;
+}
+
 int removeTemporaries(const fs::path& folder)
 {
     Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};

@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace dw::engine::files {
 
@@ -125,6 +126,10 @@ using dw::engine::contentHash;
 
 // The prefix of the temporary files copyInto leaves only if it is killed.
 inline constexpr const char* kTemporaryPrefix = ".datewright-partial-";
+
+// Writes all of `bytes` to the open file `fd`, flushes it to disk and closes
+// it; false when any of that failed.
+bool writeAllAndFlush(int fd, std::string_view bytes);
 
 // Removes the temporary copies left in `folder` (not below it, and never
 // through a link); returns how many.

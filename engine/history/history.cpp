@@ -70,6 +70,38 @@ Json changeObject(const std::string& ts, const std::string& kind, const std::str
     return {{"ts", ts}, {"kind", kind}, {"src", nameOf(src)}, {"dest", nameOf(dest)}, {"ai_model", aiModel}};
 }
 
+bool madeFile(const std::string& changeKind)
+{
+    return changeKind == "created" || changeKind == "output";
+}
+
+// One change as History shows it. A file the run made had no name before
+// (its source is the temporary it was written under); a tag's source is the
+// tag, set on its file.
+Json shownChange(const std::string& ts, const std::string& runKindText, const std::string& changeKind,
+                 const std::string& state, const std::string& error, const std::string& source,
+                 const std::string& target, const std::string& aiModel)
+{
+    std::string what;
+    std::string from = source;
+    if (madeFile(changeKind)) {
+        what = state == "undone" ? "made, removed" : "made";
+        from.clear();
+    } else if (changeKind == "tag") {
+        what = state == "undone" ? "tag " + source + " taken off" : "tagged " + source;
+        from = target;
+    } else {
+        what = runKindText;
+        if (state == "undone")
+            what += runKindText == "copy" ? ", removed" : ", put back";
+    }
+    if (state == "failed")
+        what += ", failed: " + error;
+    else if (state == "pending" || state == "undoing")
+        what += ", unfinished";
+    return changeObject(ts, what, from, target, aiModel);
+}
+
 } // namespace
 
 std::vector<Period> periods()
@@ -112,14 +144,21 @@ Json historyReply(Store& store, const std::string& periodKey)
 
     Json runs = Json::array();
     {
-        auto s = store.query("SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
-                             " r.handled, r.live,"
-                             " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1)"
-                             " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
-                             p.since, kRunsListed);
+        // A run's counts are of its own files: the files it made besides and
+        // the tags it set are not counted.
+        auto s = store.query(
+            "SELECT r.id, r.started, r.mode, r.task, r.output, r.state, r.undone,"
+            " r.handled, r.live,"
+            " (SELECT target FROM changes c WHERE c.run_id = r.id ORDER BY seq LIMIT 1),"
+            " (SELECT COUNT(*) FROM changes c WHERE c.run_id = r.id"
+            "  AND c.kind IN ('created', 'output', 'tag') AND c.state IN ('done', 'undone', 'undoing')),"
+            " (SELECT COUNT(*) FROM changes c WHERE c.run_id = r.id"
+            "  AND c.kind IN ('created', 'output', 'tag') AND c.state = 'done')"
+            " FROM runs r WHERE r.started >= ? ORDER BY r.started DESC, r.id DESC LIMIT ?",
+            p.since, kRunsListed);
         while (s.step()) {
             const std::string mode = s.getText(2);
-            const std::int64_t count = s.getInt(7), live = s.getInt(8);
+            const std::int64_t count = s.getInt(7) - s.getInt(10), live = s.getInt(8) - s.getInt(11);
             std::string where = mode == "copy" ? s.getText(4) : fs::path(s.getText(9)).parent_path().string();
             Json run = {{"run", std::to_string(s.getInt(0))},
                         {"ts", s.getText(1)},
@@ -145,14 +184,15 @@ Json historyReply(Store& store, const std::string& periodKey)
         auto runsNewest = store.query("SELECT id, mode FROM runs WHERE started >= ? AND handled > 0"
                                       " ORDER BY started DESC, id DESC",
                                       p.since);
-        auto s = store.prepare(std::string("SELECT c.ts, c.source, c.target, c.ai_model FROM changes c"
+        auto s = store.prepare(std::string("SELECT c.ts, c.source, c.target, c.ai_model, c.kind, c.state FROM changes c"
                                            " WHERE c.run_id = ? AND ") +
                                kHandled + " ORDER BY c.seq DESC LIMIT ?");
         while (recent.size() < static_cast<std::size_t>(kRecentListed) && runsNewest.step()) {
             const std::string kind = runKind(runsNewest.getText(1));
             s.bind(runsNewest.getInt(0), static_cast<std::int64_t>(kRecentListed - recent.size()));
             while (s.step())
-                recent.push_back(changeObject(s.getText(0), kind, s.getText(1), s.getText(2), s.getText(3)));
+                recent.push_back(shownChange(s.getText(0), kind, s.getText(4), s.getText(5), "", s.getText(1),
+                                             s.getText(2), s.getText(3)));
         }
     }
     reply["recent"] = recent;
@@ -169,20 +209,12 @@ Json runDetail(Store& store, std::int64_t runId)
         return reply;
     }
     const std::string kind = runKind(r.getText(0));
-    auto s = store.query("SELECT c.ts, c.source, c.target, c.ai_model, c.state, c.error FROM changes c"
+    auto s = store.query("SELECT c.ts, c.source, c.target, c.ai_model, c.state, c.error, c.kind FROM changes c"
                          " WHERE c.run_id = ? ORDER BY c.seq, c.id",
                          runId);
-    while (s.step()) {
-        const std::string state = s.getText(4);
-        std::string what = kind;
-        if (state == "undone")
-            what += kind == "copy" ? ", removed" : ", put back";
-        else if (state == "failed")
-            what += ", failed: " + s.getText(5);
-        else if (state == "pending" || state == "undoing")
-            what += ", unfinished";
-        reply["changes"].push_back(changeObject(s.getText(0), what, s.getText(1), s.getText(2), s.getText(3)));
-    }
+    while (s.step())
+        reply["changes"].push_back(shownChange(s.getText(0), kind, s.getText(6), s.getText(4), s.getText(5),
+                                               s.getText(1), s.getText(2), s.getText(3)));
     if (reply["changes"].empty())
         reply["message"] = "This run changed no file.";
     return reply;
@@ -193,15 +225,24 @@ Json changeRows(Store& store, const std::string& periodKey)
     const Period p = period(periodKey);
     Json rows = Json::array();
     auto s = store.query(std::string("SELECT c.ts, r.mode, c.state, c.source, c.target, c.content_hash, c.ai_model,"
-                                     " r.id, r.task, r.output FROM runs r JOIN changes c ON c.run_id = r.id"
+                                     " r.id, r.task, r.output, c.kind FROM runs r JOIN changes c ON c.run_id = r.id"
                                      " WHERE r.started >= ? AND ") +
                              kHandled + " ORDER BY r.started, r.id, c.seq",
                          p.since);
     while (s.step()) {
-        const std::string mode = s.getText(1), state = s.getText(2), source = s.getText(3), target = s.getText(4);
+        const std::string mode = s.getText(1), state = s.getText(2), changeKind = s.getText(10);
+        std::string source = s.getText(3);
+        const std::string target = s.getText(4);
         const bool undone = state == "undone";
         std::string action = mode == "copy" ? (undone ? "copy removed" : "copied")
                                             : (undone ? "renamed, put back" : "renamed");
+        if (madeFile(changeKind)) {
+            action = undone ? "made, removed" : "made";
+            source.clear();
+        } else if (changeKind == "tag") {
+            action = undone ? "tag " + source + " taken off" : "tagged " + source;
+            source = target;
+        }
         rows.push_back({{"when", s.getText(0)},
                         {"action", action},
                         {"kind", runKind(mode)},
@@ -209,7 +250,7 @@ Json changeRows(Store& store, const std::string& periodKey)
                         {"new_name", nameOf(target)},
                         {"original_path", source},
                         {"new_path", target},
-                        {"still_present", exists(undone && mode != "copy" ? source : target)},
+                        {"still_present", exists(undone && mode != "copy" && !source.empty() ? source : target)},
                         {"content_sha256", ""},
                         {"ai_model", s.getText(6)},
                         {"run", std::to_string(s.getInt(7))},
@@ -227,8 +268,9 @@ std::vector<std::string> rerunPaths(Store& store, const std::string& periodKey)
     auto runsNewest = store.query("SELECT id FROM runs WHERE started >= ? AND handled > 0"
                                   " ORDER BY started DESC, id DESC",
                                   p.since);
+    // The run's own files: not what it made besides, nor its tags.
     auto s = store.prepare(std::string("SELECT c.state, c.source, c.target FROM changes c WHERE c.run_id = ? AND ") +
-                           kHandled + " ORDER BY c.seq LIMIT ?");
+                           kHandled + " AND c.kind NOT IN ('created', 'output', 'tag') ORDER BY c.seq LIMIT ?");
     std::int64_t left = kRerunLimit;
     while (left > 0 && runsNewest.step()) {
         s.bind(runsNewest.getInt(0), left);
@@ -253,9 +295,6 @@ int clearHistory(Store& store)
     t.commit();
     return static_cast<int>(count);
 }
-
-// The time one file takes by hand: open it, find its date, type a name.
-constexpr std::int64_t kSecondsPerFile = 30;
 
 std::string timeSavedText(std::int64_t files)
 {

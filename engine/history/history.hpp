@@ -44,6 +44,8 @@ int clearHistory(Store& store);
 // The journal's all-time totals of `dashboard`: has_data, dated and totals
 // (files, runs, time_saved, time_basis).
 Json journalTotals(Store& store);
+// The time one file takes by hand: open it, find its date, type a name.
+inline constexpr std::int64_t kSecondsPerFile = 30;
 // "about 3 hours": the time `files` renamed by hand would have taken.
 std::string timeSavedText(std::int64_t files);
 

@@ -41,6 +41,21 @@ void addSchemaSteps(SchemaSteps& steps)
                          "  dated = dated - (OLD.state IN ('done', 'undone', 'undoing') AND OLD.date <> '')"
                          " WHERE id = OLD.run_id; END;");
     });
+    steps.add(12, [](Store& store) {
+        // Undo finds the records of other runs that know a file it puts
+        // back by the name it leaves. Insights keeps a summary of each
+        // run's counts, dropped whenever a change of the run changes.
+        store.execScript("CREATE INDEX changes_by_target ON changes(target) WHERE state = 'done';"
+                         "CREATE TABLE insight_runs (run_id INTEGER PRIMARY KEY, summary TEXT NOT NULL);"
+                         "CREATE TRIGGER insight_runs_stale_in AFTER INSERT ON changes BEGIN"
+                         " DELETE FROM insight_runs WHERE run_id = NEW.run_id; END;"
+                         "CREATE TRIGGER insight_runs_stale_again AFTER UPDATE ON changes BEGIN"
+                         " DELETE FROM insight_runs WHERE run_id IN (OLD.run_id, NEW.run_id); END;"
+                         "CREATE TRIGGER insight_runs_stale_out AFTER DELETE ON changes BEGIN"
+                         " DELETE FROM insight_runs WHERE run_id = OLD.run_id; END;"
+                         "CREATE TRIGGER insight_runs_gone AFTER DELETE ON runs BEGIN"
+                         " DELETE FROM insight_runs WHERE run_id = OLD.id; END;");
+    });
 }
 
 } // namespace dw::engine::history

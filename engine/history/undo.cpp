@@ -1,14 +1,17 @@
 #include "history/undo.hpp"
 
+#include "files/journal.hpp"
 #include "files/operations.hpp"
 #include "store/store.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -22,15 +25,28 @@ constexpr std::size_t kBatch = 256;
 
 struct Change {
     std::int64_t id = 0;
+    std::string kind; // "rename", "copy", "created" or "tag"
     fs::path source, target;
     std::optional<std::int64_t> dev, ino, size, mtime;
     std::optional<std::string> hash;
 };
 
-// Files a run made beside the ones it placed (parts of e-mails, PDFs, the
-// report) and the tags it set are not renames or copies: they are left as
-// they are here, never put back under another name.
-#define kMadeKinds "('created', 'tag', 'output')"
+// A file the run made, a tag it set, or else the run's own change of a
+// file, by the run's mode (journals of earlier builds call a made file
+// "output", and some kept no kind).
+std::string kindOf(const std::string& stored, const std::string& mode)
+{
+    if (stored == "created" || stored == "output")
+        return "created";
+    if (stored == "tag")
+        return stored;
+    return mode == "copy" ? "copy" : "rename";
+}
+
+bool madeByTheRun(const Change& c)
+{
+    return c.kind == "created" || c.kind == "tag";
+}
 
 std::optional<struct stat> statAt(int dirFd, const std::string& name)
 {
@@ -59,6 +75,48 @@ std::int64_t mtimeNs(const struct stat& st)
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }
 
+// The bytes the run wrote: by their hash where the journal has it, else by
+// the size and modification time it recorded.
+bool sameBytes(const struct stat& st, const fs::path& path, const Change& c)
+{
+    if (c.hash && !c.hash->empty())
+        return files::contentHash(path) == *c.hash;
+    return c.size && c.mtime && st.st_size == *c.size && mtimeNs(st) == *c.mtime;
+}
+
+// Takes `tag` off a file's freedesktop tags, never through a link; the
+// attribute goes when no tag is left. Tags added since stay.
+void removeTag(const fs::path& file, const std::string& tag)
+{
+    const ssize_t size = ::lgetxattr(file.c_str(), files::kTagAttribute, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::string tags(static_cast<std::size_t>(size), '\0');
+    const ssize_t n = ::lgetxattr(file.c_str(), files::kTagAttribute, tags.data(), tags.size());
+    if (n <= 0)
+        return;
+    tags.resize(static_cast<std::size_t>(n));
+    while (!tags.empty() && tags.back() == '\0')
+        tags.pop_back();
+    std::string kept;
+    bool found = false;
+    for (std::size_t at = 0; at <= tags.size();) {
+        const std::size_t comma = std::min(tags.find(',', at), tags.size());
+        const std::string one = tags.substr(at, comma - at);
+        if (one == tag)
+            found = true;
+        else if (!one.empty())
+            kept += (kept.empty() ? "" : ",") + one;
+        at = comma + 1;
+    }
+    if (!found)
+        return;
+    if (kept.empty())
+        ::lremovexattr(file.c_str(), files::kTagAttribute);
+    else
+        ::lsetxattr(file.c_str(), files::kTagAttribute, kept.data(), kept.size(), 0);
+}
+
 void setState(Store& store, const std::vector<std::int64_t>& ids, const char* state)
 {
     if (ids.empty())
@@ -70,11 +128,37 @@ void setState(Store& store, const std::vector<std::int64_t>& ids, const char* st
     t.commit();
 }
 
-// A file moved or removed, waiting for its folder to be flushed.
-struct Touched {
-    std::int64_t id;
-    int folderFd;
-};
+// A file put back under its old name takes along the records of other runs
+// that know it by the name it leaves (a rename sheet's run renamed the files
+// of an earlier one).
+void followMoved(Store& store, std::int64_t runId, const std::vector<std::pair<fs::path, fs::path>>& moves)
+{
+    if (moves.empty())
+        return;
+    Transaction t(store);
+    auto s = store.prepare("UPDATE changes SET target = ? WHERE target = ? AND state = 'done' AND run_id <> ?");
+    for (const auto& [from, to] : moves)
+        s.bind(to.string(), from.string(), runId).run();
+    t.commit();
+}
+
+// The output folder a copy run made goes once it is empty again, with the
+// empty folders below it, deepest first (rmdir leaves anything with content,
+// and a link is never followed).
+void removeEmptyOutput(const fs::path& output)
+{
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(output, ec)))
+        return;
+    std::vector<fs::path> folders;
+    for (auto it = fs::recursive_directory_iterator(output, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec))
+            folders.push_back(it->path());
+    for (auto f = folders.rbegin(); f != folders.rend(); ++f)
+        ::rmdir(f->c_str());
+    ::rmdir(output.c_str());
+}
 
 } // namespace
 
@@ -82,8 +166,9 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
 {
     UndoResult out;
     std::string mode, state, output;
+    bool createdOutput = false;
     {
-        auto s = store.query("SELECT mode, state, output FROM runs WHERE id = ?", runId);
+        auto s = store.query("SELECT mode, state, output, created_output FROM runs WHERE id = ?", runId);
         if (!s.step()) {
             out.errors.push_back("There is no such run in the journal.");
             return out;
@@ -91,6 +176,7 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
         mode = s.getText(0);
         state = s.getText(1);
         output = s.getText(2);
+        createdOutput = s.getInt(3) != 0;
     }
     if (state == "running") {
         out.errors.push_back("This run is still going on; undo it once it is over.");
@@ -102,29 +188,37 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
         return out;
     }
 
+    // The last change first: a file's tags and the files made from it go
+    // before it is put back.
     std::vector<Change> changes;
     {
-        auto s = store.query("SELECT id, source, target, src_dev, src_ino, src_size, src_mtime_ns, content_hash"
-                             " FROM changes WHERE run_id = ? AND state = 'done' AND kind NOT IN " kMadeKinds
-                             " ORDER BY seq DESC, id DESC",
+        auto s = store.query("SELECT id, kind, source, target, src_dev, src_ino, src_size, src_mtime_ns, content_hash"
+                             " FROM changes WHERE run_id = ? AND state = 'done' ORDER BY seq DESC, id DESC",
                              runId);
         while (s.step())
-            changes.push_back({s.getInt(0), s.getText(1), s.getText(2), s.getOptionalInt(3), s.getOptionalInt(4),
-                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalText(7)});
+            changes.push_back({s.getInt(0), kindOf(s.getText(1), mode), s.getText(2), s.getText(3), s.getOptionalInt(4),
+                               s.getOptionalInt(5), s.getOptionalInt(6), s.getOptionalInt(7), s.getOptionalText(8)});
     }
 
-    std::map<std::string, files::Folder> folders; // opened once each, never through a link
-    auto folderOf = [&](const fs::path& dir) -> const files::Folder& {
-        auto it = folders.find(dir.string());
+    // Folders opened once each. Copies are removed only through the folders
+    // below the output, never through a link; renamed and made files through
+    // their own folder.
+    std::map<std::pair<bool, std::string>, files::Folder> folders;
+    auto folderOf = [&](const Change& c) -> const files::Folder& {
+        const fs::path dir = c.target.parent_path();
+        const bool belowOutput = c.kind == "copy";
+        auto it = folders.find({belowOutput, dir.string()});
         if (it == folders.end()) {
-            if (mode == "copy") {
-                // Copies are removed only through the folders below the output.
+            if (belowOutput) {
                 const fs::path rel = dir.lexically_relative(output);
                 if (output.empty() || rel.empty() || *rel.begin() == "..")
                     throw files::FileError("it is not in the run's output folder.");
-                it = folders.emplace(dir.string(), files::Folder::open(output, rel == "." ? "" : rel.string())).first;
+                it = folders
+                         .emplace(std::pair(true, dir.string()),
+                                  files::Folder::open(output, rel == "." ? "" : rel.string()))
+                         .first;
             } else {
-                it = folders.emplace(dir.string(), files::Folder::open(dir)).first;
+                it = folders.emplace(std::pair(false, dir.string()), files::Folder::open(dir)).first;
             }
         }
         return it->second;
@@ -138,25 +232,40 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
         for (std::size_t i = start; i < end; ++i) {
             const Change& c = changes[i];
             const std::string name = c.target.filename().string();
-            if (c.source == c.target && mode != "copy") {
+            if (c.kind == "tag") {
+                // Taken off the very file tagged, wherever that is now.
+                const auto now = statPath(c.target);
+                if (now && sameFile(*now, c))
+                    ready.push_back(&c);
+                else
+                    gone.push_back(c.id);
+                continue;
+            }
+            if (c.kind == "rename" && c.source == c.target) {
                 gone.push_back(c.id);
                 continue;
             }
             try {
-                const files::Folder& folder = folderOf(c.target.parent_path());
+                const files::Folder& folder = folderOf(c);
                 const auto now = statAt(folder.fd(), name);
                 if (!now) {
-                    ++out.skipped;
+                    if (!madeByTheRun(c))
+                        ++out.skipped;
                     gone.push_back(c.id);
                     continue;
                 }
                 bool unchanged;
-                if (mode == "copy") {
+                if (c.kind == "copy") {
                     // Never the original, and only the bytes the run wrote.
                     const auto original = statPath(c.source);
-                    unchanged = S_ISREG(now->st_mode) && c.hash && !c.hash->empty() && c.target != c.source &&
+                    unchanged = S_ISREG(now->st_mode) && c.target != c.source &&
                                 !(original && original->st_dev == now->st_dev && original->st_ino == now->st_ino) &&
-                                files::contentHash(c.target) == *c.hash;
+                                sameBytes(*now, c.target, c);
+                } else if (c.kind == "created") {
+                    // The file the run made (known by its identity, which its
+                    // naming kept), with the bytes it wrote.
+                    unchanged = S_ISREG(now->st_mode) && (!c.dev || sameFile(*now, c)) &&
+                                (c.dev || (c.hash && !c.hash->empty())) && sameBytes(*now, c.target, c);
                 } else {
                     unchanged = S_ISREG(now->st_mode) && sameFile(*now, c) && c.size && c.mtime &&
                                 now->st_size == *c.size && mtimeNs(*now) == *c.mtime;
@@ -166,7 +275,7 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
                     out.kept.push_back(name);
                     continue;
                 }
-                if (mode != "copy" && c.source.parent_path() != c.target.parent_path()) {
+                if (c.kind == "rename" && c.source.parent_path() != c.target.parent_path()) {
                     out.errors.push_back(name + " was moved to another folder; it is left there.");
                     continue;
                 }
@@ -182,19 +291,27 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
         setState(store, marked, "undoing");
 
         std::vector<std::int64_t> undone, back;
+        std::vector<std::pair<fs::path, fs::path>> moves;
         std::set<int> touchedFolders;
         for (const Change* c : ready) {
-            const files::Folder& folder = folderOf(c->target.parent_path());
+            if (c->kind == "tag") {
+                removeTag(c->target, c->source.string());
+                undone.push_back(c->id);
+                ++out.untagged;
+                continue;
+            }
+            const files::Folder& folder = folderOf(*c);
             const std::string name = c->target.filename().string();
             try {
-                if (mode == "copy") {
-                    if (::unlinkat(folder.fd(), name.c_str(), 0) != 0)
-                        throw files::FileError("it could not be removed.");
-                } else if (!files::renameNoReplace(folder, name, c->source.filename().string())) {
-                    out.errors.push_back(c->source.filename().string() + " is taken by another file; " + name +
-                                         " keeps its new name.");
-                    back.push_back(c->id);
-                    continue;
+                if (c->kind == "rename") {
+                    if (!files::renameNoReplace(folder, name, c->source.filename().string())) {
+                        out.errors.push_back(c->source.filename().string() + " is taken by another file; " + name +
+                                             " keeps its new name.");
+                        back.push_back(c->id);
+                        continue;
+                    }
+                } else if (::unlinkat(folder.fd(), name.c_str(), 0) != 0) {
+                    throw files::FileError("it could not be removed.");
                 }
             } catch (const files::FileError& e) {
                 out.errors.push_back(name + ": " + e.what());
@@ -203,7 +320,9 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
             }
             touchedFolders.insert(folder.fd());
             undone.push_back(c->id);
-            ++out.undone;
+            if (c->kind == "rename")
+                moves.emplace_back(c->target, c->source);
+            ++(madeByTheRun(*c) ? out.made : out.undone);
             if (afterEach)
                 afterEach();
         }
@@ -211,18 +330,15 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
             ::fsync(fd);
         setState(store, back, "done");
         setState(store, undone, "undone");
+        followMoved(store, runId, moves);
     }
     setState(store, gone, "undone");
 
-    if (mode == "copy") {
-        // The output folder the run made goes once it is empty again.
-        const auto created = store.queryInt("SELECT created_output FROM runs WHERE id = ?", runId);
-        std::error_code ec;
-        if (created && *created && !output.empty() && fs::is_directory(output, ec) && fs::is_empty(output, ec))
-            fs::remove(output, ec);
-    }
-    const auto left = store.queryInt(
-        "SELECT COUNT(*) FROM changes WHERE run_id = ? AND state = 'done' AND kind NOT IN " kMadeKinds, runId);
+    if (mode == "copy" && createdOutput && !output.empty())
+        removeEmptyOutput(output);
+    const auto left = store.queryInt("SELECT COUNT(*) FROM changes WHERE run_id = ? AND state = 'done'"
+                                     " AND kind NOT IN ('created', 'output', 'tag')",
+                                     runId);
     if (!left || *left == 0)
         store.exec("UPDATE runs SET undone = 1 WHERE id = ?", runId);
     return out;
@@ -230,24 +346,34 @@ UndoResult undoRun(Store& store, std::int64_t runId, bool allowDelete, const Aft
 
 int finishUndo(Store& store)
 {
-    std::vector<std::pair<Change, std::string>> pending;
+    std::vector<std::pair<Change, std::int64_t>> pending;
     {
-        auto s = store.query("SELECT c.id, c.source, c.target, c.src_dev, c.src_ino, r.mode FROM changes c"
+        auto s = store.query("SELECT c.id, c.kind, c.source, c.target, c.src_dev, c.src_ino, r.mode, c.run_id"
+                             " FROM changes c"
                              " JOIN runs r ON r.id = c.run_id WHERE c.state = 'undoing'");
         while (s.step()) {
             Change c;
             c.id = s.getInt(0);
-            c.source = s.getText(1);
-            c.target = s.getText(2);
-            c.dev = s.getOptionalInt(3);
-            c.ino = s.getOptionalInt(4);
-            pending.emplace_back(std::move(c), s.getText(5));
+            c.kind = kindOf(s.getText(1), s.getText(6));
+            c.source = s.getText(2);
+            c.target = s.getText(3);
+            c.dev = s.getOptionalInt(4);
+            c.ino = s.getOptionalInt(5);
+            pending.emplace_back(std::move(c), s.getInt(7));
         }
     }
     std::vector<std::int64_t> undone, done;
-    for (const auto& [c, mode] : pending) {
+    for (const auto& [c, runId] : pending) {
         const auto atTarget = statPath(c.target);
-        if (mode == "copy") {
+        if (c.kind == "tag") {
+            // Taking a tag off again is harmless: the undo is finished.
+            if (atTarget && sameFile(*atTarget, c))
+                removeTag(c.target, c.source.string());
+            undone.push_back(c.id);
+            continue;
+        }
+        if (c.kind != "rename") {
+            // A removal happened or it did not.
             (atTarget ? done : undone).push_back(c.id);
             continue;
         }
@@ -257,6 +383,7 @@ int finishUndo(Store& store)
             if (atTarget && sameFile(*atTarget, c))
                 ::unlink(c.target.c_str());
             undone.push_back(c.id);
+            followMoved(store, runId, {{c.target, c.source}});
         } else {
             done.push_back(c.id);
         }

@@ -181,7 +181,9 @@ template <class F> bool readOne(ScanJob::State& st, std::size_t i, Done& done, F
         std::lock_guard lock(st.mutex);
         const bool skipped = st.inFlight[i].skipped;
         st.inFlight.erase(i);
-        if (skipped)
+        // Given up or cut short by a stop: what came back is not the file's
+        // reading, and must never reach the cache.
+        if (skipped || abandon->load())
             return false;
         if (grown)
             st.files[i].facts = std::move(*grown);

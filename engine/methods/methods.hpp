@@ -25,6 +25,7 @@ void registerTokenMethods(Registry& registry);
 void registerRunMethods(Registry& registry);
 void registerAutoSetupMethods(Registry& registry);
 void registerHistoryMethods(Registry& registry);
+void registerInsightsMethods(Registry& registry);
 void registerVerifyMethods(Registry& registry);
 void registerMaintenanceMethods(Registry& registry);
 void registerDashboardMethods(Registry& registry);

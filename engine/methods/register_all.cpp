@@ -28,6 +28,7 @@ void registerAllMethods(Registry& registry)
     registerRunMethods(registry);
     registerAutoSetupMethods(registry);
     registerHistoryMethods(registry);
+    registerInsightsMethods(registry);
     registerVerifyMethods(registry);
     registerMaintenanceMethods(registry);
     registerDashboardMethods(registry);

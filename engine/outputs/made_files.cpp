@@ -34,17 +34,7 @@ fs::path MadeFiles::write(const fs::path& folderPath, const std::string& name, s
     const int fd = ::openat(folder.fd(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         throw files::FileError("Cannot write in " + folderPath.string() + ": " + std::strerror(errno) + ".");
-    bool ok = true;
-    for (std::size_t at = 0; ok && at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            at += static_cast<std::size_t>(n);
-    }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
+    const bool ok = files::writeAllAndFlush(fd, bytes);
     if (!ok) {
         ::unlinkat(folder.fd(), temporary.c_str(), 0);
         throw files::FileError("Cannot write " + name + " in " + folderPath.string() + ".");

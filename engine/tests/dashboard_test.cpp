@@ -54,7 +54,7 @@ TEST_F(DashboardTest, CountsOnlyPlacedFilesAndTheWeekSinceMonday)
     renameRun({{"a.pdf", "2020-01-01 Letter.pdf"}, {"b.pdf", "2020-02-02 Letter.pdf"}}, "2020-01-01");
     renameRun({{"c.pdf", "Undated.pdf"}}, "");
     const auto undone = renameRun({{"d.pdf", "2021-03-03 Letter.pdf"}}, "2021-03-03");
-    ASSERT_EQ(journal.undo(undone).restored, 1);
+    ASSERT_EQ(test::undoRun(*store, undone).undone, 1);
     // The first run was last week: before Monday 2026-12-28.
     store->exec("UPDATE changes SET ts = '2026-12-27T23:59:59' WHERE run_id = 1");
     store->exec("UPDATE changes SET ts = '2026-12-28T00:00:00' WHERE run_id = 2");

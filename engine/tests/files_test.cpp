@@ -210,9 +210,9 @@ TEST_F(JournalTest, UndoPutsRenamedFilesBack)
     journal.endRun(run, "finished");
     EXPECT_EQ(namesIn(dir / "docs"), (std::vector<std::string>{"2020-01-01 Letter (2).pdf", "2020-01-01 Letter.pdf"}));
 
-    const auto outcome = journal.undo(run);
+    const auto outcome = test::undoRun(*store, run);
     EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
-    EXPECT_EQ(outcome.restored, 2);
+    EXPECT_EQ(outcome.undone, 2);
     EXPECT_EQ(namesIn(dir / "docs"), (std::vector<std::string>{"scan1.pdf", "scan2.pdf"}));
     EXPECT_EQ(readFile(dir / "docs/scan2.pdf"), "two");
     EXPECT_TRUE(journal.run(run)->undone);
@@ -228,7 +228,8 @@ TEST_F(JournalTest, UndoNeverTakesOverANameThatIsTakenAgain)
     journal.confirm(id, files::renameInto(dir / "old.txt", dir.path(), "new.txt"));
     writeFile(dir / "old.txt", "a newcomer");
 
-    const auto outcome = journal.undo(run);
+    journal.endRun(run, "finished");
+    const auto outcome = test::undoRun(*store, run);
     ASSERT_EQ(outcome.errors.size(), 1u);
     EXPECT_EQ(readFile(dir / "old.txt"), "a newcomer");
     EXPECT_EQ(readFile(dir / "new.txt"), "mine");
@@ -253,10 +254,11 @@ TEST_F(JournalTest, UndoLeavesAnotherFileUnderTheNewNameAlone)
         else
             fs::create_symlink(dir / "elsewhere/secret.txt", dir / "new.txt");
 
-        const auto outcome = journal.undo(run);
-        ASSERT_EQ(outcome.errors.size(), 1u);
-        EXPECT_EQ(outcome.errors[0], "new.txt is not the file that was renamed; it is left alone.");
-        EXPECT_EQ(outcome.restored, 0);
+        journal.endRun(run, "finished");
+        const auto outcome = test::undoRun(*store, run);
+        EXPECT_TRUE(outcome.errors.empty());
+        EXPECT_EQ(outcome.kept, std::vector<std::string>{"new.txt"});
+        EXPECT_EQ(outcome.undone, 0);
         EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "old.txt")));
         EXPECT_EQ(readFile(dir / "elsewhere/secret.txt"), "not mine");
         fs::remove(dir / "new.txt");
@@ -280,16 +282,18 @@ TEST_F(JournalTest, UndoRemovesUnchangedCopiesOnlyAndTheFolderItMade)
     }
     writeFile(copies[1], "edited after the copy");
 
-    auto outcome = journal.undo(run);
-    EXPECT_EQ(outcome.removed, 1);
-    ASSERT_EQ(outcome.errors.size(), 1u);
+    journal.endRun(run, "finished");
+    auto outcome = test::undoRun(*store, run);
+    EXPECT_EQ(outcome.undone, 1);
+    EXPECT_TRUE(outcome.errors.empty());
+    EXPECT_EQ(outcome.kept, std::vector<std::string>{copies[1].filename().string()});
     EXPECT_FALSE(fs::exists(copies[0]));
     EXPECT_EQ(readFile(copies[1]), "edited after the copy");
     EXPECT_EQ(readFile(dir / "a.pdf"), "alpha"); // originals untouched
     EXPECT_EQ(readFile(dir / "b.pdf"), "beta");
 
     fs::remove(copies[1]);
-    outcome = journal.undo(run);
+    outcome = test::undoRun(*store, run);
     EXPECT_TRUE(outcome.errors.empty());
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(journal.run(run)->undone);
@@ -310,10 +314,11 @@ TEST_F(JournalTest, UndoOfACopyNeverRemovesThroughALink)
     fs::rename(out / "sub", dir / "moved sub");
     fs::create_directory_symlink(dir / "elsewhere", out / "sub");
 
-    const auto outcome = journal.undo(run);
+    journal.endRun(run, "finished");
+    const auto outcome = test::undoRun(*store, run);
     ASSERT_EQ(outcome.errors.size(), 1u);
     EXPECT_NE(outcome.errors[0].find("is a link"), std::string::npos) << outcome.errors[0];
-    EXPECT_EQ(outcome.removed, 0);
+    EXPECT_EQ(outcome.undone, 0);
     EXPECT_EQ(readFile(dir / "elsewhere/2024 a.pdf"), "alpha");
 }
 
@@ -359,8 +364,8 @@ TEST_F(JournalTest, RecoverySettlesWhatAKilledRunLeft)
     EXPECT_EQ(reopened.run(run)->state, "interrupted");
 
     // Undo of the interrupted run puts back what did happen.
-    const auto outcome = reopened.undo(run);
-    EXPECT_EQ(outcome.restored, 1);
+    const auto outcome = test::undoRun(*store, run);
+    EXPECT_EQ(outcome.undone, 1);
     EXPECT_EQ(readFile(dir / "done.txt"), "renamed before the kill");
     EXPECT_EQ(readFile(dir / "taken.txt"), "already there");
 }
@@ -393,9 +398,9 @@ TEST_F(JournalTest, RecoveryNeverTakesOneCopyForAnother)
         EXPECT_EQ(changes[1].state, named ? "done" : "failed");
         if (named)
             EXPECT_EQ(changes[1].target, (out / "2024 Letter (2).pdf").string());
-        const auto outcome = reopened.undo(run);
+        const auto outcome = test::undoRun(*store, run);
         EXPECT_TRUE(outcome.errors.empty());
-        EXPECT_EQ(outcome.removed, named ? 2 : 1);
+        EXPECT_EQ(outcome.undone, named ? 2 : 1);
         EXPECT_TRUE(namesIn(out).empty());
     }
 }
@@ -428,8 +433,8 @@ TEST_F(JournalTest, RecoveryMendsAFileLeftUnderTwoNames)
     EXPECT_EQ(changes[1].state, "done");
 
     // Undo finds the one name to put back.
-    const auto outcome = reopened.undo(run);
-    EXPECT_EQ(outcome.restored, 1);
+    const auto outcome = test::undoRun(*store, run);
+    EXPECT_EQ(outcome.undone, 1);
     EXPECT_EQ(readFile(dir / "scan.txt"), "the document");
 }
 
@@ -537,7 +542,7 @@ TEST_F(JournalTest, SidecarsFollowTheirFileToTheNameItEndsUpWith)
     }
 
     // Undo puts the sidecars back with their photos.
-    journal.undo(state.runId);
+    test::undoRun(*store, state.runId);
     for (const char* n : {"IMG_1.jpg", "IMG_1.xmp", "IMG_2.jpg", "IMG_2.jpg.xmp"})
         EXPECT_EQ(readFile(dir / "in" / n), n);
 
@@ -651,9 +656,9 @@ TEST_F(JournalTest, AJournalFailureInALargeBatchIsSettledAndUndone)
         }
         EXPECT_EQ(done, touched);
 
-        const auto outcome = reopened.undo(state.runId);
+        const auto outcome = test::undoRun(*store, state.runId);
         EXPECT_TRUE(outcome.errors.empty());
-        EXPECT_EQ(mode == "copy" ? outcome.removed : outcome.restored, touched);
+        EXPECT_EQ(outcome.undone, touched);
         for (int i = 0; i < count; ++i) {
             const std::string n = "f" + std::to_string(i) + ".txt";
             EXPECT_EQ(readFile(in / n), n);
@@ -741,8 +746,8 @@ TEST_F(JournalTest, TheStatusCountsWhatWasHandledWhileBatchesAreInFlight)
     EXPECT_EQ(readFile(out / "new f3.xmp"), "f3.xmp");
     EXPECT_EQ(copiesIn(), count - 2);
 
-    const auto outcome = journal.undo(state.runId);
+    const auto outcome = test::undoRun(*store, state.runId);
     EXPECT_TRUE(outcome.errors.empty());
-    EXPECT_EQ(outcome.removed, count - 2 + 2); // the copies and the two sidecars that followed
+    EXPECT_EQ(outcome.undone, count - 2 + 2); // the copies and the two sidecars that followed
     EXPECT_FALSE(fs::exists(out));
 }

@@ -62,5 +62,51 @@ TEST(HistoryProtocol, ARenamedFolderIsPutBackFromItsHistory)
     EXPECT_EQ(contentsOf(in), before);
 }
 
+// A run's rename sheet written and taken back through the engine's methods:
+// only a sheet of the run it is dropped on is applied, as a run of its own.
+TEST(HistoryProtocol, ARenameSheetGoesOutAndComesBack)
+{
+    TempDir tmp;
+    const fs::path in = tmp / "in";
+    fs::create_directories(in);
+    test::writeFile(in / "scan 2020-01-02.txt", "Dear Sir,\n");
+    test::writeFile(in / "scan 2021-03-04.txt", "Dear Madam,\n");
+    test::backdateTree(in);
+
+    EngineProcess engine(tmp / "settings");
+    engine.result("plan", {{"paths", {in.string()}}, {"config", {{"file_template", "{date}"}}}});
+    ASSERT_EQ(engine.finalStatus()["phase"], "ready");
+    engine.result("execute", {{"mode", "in_place"}, {"output", ""}});
+    ASSERT_EQ(runToEnd(engine)["phase"], "finished");
+    const std::string run = engine.result("history", {{"period", "week"}})["runs"][0]["run"];
+
+    const fs::path sheet = tmp / "sheet.csv";
+    const Json written = engine.result("rename_sheet_export", {{"run", run}, {"path", sheet.string()}});
+    EXPECT_EQ(written["ok"], true) << written.dump();
+    std::string text = test::readFile(sheet);
+    const auto at = text.find("2020-01-02.txt\r\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, std::string("2020-01-02.txt").size(), "2020-01-02 Letter to the bank.txt");
+    test::writeFile(sheet, text);
+
+    // Dropped on another run: refused, nothing renamed.
+    const Json refused = engine.result("rename_sheet_import", {{"path", sheet.string()}, {"run", "999"}});
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_FALSE(fs::exists(in / "2020-01-02 Letter to the bank.txt"));
+
+    const Json applied = engine.result("rename_sheet_import", {{"path", sheet.string()}, {"run", run}});
+    EXPECT_EQ(applied["ok"], true) << applied.dump();
+    EXPECT_EQ(applied["message"], "1 file renamed from the sheet.");
+    EXPECT_EQ(test::readFile(in / "2020-01-02 Letter to the bank.txt"), "Dear Sir,\n");
+    const Json history = engine.result("history", {{"period", "week"}});
+    ASSERT_EQ(history["runs"].size(), 2u);
+    EXPECT_EQ(history["runs"][0]["run"], applied["run"]);
+    EXPECT_EQ(history["runs"][0]["undoable"], true);
+    // The first run's undo still puts every file back.
+    EXPECT_EQ(engine.result("undo", {{"run", run}, {"allow_delete", false}})["undone"], 2);
+    EXPECT_TRUE(fs::exists(in / "scan 2020-01-02.txt"));
+    EXPECT_TRUE(fs::exists(in / "scan 2021-03-04.txt"));
+}
+
 } // namespace
 } // namespace dw::engine

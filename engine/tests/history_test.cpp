@@ -1,16 +1,21 @@
 #include "files/journal.hpp"
+#include "files/operations.hpp"
 #include "files/run.hpp"
 #include "history/history.hpp"
+#include "history/rename_sheet.hpp"
 #include "history/undo.hpp"
 #include "store/store.hpp"
 #include "support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -111,26 +116,97 @@ TEST_F(HistoryTest, RenameRunIsPutBackAndCopyRunRemoved)
     EXPECT_EQ(result.undone, 0);
 }
 
-TEST_F(HistoryTest, FilesARunMadeAreNeverPutBackUnderAnotherName)
+namespace {
+
+std::string runKindOf(const std::string& mode)
 {
-    const auto renamed = makeRun("in_place", 3);
-    const auto before = beforeRun;
-    // The run also wrote a report beside the documents and tagged one of them.
-    const fs::path report = docs / "report.csv";
-    writeFile(report, "name,date\n");
-    store->exec(
-        "INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 90, ?, ?, 'done', 'created')",
-        renamed, (docs / "scan0.txt").string(), report.string());
-    store->exec(
-        "INSERT INTO changes (run_id, seq, source, target, state, kind) VALUES (?, 91, 'red', ?, 'done', 'tag')",
-        renamed, (docs / "2020-01-01 Letter.txt").string());
-    const auto result = history::undoRun(*store, renamed, false);
-    EXPECT_EQ(result.undone, 3);
-    EXPECT_TRUE(result.errors.empty());
-    auto now = contentsOf(docs);
-    EXPECT_EQ(now.count("report.csv"), 1u); // left where the run wrote it
-    now.erase("report.csv");
-    EXPECT_EQ(now, before);
+    return mode == "copy" ? "copy" : "rename";
+}
+
+std::string tagsOf(const fs::path& file)
+{
+    std::string tags(256, '\0');
+    const ssize_t n = ::lgetxattr(file.c_str(), files::kTagAttribute, tags.data(), tags.size());
+    return n > 0 ? tags.substr(0, static_cast<std::size_t>(n)) : std::string();
+}
+
+} // namespace
+
+// What a run made besides its files is removed by its undo, and the tags it
+// set are taken off; a made file changed since is kept, and a made-file
+// record that names another file (an original) deletes nothing.
+TEST_F(HistoryTest, FilesARunMadeAreRemovedAndItsTagsTakenOff)
+{
+    for (const std::string mode : {"in_place", "copy"}) {
+        SCOPED_TRACE(mode);
+        const auto id = makeRun(mode, 3, mode);
+        const auto before = contentsOf(docs);
+        const fs::path where = mode == "copy" ? out : docs;
+        files::Journal journal(*store);
+        const auto changes = journal.changes(id);
+        ASSERT_EQ(changes.size(), 3u);
+        int seq = 100;
+        auto make = [&](const std::string& name, const std::string& bytes) {
+            const fs::path temporary = where / (std::string(files::kTemporaryPrefix) + name);
+            writeFile(temporary, bytes);
+            const auto change = journal.intendCreated(id, seq++, temporary, where / name);
+            fs::rename(temporary, where / name);
+            journal.confirm(change, where / name);
+        };
+        make("report.pdf", "the report");
+        make("catalogue.csv", "name,date\n");
+        make("edited.csv", "as written");
+        writeFile(where / "edited.csv", "edited by the user");
+        // A record of a made file that names one of the run's documents.
+        const fs::path document = changes[0].target;
+        store->exec("INSERT INTO changes (run_id, seq, source, target, state, kind, content_hash)"
+                    " VALUES (?, ?, ?, ?, 'done', 'created', ?)",
+                    id, seq++, (where / "elsewhere").string(), document.string(), "0000");
+        // The run's tag beside the user's own on one document.
+        ASSERT_EQ(::lsetxattr(document.c_str(), files::kTagAttribute, "work", 4, 0), 0);
+        const auto tag = journal.intendTag(id, seq++, document, "red");
+        ASSERT_EQ(::lsetxattr(document.c_str(), files::kTagAttribute, "work,red", 8, 0), 0);
+        journal.confirm(tag, document);
+
+        // The run's count is of its own files; its detail tells made files
+        // and tags from them, and a re-run offers its own files only.
+        EXPECT_EQ(run(id)["count"], 3);
+        std::map<std::string, std::pair<std::string, std::string>> shown; // dest -> kind, src
+        const Json detail = history::runDetail(*store, id);
+        for (const Json& c : detail["changes"])
+            if (c["kind"] != runKindOf(mode))
+                shown[c["dest"].get<std::string>()] = {c["kind"].get<std::string>(), c["src"].get<std::string>()};
+        using Shown = std::pair<std::string, std::string>;
+        EXPECT_EQ(shown["report.pdf"], Shown("made", ""));
+        EXPECT_EQ(shown[document.filename().string()], Shown("tagged red", document.filename().string()));
+        const auto again = history::rerunPaths(*store, "all");
+        EXPECT_EQ(std::count(again.begin(), again.end(), (where / "report.pdf").string()), 0);
+        EXPECT_EQ(std::count(again.begin(), again.end(), document.string()), 1);
+
+        const auto result = history::undoRun(*store, id, mode == "copy");
+        EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+        EXPECT_EQ(result.made, 2);
+        EXPECT_EQ(result.untagged, 1);
+        EXPECT_EQ(result.undone, 3);
+        // The misused record and the edited file are kept.
+        EXPECT_EQ(result.kept, (std::vector<std::string>{document.filename().string(), "edited.csv"}));
+        EXPECT_EQ(readFile(where / "edited.csv"), "edited by the user");
+        if (mode == "copy") {
+            EXPECT_EQ(contentsOf(docs), before); // originals untouched
+            EXPECT_EQ(contentsOf(out).size(), 1u);
+        } else {
+            auto now = contentsOf(docs);
+            EXPECT_EQ(now.erase("edited.csv"), 1u);
+            EXPECT_EQ(now, beforeRun);
+            EXPECT_EQ(tagsOf(changes[0].source), "work"); // the user's own tag stays
+        }
+        // A made file kept because it changed leaves nothing to undo.
+        EXPECT_EQ(run(id)[mode == "copy" ? "removable" : "undoable"], false);
+        fs::remove(where / "edited.csv");
+        fs::remove_all(out);
+        for (const auto& c : changes)
+            fs::remove(c.source);
+    }
 }
 
 TEST_F(HistoryTest, ChangedFilesAreKeptAndTakenNamesNeverOverwritten)
@@ -299,4 +375,198 @@ TEST(HistorySchema, CountsOfAnEarlierJournalAreTakenFromItsChanges)
     EXPECT_EQ(store->queryInt("SELECT live FROM runs WHERE id = 1"), 0);
     EXPECT_EQ(store->queryInt("SELECT handled FROM runs WHERE id = 1"), 2);
     EXPECT_EQ(store->queryInt("SELECT dated FROM runs WHERE id = 1"), 1);
+}
+
+namespace {
+
+std::vector<std::vector<std::string>> sheetRows(const fs::path& sheet)
+{
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_TRUE(history::parseCsv(readFile(sheet), rows));
+    return rows;
+}
+
+void writeSheet(const fs::path& sheet, const std::vector<std::vector<std::string>>& rows)
+{
+    std::string text;
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i)
+            text += (i ? "," : "") + history::csvCell(row[i]);
+        text += "\r\n";
+    }
+    writeFile(sheet, text);
+}
+
+} // namespace
+
+TEST(CsvCells, AreQuotedAndNeutralisedAndReadBack)
+{
+    struct Case {
+        std::string text, cell;
+    };
+    for (const Case& c : std::vector<Case>{{"plain.pdf", "plain.pdf"},
+                                           {"a,b.pdf", "\"a,b.pdf\""},
+                                           {"say \"hi\".pdf", "\"say \"\"hi\"\".pdf\""},
+                                           {"two\nlines", "\"two\nlines\""},
+                                           {"carriage\rreturn", "\"carriage\rreturn\""},
+                                           {"=SUM(A1).pdf", "'=SUM(A1).pdf"},
+                                           {"+1.pdf", "'+1.pdf"},
+                                           {"-draft.pdf", "'-draft.pdf"},
+                                           {"@home.pdf", "'@home.pdf"},
+                                           {"\tindent", "'\tindent"},
+                                           {"\rstart", "\"'\rstart\""},
+                                           {"'quoted", "'quoted"},
+                                           {"", ""}}) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(history::csvCell(c.text), c.cell);
+        std::vector<std::vector<std::string>> rows;
+        ASSERT_TRUE(history::parseCsv(c.cell + ",x\r\n", rows));
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].size(), 2u);
+        EXPECT_EQ(history::csvCellText(rows[0][0]), c.text);
+    }
+    std::vector<std::vector<std::string>> rows;
+    EXPECT_FALSE(history::parseCsv("\"never closed,x\n", rows));
+}
+
+// A run's sheet lists what its files are called now; a corrected sheet
+// renames those files as a run of its own, which can be undone, and the
+// first run's undo still finds every file.
+TEST_F(HistoryTest, ACorrectedRenameSheetRenamesThatRunsFilesAsANewRun)
+{
+    for (const std::string mode : {"in_place", "copy"}) {
+        SCOPED_TRACE(mode);
+        const auto id = makeRun(mode, 3, mode);
+        const auto originals = beforeRun;
+        const fs::path sheet = dir / (mode + " sheet.csv");
+        auto exported = history::exportRenameSheet(*store, id, sheet);
+        ASSERT_TRUE(exported.ok) << exported.message;
+        auto rows = sheetRows(sheet);
+        ASSERT_EQ(rows.size(), 4u);
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"run", "change", "original_name", "current_name", "new_name"}));
+        const auto changes = files::Journal(*store).changes(id);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(rows[i + 1][0], std::to_string(id));
+            EXPECT_EQ(rows[i + 1][2], fs::path(changes[i].source).filename().string());
+            EXPECT_EQ(rows[i + 1][3], fs::path(changes[i].target).filename().string());
+            EXPECT_EQ(rows[i + 1][4], rows[i + 1][3]);
+        }
+        rows[1][4] = "=Lease signed.txt"; // neutralised again when written
+        rows[2][4] = "2020-02-02 Deposit.txt";
+        writeSheet(sheet, rows);
+        EXPECT_NE(readFile(sheet).find("'=Lease signed.txt"), std::string::npos);
+
+        const fs::path where = fs::path(changes[0].target).parent_path();
+        const auto imported = history::importRenameSheet(*store, sheet, id);
+        ASSERT_TRUE(imported.ok) << imported.message;
+        EXPECT_EQ(imported.message, "2 files renamed from the sheet.");
+        EXPECT_EQ(readFile(where / "=Lease signed.txt"), "content of " + mode + "0.txt");
+        EXPECT_EQ(readFile(where / "2020-02-02 Deposit.txt"), "content of " + mode + "1.txt");
+        EXPECT_TRUE(fs::exists(changes[2].target));
+        // The new run is in the journal; the first run's detail shows the names now.
+        EXPECT_NE(imported.run, id);
+        const Json sheetRun = run(imported.run);
+        ASSERT_FALSE(sheetRun.is_null());
+        EXPECT_EQ(sheetRun["undoable"], true);
+        EXPECT_EQ(sheetRun["count"], 2);
+        EXPECT_EQ(history::runDetail(*store, id)["changes"][0]["dest"], "=Lease signed.txt");
+
+        // Undoing the sheet's run gives back the first run's names ...
+        auto result = history::undoRun(*store, imported.run, false);
+        EXPECT_EQ(result.undone, 2);
+        EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+        for (const auto& c : changes)
+            EXPECT_TRUE(fs::exists(c.target)) << c.target;
+        // ... and the first run is undone whole after it.
+        result = history::undoRun(*store, id, mode == "copy");
+        EXPECT_EQ(result.undone, 3);
+        EXPECT_EQ(contentsOf(docs), originals);
+        for (const auto& c : changes)
+            fs::remove(c.source);
+    }
+}
+
+// A sheet that names another run, leaves its folder, gives two files one
+// name or takes another file's name changes nothing at all.
+TEST_F(HistoryTest, AHostileRenameSheetChangesNothing)
+{
+    const auto id = makeRun("in_place", 3);
+    const auto other = makeRun("in_place", 1, "other");
+    const fs::path sheet = dir / "sheet.csv";
+    ASSERT_TRUE(history::exportRenameSheet(*store, id, sheet).ok);
+    const auto good = sheetRows(sheet);
+    ASSERT_EQ(good.size(), 4u);
+    const auto otherChange = files::Journal(*store).changes(other)[0];
+    writeFile(docs / "someone else's.txt", "not the run's");
+    const auto before = contentsOf(dir.path());
+
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::vector<std::string>>&)> edit;
+        std::int64_t dropOn;
+    };
+    const std::vector<Case> cases{
+        {"the sheet of another run", [](auto&) {}, other},
+        {"a row of another run",
+         [&](auto& rows) {
+             rows[2] = {std::to_string(other), std::to_string(otherChange.id), "x", "y", "z.txt"};
+         },
+         id},
+        {"a change of another run under this run",
+         [&](auto& rows) { rows[2][1] = std::to_string(otherChange.id), rows[2][4] = "z.txt"; }, id},
+        {"a parent folder", [](auto& rows) { rows[1][4] = "../x"; }, id},
+        {"a separator", [](auto& rows) { rows[1][4] = "sub/x.txt"; }, id},
+        {"dot dot", [](auto& rows) { rows[1][4] = ".."; }, id},
+        {"dot", [](auto& rows) { rows[1][4] = "."; }, id},
+        {"a NUL", [](auto& rows) { rows[1][4] = std::string("a\0b.txt", 7); }, id},
+        {"a control character", [](auto& rows) { rows[1][4] = "a\x01.txt"; }, id},
+        {"an empty name", [](auto& rows) { rows[1][4] = ""; }, id},
+        {"two files one name",
+         [](auto& rows) {
+             rows[1][4] = "Same.txt";
+             rows[2][4] = "Same.txt";
+         },
+         id},
+        {"one file's name given to another", [](auto& rows) { rows[1][4] = rows[2][3]; }, id},
+        {"a name another file has", [](auto& rows) { rows[1][4] = "someone else's.txt"; }, id},
+        {"one file twice", [](auto& rows) { rows[2] = rows[1], rows[2][4] = "Twice.txt"; }, id},
+        {"a missing column", [](auto& rows) { rows[1].pop_back(); }, id},
+        {"another header", [](auto& rows) { rows[0][4] = "name"; }, id},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto rows = good;
+        rows[3][4] = "Would be renamed.txt"; // a good row beside the bad one
+        c.edit(rows);
+        writeSheet(sheet, rows);
+        const auto outcome = history::importRenameSheet(*store, sheet, c.dropOn);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_TRUE(outcome.message.starts_with("The sheet was not applied: ")) << outcome.message;
+        auto now = contentsOf(dir.path());
+        now.erase("sheet.csv");
+        auto expected = before;
+        expected.erase("sheet.csv");
+        for (auto it = now.begin(); it != now.end();)
+            it = it->first.starts_with("settings") ? now.erase(it) : std::next(it);
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it->first.starts_with("settings") ? expected.erase(it) : std::next(it);
+        EXPECT_EQ(now, expected);
+    }
+    EXPECT_EQ(history::historyReply(*store, "all")["runs_total"], 2); // no run was journalled
+
+    // A file changed into another since the run is left alone; the rest go.
+    auto rows = good;
+    rows[1][4] = "Renamed.txt";
+    rows[2][4] = "Left alone.txt";
+    const fs::path replaced = docs / rows[2][3];
+    fs::rename(replaced, dir / "aside.txt");
+    writeFile(replaced, "a newcomer");
+    writeSheet(sheet, rows);
+    const auto outcome = history::importRenameSheet(*store, sheet, id);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_EQ(outcome.message,
+              "1 file renamed from the sheet. 1 file has changed or gone since the run and was left alone.");
+    EXPECT_TRUE(fs::exists(docs / "Renamed.txt"));
+    EXPECT_EQ(readFile(replaced), "a newcomer");
+    EXPECT_FALSE(fs::exists(docs / "Left alone.txt"));
 }

@@ -513,9 +513,9 @@ TEST_F(RunOutputsTest, ACopyRunWritesEverythingAndUndoRemovesIt)
     EXPECT_TRUE(fs::exists(dir / "page-1.png"));
 
     files::Journal journal(*store);
-    const auto outcome = journal.undo(state.runId);
+    const auto outcome = test::undoRun(*store, state.runId);
     EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
-    EXPECT_EQ(outcome.removed, 10);
+    EXPECT_EQ(outcome.undone + outcome.made, 10);
     EXPECT_FALSE(fs::exists(dir / "out")); // the run made it and the folder below, and both are empty again
     EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"card.txt", "mail", "notes.txt"}));
     EXPECT_EQ(namesIn(dir / "in/mail"), std::vector<std::string>{"letter.eml"});
@@ -540,10 +540,11 @@ TEST_F(RunOutputsTest, AnInPlaceRunIsUndoneToTheDroppedFilesAlone)
     // A file the run made and the user changed since is kept.
     writeFile(dir / "in/mail/2023-03-14 - inventory.csv", "edited");
     files::Journal journal(*store);
-    const auto outcome = journal.undo(state.runId);
-    ASSERT_EQ(outcome.errors.size(), 1u);
-    EXPECT_EQ(outcome.errors[0], "2023-03-14 - inventory.csv was changed after the run wrote it; it is kept.");
-    EXPECT_EQ(outcome.restored, 2); // notes.txt kept its name
+    const auto outcome = test::undoRun(*store, state.runId);
+    EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
+    EXPECT_EQ(outcome.kept, std::vector<std::string>{"2023-03-14 - inventory.csv"});
+    EXPECT_EQ(outcome.untagged, 2);
+    EXPECT_EQ(outcome.undone, 2); // notes.txt kept its name
     EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"card.txt", "mail", "notes.txt"}));
     EXPECT_EQ(namesIn(dir / "in/mail"), (std::vector<std::string>{"2023-03-14 - inventory.csv", "letter.eml"}));
     // The run's tags are taken off again; the user's own stays.
@@ -567,8 +568,8 @@ TEST_F(RunOutputsTest, AMadeFileLeftPendingByAKilledRunIsSettled)
 
     EXPECT_EQ(journal.recover(), 2);
     EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"catalogue.csv"}));
-    const auto outcome = journal.undo(run);
+    const auto outcome = test::undoRun(*store, run);
     EXPECT_TRUE(outcome.errors.empty());
-    EXPECT_EQ(outcome.removed, 1);
+    EXPECT_EQ(outcome.made, 1);
     EXPECT_TRUE(namesIn(dir / "in").empty());
 }

@@ -168,7 +168,7 @@ TEST_F(PdfOutputsRun, CopyModeWritesProtectedPdfsBesideTheCopiesAndUndoRemovesTh
     for (const auto& c : journal.changes(state.runId))
         outputs += c.kind == "created" && c.state == "done";
     EXPECT_EQ(outputs, 2);
-    const auto outcome = journal.undo(state.runId);
+    const auto outcome = test::undoRun(*store, state.runId);
     EXPECT_TRUE(outcome.errors.empty()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
     EXPECT_FALSE(fs::exists(dir / "out"));
     EXPECT_EQ(readAll(dir / "in/letter.txt"), before);
@@ -208,7 +208,7 @@ TEST_F(PdfOutputsRun, PdfsAndTheReportAreStepsOfOneRunAndOneUndo)
             made += c.kind == "created" && c.state == "done";
         EXPECT_EQ(made, 2);
 
-        const auto outcome = journal.undo(state.runId);
+        const auto outcome = test::undoRun(*store, state.runId);
         EXPECT_TRUE(outcome.errors.empty()) << (outcome.errors.empty() ? "" : outcome.errors[0]);
         EXPECT_FALSE(fs::exists(folder / *pdf));
         EXPECT_FALSE(fs::exists(folder / *csv));
@@ -246,7 +246,7 @@ TEST_F(PdfOutputsRun, InPlaceMergeNumbersPagesAndUndoLeavesTheOriginals)
     EXPECT_EQ(lastWord(pages[1]), "4");
     EXPECT_FALSE(fs::exists(dir / "in/2019-03-03 Letter.pdf")) << "merged parts are not published alone";
 
-    const auto outcome = journal.undo(state.runId);
+    const auto outcome = test::undoRun(*store, state.runId);
     EXPECT_TRUE(outcome.errors.empty());
     EXPECT_EQ(tree(dir / "in"), (std::vector<std::string>{"broken.png", "letter.txt", "notes.md", "photo.png"}));
 }
@@ -331,7 +331,7 @@ TEST_F(PdfOutputsRun, RecoverySettlesOutputsOfAKilledRunOfAnEarlierJournal)
     EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
 
     writeFile(dir / "in/Other.pdf", "x");
-    EXPECT_TRUE(journal.undo(run).errors.empty());
+    EXPECT_TRUE(test::undoRun(*store, run).errors.empty());
     EXPECT_FALSE(fs::exists(dir / "in/Done.pdf"));
     EXPECT_TRUE(fs::exists(dir / "in/letter.txt"));
     EXPECT_TRUE(fs::exists(dir / "in/Other.pdf"));

@@ -239,7 +239,7 @@ TEST_F(PdfUtility, AnOutputNeverTakesATakenNameAndUndoRemovesOnlyIt)
     files::Journal journal(*store);
     const auto runs = journal.runs();
     ASSERT_EQ(runs.size(), 1u);
-    EXPECT_EQ(journal.undo(runs[0].id).removed, 1);
+    EXPECT_EQ(test::undoRun(*store, runs[0].id).made, 1);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_EQ(test::namesIn(dir / "in"), (std::vector<std::string>{"deed - flattened.pdf", "deed.pdf"}));
 }

@@ -17,11 +17,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// Counts its reads; files whose name contains "slow" block until abandoned.
+// Counts its reads; while `holdSlow` is set, files whose name contains "slow"
+// block until abandoned.
 class TestReader final : public documents::Reader {
 public:
     mutable std::atomic<int> reads{0};
     mutable std::atomic<int> blocked{0};
+    std::atomic<bool> holdSlow{true};
 
     std::string_view name() const override { return "test"; }
     bool accepts(const documents::FileFacts&) const override { return true; }
@@ -29,11 +31,12 @@ public:
               const std::atomic<bool>& abandon) const override
     {
         ++reads;
-        if (file.name.find("slow") != std::string::npos) {
+        if (holdSlow.load() && file.name.find("slow") != std::string::npos) {
             ++blocked;
             while (!abandon.load())
                 std::this_thread::sleep_for(1ms);
             --blocked;
+            return; // cut short: no title
         }
         out.fields["title"] = "T " + file.name;
     }
@@ -214,6 +217,32 @@ TEST(ScanJob, CancelEndsWithTheRowsFoundSoFar)
     auto outcome = job.takeOutcome();
     EXPECT_EQ(outcome->phase, "cancelled");
     EXPECT_EQ(newNames(*outcome), (std::vector<std::string>{"T a.txt.txt", "T b.txt.txt"}));
+}
+
+// A re-plan stops the scan before it: the file it was reading is read again
+// by the next plan, not taken from the cache as a reading cut short.
+TEST(ScanJob, AFileCutShortByAStopIsReadAgainByTheNextScan)
+{
+    test::TempDir tmp;
+    for (const char* n : {"a.txt", "b-slow.txt", "c.txt"})
+        test::writeFile(tmp / n, "x");
+    test::backdateTree(tmp.path());
+    auto reader = std::make_shared<TestReader>();
+    auto settings = settingsFor(tmp.path(), reader, 1);
+    settings.cache = std::make_shared<ReadCache>();
+    {
+        ScanJob first(settings);
+        ASSERT_TRUE(eventually([&] { return reader->blocked.load() == 1; }));
+        first.cancel();
+        first.wait();
+        EXPECT_EQ(first.takeOutcome()->phase, "cancelled");
+    }
+    reader->holdSlow = false;
+    ScanJob second(settings);
+    second.wait();
+    auto outcome = second.takeOutcome();
+    ASSERT_EQ(outcome->rows.size(), 3u);
+    EXPECT_EQ(newNames(*outcome), (std::vector<std::string>{"T a.txt.txt", "T b-slow.txt.txt", "T c.txt.txt"}));
 }
 
 TEST(ScanJob, NamesNeverCollideWithEachOtherOrWithFilesOnDisk)

@@ -490,9 +490,10 @@ TEST(StoreSchema, StepsMustBeNumberedInOrder)
 }
 
 // The engine's schema as the settings folders in use hold it: every object
-// sqlite_schema lists, at user_version 11.
-constexpr const char* kSettingsFolderSchema = R"(11
+// sqlite_schema lists, at the newest user_version.
+constexpr const char* kSettingsFolderSchema = R"(12
 index|changes_by_run|changes|CREATE INDEX changes_by_run ON changes(run_id, seq)
+index|changes_by_target|changes|CREATE INDEX changes_by_target ON changes(target) WHERE state = 'done'
 index|changes_pending|changes|CREATE INDEX changes_pending ON changes(state) WHERE state = 'pending'
 index|changes_undoing|changes|CREATE INDEX changes_undoing ON changes(state) WHERE state = 'undoing'
 index|runs_by_started|runs|CREATE INDEX runs_by_started ON runs(started)
@@ -513,6 +514,7 @@ table|ai_answers|ai_answers|CREATE TABLE ai_answers (  text_hash     TEXT NOT NU
 table|auto_setup|auto_setup|CREATE TABLE auto_setup (  task_id INTEGER PRIMARY KEY NOT NULL,  outcome TEXT NOT NULL,  recorded TEXT NOT NULL)
 table|bookmarks|bookmarks|CREATE TABLE bookmarks (  position INTEGER PRIMARY KEY AUTOINCREMENT,  path     TEXT NOT NULL UNIQUE,  bookmark TEXT NOT NULL,  role     TEXT NOT NULL)
 table|changes|changes|CREATE TABLE changes (  id INTEGER PRIMARY KEY,  run_id INTEGER NOT NULL REFERENCES runs(id) ON DELETE CASCADE,  seq INTEGER NOT NULL,  source TEXT NOT NULL,  target TEXT NOT NULL,  state TEXT NOT NULL,  error TEXT NOT NULL DEFAULT '',  date TEXT NOT NULL DEFAULT '',  date_source TEXT NOT NULL DEFAULT '',  confidence TEXT NOT NULL DEFAULT '',  doc_class TEXT NOT NULL DEFAULT '',  ts TEXT NOT NULL DEFAULT '',  kind TEXT NOT NULL DEFAULT '',  ai_model TEXT NOT NULL DEFAULT '',  content_hash TEXT,  src_dev INTEGER, src_ino INTEGER, src_size INTEGER, src_mtime_ns INTEGER)
+table|insight_runs|insight_runs|CREATE TABLE insight_runs (run_id INTEGER PRIMARY KEY, summary TEXT NOT NULL)
 table|media_titles|media_titles|CREATE TABLE media_titles (  query   TEXT PRIMARY KEY NOT NULL,  title   TEXT NOT NULL,  episode TEXT NOT NULL,  asked   TEXT NOT NULL)
 table|meta|meta|CREATE TABLE meta (  key   TEXT PRIMARY KEY NOT NULL,  value TEXT NOT NULL)
 table|onboarding_done|onboarding_done|CREATE TABLE onboarding_done (  id      INTEGER PRIMARY KEY CHECK (id = 1),  done_at TEXT NOT NULL)
@@ -527,6 +529,10 @@ table|watch_recent|watch_recent|CREATE TABLE watch_recent ( id INTEGER PRIMARY K
 trigger|changes_counted_again|changes|CREATE TRIGGER changes_counted_again AFTER UPDATE OF state, date ON changes BEGIN UPDATE runs SET handled = handled - (OLD.state IN ('done', 'undone', 'undoing'))   + (NEW.state IN ('done', 'undone', 'undoing')),  live = live - (OLD.state = 'done') + (NEW.state = 'done'),  dated = dated - (OLD.state IN ('done', 'undone', 'undoing') AND OLD.date <> '')   + (NEW.state IN ('done', 'undone', 'undoing') AND NEW.date <> '') WHERE id = NEW.run_id; END
 trigger|changes_counted_in|changes|CREATE TRIGGER changes_counted_in AFTER INSERT ON changes BEGIN UPDATE runs SET handled = handled + (NEW.state IN ('done', 'undone', 'undoing')),  live = live + (NEW.state = 'done'),  dated = dated + (NEW.state IN ('done', 'undone', 'undoing') AND NEW.date <> '') WHERE id = NEW.run_id; END
 trigger|changes_counted_out|changes|CREATE TRIGGER changes_counted_out AFTER DELETE ON changes BEGIN UPDATE runs SET handled = handled - (OLD.state IN ('done', 'undone', 'undoing')),  live = live - (OLD.state = 'done'),  dated = dated - (OLD.state IN ('done', 'undone', 'undoing') AND OLD.date <> '') WHERE id = OLD.run_id; END
+trigger|insight_runs_gone|runs|CREATE TRIGGER insight_runs_gone AFTER DELETE ON runs BEGIN DELETE FROM insight_runs WHERE run_id = OLD.id; END
+trigger|insight_runs_stale_again|changes|CREATE TRIGGER insight_runs_stale_again AFTER UPDATE ON changes BEGIN DELETE FROM insight_runs WHERE run_id IN (OLD.run_id, NEW.run_id); END
+trigger|insight_runs_stale_in|changes|CREATE TRIGGER insight_runs_stale_in AFTER INSERT ON changes BEGIN DELETE FROM insight_runs WHERE run_id = NEW.run_id; END
+trigger|insight_runs_stale_out|changes|CREATE TRIGGER insight_runs_stale_out AFTER DELETE ON changes BEGIN DELETE FROM insight_runs WHERE run_id = OLD.run_id; END
 )";
 
 std::string schemaText(Store& store)

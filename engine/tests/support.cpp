@@ -4,6 +4,7 @@
 #include "protocol/context.hpp"
 #include "protocol/loop.hpp"
 #include "protocol/registry.hpp"
+#include "store/store.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -219,6 +220,12 @@ Json LoopSession::result(const std::string& method, const Json& params)
     Json reply = call(method, params);
     EXPECT_EQ(reply["ok"], true) << method << ": " << reply.dump();
     return reply["result"];
+}
+
+history::UndoResult undoRun(Store& store, std::int64_t runId)
+{
+    const auto copies = store.queryInt("SELECT mode = 'copy' FROM runs WHERE id = ?", runId);
+    return history::undoRun(store, runId, copies && *copies != 0);
 }
 
 } // namespace dw::engine::test

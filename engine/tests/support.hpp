@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/undo.hpp"
 #include "protocol/json.hpp"
 
 #include <filesystem>
@@ -11,6 +12,7 @@
 namespace dw::engine {
 class Context;
 class Registry;
+class Store;
 } // namespace dw::engine
 
 namespace dw::engine::test {
@@ -62,6 +64,10 @@ std::vector<std::string> splitLines(const std::string& text); // on '\n'; a trai
 // Runs a fixture-making tool found on PATH with its output silenced; true when
 // it exited with 0. A missing tool fails the calling test, never skips it.
 bool runTool(const std::vector<std::string>& argv);
+
+// History's undo of a run, as the app asks it: its copies removed for a copy
+// run, its files put back for a rename run.
+history::UndoResult undoRun(Store& store, std::int64_t runId);
 
 // Runs the request loop over `input` and returns the output split into lines.
 std::vector<std::string> runLoopOn(const std::string& input, const Registry& registry, Context& context);

@@ -1,18 +1,13 @@
 #include "texts/language.hpp"
 
-#include <libexttextcat/constants.h>
-#include <libexttextcat/fingerprint.h>
+#include "texts/language_profiles.hpp"
+
 #include <unicode/uloc.h>
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <set>
 #include <vector>
-
-#ifndef DATEWRIGHT_TEXTCAT_DIR
-#define DATEWRIGHT_TEXTCAT_DIR "/usr/share/libexttextcat"
-#endif
 
 namespace dw::engine::texts {
 
@@ -29,13 +24,13 @@ constexpr double kMargin = 1.03;
 
 struct Profile {
     std::string language;
-    void* fingerprint;
+    const void* fingerprint;
 };
 
 // The shipped profiles of the languages ICU has locale data for: the
 // profiles of dialects and of languages nobody writes letters in ("sco"
 // beside "en") would only blur the languages documents are written in.
-std::vector<Profile> loadProfiles()
+std::vector<Profile> knownProfiles()
 {
     std::set<std::string> known;
     for (int32_t i = 0; i < uloc_countAvailable(); ++i) {
@@ -46,36 +41,23 @@ std::vector<Profile> loadProfiles()
             known.insert(language);
     }
     std::vector<Profile> out;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(DATEWRIGHT_TEXTCAT_DIR, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!name.ends_with(".lm"))
-            continue;
-        // "de.lm", "sr-Latn.lm": the language is the part before any script.
-        const std::string language = name.substr(0, std::min(name.find('-'), name.size() - 3));
-        if (!known.count(language))
-            continue;
-        void* p = fp_Init(language.c_str());
-        fp_SetProperty(p, TCPROP_UTF8AWARE, TC_TRUE);
-        if (fp_Read(p, entry.path().c_str(), MAXNGRAMS))
-            out.push_back({language, p});
-        else
-            fp_Done(p);
-    }
+    for (const auto& [language, profiles] : languageProfiles())
+        if (known.count(language))
+            for (const void* p : profiles)
+                out.push_back({language, p});
     return out;
 }
 
 const std::vector<Profile>& profiles()
 {
-    static const auto* loaded = new std::vector<Profile>(loadProfiles()); // kept for the process
-    return *loaded;
+    static const auto* chosen = new std::vector<Profile>(knownProfiles()); // kept for the process
+    return *chosen;
 }
 
 } // namespace
 
 std::string identifyLanguage(std::string_view text)
 {
-    // A whole code point at the end of the sample.
     std::size_t n = std::min(text.size(), kSample);
     while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
         --n;
@@ -87,17 +69,13 @@ std::string identifyLanguage(std::string_view text)
     if (letters < kFewestLetters)
         return {};
     const auto& all = profiles();
-    void* fp = fp_Init("text");
-    fp_SetProperty(fp, TCPROP_UTF8AWARE, TC_TRUE);
-    fp_SetProperty(fp, TCPROP_MINIMUM_DOCUMENT_SIZE, 1);
-    if (!fp_Create(fp, sample.data(), static_cast<uint4>(sample.size()), MAXNGRAMS)) {
-        fp_Done(fp);
+    const TextFingerprint fp(text, kSample);
+    if (!fp.valid())
         return {};
-    }
     std::string best, second;
     long bestDistance = -1, secondDistance = -1;
     for (const Profile& p : all) {
-        const long d = fp_Compare(p.fingerprint, fp, MAXSCORE);
+        const long d = fp.distance(p.fingerprint);
         if (bestDistance < 0 || d < bestDistance) {
             if (p.language != best) {
                 second = best;
@@ -110,7 +88,6 @@ std::string identifyLanguage(std::string_view text)
             secondDistance = d;
         }
     }
-    fp_Done(fp);
     if (bestDistance < 0)
         return {};
     if (secondDistance >= 0 && static_cast<double>(secondDistance) < static_cast<double>(bestDistance) * kMargin)

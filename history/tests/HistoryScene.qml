@@ -8,6 +8,9 @@ Rectangle {
     property HistoryModel historyModel: null
     property bool dark: false
     property int insightsOpened: 0
+    // What the shell answers a re-run with, and the paths it was handed.
+    property string rerunAnswer: ""
+    property var rerunPaths: []
 
     width: 900
     height: 760
@@ -19,5 +22,6 @@ Rectangle {
         anchors.fill: parent
         model: scene.historyModel
         openInsights: () => scene.insightsOpened++
+        rerunFiles: function (paths) { scene.rerunPaths = paths; return scene.rerunAnswer }
     }
 }

@@ -2,6 +2,7 @@
 #include "ScriptedTransport.h"
 #include "Settle.h"
 
+#include <QAbstractItemModelTester>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -258,6 +259,175 @@ private slots:
         // A folder that cannot be written names the failure.
         QVERIFY(!settle(f.model.exportCSV(dir.filePath("missing/changes.csv"))).failed);
         QVERIFY(f.model.failure().startsWith(QStringLiteral("Could not write that file: ")));
+    }
+
+    void renameSheetExportOutcomes()
+    {
+        struct Case {
+            const char* name;
+            QJsonObject reply;
+            bool fails;
+            QString failure, message;
+        };
+        const QList<Case> cases = {
+            {"written",
+             {{"ok", true}, {"message", "3 files in the rename sheet x.csv."}},
+             false,
+             "",
+             "3 files in the rename sheet x.csv."},
+            {"refused",
+             {{"ok", false}, {"message", "This run has no file left to correct."}},
+             false,
+             "This run has no file left to correct.",
+             ""},
+            {"ok not a bool", {{"ok", "yes"}, {"message", "Odd."}}, false, "Odd.", ""},
+            {"empty reply", {}, false, "", ""},
+            {"call fails", {}, true, "The engine stopped.", "before"},
+        };
+        for (const Case& c : cases) {
+            Fixture f;
+            // An earlier failure, and an earlier message.
+            f.t().onError("rerun_paths", "Earlier failure.");
+            QVERIFY(settle(f.model.rerunPaths()).value->isEmpty());
+            f.model.showMessage("before");
+            if (c.fails)
+                f.t().onError("rename_sheet_export", "The engine stopped.");
+            else
+                f.t().onResult("rename_sheet_export", c.reply);
+            QVERIFY(!settle(f.model.exportRenameSheet("4", "/tmp/sheet.csv")).failed);
+            const auto& sent = lastOf(f.t(), "rename_sheet_export");
+            QCOMPARE(sent.params, (QJsonObject{{"run", "4"}, {"path", "/tmp/sheet.csv"}}));
+            QCOMPARE(f.model.failure(), c.failure);
+            QCOMPARE(f.model.message(), c.message);
+        }
+        QCOMPARE(HistoryModel::renameSheetFileName("2026-12-01  09:30:00"),
+                 QStringLiteral("Datewright rename sheet. 2026-12-01.csv"));
+        QCOMPARE(HistoryModel::renameSheetFileName("today"), QStringLiteral("Datewright rename sheet. today.csv"));
+        QCOMPARE(HistoryModel::renameSheetFileName(QStringLiteral("a/b") + QChar(1) + QStringLiteral("c")),
+                 QStringLiteral("Datewright rename sheet. a-b-c.csv"));
+    }
+
+    void rerunHandsOnThePathsOrSaysNoneIsLeft()
+    {
+        Fixture f;
+        f.t().onResult("history", historyReply({}));
+        f.t().onResult("dashboard", QJsonObject{});
+        QVERIFY(!settle(f.model.load()).failed);
+        QVERIFY(!settle(f.model.choose("all")).failed);
+        QSignalSpy ready(&f.model, &HistoryModel::rerunReady);
+        f.t().onResult("rerun_paths", {{"paths", QJsonArray{"/home/me/a.pdf", "/home/me/b.pdf"}}});
+        f.t().onResult("rerun_paths", {{"paths", QJsonArray{}}});
+        f.t().onError("rerun_paths", "The engine stopped.");
+        QVERIFY(!settle(f.model.rerun()).failed);
+        QCOMPARE(lastOf(f.t(), "rerun_paths").params.value("period").toString(), QStringLiteral("all"));
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(ready[0][0].toStringList(), (QStringList{"/home/me/a.pdf", "/home/me/b.pdf"}));
+        QCOMPARE(f.model.message(), QString());
+
+        QVERIFY(!settle(f.model.rerun()).failed);
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(f.model.message(), QStringLiteral("Nothing from that period is still on disk."));
+        QCOMPARE(f.model.failure(), QString());
+
+        f.model.showMessage(QString());
+        QVERIFY(!settle(f.model.rerun()).failed);
+        QCOMPARE(ready.count(), 1);
+        QCOMPARE(f.model.failure(), QStringLiteral("The engine stopped."));
+        QCOMPARE(f.model.message(), QStringLiteral("Nothing from that period is still on disk."));
+    }
+
+    void sheetImportSendsTheRunAndReloadsOnlyWhenApplied()
+    {
+        struct Case {
+            const char* name;
+            QJsonObject reply;
+            bool fails;
+            QString message;
+            bool reloads;
+        };
+        const QList<Case> cases = {
+            {"applied",
+             {{"ok", true}, {"message", "2 files renamed from the sheet."}},
+             false,
+             "2 files renamed from the sheet.",
+             true},
+            {"applied silently", {{"ok", true}}, false, "", true},
+            {"refused",
+             {{"ok", false}, {"message", "The sheet was not applied: it is the rename sheet of another run."}},
+             false,
+             "The sheet was not applied: it is the rename sheet of another run.",
+             false},
+            {"ok missing", {{"message", "Hm."}}, false, "Hm.", false},
+            {"call fails", {}, true, "Could not read that file.", false},
+        };
+        for (const Case& c : cases) {
+            ScriptedEngine s;
+            RunDetailModel detail(s.engine);
+            detail.setRun("4");
+            s.transport->onResult("run_detail", {{"changes", QJsonArray{QJsonObject{{"src", "a"}, {"dest", "b"}}}}});
+            QVERIFY(!settle(detail.load()).failed);
+            if (c.fails)
+                s.transport->onError("rename_sheet_import", "The engine stopped.");
+            else
+                s.transport->onResult("rename_sheet_import", c.reply);
+            QSignalSpy changed(&detail, &RunDetailModel::importChanged);
+            // Three files dropped, and a second drop while the first is applied.
+            auto first = detail.importSheet({"/tmp/one.csv", "/tmp/two.csv", "/tmp/three.csv"});
+            QVERIFY(detail.importing());
+            QVERIFY(!settle(detail.importSheet({"/tmp/again.csv"})).failed);
+            QVERIFY(!settle(std::move(first)).failed);
+            QCOMPARE(s.transport->methods().count("rename_sheet_import"), 1);
+            QCOMPARE(lastOf(*s.transport, "rename_sheet_import").params,
+                     (QJsonObject{{"path", "/tmp/one.csv"}, {"run", "4"}}));
+            QCOMPARE(s.transport->methods().count("run_detail"), c.reloads ? 2 : 1);
+            QVERIFY(!detail.importing());
+            QCOMPARE(detail.importMessage(), c.message);
+            QCOMPARE(changed.count(), 2);
+        }
+        // A drop that yields no path sends nothing.
+        ScriptedEngine s;
+        RunDetailModel detail(s.engine);
+        QVERIFY(!settle(detail.importSheet({})).failed);
+        QVERIFY(s.transport->requests.isEmpty());
+        QVERIFY(!detail.importing());
+    }
+
+    // Runs listed again keep their rows: updated in place, never removed and
+    // inserted again; new runs are inserted, gone ones removed.
+    void runRowsKeepTheirIdentityAcrossReloads()
+    {
+        Fixture f;
+        QAbstractItemModel* runs = f.model.runModel();
+        QAbstractItemModelTester tester(runs, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.t().onResult("dashboard", QJsonObject{});
+        f.t().onResult("history", historyReply({runObject("5", true, false), runObject("4", false, true)}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(runs->rowCount(), 2);
+        const auto idAt = [&](int row) { return runs->data(runs->index(row, 0), RunListModel::RunIdRole).toString(); };
+        QCOMPARE(idAt(0), QStringLiteral("5"));
+
+        QSignalSpy removed(runs, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(runs, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(runs, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(runs, &QAbstractItemModel::modelReset);
+        f.t().forget("history");
+        f.t().onResult("history", historyReply({runObject("5", false, false), runObject("4", false, true)}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1); // run 5 is no longer undoable; run 4 is as it was
+        QCOMPARE(runs->data(runs->index(0, 0), RunListModel::RunRole).toMap().value("undoable").toBool(), false);
+
+        f.t().forget("history");
+        f.t().onResult("history", historyReply({runObject("6", true, false), runObject("4", false, true),
+                                                runObject("6", true, false)}));
+        QVERIFY(!settle(f.model.load()).failed);
+        QCOMPARE(runs->rowCount(), 2);
+        QCOMPARE(idAt(0), QStringLiteral("6"));
+        QCOMPARE(idAt(1), QStringLiteral("4"));
+        QCOMPARE(removed.count(), 1);
+        QCOMPARE(inserted.count(), 1);
     }
 
     void runRowWhat()

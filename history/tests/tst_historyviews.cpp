@@ -126,6 +126,16 @@ private slots:
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-detail"));
 
         scene.replies.onResult("undo", {{"undone", 3}, {"skipped", 0}});
+        // The reload lists the run as undone.
+        QJsonObject after = historyReply();
+        QJsonArray runs = after["runs"].toArray();
+        QJsonObject first = runs[0].toObject();
+        first["undoable"] = false;
+        first["summary"] = first["summary"].toString() + " Its files were put back.";
+        runs[0] = first;
+        after["runs"] = runs;
+        scene.replies.forget("history");
+        scene.replies.onResult("history", after);
         click(scene.view, findAll(scene.view.rootObject(), "undoButton").first());
         QVERIFY(QTest::qWaitFor([&] { return scene.replies.methods().contains("undo") && !scene.model.busy(); }));
         const auto& undo = *std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
@@ -133,6 +143,67 @@ private slots:
         QCOMPARE(undo.params.value("run").toString(), QStringLiteral("7"));
         QCOMPARE(undo.params.value("allow_delete").toBool(), false);
         QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files put back."));
+        // The reload lists the run again: its card stays open and its detail is not read again.
+        QVERIFY(scene.replies.methods().count("history") >= 2);
+        QTest::qWait(50); // cards replaced by the reload would be gone by now
+        QCOMPARE(findAll(scene.view.rootObject(), "sheetDropZone").size(), 1);
+        QVERIFY(shown(scene.view.rootObject(), "sheetDropZone"));
+        QCOMPARE(scene.replies.methods().count("run_detail"), 1);
+    }
+
+    // The re-run hands the period's files to the shell, which may refuse;
+    // the run's detail takes a dropped sheet back for that run.
+    void rerunAndRenameSheet()
+    {
+        Scene scene(false);
+        QVERIFY(scene.show());
+        QQuickItem* root = scene.view.rootObject();
+        QCOMPARE(findAll(root, "renameSheetButton").size(), 2);
+        QCOMPARE(findAll(root, "revealButton").size(), 2);
+        QVERIFY(shown(root, "revealButton"));
+        QQuickItem* rerun = scene.item("rerunButton");
+        QVERIFY(rerun->isEnabled());
+        scene.replies.onResult("rerun_paths", {{"paths", QJsonArray{"/home/me/Scans/a.pdf"}}});
+        root->setProperty("rerunAnswer", "Rename Files is still at work. Look at them again once it has finished.");
+        click(scene.view, rerun);
+        QTRY_COMPARE(root->property("rerunPaths").toStringList(), QStringList{"/home/me/Scans/a.pdf"});
+        QTRY_COMPARE(scene.item("note")->property("text").toString(),
+                     QStringLiteral("Rename Files is still at work. Look at them again once it has finished."));
+
+        scene.replies.onResult("run_detail", {{"changes", QJsonArray{change("scan0001.pdf", "2019-04-12 Deed.pdf")}}});
+        click(scene.view, findAll(root, "disclosure").first());
+        QQuickItem* zone = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (zone = scene.item("sheetDropZone")) != nullptr; }));
+        scene.replies.onResult("rename_sheet_import", {{"ok", true}, {"message", "1 file renamed from the sheet."}});
+        QVERIFY(QMetaObject::invokeMethod(
+            zone, "hand", Q_ARG(QVariant, QVariant(QVariantList{QUrl::fromLocalFile("/tmp/sheet.csv")}))));
+        QTRY_COMPARE(scene.item("importNote")->property("text").toString(),
+                     QStringLiteral("1 file renamed from the sheet."));
+        const auto sent = std::find_if(scene.replies.requests.begin(), scene.replies.requests.end(),
+                                       [](const auto& r) { return r.method == QLatin1String("rename_sheet_import"); });
+        QCOMPARE(sent->params, (QJsonObject{{"path", "/tmp/sheet.csv"}, {"run", "7"}}));
+        QCOMPARE(scene.replies.methods().count("run_detail"), 2); // read again after the sheet was applied
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-sheet"));
+    }
+
+    // A failure shows its text with the problem report row; a later success clears both.
+    void failureOffersAProblemReport()
+    {
+        Scene scene(false);
+        QVERIFY(scene.show());
+        QVERIFY(!shown(scene.view.rootObject(), "historyReportRow"));
+        scene.replies.onError("rerun_paths", "The engine stopped.");
+        click(scene.view, scene.item("rerunButton"));
+        QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("The engine stopped."));
+        QVERIFY(shown(scene.view.rootObject(), "historyReportRow"));
+        QCOMPARE(scene.item("historyReportRow")->property("pane").toString(), QStringLiteral("history"));
+        QCOMPARE(scene.item("historyReportRow")->property("expanded").toBool(), false);
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-failure"));
+        scene.replies.onResult("rename_sheet_export", {{"ok", true}, {"message", "3 files in the rename sheet."}});
+        QVERIFY(QMetaObject::invokeMethod(&scene.model, "startExportRenameSheet", Q_ARG(QString, "7"),
+                                          Q_ARG(QString, "/tmp/sheet.csv")));
+        QTRY_COMPARE(scene.item("note")->property("text").toString(), QStringLiteral("3 files in the rename sheet."));
+        QVERIFY(!shown(scene.view.rootObject(), "historyReportRow"));
     }
 };
 

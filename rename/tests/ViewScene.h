@@ -135,6 +135,27 @@ std::unique_ptr<QQuickView> show(const QString& file, const QVariantMap& propert
     return view;
 }
 
+// `n` files "scan 0000.pdf", "scan 0001.pdf"…, every seventh flagged.
+QJsonArray scans(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
+    return out;
+}
+
+// The pane at its default size over a ready proposal of `rows`; null when it did not show.
+std::unique_ptr<QQuickView> showProposal(Scene& scene, const QJsonArray& rows)
+{
+    scene.status = [rows] { return replyLine({{"phase", "ready"}, {"items", rows}}); };
+    scene.load();
+    if (!QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000))
+        return nullptr;
+    return show("RenameFiles.qml",
+                {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                {902, 760});
+}
+
 void save(QQuickWindow& view, const QString& name)
 {
     QTest::qWait(150); // file icons load off the main thread; fades settle

@@ -92,7 +92,10 @@ private slots:
         QVERIFY2(model.failure().isEmpty(), qPrintable(model.failure()));
 
         // Saving the active task planned the listed files again.
-        QTRY_VERIFY_WITH_TIMEOUT(proposed(rename, "memo.txt") != memoBefore && !rename.isRunning(), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(proposed(rename, "memo.txt") != memoBefore && !rename.isRunning(),
+                                  qPrintable(memoBefore + " -> " + proposed(rename, "memo.txt") + ", phase " +
+                                             QString::number(int(rename.phase().kind)) + " " + rename.phase().message),
+                                  20000);
         const QString memoAfter = proposed(rename, "memo.txt");
         const QString notesAfter = proposed(rename, "notes.md");
         qInfo("before: %s, %s; after: %s, %s", qPrintable(memoBefore), qPrintable(notesBefore), qPrintable(memoAfter),

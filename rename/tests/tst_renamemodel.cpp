@@ -84,6 +84,8 @@ QStringList originals(const RenameModel& m)
     return out;
 }
 
+using Runs = QList<QPair<int, int>>;
+
 } // namespace
 
 class TestRenameModel : public QObject {
@@ -1012,6 +1014,65 @@ private slots:
             if (ids.contains(i.original))
                 QCOMPARE(i.id, ids.value(i.original));
         }
+    }
+
+    // Files not shown yet arrive as one insertion per run of them, however long
+    // the proposal (a long one is read off the main thread); a file the user
+    // removed stays out.
+    void newFilesArriveOneRunAtATime_data()
+    {
+        auto names = [](const QString& prefix, int n) {
+            QStringList out;
+            for (int i = 0; i < n; ++i)
+                out.append(prefix + QString::number(i).rightJustified(4, u'0'));
+            return out;
+        };
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<Runs>("insertions");
+        QTest::newRow("a long proposal into an empty list") << QStringList{} << names("f", 3000) << Runs{{0, 2999}};
+        QTest::newRow("a run in the middle")
+            << QStringList{"a", "z"} << QStringList{"a", "m1", "m2", "m3", "z"} << Runs{{1, 3}};
+        QTest::newRow("runs around old ones")
+            << QStringList{"b", "d"} << QStringList{"a0", "a1", "b", "c", "d", "e"} << Runs{{0, 1}, {3, 3}, {5, 5}};
+        QTest::newRow("a long run after old ones")
+            << QStringList{"a"} << (QStringList{"a"} + names("n", 1200)) << Runs{{1, 1200}};
+    }
+    void newFilesArriveOneRunAtATime()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(Runs, insertions);
+        auto table = [](const QStringList& names) {
+            QJsonArray out;
+            for (const QString& n : names) {
+                QJsonObject o = row(n, n.endsWith(u'7'));
+                o.insert("evidence", "Dated " + n);
+                out.append(o);
+            }
+            return out;
+        };
+        Rig r;
+        r.ready(table(before + QStringList{"gone"}));
+        r.model.removeItem(r.model.items().last());
+        QAbstractItemModelTester tester(r.model.itemList(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Runs inserted;
+        connect(r.model.itemList(), &QAbstractItemModel::rowsInserted, this,
+                [&inserted](const QModelIndex&, int first, int last) {
+                    inserted.append({first, last});
+                });
+
+        r.reply("set_manual_date", {{"items", table(after + QStringList{"gone"})}});
+        settle(r.model.setManualDate(PlanItem(row("a")), "2020-01-01"));
+
+        QCOMPARE(inserted, insertions);
+        QCOMPARE(originals(r.model), after);
+        const PlanItem& last = r.model.items().last();
+        QCOMPARE(last.key, "k-" + after.last());
+        QCOMPARE(last.evidence, "Dated " + after.last());
+        QCOMPARE(last.needsReview, after.last().endsWith(u'7'));
+        QCOMPARE(r.model.reviewCount(),
+                 int(std::count_if(after.begin(), after.end(), [](const QString& n) { return n.endsWith(u'7'); })));
     }
 
     // Rows without a key are told apart by their path, and twins by their place.

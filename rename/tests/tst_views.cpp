@@ -368,18 +368,104 @@ private slots:
 
     // 2,000 rows: the proposal shows above the fold, a date set by hand on row 1,500
     // leaves the list where it was, and the popover of the last row stays in the window.
+    // The keys scroll the proposal: a page, a line, to the end and back; not
+    // while a sheet of the window is up, nor for keys a text field takes. A row
+    // makes its date popover only when it is opened.
+    void keysScrollTheProposal()
+    {
+        Scene scene;
+        const QJsonArray many = scans(2000);
+        auto view = showProposal(scene, many);
+        QVERIFY(view);
+        view->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QQuickItem* root = view->rootObject();
+        auto* list = qobject_cast<QQuickItem*>(find(root, "paneList"));
+        QTRY_VERIFY(findAll(root, "renameRow").size() > 0);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
+        auto popovers = [&] {
+            qsizetype n = 0;
+            for (QQuickItem* r : findAll(root, "renameRow"))
+                n += r->findChildren<QObject*>("datePopover").size();
+            return n;
+        };
+        QCOMPARE(popovers(), 0);
+        auto y = [list] { return list->property("contentY").toDouble() - list->property("originY").toDouble(); };
+        auto rowShown = [&](const QString& original) {
+            const QRectF box(list->mapToScene({0, 0}), list->size());
+            for (QQuickItem* r : findAll(root, "renameRow"))
+                if (r->property("item").value<PlanItem>().original == original)
+                    return box.contains(QRectF(r->mapToScene({0, 0}), r->size()));
+            return false;
+        };
+        QTRY_COMPARE(y(), 0.0);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
+
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
+        const double page = y();
+        QVERIFY2(page > list->height() / 2 && page < list->height(), qPrintable(QString::number(page)));
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QCOMPARE(y(), 2 * page);
+        QTest::keyClick(view.get(), Qt::Key_Down);
+        QVERIFY(y() > 2 * page);
+        QTest::keyClick(view.get(), Qt::Key_Up);
+        QCOMPARE(y(), 2 * page);
+        QTest::keyClick(view.get(), Qt::Key_PageUp);
+        QCOMPARE(y(), page);
+
+        QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
+        QTRY_VERIFY(rowShown("scan 1999.pdf"));
+        save(*view, "pane-keys-end");
+        // Past the end nothing moves.
+        const double end = y();
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
+        QCOMPARE(y(), end);
+        QTest::keyClick(view.get(), Qt::Key_Home, Qt::ControlModifier);
+        QVERIFY(QQuickTest::qWaitForPolish(view.get()));
+        QTRY_COMPARE(y(), 0.0);
+        QVERIFY(rowShown("scan 0000.pdf"));
+
+        // A sheet of the window takes the keys.
+        root->setProperty("keysEnabled", false);
+        QTest::keyClick(view.get(), Qt::Key_PageDown);
+        QCOMPARE(y(), 0.0);
+        root->setProperty("keysEnabled", true);
+
+        // The popover of one row, made when opened; its field keeps Home and End.
+        QQuickItem* first = nullptr;
+        for (QQuickItem* r : findAll(root, "renameRow"))
+            if (r->property("item").value<PlanItem>().original == "scan 0001.pdf")
+                first = r;
+        QVERIFY(first);
+        click(*view, find(first, "dateButton"));
+        QCOMPARE(popovers(), 1);
+        auto* popover = first->findChild<QObject*>("datePopover");
+        QVERIFY(popover);
+        QTRY_VERIFY(popover->property("opened").toBool());
+        auto* typed = popover->findChild<QQuickItem*>("typedDate");
+        click(*view, typed);
+        for (const char c : QByteArray("2015-06-01"))
+            QTest::keyClick(view.get(), c);
+        QTest::keyClick(view.get(), Qt::Key_Home);
+        QTest::keyClick(view.get(), Qt::Key_End);
+        QCOMPARE(y(), 0.0);
+        QCOMPARE(typed->property("cursorPosition").toInt(), 10);
+        QMetaObject::invokeMethod(popover, "close");
+        QTRY_VERIFY(!popover->property("opened").toBool());
+        // Opened again, the same popover serves.
+        click(*view, find(first, "dateButton"));
+        QTRY_VERIFY(popover->property("opened").toBool());
+        QCOMPARE(popovers(), 1);
+    }
+
     void longProposalKeepsItsPlace()
     {
         Scene scene;
-        QJsonArray many;
-        for (int i = 0; i < 2000; ++i)
-            many.append(row(QStringLiteral("scan %1.pdf").arg(i, 4, 10, QLatin1Char('0')), i % 7 == 0));
-        scene.status = [many] { return replyLine({{"phase", "ready"}, {"items", many}}); };
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml",
-                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                         {902, 760});
+        const QJsonArray many = scans(2000);
+        auto view = showProposal(scene, many);
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         auto* list = qobject_cast<QQuickItem*>(find(root, "paneList"));

@@ -5,6 +5,8 @@
 //   exit3       answers three requests, then exits
 //   silentexit  reads one request and exits without answering
 //   env         answers with the value of DATEWRIGHT_SETTINGS_DIR
+//   long        each reply carries a 1 MB text of two-byte characters and is
+//               written in pieces of 4,099 bytes
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,13 @@ int main(int argc, char** argv)
             put(reply.substr(third, third));
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
             put(reply.substr(2 * third));
+        } else if (mode == "long") {
+            std::string text;
+            for (int i = 0; i < 500000; ++i)
+                text += "\xc3\xa9"; // é
+            const std::string big = "{\"ok\":true,\"result\":{\"id\":" + idOf(line) + ",\"text\":\"" + text + "\"}}\n";
+            for (size_t at = 0; at < big.size(); at += 4099)
+                put(big.substr(at, 4099));
         } else if (mode == "env") {
             const char* dir = std::getenv("DATEWRIGHT_SETTINGS_DIR");
             put(std::string("{\"ok\":true,\"result\":{\"set\":") + (dir ? "true" : "false") + ",\"dir\":\"" +

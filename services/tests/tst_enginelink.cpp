@@ -49,6 +49,36 @@ private slots:
         }
     }
 
+    // Long replies are decoded away from the main thread with the same outcome,
+    // failures included.
+    void longRepliesThroughTheLink_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("ok");
+        const QString text(400000, QLatin1Char('x'));
+        QTest::newRow("result") << QStringLiteral(R"({"ok":true,"result":{"text":"%1"}})").arg(text) << true;
+        QTest::newRow("error") << QStringLiteral(R"({"ok":false,"error":"%1"})").arg(text) << false;
+        QTest::newRow("unreadable") << QStringLiteral(R"({"ok":true,"result":{"text":"%1"})").arg(text) << false;
+    }
+    void longRepliesThroughTheLink()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, ok);
+        ScriptedEngine s;
+        s.transport->onLine("version", line);
+        const auto out = settle(s.engine.call("version"));
+        try {
+            const QJsonObject expected = Engine::decodeReply(line);
+            QVERIFY2(!out.failed, qPrintable(out.error));
+            QVERIFY(ok);
+            QCOMPARE(*out.value, expected);
+        } catch (const EngineError& e) {
+            QVERIFY(!ok);
+            QVERIFY(out.failed);
+            QCOMPARE(out.error, e.text());
+        }
+    }
+
     void requestsCarryIdsFromOne()
     {
         ScriptedEngine s;

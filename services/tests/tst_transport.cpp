@@ -37,6 +37,19 @@ private slots:
                      QStringLiteral(R"({"ok":true,"result":{"id":%1}})").arg(i));
     }
 
+    // A reply far longer than one read, its characters cut across reads, ends
+    // where its line ends, and the next one follows whole.
+    void longReplyOverManyReads()
+    {
+        SubprocessTransport t(fake(), {QStringLiteral("long")});
+        for (int i = 1; i <= 2; ++i) {
+            const QString reply = sendOne(t, QStringLiteral(R"({"id":%1})").arg(i));
+            const QJsonObject result = Engine::decodeReply(reply);
+            QCOMPARE(result.value("id").toInt(), i);
+            QCOMPARE(result.value("text").toString(), QString(500000, QChar(0xe9)));
+        }
+    }
+
     void childThatExitsAfterThreeReplies()
     {
         SubprocessTransport t(fake(), {QStringLiteral("exit3")});
