@@ -123,7 +123,8 @@ ColumnLayout {
                         font.pixelSize: 12
                         text: catalogue.matter
                         onTextEdited: { catalogue.matter = text; catalogue.model.setNestedString("catalogue_document", "matter", text) }
-                        onAccepted: catalogue.model.setNestedString("catalogue_document", "matter", text)
+                        onAccepted: if (text !== catalogue.model.nestedString("catalogue_document", "matter"))
+                                        catalogue.model.setNestedString("catalogue_document", "matter", text)
                     }
                 }
                 ColumnLayout {

@@ -25,6 +25,8 @@ ColumnLayout {
 
     function text(key, field, fallback) { return model ? model.copyText(key, field, fallback) : fallback }
     function write(changed) {
+        // A pick or edit that leaves the condition as stored writes nothing.
+        if (JSON.stringify(changed) === JSON.stringify(row)) return
         const list = model.subrules(classKey)
         if (rowIndex < 0 || rowIndex >= list.length) return
         list[rowIndex] = changed

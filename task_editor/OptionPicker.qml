@@ -21,9 +21,11 @@ PickerBox {
     valueRole: "value"
     currentIndex: storedIndex
     displayText: currentIndex >= 0 ? options[currentIndex].text : ""
+    // Picking the option already shown changes nothing and stores nothing.
     onActivated: index => {
         const value = options[index].value
+        const same = index === storedIndex
         currentIndex = Qt.binding(() => picker.storedIndex)
-        picker.picked(value)
+        if (!same) picker.picked(value)
     }
 }

@@ -21,8 +21,16 @@ FieldChrome {
     property int caretIndex: -1
     readonly property bool targeted: drops.containsDrag
 
-    onAccepted: commit()
-    onActiveFocusChanged: if (!activeFocus) commit()
+    // The text as the field last took or stored it: Return or leaving the field
+    // commits only a text that differs from it.
+    property string held
+    function commitChange() {
+        if (text === held) return
+        held = text
+        commit()
+    }
+    onAccepted: commitChange()
+    onActiveFocusChanged: if (activeFocus) held = text; else commitChange()
 
     function dropPosition(x, y) {
         return TokenTools.characterIndex(text, positionAt(x, y))
@@ -30,6 +38,7 @@ FieldChrome {
     // Inserts `token` at a character position and commits.
     function insert(token, at) {
         text = TokenTools.insertToken(text, token, at, tokenSeparator)
+        held = text
         commit()
     }
 

@@ -10,6 +10,10 @@ TextField {
     color: Brand.primaryText
     placeholderTextColor: Brand.tertiaryText
     selectByMouse: true
+    // Out of focus the field shows its text from the start, not from where the
+    // cursor was left (a text set from outside puts the cursor at its end).
+    onTextChanged: if (!activeFocus) cursorPosition = 0
+    onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
     background: Item {
         implicitWidth: 160
         Rectangle {

@@ -11,6 +11,10 @@ TextField {
     placeholderTextColor: Brand.tertiaryText
     hoverEnabled: true
     selectByMouse: true
+    // Out of focus the field shows its text from the start, not from where the
+    // cursor was left (a text set from outside puts the cursor at its end).
+    onTextChanged: if (!activeFocus) cursorPosition = 0
+    onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
     background: Item {
         implicitWidth: 120
         Rectangle {

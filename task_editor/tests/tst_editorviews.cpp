@@ -586,6 +586,76 @@ private slots:
         QTRY_VERIFY(!scene.model.isDirty());
     }
 
+    // Going through fields without changing them (focus in and out, Return) leaves
+    // the task clean; the first real edit marks it.
+    void unchangedFieldsLeaveTheTaskClean()
+    {
+        Scene scene(false, {900, 1000});
+        QVERIFY(scene.open("Mine"));
+        scene.flip("findReplaceSwitch");
+        QTRY_VERIFY(shown(scene.item("findField")));
+        scene.flip("rulesSwitch");
+        QTRY_VERIFY(shown(scene.item("ruleField_email")));
+        for (const char* name : {"templateField", "findField", "replaceField", "ruleField_email", "editorDescription",
+                                 "editorName", "templateField"}) {
+            scene.click(scene.item(name));
+            QTRY_VERIFY(scene.item(name)->hasActiveFocus());
+            QTest::keyClick(&scene.view, Qt::Key_Return);
+        }
+        scene.click(scene.item("findField"));
+        QTRY_VERIFY(scene.item("findField")->hasActiveFocus());
+        QVERIFY(!scene.model.isDirty());
+        // Picking the option a picker already shows.
+        QVERIFY(scene.tab("output", "convert_pdf"));
+        QQuickItem* quality = scene.item("pdfQuality");
+        QMetaObject::invokeMethod(quality, "activated", Q_ARG(int, quality->property("storedIndex").toInt()));
+        QCOMPARE(quality->property("displayText").toString(), QStringLiteral("Balanced"));
+        QVERIFY(!scene.model.isDirty());
+        QVERIFY(scene.tab("naming", "templateField"));
+        QVERIFY(!shown(scene.item("unsavedMark")));
+        QVERIFY(!shown(scene.item("editorDiscard")));
+        QCOMPARE(scene.values(), (QJsonObject{{"file_template", "{date}"}}));
+
+        scene.click(scene.item("templateField"));
+        scene.type("x");
+        scene.click(scene.item("editorDescription"));
+        QTRY_VERIFY(scene.model.isDirty());
+        QVERIFY(shown(scene.item("unsavedMark")));
+        QCOMPARE(scene.values(), (QJsonObject{{"file_template", "{date}x"}}));
+    }
+
+    // A one-line field too short for its text shows the text's start whenever it
+    // is not being edited: when the text arrives and after the user leaves it.
+    void longTextsShowTheirStart()
+    {
+        const QString description = QStringLiteral(
+            "Letters from the bank and the insurer, filed by the date each one was sent, with the sender's name "
+            "first, so a folder sorts the way a person reads it, whatever the scanner called each page it has");
+        const QString templ = QStringLiteral("{date}_{sender}_{title}_") + description.left(90);
+        Scene scene(false, {880, 560}, false, {{"file_template", templ}});
+        QVERIFY(scene.open("Mine"));
+        scene.model.setEditingDescription(description);
+        QCOMPARE(scene.shownText("editorDescription"), description);
+        QCOMPARE(scene.shownText("templateField"), templ);
+        // Whether the first character is in view (not scrolled off the leading edge).
+        const auto startShown = [&](const QString& name) {
+            scene.settle();
+            QQuickItem* field = scene.item(name);
+            QRectF first;
+            QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, first), Q_ARG(int, 0));
+            return first.x() >= -0.5;
+        };
+        for (const QString name : {QStringLiteral("editorDescription"), QStringLiteral("templateField")}) {
+            QVERIFY2(startShown(name), qPrintable(name));
+            scene.click(scene.item(name));
+            QTest::keyClick(&scene.view, Qt::Key_End);
+            QTRY_VERIFY(!startShown(name)); // scrolled to the end while being edited
+            scene.click(scene.item("editorName"));
+            QTRY_VERIFY(!scene.item(name)->hasActiveFocus());
+            QVERIFY2(startShown(name), qPrintable(name));
+        }
+    }
+
     // A refused save shows its text and leaves the editor open with its changes;
     // while a save is in flight both save buttons are off.
     void failedSavesShowTheirText()
