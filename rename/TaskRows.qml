@@ -16,103 +16,70 @@ ColumnLayout {
 
     Repeater {
         model: list.rows
-        // One card per task: the row, its pills and its line sit inside it, and the
-        // whole card chooses the task.
-        delegate: Item {
+        delegate: ColumnLayout {
             id: entry
             required property var modelData
             readonly property bool blocked: list.suggestions && !!modelData.blocked
             Layout.fillWidth: true
-            implicitWidth: body.implicitWidth
-            implicitHeight: body.implicitHeight
+            spacing: 0
             opacity: blocked ? 0.5 : 1
-            Accessible.role: entry.blocked ? Accessible.Grouping : Accessible.Button
-            Accessible.name: entry.modelData.task.name
-            Accessible.description: entry.blocked ? "" : "Makes this the active task."
 
-            Card { anchors.fill: parent }
-            Rectangle {
-                anchors.fill: parent
-                radius: Brand.cardRadius
-                visible: !entry.blocked && area.containsMouse
-                color: Brand.withAlpha(Brand.quaternary, 0.45)
+            TaskRow {
+                objectName: "chooserRow_" + entry.modelData.task.name
+                Layout.fillWidth: true
+                rowData: entry.modelData.rowData
+                form: "line"
+                activeLabel: "IN USE"
+                editLabel: "Edit"
+                duplicateLabel: "Duplicate"
+                restoreLabel: "Restore original"
+                deleteLabel: "Delete"
+                density: "roomy"
+                selectable: !entry.blocked
+                boxed: true
+                activateAction: entry.blocked ? null : function () { if (list.choose) list.choose(entry.modelData.task.name) }
             }
-            MouseArea {
-                id: area
-                objectName: "chooserCard"
-                anchors.fill: parent
-                enabled: !entry.blocked
-                hoverEnabled: true
-                onClicked: if (list.choose) list.choose(entry.modelData.task.name)
-            }
-
-            ColumnLayout {
-                id: body
-                width: parent.width
-                spacing: 0
-
-                TaskRow {
-                    objectName: "chooserRow_" + entry.modelData.task.name
-                    Layout.fillWidth: true
-                    rowData: entry.modelData.rowData
-                    form: "line"
-                    activeLabel: "IN USE"
-                    editLabel: "Edit"
-                    duplicateLabel: "Duplicate"
-                    restoreLabel: "Restore original"
-                    deleteLabel: "Delete"
-                    density: "roomy"
-                    selectable: !entry.blocked
-                    // The card around the row is drawn here and takes the clicks.
-                    boxed: false
-                }
-                WrapLayout {
-                    objectName: "featurePills"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 42; Layout.rightMargin: 6; Layout.bottomMargin: 5
-                    visible: !entry.blocked && entry.modelData.pills.shown.length > 0
-                    spacing: 5
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: entry.modelData.pills.shown.join(", ")
-                    Repeater {
-                        model: entry.modelData.pills.shown
-                        delegate: Rectangle {
-                            required property string modelData
-                            implicitWidth: pillText.implicitWidth + 12
-                            implicitHeight: pillText.implicitHeight + 5
-                            radius: height / 2
-                            color: Brand.withAlpha(Brand.quaternary, 0.5)
-                            Text {
-                                id: pillText
-                                anchors.centerIn: parent
-                                text: parent.modelData
-                                font.pixelSize: 10; font.weight: Font.Medium
-                                color: Brand.secondaryText
-                            }
+            WrapLayout {
+                objectName: "featurePills"
+                Layout.fillWidth: true
+                Layout.leftMargin: 42; Layout.rightMargin: 6; Layout.bottomMargin: 5
+                visible: !entry.blocked && entry.modelData.pills.shown.length > 0
+                spacing: 5
+                Accessible.role: Accessible.StaticText
+                Accessible.name: entry.modelData.pills.shown.join(", ")
+                Repeater {
+                    model: entry.modelData.pills.shown
+                    delegate: Rectangle {
+                        required property string modelData
+                        implicitWidth: pillText.implicitWidth + 12
+                        implicitHeight: pillText.implicitHeight + 5
+                        radius: height / 2
+                        color: Brand.withAlpha(Brand.quaternary, 0.5)
+                        Text {
+                            id: pillText
+                            anchors.centerIn: parent
+                            text: parent.modelData
+                            font.pixelSize: 10; font.weight: Font.Medium
+                            color: Brand.secondaryText
                         }
-                    }
-                    Text {
-                        visible: entry.modelData.pills.more > 0
-                        // Padded to a pill's height, so the count sits on the pills' middle.
-                        topPadding: Math.max(0, (pillFont.height + 5 - moreFont.height) / 2)
-                        bottomPadding: topPadding
-                        text: "+" + entry.modelData.pills.more
-                        font.pixelSize: 9
-                        color: Brand.tertiaryText
-                        FontMetrics { id: pillFont; font.pixelSize: 10; font.weight: Font.Medium }
-                        FontMetrics { id: moreFont; font.pixelSize: 9 }
                     }
                 }
                 Text {
-                    objectName: "suggestionLine"
-                    visible: list.suggestions
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 42; Layout.bottomMargin: 4
-                    text: entry.modelData.line || ""
-                    font.pixelSize: 11
-                    color: entry.blocked ? Brand.coral : Brand.secondaryText
-                    wrapMode: Text.Wrap
+                    visible: entry.modelData.pills.more > 0
+                    text: "+" + entry.modelData.pills.more
+                    font.pixelSize: 9
+                    color: Brand.tertiaryText
                 }
+            }
+            Text {
+                objectName: "suggestionLine"
+                visible: list.suggestions
+                Layout.fillWidth: true
+                Layout.leftMargin: 42; Layout.bottomMargin: 4
+                text: entry.modelData.line || ""
+                font.pixelSize: 11
+                color: entry.blocked ? Brand.coral : Brand.secondaryText
+                wrapMode: Text.Wrap
             }
         }
     }

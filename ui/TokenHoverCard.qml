@@ -1,12 +1,9 @@
 import QtQuick
 import Datewright.Ui
 
-// The help card, light or dark with the window. `title` and `example` are shown when set.
+// The help card; always light. `title` and `example` are shown when set.
 Item {
     id: card
-    // Ink at a strength, black on the light card, white on the dark one.
-    function ink(strength) { return Brand.dark ? Qt.rgba(1, 1, 1, strength) : Qt.rgba(0, 0, 0, strength) }
-    readonly property real strong: Brand.dark ? 0.92 : 1
     property string text
     property string title
     property bool hasTitle: false
@@ -23,9 +20,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: Brand.dark ? "#2c2c2e" : "white"
+        color: "white"
         border.width: 1
-        border.color: card.ink(Brand.dark ? 0.16 : 0.12)
+        border.color: Qt.rgba(0, 0, 0, 0.12)
     }
     Column {
         id: column
@@ -39,7 +36,7 @@ Item {
             text: card.title
             font.pixelSize: 13
             font.bold: true
-            color: card.ink(card.strong)
+            color: "black"
             wrapMode: Text.Wrap
         }
         Repeater {
@@ -54,7 +51,7 @@ Item {
                 lineHeightMode: Text.FixedHeight
                 lineHeight: Math.round(font.pixelSize * 1.2 + 2)
                 wrapMode: Text.Wrap
-                color: card.ink(index === 0 && !card.hasTitle ? card.strong : 0.62)
+                color: index === 0 && !card.hasTitle ? "black" : Qt.rgba(0, 0, 0, 0.62)
             }
         }
         Rectangle {
@@ -62,13 +59,13 @@ Item {
             width: Math.min(parent.width, exampleRow.implicitWidth + 16)
             height: exampleRow.implicitHeight + 10
             radius: 5
-            color: card.ink(Brand.dark ? 0.08 : 0.06)
+            color: Qt.rgba(0, 0, 0, 0.06)
             Row {
                 id: exampleRow
                 x: 8
                 anchors.verticalCenter: parent.verticalCenter
-                Text { text: "Example: "; font.pixelSize: 11; color: card.ink(0.55) }
-                Text { text: card.example; font.pixelSize: 11; font.family: Brand.monoFamily; color: card.ink(card.strong); elide: Text.ElideRight }
+                Text { text: "Example: "; font.pixelSize: 11; color: Qt.rgba(0, 0, 0, 0.55) }
+                Text { text: card.example; font.pixelSize: 11; font.family: Brand.monoFamily; color: "black"; elide: Text.ElideRight }
             }
         }
     }

@@ -105,26 +105,6 @@ private slots:
         QVERIFY(shown(root, "chooserRow_Photos"));
         save(*view, "pane-chooser-all");
 
-        // Each task's pills sit inside the card drawn around its row, not under it.
-        const auto sceneRect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
-        std::function<void(QQuickItem*, QList<QQuickItem*>&)> cards = [&](QQuickItem* from, QList<QQuickItem*>& out) {
-            if (from->isVisible() && QByteArray(from->metaObject()->className()).startsWith("Card_"))
-                out.append(from);
-            for (QQuickItem* child : from->childItems())
-                cards(child, out);
-        };
-        QList<QQuickItem*> panelCards;
-        cards(find(root, "chooserPanelCard"), panelCards);
-        const QList<QQuickItem*> pills = findAll(find(root, "chooserPanelCard"), "featurePills");
-        QCOMPARE(pills.size(), 2); // Legal's and Photos'; Auto has no chips
-        for (QQuickItem* block : pills) {
-            const QRectF at = sceneRect(block);
-            QVERIFY(at.height() > 0);
-            const bool inside = std::any_of(panelCards.begin(), panelCards.end(),
-                                            [&](QQuickItem* card) { return sceneRect(card).contains(at); });
-            QVERIFY2(inside, qPrintable(QString("pills at %1,%2").arg(at.x()).arg(at.y())));
-        }
-
         // The search scores with the kit's rule: "leg" finds Legal by its name.
         click(*view, find(root, "pill_search"));
         QTRY_VERIFY(shown(root, "taskSearchField"));

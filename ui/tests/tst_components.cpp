@@ -65,7 +65,6 @@ private slots:
     void selectableLineActivatesButItsStarDoesNot();
     void backLinkReadsBackTo();
     void hoverCardFollowsItsAnchor();
-    void hoverCardFollowsTheAppearance();
     void brandButtonHoverAndReduceMotion();
     void fileIconsLoadOffTheMainThread();
 };
@@ -349,54 +348,6 @@ Item {
     QVERIFY(!layer->isEnabled()); // pointer events pass through
     help->setProperty("showing", false);
     QTRY_VERIFY(!shown->isVisible());
-}
-
-// The card's ground is light or dark with the window, and every line of it stands
-// out from that ground.
-void Components::hoverCardFollowsTheAppearance()
-{
-    auto view = show(R"(
-Item {
-    id: scene
-    property bool dark: false
-    Binding { target: Brand; property: "dark"; value: scene.dark }
-    TokenHoverCard {
-        objectName: "card"
-        x: 20; y: 20
-        width: implicitWidth; height: implicitHeight
-        title: "Network features on"; hasTitle: true
-        text: "Switch to light\n\nA second paragraph"
-        example: "2024-03-01"; hasExample: true
-    }
-})");
-    QVERIFY(view);
-    const auto lightness = [](const QColor& c) { return c.toHsl().lightnessF(); };
-    for (bool dark : {false, true}) {
-        view->rootObject()->setProperty("dark", dark);
-        // The card's own ground is its one plain rectangle child.
-        QQuickItem* ground = nullptr;
-        for (QQuickItem* child : find(view.get(), "card")->childItems())
-            if (child->inherits("QQuickRectangle"))
-                ground = child;
-        QVERIFY(ground);
-        const QColor base = ground->property("color").value<QColor>();
-        QCOMPARE(lightness(base) < 0.5, dark);
-        QList<QQuickItem*> all{ground->parentItem()};
-        for (qsizetype i = 0; i < all.size(); ++i)
-            all += all[i]->childItems();
-        int texts = 0;
-        for (QQuickItem* item : std::as_const(all)) {
-            if (!item->inherits("QQuickText") || !item->isVisible())
-                continue;
-            ++texts;
-            const QColor ink = item->property("color").value<QColor>();
-            // The ink as drawn over the ground.
-            const qreal seen = ink.alphaF() * lightness(ink) + (1 - ink.alphaF()) * lightness(base);
-            QVERIFY2(std::abs(seen - lightness(base)) > 0.4,
-                     qPrintable(item->property("text").toString() + (dark ? " (dark)" : " (light)")));
-        }
-        QCOMPARE(texts, 5); // title, two paragraphs, "Example: " and the example
-    }
 }
 
 void Components::brandButtonHoverAndReduceMotion()
