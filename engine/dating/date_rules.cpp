@@ -139,6 +139,9 @@ void setDateRules(DateRules rules)
 {
     auto next = std::make_shared<const DateRules>(std::move(rules));
     std::lock_guard lock(rulesMutex);
+    // Every plan sets the rules; the same words keep the dates already chosen.
+    if (current->own == next->own && current->ignore == next->ignore)
+        return;
     current = std::move(next);
     rulesVersion.fetch_add(1, std::memory_order_release);
 }
