@@ -370,6 +370,10 @@ Rectangle {
                 required property var model
                 required property int index
                 width: list.width
+                // A clipped row is drawn in its own coordinates. Unclipped, rows more than a
+                // million pixels down a long list fall out of the scene graph's batching, and
+                // the first scroll past that point stalls a frame building their pipelines.
+                clip: true
                 // A row waiting to be reused is hidden, its popover closed.
                 ListView.onPooled: {
                     visible = false

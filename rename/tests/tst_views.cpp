@@ -398,6 +398,13 @@ private slots:
         QVERIFY(QQuickTest::qWaitForPolish(view.get()));
         QTRY_VERIFY(rowShown("scan 1999.pdf"));
         save(*view, "pane-keys-end");
+        // Rows clip to their holders, so a row must lie wholly inside its holder.
+        for (QQuickItem* r : findAll(root, "renameRow")) {
+            QQuickItem* holder = r->parentItem();
+            QVERIFY(holder->clip());
+            QVERIFY2(QRectF(0, 0, holder->width(), holder->height()).contains(QRectF(r->position(), r->size())),
+                     qPrintable(r->property("item").value<PlanItem>().original));
+        }
         // Past the end nothing moves.
         const double end = y();
         QTest::keyClick(view.get(), Qt::Key_PageDown);
