@@ -34,21 +34,25 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 3
-                // May be narrower than its texts when the actions need the room.
-                Row {
+                // When the actions leave too little room the time wraps
+                // beside the title rather than running under the actions.
+                RowLayout {
                     Layout.fillWidth: true
-                    Layout.minimumWidth: 0
-                    clip: true
                     spacing: 8
                     Text {
-                        id: titleText
+                        objectName: "runTitle"
+                        Layout.alignment: Qt.AlignBaseline
+                        Layout.minimumWidth: implicitWidth
                         text: card.title(card.run.kind)
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: Brand.primaryText
                     }
                     Text {
-                        anchors.baseline: titleText.baseline
+                        objectName: "runWhen"
+                        Layout.alignment: Qt.AlignBaseline
+                        Layout.fillWidth: true
+                        wrapMode: Text.Wrap
                         text: card.run.when || ""
                         font.family: Brand.monoFamily
                         font.pixelSize: 11

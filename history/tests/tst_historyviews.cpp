@@ -105,6 +105,15 @@ private slots:
         // One Undo for the rename run, one removal for the copy run.
         QCOMPARE(findAll(scene.view.rootObject(), "undoButton").size(), 1);
         QCOMPARE(findAll(scene.view.rootObject(), "removeButton").size(), 1);
+        // Each run's time is whole, inside the room its line has beside the actions.
+        for (QQuickItem* time : findAll(scene.view.rootObject(), "runWhen")) {
+            QVERIFY(!time->property("text").toString().isEmpty());
+            QVERIFY2(time->property("contentWidth").toReal() <= time->width() + 0.5,
+                     qPrintable(QString::number(time->width())));
+            const qreal right = time->x() + time->width();
+            QVERIFY2(right <= time->parentItem()->width() + 0.5,
+                     qPrintable(QStringLiteral("%1 > %2").arg(right).arg(time->parentItem()->width())));
+        }
         const QColor corner = scene.view.grabWindow().pixelColor(3, 3);
         QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 230, qPrintable(corner.name()));
         saveShot(scene.view, QStringLiteral(SHOTS_OUT),
