@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import QtQuick.Controls
 
 // Every colour, gradient and shared metric of the interface, light and dark.
 QtObject {
@@ -70,5 +71,16 @@ QtObject {
         if (level === "medium") return Qt.rgba(0.85, 0.62, 0.15, 1)
         if (level === "low") return Qt.rgba(0.86, 0.31, 0.27, 1)
         return secondaryText
+    }
+
+    // Qt's tool tips are framed in their text colour, a bright line on the
+    // dark ground; in dark the one shared tip takes the kit's hairline. (The
+    // tip is reached through an item: it attaches to items only.)
+    readonly property Item toolTipFrame: Item {
+        Component.onCompleted: {
+            const tip = ToolTip.toolTip
+            if (tip && tip.background && tip.background.border)
+                tip.background.border.color = Qt.binding(() => brand.dark ? brand.hairline : tip.palette.toolTipText)
+        }
     }
 }

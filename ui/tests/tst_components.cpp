@@ -67,7 +67,53 @@ private slots:
     void hoverCardFollowsItsAnchor();
     void brandButtonHoverAndReduceMotion();
     void fileIconsLoadOffTheMainThread();
+    void toolTipFrameSuitsTheAppearance_data();
+    void toolTipFrameSuitsTheAppearance();
 };
+
+// The shared tool tip's frame, drawn on the appearance's own palette: a faint
+// line in dark (not the bright text colour), the text colour in light.
+void Components::toolTipFrameSuitsTheAppearance_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QColor>("ground");
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("dark") << true << QColor("#1e1f22") << QColor("#2c2c2e") << QColor("#f2f2f7");
+    QTest::newRow("light") << false << QColor("#fbfaf7") << QColor("#ffffff") << QColor("#1d1d1f");
+}
+
+void Components::toolTipFrameSuitsTheAppearance()
+{
+    QFETCH(bool, dark);
+    QFETCH(QColor, ground);
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    // The appearance's palette, as the shared tip takes it from the application.
+    auto view = show("import QtQuick.Controls\nRectangle {\n    id: scene\n    property bool dark: " +
+                     QByteArray(dark ? "true" : "false") + "\n    color: \"" + ground.name().toLatin1() + R"("
+    Binding { target: Brand; property: "dark"; value: scene.dark }
+    property bool helping: false
+    property Item frame: button.ToolTip.toolTip.background
+    Button { id: button; x: 40; y: 40; text: "Go"; ToolTip.text: "Some help"; ToolTip.visible: scene.helping }
+    Component.onCompleted: {
+        button.ToolTip.toolTip.palette.toolTipBase = ")" +
+                     base.name().toLatin1() + "\"\n        button.ToolTip.toolTip.palette.toolTipText = \"" +
+                     text.name().toLatin1() + "\"\n    }\n}");
+    QVERIFY(view);
+    view->rootObject()->setProperty("helping", true);
+    auto* frame = view->rootObject()->property("frame").value<QQuickItem*>();
+    QVERIFY(frame);
+    QTRY_VERIFY(frame->isVisible() && frame->width() > 0);
+    const QImage shot = view->grabWindow();
+    const QPoint top = frame->mapToScene(QPointF(frame->width() / 2, 0)).toPoint();
+    const QColor drawn = shot.pixelColor(top);
+    QCOMPARE(shot.pixelColor(top + QPoint(0, 3)), base); // the sample is the tip's own edge
+    if (dark)
+        QVERIFY2(drawn.lightness() < 128, qPrintable(drawn.name())); // near the tip's ground, not its text
+    else
+        QCOMPARE(drawn, text);
+}
 
 void Components::fileIconsLoadOffTheMainThread()
 {
