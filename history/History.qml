@@ -286,7 +286,7 @@ Item {
         }
     }
 
-    FileDialog {
+    FilePanel {
         id: exportDialog
         fileMode: FileDialog.SaveFile
         nameFilters: ["Comma-separated values (*.csv)"]
@@ -294,7 +294,7 @@ Item {
         onAccepted: pane.model.startExportCSV(decodeURIComponent(selectedFile.toString().replace(/^file:\/\//, "")))
     }
 
-    FileDialog {
+    FilePanel {
         id: sheetDialog
         objectName: "sheetDialog"
         property string run

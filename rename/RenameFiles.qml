@@ -620,7 +620,7 @@ Rectangle {
         id: sourceChooser
         onChosen: (folders) => pane.model.add(folders)
     }
-    FileDialog {
+    FilePanel {
         id: exportDialog
         title: "Every proposed name in this list, as a spreadsheet."
         fileMode: FileDialog.SaveFile

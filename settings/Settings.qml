@@ -106,7 +106,7 @@ Rectangle {
         return ""
     }
 
-    FileDialog {
+    FilePanel {
         id: fileDialog
         property string action
         onAccepted: {

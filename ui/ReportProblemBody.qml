@@ -144,7 +144,7 @@ Rectangle {
         }
     }
 
-    FileDialog {
+    FilePanel {
         id: saveDialog
         title: "What Datewright can say about this on its own, plus the sentence you just wrote. Nothing else."
         fileMode: FileDialog.SaveFile

@@ -7,6 +7,7 @@
 #include <QQuickView>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
+#include <functional>
 
 Q_IMPORT_QML_PLUGIN(Datewright_UiPlugin)
 
@@ -69,6 +70,8 @@ private slots:
     void fileIconsLoadOffTheMainThread();
     void toolTipFrameSuitsTheAppearance_data();
     void toolTipFrameSuitsTheAppearance();
+    void filePanelNamesItsAcceptButton_data();
+    void filePanelNamesItsAcceptButton();
 };
 
 // The shared tool tip's frame, drawn on the appearance's own palette: a faint
@@ -113,6 +116,45 @@ void Components::toolTipFrameSuitsTheAppearance()
         QVERIFY2(drawn.lightness() < 128, qPrintable(drawn.name())); // near the tip's ground, not its text
     else
         QCOMPARE(drawn, text);
+}
+
+// The accept button of the file panel says what pressing it does.
+void Components::filePanelNamesItsAcceptButton_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QString>("accept");
+    QTest::newRow("save") << QByteArray("SaveFile") << QString("Save");
+    QTest::newRow("open") << QByteArray("OpenFile") << QString("Open");
+}
+
+void Components::filePanelNamesItsAcceptButton()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(QString, accept);
+    auto view = show("import QtQuick.Dialogs\nItem {\n    property alias panel: panel\n"
+                     "    FilePanel { id: panel; fileMode: FileDialog." +
+                     mode + " }\n}");
+    QVERIFY(view);
+    QObject* panel = view->rootObject()->property("panel").value<QObject*>();
+    QVERIFY(panel);
+    panel->setProperty("parentWindow", QVariant::fromValue<QWindow*>(view.get())); // built before the view had it
+    QVERIFY(QMetaObject::invokeMethod(panel, "open"));
+    const auto buttonTexts = [&view] {
+        QStringList texts;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->isVisible() && item->inherits("QQuickAbstractButton"))
+                texts << item->property("text").toString();
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(view->contentItem());
+        return texts;
+    };
+    QTRY_VERIFY2(buttonTexts().contains("Cancel"), qPrintable(buttonTexts().join(", ")));
+    const QStringList texts = buttonTexts();
+    QVERIFY2(texts.contains(accept), qPrintable(texts.join(", ")));
+    QVERIFY(!texts.contains(accept == "Save" ? "Open" : "Save"));
+    QVERIFY(QMetaObject::invokeMethod(panel, "close"));
 }
 
 void Components::fileIconsLoadOffTheMainThread()
