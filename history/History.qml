@@ -38,8 +38,12 @@ Item {
     // Asks where to save a run's rename sheet, then has the engine write it.
     function exportRenameSheet(run) {
         sheetDialog.run = run.run
-        sheetDialog.selectedFile = "file:///" + encodeURIComponent(pane.model.renameSheetFileName(run.when || ""))
+        sheetDialog.selectedFile = inItsFolder(sheetDialog, pane.model.renameSheetFileName(run.when || ""))
         sheetDialog.open()
+    }
+    // The file `name` in the folder the panel shows now (no folder of our own).
+    function inItsFolder(dialog, name) {
+        return dialog.currentFolder.toString().replace(/\/$/, "") + "/" + encodeURIComponent(name)
     }
 
     Rectangle { anchors.fill: parent; color: Brand.windowBackground }
@@ -182,7 +186,7 @@ Item {
                         enabled: pane.model.changes !== 0
                         onClicked: {
                             exportDialog.title = "Every change in " + pane.model.periodLabel.toLowerCase() + ", as a spreadsheet."
-                            exportDialog.selectedFile = "file:///" + encodeURIComponent(pane.model.csvFileName())
+                            exportDialog.selectedFile = pane.inItsFolder(exportDialog, pane.model.csvFileName())
                             exportDialog.open()
                         }
                     }
@@ -288,6 +292,7 @@ Item {
 
     FilePanel {
         id: exportDialog
+        objectName: "exportDialog"
         fileMode: FileDialog.SaveFile
         nameFilters: ["Comma-separated values (*.csv)"]
         defaultSuffix: "csv"

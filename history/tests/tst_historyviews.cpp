@@ -195,6 +195,42 @@ private slots:
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("history-sheet"));
     }
 
+    // The save panels offer their file in the folder the panel would show, not at the root.
+    void savePanelsKeepTheirFolder_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("rename sheet") << "renameSheetButton"
+                                      << "sheetDialog"
+                                      << "Datewright rename sheet. 2026-12-29.csv";
+        QTest::newRow("every change") << "exportButton"
+                                      << "exportDialog" << QString();
+    }
+
+    void savePanelsKeepTheirFolder()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, panel);
+        QFETCH(QString, fileName);
+        Scene scene(false);
+        QVERIFY(scene.show());
+        QObject* dialog = scene.view.rootObject()->findChild<QObject*>(panel);
+        QVERIFY(dialog);
+        dialog->setProperty("parentWindow", QVariant::fromValue<QWindow*>(&scene.view)); // built before the view had it
+        const QUrl folder = dialog->property("currentFolder").toUrl();
+        QVERIFY(folder.isLocalFile() && folder.toLocalFile() != QStringLiteral("/"));
+        click(scene.view, findAll(scene.view.rootObject(), button).first());
+        QTRY_VERIFY(dialog->property("visible").toBool());
+        const QUrl file = dialog->property("selectedFile").toUrl();
+        QCOMPARE(file.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash),
+                 folder.adjusted(QUrl::StripTrailingSlash));
+        if (!fileName.isEmpty())
+            QCOMPARE(file.fileName(), fileName);
+        QVERIFY(file.fileName().endsWith(QStringLiteral(".csv")));
+        QMetaObject::invokeMethod(dialog, "close");
+    }
+
     // A failure shows its text with the problem report row; a later success clears both.
     void failureOffersAProblemReport()
     {
