@@ -23,28 +23,54 @@ Rectangle {
         id: column
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 16; rightMargin: 16; topMargin: 14 }
         spacing: 3
-        // The figure, filled with the brand gradient.
+        // The figure, filled with the brand gradient, wrapping between words
+        // when the tile is too narrow for it on one line.
         Canvas {
             id: figure
             objectName: "tileValue"
             readonly property string shown: tile.value === "" ? "0" : tile.value
             readonly property string fontSpec: "bold 24px \"" + Brand.serifFamily + "\""
+            readonly property real lineHeight: 30
+            readonly property var lines: {
+                const out = []
+                let line = ""
+                for (const word of shown.split(" ")) {
+                    const longer = line === "" ? word : line + " " + word
+                    if (line !== "" && metrics.advanceWidth(longer) > width) {
+                        out.push(line)
+                        line = word
+                    } else {
+                        line = longer
+                    }
+                }
+                out.push(line)
+                return out
+            }
             Layout.fillWidth: true
-            Layout.preferredHeight: 30
-            onShownChanged: requestPaint()
+            Layout.preferredHeight: lineHeight * lines.length
+            onLinesChanged: requestPaint()
             onWidthChanged: requestPaint()
+            FontMetrics {
+                id: metrics
+                font.family: Brand.serifFamily
+                font.pixelSize: 24
+                font.bold: true
+            }
             onPaint: {
                 const ctx = getContext("2d")
                 ctx.reset()
                 ctx.font = fontSpec
-                const w = Math.max(1, Math.min(width, ctx.measureText(shown).width))
-                const g = ctx.createLinearGradient(0, 0, w, 0)
+                let widest = 1
+                for (const line of lines)
+                    widest = Math.max(widest, ctx.measureText(line).width)
+                const g = ctx.createLinearGradient(0, 0, Math.min(width, widest), 0)
                 const colors = Brand.rampColors
                 for (let i = 0; i < colors.length; ++i)
                     g.addColorStop(i / (colors.length - 1), colors[i])
                 ctx.fillStyle = g
                 ctx.textBaseline = "alphabetic"
-                ctx.fillText(shown, 0, 24)
+                for (let i = 0; i < lines.length; ++i)
+                    ctx.fillText(lines[i], 0, 24 + i * lineHeight)
             }
         }
         Text {

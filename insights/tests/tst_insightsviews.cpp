@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QFontMetricsF>
 #include <QtTest>
 
 namespace {
@@ -122,6 +123,52 @@ private slots:
         QVERIFY2(dark ? corner.lightness() < 60 : corner.lightness() > 230, qPrintable(corner.name()));
         saveShot(scene.view, QStringLiteral(SHOTS_OUT),
                  QStringLiteral("insights-") + QString::fromLatin1(QTest::currentDataTag()));
+    }
+
+    // A figure too wide for its tile at the minimum size goes on over more
+    // lines instead of being cut at the tile's edge.
+    void tileFiguresStayWhole_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("minutes") << "12 minutes";
+        QTest::newRow("hours") << "about 3 hours";
+        QTest::newRow("one word") << "4";
+    }
+
+    void tileFiguresStayWhole()
+    {
+        QFETCH(QString, saved);
+        QJsonObject answer = reply();
+        QJsonObject totals = answer["totals"].toObject();
+        totals["time_saved"] = saved;
+        answer["totals"] = totals;
+        Scene scene(false, {660, 560}, answer);
+        QVERIFY(scene.show());
+        QTRY_VERIFY(shown(scene.view.rootObject(), "report"));
+        QQuickItem* tile = scene.item("savedTile");
+        QCOMPARE(tile->property("value").toString(), saved);
+        QQuickItem* figure = find(tile, "tileValue");
+        QVERIFY(figure && figure->width() > 0);
+        QFont font(QStringLiteral("DejaVu Serif"));
+        font.setPixelSize(24);
+        font.setBold(true);
+        const QFontMetricsF metrics(font);
+        const qreal one = 30; // the height of one line of the figure
+        const bool fits = metrics.horizontalAdvance(saved) <= figure->width();
+        QVERIFY2(fits || figure->height() >= 2 * one, qPrintable(QStringLiteral("%1 wide in %2, %3 high")
+                                                                     .arg(metrics.horizontalAdvance(saved))
+                                                                     .arg(figure->width())
+                                                                     .arg(figure->height())));
+        if (fits)
+            QCOMPARE(figure->height(), one);
+        // The caption stays below the figure, inside the tile.
+        QQuickItem* caption = nullptr;
+        for (QQuickItem* child : figure->parentItem()->childItems())
+            if (child->property("text").toString() == QStringLiteral("of typing avoided"))
+                caption = child;
+        QVERIFY(caption);
+        QVERIFY(caption->y() >= figure->y() + figure->height());
+        QVERIFY(tile->mapFromItem(caption, {0, caption->height()}).y() <= tile->height());
     }
 
     // Which body shows: counting, nothing yet, the report or the failure.
