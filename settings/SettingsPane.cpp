@@ -6,6 +6,7 @@
 #include "LoginItem.h"
 #include "PlanLink.h"
 #include "PrivacyWarningGate.h"
+#include "SaveFolder.h"
 #include "SettingsFiles.h"
 #include "SettingsModel.h"
 #include "Spelling.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonValue>
-#include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <cmath>
 
@@ -572,8 +572,7 @@ QString SettingsPane::proposedFileName(const QString& action) const
 
 QUrl SettingsPane::proposedFile(const QString& action) const
 {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/' +
-                               proposedFileName(action));
+    return QUrl::fromLocalFile(saveFolder() + u'/' + proposedFileName(action));
 }
 
 QCoro::Task<> SettingsPane::exportTask(QString action, QString path)

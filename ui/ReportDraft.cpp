@@ -3,11 +3,11 @@
 #include "AppConfig.h"
 #include "Engine.h"
 #include "EngineError.h"
+#include "SaveFolder.h"
 
 #include <QDesktopServices>
 #include <QJsonDocument>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <cmath>
 
 namespace Report {
@@ -188,8 +188,7 @@ Engine& ReportDraft::engine()
 
 QUrl ReportDraft::proposedFile() const
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QUrl::fromLocalFile(folder + u'/' + Report::proposedName(QDateTime::currentDateTimeUtc().date()));
+    return QUrl::fromLocalFile(saveFolder() + u'/' + Report::proposedName(QDateTime::currentDateTimeUtc().date()));
 }
 
 void ReportDraft::setPane(const QString& pane)

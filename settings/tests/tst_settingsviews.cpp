@@ -9,6 +9,7 @@
 #include "ScriptedTransport.h"
 #include "SettingsModel.h"
 #include "SettingsPane.h"
+#include "ScratchHome.h"
 #include "Settle.h"
 #include "ViewItems.h"
 
@@ -99,6 +100,8 @@ private slots:
     void failureOffersAReportAndTheDateOrderNoteShows();
     void reviewTriggerOpensItsOptions();
     void settingsFileRoundTrip();
+    void proposedFilesAreInAFolderThatIsThere_data();
+    void proposedFilesAreInAFolderThatIsThere();
 };
 
 void SettingsViews::everyPage()
@@ -337,6 +340,32 @@ void SettingsViews::reviewTriggerOpensItsOptions()
         state.value->value("values").toObject().value("global_review_triggers").toObject().value("locked").toObject();
     QCOMPARE(locked.value("enabled").toBool(), true);
     QCOMPARE(locked.value("tag_color").toString(), QString("orange"));
+}
+
+// Export panels first offer the documents folder where there is one, else
+// the home folder: never a folder that is not there.
+void SettingsViews::proposedFilesAreInAFolderThatIsThere_data()
+{
+    QTest::addColumn<bool>("documents");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("settings, documents folder") << true << "export_settings";
+    QTest::newRow("settings, no documents folder") << false << "export_settings";
+    QTest::newRow("diagnostics, no documents folder") << false << "diagnostics";
+}
+
+void SettingsViews::proposedFilesAreInAFolderThatIsThere()
+{
+    QFETCH(bool, documents);
+    QFETCH(QString, action);
+    Scene scene;
+    const ScratchHome home;
+    if (documents)
+        QVERIFY(home.make("Documents"));
+    const QUrl file = scene.pane.proposedFile(action);
+    QVERIFY(file.isLocalFile());
+    const QFileInfo info(file.toLocalFile());
+    QCOMPARE(info.absolutePath(), documents ? home.filePath("Documents") : home.path());
+    QCOMPARE(info.fileName(), scene.pane.proposedFileName(action));
 }
 
 // What Export writes, Import takes back, and the pane says so.

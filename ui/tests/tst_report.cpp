@@ -5,6 +5,7 @@
 #include "EngineSession.h"
 #include "ReportDraft.h"
 #include "ScriptedTransport.h"
+#include "ScratchHome.h"
 #include "Settle.h"
 #include "ViewItems.h"
 
@@ -47,6 +48,8 @@ private slots:
     void loadStates_data();
     void loadStates();
     void emailOutcomes();
+    void proposedFileIsInAFolderThatIsThere_data();
+    void proposedFileIsInAFolderThatIsThere();
     void saveWritesAndNotes();
     void failedSaveSaysWhyAndNotesNothing();
     void notNowKeepsTheDraft();
@@ -223,6 +226,29 @@ void ReportTest::emailOutcomes()
     QCOMPARE(draft.message(), QString("A draft is open in your mail app. Nothing is sent until you send it."));
     QVERIFY(!draft.failure().isEmpty());                           // neither outcome clears the other
     QCOMPARE(s.transport->methods(), QStringList{"report_draft"}); // nothing goes to the engine
+}
+
+// The save panel's first offer is the documents folder where there is one,
+// else the home folder: never a folder that is not there.
+void ReportTest::proposedFileIsInAFolderThatIsThere_data()
+{
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("documents folder") << true;
+    QTest::newRow("no documents folder") << false;
+}
+
+void ReportTest::proposedFileIsInAFolderThatIsThere()
+{
+    QFETCH(bool, documents);
+    const ScratchHome home;
+    if (documents)
+        QVERIFY(home.make("Documents"));
+    const QUrl file = ReportDraft().proposedFile();
+    QVERIFY(file.isLocalFile());
+    const QFileInfo info(file.toLocalFile());
+    QCOMPARE(info.absolutePath(), documents ? home.filePath("Documents") : home.path());
+    QVERIFY(info.dir().exists());
+    QVERIFY(info.fileName().endsWith(".json"));
 }
 
 void ReportTest::saveWritesAndNotes()
