@@ -17,8 +17,10 @@ Rectangle {
     implicitHeight: column.implicitHeight
     height: implicitHeight
     color: Brand.windowBackground
-    border.width: 1
-    border.color: Brand.hairline
+
+    // The edge is drawn over the panel's own ground: a border of the window's
+    // root would be blended with the window's white clear colour instead.
+    Rectangle { anchors.fill: parent; color: "transparent"; border.width: 1; border.color: Brand.hairline }
 
     HoverHandler { onHoveredChanged: if (pane.controller) pane.controller.paneHover(hovered) }
 

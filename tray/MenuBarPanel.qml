@@ -20,9 +20,11 @@ Rectangle {
     implicitHeight: column.implicitHeight
     height: implicitHeight
     color: Brand.windowBackground
-    border.width: 1
-    border.color: Brand.hairline
     focus: true
+
+    // The edge is drawn over the panel's own ground: a border of the window's
+    // root would be blended with the window's white clear colour instead.
+    Rectangle { anchors.fill: parent; color: "transparent"; border.width: 1; border.color: Brand.hairline }
 
     Keys.onPressed: (event) => { event.accepted = controller ? controller.handleKey(event.key) : false }
     HoverHandler { onHoveredChanged: if (panel.controller) panel.controller.paneHover(hovered) }

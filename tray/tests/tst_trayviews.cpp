@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
@@ -105,6 +106,44 @@ private slots:
             scene.item("panel")->setProperty("face", "confirmOff");
         QTest::qWait(400);
         saveShot(scene.view, QStringLiteral(SHOTS_OUT), QStringLiteral("tray-") + QTest::currentDataTag());
+    }
+
+    // Each window of the tray is its own view over the window's white clear
+    // colour: its edge must still be the faint line on its own ground.
+    void windowEdgesSitOnTheirGround_data()
+    {
+        QTest::addColumn<QByteArray>("root");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("panel, dark") << QByteArray("MenuBarPanel") << true;
+        QTest::newRow("panel, light") << QByteArray("MenuBarPanel") << false;
+        QTest::newRow("folder pane, dark") << QByteArray("MenuBarFolderPane") << true;
+        QTest::newRow("folder pane, light") << QByteArray("MenuBarFolderPane") << false;
+    }
+    void windowEdgesSitOnTheirGround()
+    {
+        QFETCH(QByteArray, root);
+        QFETCH(bool, dark);
+        ScriptedEngine s;
+        MenuBarPanelModel panel{nullptr};
+        panel.setFolders(readWatchFolders({{"folders", threeFolders()}}));
+        MenuBar bar{s.engine, panel};
+        QTemporaryDir dir;
+        const QByteArray qml = "import QtQuick\nimport Datewright.Ui\nimport Datewright.Tray\n" + root +
+                               " {\n    Binding { target: Brand; property: \"dark\"; value: " +
+                               (dark ? "true" : "false") + " }\n}\n";
+        auto view = hostView(dir.path(), qml.constData(), {{"controller", QVariant::fromValue(&bar)}});
+        QVERIFY(view);
+        view->setResizeMode(QQuickView::SizeViewToRootObject);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QTRY_VERIFY(view->rootObject()->height() > 40);
+        const QImage shot = view->grabWindow();
+        const int middle = int(view->rootObject()->height() / 2);
+        const QColor edge = shot.pixelColor(0, middle);
+        const QColor ground = shot.pixelColor(3, middle);
+        QCOMPARE(ground.lightness() < 128, dark);
+        QVERIFY2(qAbs(edge.lightness() - ground.lightness()) < 60,
+                 qPrintable(QStringLiteral("edge %1 on ground %2").arg(edge.name(), ground.name())));
     }
 
     void panelAndPaneShowTheFolders()
