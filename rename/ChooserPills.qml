@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Datewright.Ui
 
-// The strip of chooser pills; each opens one panel of tasks below it.
-RowLayout {
+// The strip of chooser pills; each opens one panel of tasks below it. Where
+// the card is too narrow for them all, they go on over another line.
+Flow {
     id: strip
 
     property var chooser: null       // TaskChooser
@@ -54,5 +55,4 @@ RowLayout {
             }
         }
     }
-    Item { Layout.fillWidth: true }
 }

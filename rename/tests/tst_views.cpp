@@ -129,6 +129,52 @@ private slots:
         QTRY_COMPARE(scene.model.chosen()->name, QStringLiteral("Photos"));
     }
 
+    // At the narrowest the pills go on over a second line: the chosen task's
+    // row and every pill stay inside the task card.
+    void chooserStaysInsideItsCard_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("minimum") << 660;
+        QTest::newRow("default") << 900;
+    }
+    void chooserStaysInsideItsCard()
+    {
+        QFETCH(int, width);
+        Scene scene;
+        scene.status = [] {
+            return replyLine(
+                {{"phase", "ready"},
+                 {"items", proposal()},
+                 {"suggestions",
+                  QJsonObject{{"candidates", QJsonArray{QJsonObject{
+                                                 {"task", "Legal"}, {"score", 0.9}, {"matched", 2}, {"total", 2}}}}}}});
+        };
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {width, 900});
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        QTRY_VERIFY(shown(root, "pill_suggested"));
+        QQuickItem* row = find(root, "chosenTaskRow");
+        QVERIFY(row);
+        QQuickItem* card = row->parentItem()->parentItem();
+        const auto right = [](QQuickItem* item) { return item->mapToScene({item->width(), 0}).x(); };
+        QTRY_VERIFY2(right(row) <= right(card) + 0.5,
+                     qPrintable(QStringLiteral("row ends at %1, card at %2").arg(right(row)).arg(right(card))));
+        for (const char* name :
+             {"pill_search", "pill_suggested", "pill_auto", "pill_recent", "pill_favorites", "pill_ai", "pill_all"}) {
+            QQuickItem* pill = find(root, QString::fromLatin1(name));
+            QVERIFY2(pill && pill->isVisible(), name);
+            QVERIFY2(
+                right(pill) <= right(card) + 0.5,
+                qPrintable(QStringLiteral("%1 ends at %2, card at %3").arg(name).arg(right(pill)).arg(right(card))));
+            QVERIFY2(pill->mapToScene({0, 0}).x() >= card->mapToScene({0, 0}).x(), name);
+        }
+        save(*view, QStringLiteral("pane-chooser-pills-%1").arg(width));
+    }
+
     void paneWhileScanning()
     {
         Scene scene;
