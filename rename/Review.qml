@@ -331,84 +331,100 @@ Rectangle {
                 anchors.leftMargin: 26; anchors.rightMargin: 26
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
-                RowLayout {
+                // One row of buttons; where the screen is too narrow for it,
+                // Skip and Accept go on a line of their own, still trailing.
+                GridLayout {
+                    id: footerButtons
+                    readonly property bool oneRow: leadingButtons.implicitWidth + trailingButtons.implicitWidth + columnSpacing <= footerColumn.width
                     Layout.fillWidth: true
-                    spacing: 10
-                    AbstractButton {
-                        id: previousButton
-                        objectName: "previousButton"
-                        enabled: screen.model.canPrevious
-                        hoverEnabled: true
-                        readonly property string help: (screen.model.copyTexts.review_screen_previous_button?.button || "Previous")
-                        Accessible.name: help
-                        onClicked: screen.previous()
-                        leftPadding: 10; rightPadding: 10; topPadding: 7; bottomPadding: 7
-                        contentItem: Item {
-                            implicitWidth: 12; implicitHeight: 14
-                            Symbol { anchors.centerIn: parent; symbol: "chevron.left"; size: 12; color: previousButton.enabled ? Brand.primaryText : Brand.tertiaryText }
+                    columns: oneRow ? 2 : 1
+                    columnSpacing: 10
+                    rowSpacing: 8
+                    RowLayout {
+                        id: leadingButtons
+                        Layout.fillWidth: true
+                        spacing: 10
+                        AbstractButton {
+                            id: previousButton
+                            objectName: "previousButton"
+                            enabled: screen.model.canPrevious
+                            hoverEnabled: true
+                            readonly property string help: (screen.model.copyTexts.review_screen_previous_button?.button || "Previous")
+                            Accessible.name: help
+                            onClicked: screen.previous()
+                            leftPadding: 10; rightPadding: 10; topPadding: 7; bottomPadding: 7
+                            contentItem: Item {
+                                implicitWidth: 12; implicitHeight: 14
+                                Symbol { anchors.centerIn: parent; symbol: "chevron.left"; size: 12; color: previousButton.enabled ? Brand.primaryText : Brand.tertiaryText }
+                            }
+                            background: Rectangle {
+                                radius: 8
+                                color: Brand.withAlpha(Brand.quaternary, !previousButton.enabled ? 0.18 : (previousButton.hovered ? 0.55 : 0.32))
+                                border.width: 1
+                                border.color: Brand.hairline
+                            }
+                            HoverHelp { text: previousButton.help; showing: previousButton.hovered }
                         }
-                        background: Rectangle {
-                            radius: 8
-                            color: Brand.withAlpha(Brand.quaternary, !previousButton.enabled ? 0.18 : (previousButton.hovered ? 0.55 : 0.32))
-                            border.width: 1
-                            border.color: Brand.hairline
+                        AbstractButton {
+                            id: nextButton
+                            objectName: "nextButton"
+                            enabled: screen.model.canNext
+                            hoverEnabled: true
+                            readonly property string help: (screen.model.copyTexts.review_screen_next_button?.button || "Next")
+                            Accessible.name: help
+                            onClicked: screen.next()
+                            leftPadding: 10; rightPadding: 10; topPadding: 7; bottomPadding: 7
+                            contentItem: Item {
+                                implicitWidth: 12; implicitHeight: 14
+                                Symbol { anchors.centerIn: parent; symbol: "chevron.right"; size: 12; color: nextButton.enabled ? Brand.primaryText : Brand.tertiaryText }
+                            }
+                            background: Rectangle {
+                                radius: 8
+                                color: Brand.withAlpha(Brand.quaternary, !nextButton.enabled ? 0.18 : (nextButton.hovered ? 0.55 : 0.32))
+                                border.width: 1
+                                border.color: Brand.hairline
+                            }
+                            HoverHelp { text: nextButton.help; showing: nextButton.hovered }
                         }
-                        HoverHelp { text: previousButton.help; showing: previousButton.hovered }
-                    }
-                    AbstractButton {
-                        id: nextButton
-                        objectName: "nextButton"
-                        enabled: screen.model.canNext
-                        hoverEnabled: true
-                        readonly property string help: (screen.model.copyTexts.review_screen_next_button?.button || "Next")
-                        Accessible.name: help
-                        onClicked: screen.next()
-                        leftPadding: 10; rightPadding: 10; topPadding: 7; bottomPadding: 7
-                        contentItem: Item {
-                            implicitWidth: 12; implicitHeight: 14
-                            Symbol { anchors.centerIn: parent; symbol: "chevron.right"; size: 12; color: nextButton.enabled ? Brand.primaryText : Brand.tertiaryText }
+                        Rectangle { implicitWidth: 1; implicitHeight: 18; color: Brand.separator }
+                        SecondaryButton {
+                            objectName: "openButton"
+                            fontSize: 12
+                            text: (screen.model.copyTexts.review_screen_open_button?.button || "Open the file")
+                            onClicked: screen.guarded(() => screen.model.openCurrent())
                         }
-                        background: Rectangle {
-                            radius: 8
-                            color: Brand.withAlpha(Brand.quaternary, !nextButton.enabled ? 0.18 : (nextButton.hovered ? 0.55 : 0.32))
-                            border.width: 1
-                            border.color: Brand.hairline
+                        SecondaryButton {
+                            objectName: "revealButton"
+                            fontSize: 12
+                            text: (screen.model.copyTexts.review_screen_reveal_button?.button || "Show in Folder")
+                            onClicked: screen.guarded(() => screen.model.revealCurrent())
                         }
-                        HoverHelp { text: nextButton.help; showing: nextButton.hovered }
+                        SecondaryButton {
+                            id: removeButton
+                            objectName: "removeButton"
+                            fontSize: 12
+                            text: (screen.model.copyTexts.review_screen_remove_button?.button || "Remove from this run")
+                            contentItem: Text { text: removeButton.text; font: removeButton.font; color: Brand.destructive }
+                            onClicked: screen.guarded(() => screen.model.removeCurrent())
+                        }
                     }
-                    Rectangle { implicitWidth: 1; implicitHeight: 18; color: Brand.separator }
-                    SecondaryButton {
-                        objectName: "openButton"
-                        fontSize: 12
-                        text: (screen.model.copyTexts.review_screen_open_button?.button || "Open the file")
-                        onClicked: screen.guarded(() => screen.model.openCurrent())
-                    }
-                    SecondaryButton {
-                        objectName: "revealButton"
-                        fontSize: 12
-                        text: (screen.model.copyTexts.review_screen_reveal_button?.button || "Show in Folder")
-                        onClicked: screen.guarded(() => screen.model.revealCurrent())
-                    }
-                    SecondaryButton {
-                        id: removeButton
-                        objectName: "removeButton"
-                        fontSize: 12
-                        text: (screen.model.copyTexts.review_screen_remove_button?.button || "Remove from this run")
-                        contentItem: Text { text: removeButton.text; font: removeButton.font; color: Brand.destructive }
-                        onClicked: screen.guarded(() => screen.model.removeCurrent())
-                    }
-                    Item { Layout.fillWidth: true }
-                    SecondaryButton {
-                        objectName: "skipButton"
-                        fontSize: 12
-                        text: (screen.model.copyTexts.review_screen_skip_button?.button || "Skip for now")
-                        onClicked: screen.guarded(() => screen.model.skip())
-                    }
-                    BrandButton {
-                        objectName: "acceptButton"
-                        enabled: !screen.pickerOpen
-                        text: (screen.model.copyTexts.review_screen_accept_button?.button || "Accept as is")
-                        onClicked: screen.accept()
+                    RowLayout {
+                        id: trailingButtons
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Item { Layout.fillWidth: true }
+                        SecondaryButton {
+                            objectName: "skipButton"
+                            fontSize: 12
+                            text: (screen.model.copyTexts.review_screen_skip_button?.button || "Skip for now")
+                            onClicked: screen.guarded(() => screen.model.skip())
+                        }
+                        BrandButton {
+                            objectName: "acceptButton"
+                            enabled: !screen.pickerOpen
+                            text: (screen.model.copyTexts.review_screen_accept_button?.button || "Accept as is")
+                            onClicked: screen.accept()
+                        }
                     }
                 }
                 Text {

@@ -668,6 +668,55 @@ private slots:
         QTRY_VERIFY(!popover->property("opened").toBool());
     }
 
+    // Every footer button of the review stays on screen: one row where it
+    // fits, Skip and Accept on a line of their own below it where it does not.
+    void reviewFooterFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("minimum") << 660 << false;
+        QTest::newRow("wide") << 1100 << true;
+    }
+    void reviewFooterFits()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneRow);
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("Review.qml",
+                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
+                         {width, 560});
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        QQuickItem* footer = find(root, "reviewFooter");
+        QVERIFY(footer);
+        QTRY_VERIFY(shown(root, "acceptButton"));
+        const qreal inner = footer->mapToScene({footer->width() - 26, 0}).x();
+        for (const char* name : {"previousButton", "nextButton", "openButton", "revealButton", "removeButton",
+                                 "skipButton", "acceptButton"}) {
+            QQuickItem* button = find(footer, QString::fromLatin1(name));
+            QVERIFY2(button && button->isVisible(), name);
+            const QRectF at = button->mapRectToScene({0, 0, button->width(), button->height()});
+            QVERIFY2(at.right() <= inner + 0.5 && at.left() >= 25.5,
+                     qPrintable(QStringLiteral("%1 from %2 to %3, room to %4")
+                                    .arg(name)
+                                    .arg(at.left())
+                                    .arg(at.right())
+                                    .arg(inner)));
+            QVERIFY2(at.bottom() <= footer->mapToScene({0, footer->height()}).y() + 0.5, name);
+        }
+        const auto middle = [footer](const char* name) {
+            QQuickItem* item = find(footer, QString::fromLatin1(name));
+            return item->mapToScene({0, item->height() / 2}).y();
+        };
+        QCOMPARE(qAbs(middle("openButton") - middle("acceptButton")) < 1, oneRow);
+        // Accept keeps to the trailing edge.
+        QQuickItem* accept = find(footer, "acceptButton");
+        QVERIFY(qAbs(accept->mapToScene({accept->width(), 0}).x() - inner) < 1);
+        save(*view, QStringLiteral("review-footer-%1").arg(width));
+    }
+
     void reviewNavigation()
     {
         Scene scene;
