@@ -101,7 +101,7 @@ Item {
                     font.family: Brand.monoFamily
                     font.pixelSize: 12
                     color: Brand.primaryText
-                    wrapMode: TextEdit.WrapAnywhere
+                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
                 }
             }
         }

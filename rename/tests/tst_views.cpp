@@ -612,6 +612,45 @@ private slots:
         QCOMPARE(scene.s.transport->methods().count("chip_help"), 2);
     }
 
+    // A proposed name too long for its row breaks between words where it has
+    // spaces, and anywhere only where a word alone is wider than the row.
+    void proposedNameBreaksBetweenWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("spaced");
+        QTest::newRow("words") << "2013-02-12 - Alice - Meeting notes about the lease.eml" << true;
+        QTest::newRow("one long word") << "2013-02-12_Alice_Meeting_notes_about_the_lease_and_more.eml" << false;
+    }
+    void proposedNameBreaksBetweenWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, spaced);
+        auto view = show("RenameRow.qml",
+                         {{"item", QVariantMap{{"original", "mail1.eml"},
+                                               {"newName", name},
+                                               {"dated", true},
+                                               {"date", "2013-02-12"},
+                                               {"source", "e-mail sent date"},
+                                               {"confidence", "high"},
+                                               {"concerns", QVariantList{}}}}},
+                         {560, 80});
+        QVERIFY(view);
+        QQuickItem* text = find(view->rootObject(), "newName");
+        QVERIFY(text);
+        QTRY_VERIFY(text->property("lineCount").toInt() > 1);
+        QVERIFY(text->property("contentWidth").toReal() <= text->width() + 0.5);
+        const int lines = text->property("lineCount").toInt();
+        const qreal lineHeight = text->property("contentHeight").toReal() / lines;
+        for (int line = 1; line < lines; ++line) {
+            int start = -1;
+            QVERIFY(QMetaObject::invokeMethod(text, "positionAt", Q_RETURN_ARG(int, start), Q_ARG(qreal, 0),
+                                              Q_ARG(qreal, line * lineHeight + lineHeight / 2)));
+            QVERIFY(start > 0 && start < name.size());
+            if (spaced)
+                QVERIFY2(name.at(start - 1) == u' ', qPrintable(name.left(start) + QStringLiteral("|")));
+        }
+    }
+
     void proposalRow()
     {
         Scene scene;
