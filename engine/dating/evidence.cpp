@@ -2,6 +2,7 @@
 
 #include "dating/cue_words.hpp"
 #include "dating/date_rules.hpp"
+#include "dating/date_words.hpp"
 
 #include "settings/settings.hpp"
 
@@ -223,6 +224,14 @@ std::string columnHeading(std::string_view above, std::size_t column, std::size_
     return heading.size() <= 40 ? std::string(heading) : std::string();
 }
 
+// Whether the first word of `text` is `word`.
+bool firstWordIs(std::string_view text, std::string_view word)
+{
+    text = trim(text);
+    return text.starts_with(word) &&
+           (text.size() == word.size() || !std::isalpha(static_cast<unsigned char>(text[word.size()])));
+}
+
 bool quotedMail(std::string_view lineText)
 {
     return !lineText.empty() && trim(lineText).starts_with(">");
@@ -366,7 +375,11 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 placePart = trimRight(placePart.substr(0, placePart.size() - last[0].size()));
             const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32 &&
                                std::count(placePart.begin(), placePart.end(), ' ') <= 3;
-            const bool weekday = beforeTrim.size() <= 12;
+            // Or only a weekday, or only the joining word: "Tuesday, 4 May 2021", "Montag, den", "le".
+            std::string_view day = placePart;
+            while (!day.empty() && (day.back() == ',' || day.back() == '.'))
+                day.remove_suffix(1);
+            const bool weekday = day.empty() || words::weekday(day) >= 0;
             alone = place || weekday || !hasLetter(beforeTrim);
         }
         Tie tie = tieOf(near);
@@ -376,6 +389,20 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             const auto last = lastWords(near, 1);
             if (!last.empty() && isOneOf(last[0], kConnectors) && near.ends_with(last[0]))
                 tie.ownNumber = true;
+        }
+        // A heading line near the top that names a kind of document: "Kontoauszug vom 29.02.2020",
+        // "Relevé du 31 mars 2019": that word, its connector, the date and nothing else.
+        bool heading = false;
+        if (!tie.ownNumber && !tie.possessive && from == line.begin && afterTrim.empty() &&
+            line.index < std::max(6, lineCount * 2 / 5)) {
+            const std::string_view head = trim(near);
+            const auto words = lastWords(head, 3);
+            if (words.size() == 2 && words[1].data() == head.data() && isOneOf(words[0], kConnectors) &&
+                head.ends_with(words[0]) && !anyMention(words[1], kReference)) {
+                const std::string kind = documentClassOf(words[1]);
+                heading = !kind.empty() && kind != "letter";
+                tie.ownNumber = heading;
+            }
         }
         // Words about another document: "the agreement dated", "your letter of", "as agreed on".
         const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size())
@@ -422,8 +449,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (std::any_of(rules->ignore.begin(), rules->ignore.end(),
                         [&](const std::string& w) { return mentions(nearOrAbove, w); }))
             penalty += 60;
+        // A heading's word names the document, not the kind of its date.
         auto lower = [&](std::span<const std::string_view> words, int by) {
-            if (anyMention(nearOrAbove, words))
+            if (!heading && anyMention(nearOrAbove, words))
                 penalty += by;
         };
         lower(kBirth, 60);
@@ -440,8 +468,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (std::any_of(std::begin(kBoundaryWords), std::end(kBoundaryWords),
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))
             penalty += 30;
-        if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to") ||
-            mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to") || periodEnd(n) || periodStart(after))
+        const auto wordBefore = lastWords(near, 1);
+        if (f.rangeStart || f.rangeEnd || firstWordIs(after, "to") || (!wordBefore.empty() && wordBefore[0] == "to") ||
+            periodEnd(n) || periodStart(after))
             penalty += 30;
         if (quotedMail(lineText) || (quotedFrom != std::string::npos && f.begin > quotedFrom))
             penalty += 35;
@@ -583,7 +612,7 @@ std::string documentClassOf(std::string_view text)
     const std::string head = lowerText(text.substr(0, std::min<std::size_t>(text.size(), 1500)));
     struct Rule {
         const char* cls;
-        std::array<std::string_view, 6> words;
+        std::array<std::string_view, 7> words;
     };
     static const Rule rules[] = {
         {"will", {"last will and testament", "testament", "codicil", "", "", ""}},
@@ -595,7 +624,7 @@ std::string documentClassOf(std::string_view text)
          {"tax notice", "tax assessment", "steuerbescheid", "avis d'imposition", "notice of assessment", ""}},
         {"invoice", {"invoice", "facture", "rechnung", "fattura", "factura", "factuur"}},
         {"receipt", {"receipt", "kassenbon", "quittung", "reçu", "recibo", "ricevuta"}},
-        {"statement", {"statement", "kontoauszug", "relevé", "extracto", "estratto", "afschrift"}},
+        {"statement", {"statement", "kontoauszug", "auszug", "relevé", "extracto", "estratto", "afschrift"}},
         {"certificate", {"certificate", "certificat", "zeugnis", "bescheinigung", "certificado", ""}},
         {"minutes", {"minutes of", "protokoll", "procès-verbal", "", "", ""}},
         {"report", {"report", "bericht", "rapport", "informe", "", ""}},

@@ -47,8 +47,8 @@ public:
                       tryRomanMonth(i, end)))
                     continue;
             } else {
-                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end) ||
-                      trySpelledDate(i, end)))
+                if (!(tryEraYear(i, end) || tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) ||
+                      tryComputed(i, end) || trySpelledDate(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -363,6 +363,41 @@ private:
         a.end = t_[last].e;
         found_.back().rangeEnd = true;
         found_.insert(found_.end() - 1, a);
+    }
+
+    // An era's year, then the month and day: "令和3年4月1日", "平成元年1月8日", "民國108年3月12日".
+    bool tryEraYear(std::size_t i, std::size_t& end)
+    {
+        if (static_cast<unsigned char>(text_[t_[i].b]) < 0xE0)
+            return false; // eras are written in ideographs
+        for (const words::EraName& era : words::eraNames()) {
+            if (text_.compare(t_[i].b, era.name.size(), era.name) != 0)
+                continue;
+            std::size_t j = i;
+            while (in(j) && t_[j].e < t_[i].b + era.name.size())
+                ++j;
+            if (!in(j) || t_[j].e != t_[i].b + era.name.size())
+                continue; // the name ends inside a word
+            const std::size_t y = skipSpace(j + 1, false);
+            int year = 0;
+            if (num(y, 1, 3))
+                year = static_cast<int>(t_[y].val);
+            else if (word(y, "元"))
+                year = 1; // the first year of an era
+            const std::size_t y1 = skipSpace(y + 1, false), m = skipSpace(y1 + 1, false);
+            const std::size_t m1 = skipSpace(m + 1, false), d = skipSpace(m1 + 1, false);
+            if (year < 1 || !word(y1, "年") || !num(m, 1, 2) || !word(m1, "月") || !num(d, 1, 2))
+                continue;
+            std::size_t e = d + 1;
+            if (word(skipSpace(e, false), "日"))
+                e = skipSpace(e, false) + 1;
+            end = e;
+            const CivilDate date{era.firstYear + year - 1, static_cast<int>(t_[m].val), static_cast<int>(t_[d].val)};
+            if (acceptable(date))
+                add(fixed(date, DateForm::Named), i, e);
+            return true;
+        }
+        return false;
     }
 
     // 2019-04-23, 2019/4/23, 2019.04.23, 2019 04 23, 2019年4月23日, 2019 Apr 23, 2019-23-Apr

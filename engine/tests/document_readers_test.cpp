@@ -429,6 +429,42 @@ TEST(EmailReader, TakesTheSentDateAsWrittenAndTheBody)
     EXPECT_EQ(chosenDate(m), "2020-06-30");
 }
 
+TEST(EmailReader, WithoutASentDateTakesTheLastServersArrivalStamp)
+{
+    TempDir dir;
+    struct Case {
+        const char* headers;
+        const char* date; // "none" when the message gives none
+    };
+    const Case cases[] = {
+        // the topmost Received header is the last hop; its date follows the last ';'
+        {"Received: from mx.example.net by mail.example.org; Mon, 8 Jul 2019 09:12:00 +0100\r\n"
+         "Received: from relay.example.com (relay; port 25) by mx.example.net; Sun, 7 Jul 2019 23:59:00 -0700\r\n",
+         "2019-07-08"},
+        {"Received: from a.example by b.example;\r\n\tFri, 31 Dec 2021 23:30:00 -0500\r\n", "2021-12-31"},
+        // a sent date wins over any stamp of arrival
+        {"Date: Tue, 2 Mar 2021 19:40:11 +0100\r\nReceived: by b.example; Wed, 3 Mar 2021 08:00:00 +0100\r\n",
+         "2021-03-02"},
+        {"Received: from a.example by b.example\r\n", "none"},
+        {"Received: by b.example; not a date\r\n", "none"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = dir / ("m" + std::to_string(n++) + ".eml");
+        // The body names a later date, as a notice does.
+        writeFile(file,
+                  std::string("From: clerk@example.org\r\nSubject: Notice\r\n") + c.headers +
+                      "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nThe hall is closed on 20 July 2022.\r\n");
+        const auto m = readWith(makeEmailReader(), file);
+        const dating::DateReading* best = strongest(m);
+        EXPECT_EQ(best ? dating::toIso(best->date) : "none", c.date) << c.headers;
+        if (best) {
+            EXPECT_EQ(best->kind, dating::evidence::kEmailSent) << c.headers;
+            EXPECT_EQ(chosenDate(m), c.date) << c.headers;
+        }
+    }
+}
+
 TEST(EmailReader, CopesWithBrokenHeaders)
 {
     TempDir dir;

@@ -126,6 +126,27 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "Verbale della riunione del 1 marzo 2019\nPresenti: tutti.\nProssima riunione: 5 aprile 2019", "2019-03-01"},
         {"title date, English",
          "Minutes of the meeting of 1 March 2019\nPresent: all members.\nNext meeting: 5 April 2019", "2019-03-01"},
+        // A heading line that names the kind of document is its own date; the balances are not.
+        {"statement heading, German",
+         "Sparkasse Talheim\nKontoauszug Nr. 2/2020\nAuszug vom 29.02.2020\nAlter Kontostand per 31.01.2020    "
+         "1.205,10\n"
+         "Neuer Kontostand per 29.02.2020    2.773,65",
+         "2020-02-29"},
+        {"statement heading, Spanish",
+         "Caja Rural\nExtracto del 31/03/2019\nSaldo a 28/02/2019   1.204,00\n04/03 Alquiler", "2019-03-31"},
+        {"statement heading, French",
+         "Banque du Lac\nRelevé du 31 mars 2019\nCompte 0012 4411\nSolde au 28 février 2019    1 204,00", "2019-03-31"},
+        {"statement heading, Dutch", "ING Bank\nAfschrift van 31-03-2019\nSaldo per 28-02-2019   1.204,00",
+         "2019-03-31"},
+        {"minutes heading, German", "Kleingartenverein Nord\nProtokoll vom 14.05.2019\nNächste Sitzung 11.06.2019",
+         "2019-05-14"},
+        // A notice named on a line of its own in a reply is still another document.
+        {"named notice in a reply, German",
+         "Max Muster\nLindenweg 2\n\nFinanzamt Nord\n\nBescheid vom 12.03.2019\nSteuernummer 123/456\n\nSehr geehrte "
+         "Damen und Herren,\nich lege Einspruch ein.\n\nMünchen, 20.03.2019",
+         "2019-03-20"},
+        // A short word before a date is no dateline unless it is a weekday or a joining word.
+        {"balance line, Italian", "Estratto conto\nSaldo al 28/02/2019  1.204,00\nMilano, lì 04/03/2019", "2019-03-04"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;

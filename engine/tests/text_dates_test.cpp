@@ -428,6 +428,30 @@ TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksOrdinalEndingsAndCaseFor
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoEras)
+{
+    const Fixed cases[] = {
+        {"令和3年4月1日付をもって", {2021, 4, 1}},
+        {"平成元年1月8日", {1989, 1, 8}}, // an era's first year
+        {"平成31年4月30日", {2019, 4, 30}},
+        {"昭和 64 年 1 月 7 日", {1989, 1, 7}},
+        {"大正15年12月25日", {1926, 12, 25}},
+        {"明治45年7月29日", {1912, 7, 29}},
+        {"発行日：令和５年１２月１日", {2023, 12, 1}},
+        {"中華民國108年3月12日", {2019, 3, 12}},
+        {"民国108年3月12日", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+        EXPECT_FALSE(found[0].orderOpen()) << c.text;
+    }
+    // No era, half an era's name, no month or day, a year past the cut-off: no date.
+    for (const char* text : {"3年4月1日", "和3年4月1日", "令和3年", "令和3年4月", "令和9年4月1日", "令和年4月1日"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
 {
     // Deeds and minutes write them out; a figure on the line (a number, a
