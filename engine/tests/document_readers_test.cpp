@@ -170,6 +170,63 @@ TEST(OfficeReader, ReadsPageHeadersAndInlineWorksheetStrings)
     EXPECT_EQ(shared.text, "Invoice 12 March 2019\n");
 }
 
+TEST(OfficeReader, WritesTheCellsThatShowADateAsTheirDay)
+{
+    TempDir dir;
+    // Styles 0…6 of cellXfs: general, built-in 14 (a date), a day-first code,
+    // a code with a locale in brackets, a time, a quoted word and a plain number.
+    const std::string styles =
+        "<styleSheet xmlns=\"s\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"[$-409]d\\-mmm\\-yy;@\"/><numFmt numFmtId=\"166\" formatCode=\"h:mm\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"0 &quot;days&quot;\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+        "<xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>"
+        "<xf numFmtId=\"2\"/></cellXfs></styleSheet>";
+    struct Case {
+        const char* cell;
+        bool from1904;
+        const char* text; // what the sheet's row reads
+    };
+    const Case cases[] = {
+        {"<c s=\"1\"><v>43536</v></c>", false, "2019-03-12\n"},
+        {"<c s=\"2\" t=\"n\"><v>43536.75</v></c>", false, "2019-03-12\n"}, // a time of day on it
+        {"<c s=\"3\"><v>36526</v></c>", false, "2000-01-01\n"},
+        {"<c s=\"1\"><v>59</v></c>", false, "1900-02-28\n"},
+        {"<c s=\"1\"><v>61</v></c>", false, "1900-03-01\n"},
+        {"<c s=\"1\"><v>42074</v></c>", true, "2019-03-12\n"},
+        {"<c s=\"1\"><v>60</v></c>", false, ""}, // the day the format counts that never was
+        {"<c s=\"4\"><v>0.5</v></c>", false, ""},
+        {"<c s=\"5\"><v>43536</v></c>", false, ""},
+        {"<c s=\"6\"><v>43536</v></c>", false, ""},
+        {"<c><v>43536</v></c>", false, ""},
+        {"<c s=\"9\"><v>43536</v></c>", false, ""},     // a style the workbook lacks
+        {"<c s=\"1\" t=\"s\"><v>0</v></c>", false, ""}, // a shared-string index
+        {"<c s=\"1\"><v>not a number</v></c>", false, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = dir / ("d" + std::to_string(n++) + ".xlsx");
+        makeZip(file, {{"xl/workbook.xml", std::string("<workbook xmlns=\"s\"><workbookPr") +
+                                               (c.from1904 ? " date1904=\"1\"" : "") + "/><sheets/></workbook>"},
+                       {"xl/styles.xml", styles},
+                       {"xl/worksheets/sheet1.xml", std::string("<worksheet xmlns=\"s\"><sheetData><row>") + c.cell +
+                                                        "</row></sheetData></worksheet>"}});
+        EXPECT_EQ(readWith(makeOfficeReader(), file).text, c.text) << c.cell;
+    }
+    // Beside its label, the date cell dates the sheet.
+    makeZip(
+        dir / "invoice.xlsx",
+        {{"xl/workbook.xml", "<workbook xmlns=\"s\"><sheets/></workbook>"},
+         {"xl/styles.xml", styles},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet xmlns=\"s\"><sheetData><row><c t=\"inlineStr\"><is><t>Invoice date</t></is></c>"
+          "<c s=\"2\"><v>43536</v></c></row><row><c t=\"inlineStr\"><is><t>Due</t></is></c><c s=\"2\"><v>43566</v></c>"
+          "</row></sheetData></worksheet>"}});
+    const auto invoice = readWith(makeOfficeReader(), dir / "invoice.xlsx");
+    EXPECT_EQ(invoice.text, "Invoice date 2019-03-12\nDue 2019-04-11\n");
+    EXPECT_EQ(chosenDate(invoice), "2019-03-12");
+}
+
 TEST(OfficeReader, ReadsABooksPackageDate)
 {
     TempDir dir;
