@@ -375,17 +375,22 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 placePart = trimRight(placePart.substr(0, placePart.size() - last[0].size()));
             const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32 &&
                                std::count(placePart.begin(), placePart.end(), ' ') <= 3;
-            // Or only a weekday, or only the joining word: "Tuesday, 4 May 2021", "Montag, den", "le".
+            // Or a short word: a weekday, a joining word, a label ("Tuesday, 4 May 2021", "le",
+            // "Päiväys"); but not before figures, as the date and balance of a statement's line.
             std::string_view day = placePart;
             while (!day.empty() && (day.back() == ',' || day.back() == '.'))
                 day.remove_suffix(1);
-            const bool weekday = day.empty() || words::weekday(day) >= 0;
+            const bool figuresAfter = afterTrim.find_first_of("0123456789") != std::string_view::npos;
+            const bool weekday = beforeTrim.size() <= 12 && (!figuresAfter || day.empty() || words::weekday(day) >= 0);
             alone = place || weekday || !hasLetter(beforeTrim);
         }
         Tie tie = tieOf(near);
         // The title's own date: "Protokoll der Versammlung vom 1. März 2019",
         // "Minutes of the meeting of 4 May 2021", "Verbale della riunione del 3 maggio".
-        if (!tie.ownNumber && !tie.possessive && line.index == titleLine) {
+        // A sentence that opens the text is no title: "The mill was rebuilt after the flood of 14 March 1851."
+        const bool sentence = afterTrim.ends_with('.') || afterTrim.ends_with('!') || afterTrim.ends_with('?') ||
+                              lastWords(before, 8).size() > 7;
+        if (!tie.ownNumber && !tie.possessive && line.index == titleLine && !sentence) {
             const auto last = lastWords(near, 1);
             if (!last.empty() && isOneOf(last[0], kConnectors) && near.ends_with(last[0]))
                 tie.ownNumber = true;
@@ -426,8 +431,10 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 if (l.size() > matched.size() && endsWithLabel(nearOrAbove, l))
                     matched = l;
             }
-            if (!tie.compoundLabel && isOneOf(matched, kWeakLabels))
+            if (!tie.compoundLabel && isOneOf(matched, kWeakLabels)) {
                 score = 60;
+                s.inProse = true;
+            }
         } else if (alone) {
             s.kind = evidence::kDateline;
             const bool top = line.index < std::max(6, lineCount * 2 / 5);
@@ -492,6 +499,11 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (lineCount > 0 && line.index < std::max(3, lineCount / 6))
             score += 4;
 
+        // In a sentence: words go on after it, or many stand before it on its line, or some and a full stop after.
+        const std::size_t wordsBefore = lastWords(before, 5).size();
+        const bool sentenceAround = (hasLetter(afterTrim) && afterTrim.size() > 12) || wordsBefore >= 5 ||
+                                    (wordsBefore >= 3 && afterTrim == ".");
+        s.inProse = (s.inProse || s.kind == evidence::kBodyText) && sentenceAround;
         s.score = score;
         s.quote = quoteOf(text, line, f);
         out.push_back(std::move(s));
@@ -519,15 +531,19 @@ std::vector<DateReading> readingsFromText(std::string_view text, DayOrder order,
         r.strength = std::clamp(s.score, 15, 98);
         // The margin to the best candidate that reads another day (the list is sorted).
         int next = 0;
+        bool others = false;
         for (std::size_t k = 0; k < scored.size(); ++k) {
             if (k != i && scored[k].date != s.date) {
                 next = scored[k].score;
+                others = true;
                 break;
             }
         }
         const int margin = s.score - next;
         if (s.score >= 75 && margin >= 12 && !s.ambiguous)
             r.confidence = confidence::kHigh;
+        else if (s.inProse && others)
+            r.confidence = confidence::kLow; // one of several dates a text tells of, none marked as its own
         else if (s.score >= 55 && margin >= 0)
             r.confidence = confidence::kMedium;
         else

@@ -281,8 +281,16 @@ TEST(Evidence, GradesConfidence)
         return d.chosen ? d.chosen->confidence : std::string("none");
     };
     EXPECT_EQ(grade("Invoice date: 8 March 2019\nDue date: 7 April 2019"), confidence::kHigh);
-    EXPECT_EQ(grade("We spoke about it on 8 March 2019 and again on 9 March 2019."), confidence::kMedium);
+    EXPECT_EQ(grade("We spoke about it on 8 March 2019."), confidence::kMedium);
     EXPECT_EQ(grade("Born 8 March 1950"), confidence::kLow);
+    // One of several days a text tells of, none marked as its own, is for a person to pick.
+    for (const char* text : {"We spoke about it on 8 March 2019 and again on 9 March 2019.",
+                             "The mill was rebuilt after the flood of 14 March 1851.\nIt closed on 30 September 1968.",
+                             "Wir trafen uns am 3. Mai 2019, der Vertrag folgte am 20. Mai 2019.",
+                             "Le chantier a commencé le 4 mars 2019 et s'est terminé le 30 avril 2019."})
+        EXPECT_EQ(grade(text), confidence::kLow) << text;
+    // A marked date keeps its grade beside days the text tells of.
+    EXPECT_NE(grade("London, 2 June 2019\nWe spoke about it on 8 March 2019."), confidence::kLow);
 }
 
 TEST(Evidence, ClassifiesDocumentsAndFindsTheTitle)
