@@ -384,7 +384,18 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             const bool weekday = beforeTrim.size() <= 12 && (!figuresAfter || day.empty() || words::weekday(day) >= 0);
             alone = place || weekday || !hasLetter(beforeTrim);
         }
-        Tie tie = tieOf(near);
+        // On a line of fields set apart by wide gaps ("Our ref: X    Your ref: Y    Date: Z"),
+        // only the date's own field ties it.
+        std::string_view field = near;
+        for (std::size_t k = field.size(); k-- > 1;) {
+            if (field[k] == '\t' || field[k] == '|' || (field[k] == ' ' && field[k - 1] == ' ')) {
+                if (!trim(field.substr(0, k)).empty() && !trim(field.substr(k)).empty()) {
+                    field = trim(field.substr(k));
+                    break;
+                }
+            }
+        }
+        Tie tie = tieOf(field);
         // The title's own date: "Protokoll der Versammlung vom 1. März 2019",
         // "Minutes of the meeting of 4 May 2021", "Verbale della riunione del 3 maggio".
         // A sentence that opens the text is no title: "The mill was rebuilt after the flood of 14 March 1851."
@@ -410,8 +421,8 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             }
         }
         // Words about another document: "the agreement dated", "your letter of", "as agreed on".
-        const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size())
-                                                     : near;
+        const std::string_view reach = tie.ownNumber ? field.substr(0, field.size() - lastWords(field, 1)[0].size())
+                                                     : field;
         const bool otherDocument = tie.possessive || anyMention(reach, kReference);
         if (f.form == DateForm::Deed || anyMention(near, kExecutionCues)) {
             // Signing cues count for this document, not for one it speaks of.

@@ -1459,14 +1459,22 @@ std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& lim
         }
     };
     readRuns();
-    // In a text with no date in figures the lines of its first and last few
-    // kilobytes are read too, where deeds and minutes write their dates out
-    // in words.
-    if (out.empty()) {
-        constexpr std::size_t kEnds = 4096;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            keep[i] = lines[i].b < kEnds || lines[i].e + kEnds > text.size();
+    // The other lines of its first and last few kilobytes are read too, where
+    // deeds and minutes write their own dates out in words, beside dates in
+    // figures they quote.
+    constexpr std::size_t kEnds = 4096;
+    bool more = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool end = lines[i].b < kEnds || lines[i].e + kEnds > text.size();
+        more = more || (end && !keep[i]);
+        keep[i] = end && !keep[i];
+    }
+    if (more) {
+        const std::size_t before = out.size();
         readRuns();
+        if (out.size() > before)
+            std::stable_sort(out.begin(), out.end(),
+                             [](const TextDate& a, const TextDate& b) { return a.begin < b.begin; });
     }
     return out;
 }

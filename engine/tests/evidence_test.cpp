@@ -145,6 +145,15 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "Max Muster\nLindenweg 2\n\nFinanzamt Nord\n\nBescheid vom 12.03.2019\nSteuernummer 123/456\n\nSehr geehrte "
          "Damen und Herren,\nich lege Einspruch ein.\n\nMünchen, 20.03.2019",
          "2019-03-20"},
+        // On a line of fields set apart by wide gaps, words of another field do not tie the date.
+        {"fields apart, English",
+         "Northfield Borough Council\n\nOur ref: EH/2291    Your ref: JB/14    Date: 3 May 2019\n\nDear Mr Bell,\n"
+         "Officers visited on 29 April 2019 and will return on 10 May 2019.",
+         "2019-05-03"},
+        {"fields apart, German",
+         "Stadtwerke Nord\n\nIhr Zeichen: AB/12    Ihre Nachricht vom: 02.05.2019    Unser Zeichen: K-4    Datum: "
+         "10.05.2019\n\nSehr geehrte Frau Roth,\nder Zähler wird am 20.05.2019 getauscht.",
+         "2019-05-10"},
         // A short word before a date is no dateline unless it is a weekday or a joining word.
         {"balance line, Italian", "Estratto conto\nSaldo al 28/02/2019  1.204,00\nMilano, lì 04/03/2019", "2019-03-04"},
     };

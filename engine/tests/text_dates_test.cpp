@@ -481,6 +481,16 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
         "hundred and eighty-six BETWEEN John Smith of the one part");
     ASSERT_EQ(indenture.size(), 1u);
     EXPECT_EQ(indenture[0].dayFirst, (CivilDate{1786, 3, 4}));
+    // Beside dates in figures it quotes further down, a deed's own date in words is read too, in text order.
+    for (const char* text :
+         {"En Madrid, a doce de marzo de dos mil diecinueve.\n\nComparece don Luis, nacido el 4 de mayo de 1960.",
+          "Fait à Lyon, le douze mars deux mille dix-neuf.\n\nNé le 04/05/1960 à Lyon.",
+          "THIS DEED is made the twelfth day of March two thousand and nineteen\n\nBorn 4 May 1960"}) {
+        const auto both = find(text);
+        ASSERT_EQ(both.size(), 2u) << text;
+        EXPECT_EQ(both[0].dayFirst, (CivilDate{2019, 3, 12})) << text;
+        EXPECT_EQ(both[1].dayFirst, (CivilDate{1960, 5, 4})) << text;
+    }
     // Numbers in words that are no part of a date.
     for (const char* text : {"5 May two thousand people came, 12 of them late", "one of March 2019's best days",
                              "in March of the following year, 12 days", "4 de marzo de la casa 12"})
