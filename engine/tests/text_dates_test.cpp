@@ -428,9 +428,15 @@ TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksOrdinalEndingsAndCaseFor
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
-TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoEras)
+TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoErasAndChineseNumerals)
 {
     const Fixed cases[] = {
+        // Chinese numerals, figure by figure for the year, with tens for the day.
+        {"签订日期：二〇一九年三月十二日", {2019, 3, 12}},
+        {"二○一九年十月一日", {2019, 10, 1}}, // the zero as a circle
+        {"発行日　平成三十一年三月十二日", {2019, 3, 12}},
+        {"令和元年五月一日から", {2019, 5, 1}},
+        {"民國一〇八年三月十二日", {2019, 3, 12}},
         {"令和3年4月1日付をもって", {2021, 4, 1}},
         {"平成元年1月8日", {1989, 1, 8}}, // an era's first year
         {"平成31年4月30日", {2019, 4, 30}},
@@ -448,7 +454,8 @@ TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoEras)
         EXPECT_FALSE(found[0].orderOpen()) << c.text;
     }
     // No era, half an era's name, no month or day, a year past the cut-off: no date.
-    for (const char* text : {"3年4月1日", "和3年4月1日", "令和3年", "令和3年4月", "令和9年4月1日", "令和年4月1日"})
+    for (const char* text : {"3年4月1日", "和3年4月1日", "令和3年", "令和3年4月", "令和9年4月1日", "令和年4月1日",
+                             "一二三四年", "三月十二日", "二〇一九年三月", "二〇一九年十三月一日", "十九年三月十二日"})
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
