@@ -5,6 +5,9 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
 
 #include <cstdlib>
 #include <zip.h>
@@ -719,6 +722,27 @@ TEST(OcrReader, ReadsThePageTopFirstAndEachLineOnce)
     const auto headRead = recognise(dir / "head.pdf");
     EXPECT_EQ(chosenDate(headRead), "2016-03-03") << headRead.text;
     EXPECT_EQ(headRead.text.find("2017"), std::string::npos) << headRead.text;
+}
+
+TEST(OcrReader, ReadsAPictureOfAPageScannedAtALowResolution)
+{
+    TempDir dir;
+    prepareReaders();
+    setOcrEnabled(true);
+    writeFile(dir / "page.pdf", pdfWithText({"Town Council", "", "Date: 9 October 2018"}, 20));
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file((dir / "page.pdf").string()));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<poppler::page> page(doc->create_page(0));
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_gray8);
+    // A whole page a few hundred pixels wide, its letters ten pixels tall or less:
+    // read at this size, its date line is lost or misread.
+    for (const double dpi : {35.0, 45.0}) {
+        const auto file = dir / ("page-" + std::to_string(static_cast<int>(dpi)) + ".png");
+        ASSERT_TRUE(renderer.render_page(page.get(), dpi, dpi).save(file.string(), "png"));
+        const auto read = readAsScan(*makeOcrReader(), file);
+        EXPECT_EQ(chosenDate(read), "2018-10-09") << dpi << " dpi: " << read.text;
+    }
 }
 
 TEST(OcrReader, RecognisedTextIsKeptByContent)
