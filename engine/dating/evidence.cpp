@@ -64,9 +64,19 @@ bool mentions(std::string_view hay, std::string_view word)
 bool endsWithLabel(std::string_view hay, std::string_view word)
 {
     std::string_view h = hay;
-    while (!h.empty() && (isBlank(h.back()) || h.back() == ':' || h.back() == '.' || h.back() == '-' ||
-                          h.back() == ',' || h.back() == '#' || h.back() == '|'))
-        h.remove_suffix(1);
+    for (bool more = true; more;) {
+        more = false;
+        while (!h.empty() && (isBlank(h.back()) || h.back() == ':' || h.back() == '.' || h.back() == '-' ||
+                              h.back() == ',' || h.back() == '#' || h.back() == '|'))
+            h.remove_suffix(1);
+        // The full-width colon and the ideographic space of Chinese and Japanese.
+        for (std::string_view wide : {"\uFF1A", "\u3000"}) {
+            if (h.ends_with(wide)) {
+                h.remove_suffix(wide.size());
+                more = true;
+            }
+        }
+    }
     if (h.size() < word.size() || h.substr(h.size() - word.size()) != word)
         return false;
     const std::size_t at = h.size() - word.size();

@@ -145,6 +145,13 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "Max Muster\nLindenweg 2\n\nFinanzamt Nord\n\nBescheid vom 12.03.2019\nSteuernummer 123/456\n\nSehr geehrte "
          "Damen und Herren,\nich lege Einspruch ein.\n\nMünchen, 20.03.2019",
          "2019-03-20"},
+        // Chinese, Japanese and Korean labels and periods, written without blanks.
+        {"label and period, Chinese", "房屋租赁合同\n租赁期间：2019年4月1日至2020年3月31日\n签订日期：2019年3月12日",
+         "2019-03-12"},
+        {"label and period, Japanese",
+         "請求書\n令和元年五月一日から令和二年四月三十日まで\n発行日　平成三十一年三月十二日", "2019-03-12"},
+        {"label and period, Korean", "계약서\n2019년 4월 1일부터 2020년 3월 31일까지\n작성일: 2019년 3월 12일",
+         "2019-03-12"},
         // On a line of fields set apart by wide gaps, words of another field do not tie the date.
         {"fields apart, English",
          "Northfield Borough Council\n\nOur ref: EH/2291    Your ref: JB/14    Date: 3 May 2019\n\nDear Mr Bell,\n"
