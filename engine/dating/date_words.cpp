@@ -2,7 +2,9 @@
 
 #include "dating/date_tokens.hpp"
 
+#include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/rbnf.h>
 #include <unicode/fmtable.h>
@@ -600,6 +602,57 @@ bool isDateJoiner(std::string_view folded)
 {
     static const auto joiners = buildJoiners();
     return joiners.find(folded) != joiners.end();
+}
+
+const std::vector<EraName>& eraNames()
+{
+    static const std::vector<EraName> eras = [] {
+        std::vector<EraName> out;
+        // Japan took up the Gregorian calendar in Meiji 6 (1873); the Minguo era began with it.
+        constexpr int kSince = 1868;
+        const std::pair<const char*, const char*> calendars[] = {
+            {"ja@calendar=japanese", "japanese"}, {"zh_Hant@calendar=roc", "roc"}, {"zh@calendar=roc", "roc"}};
+        for (const auto& [id, type] : calendars) {
+            const icu::Locale locale(id);
+            UErrorCode status = U_ZERO_ERROR;
+            icu::DateFormatSymbols symbols(locale, type, status);
+            std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(locale, status));
+            icu::GregorianCalendar gregorian(icu::TimeZone::getGMT()->clone(), status);
+            if (U_FAILURE(status))
+                continue;
+            calendar->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+            const auto gregorianYear = [&](int32_t era, int32_t year) {
+                UErrorCode s = U_ZERO_ERROR;
+                calendar->clear();
+                calendar->set(UCAL_ERA, era);
+                calendar->set(UCAL_YEAR, year);
+                calendar->set(UCAL_MONTH, UCAL_DECEMBER);
+                calendar->set(UCAL_DATE, 31);
+                gregorian.setTime(calendar->getTime(s), s);
+                const int32_t y = gregorian.get(UCAL_YEAR, s);
+                return U_SUCCESS(s) ? y : 0;
+            };
+            for (const auto names : {&icu::DateFormatSymbols::getEras, &icu::DateFormatSymbols::getEraNames}) {
+                int32_t count = 0;
+                const icu::UnicodeString* list = (symbols.*names)(count);
+                for (int32_t era = 0; era < count; ++era) {
+                    const int first = gregorianYear(era, 1);
+                    // An era that counts its years backwards ("before Minguo") is none of these.
+                    if (first < kSince || gregorianYear(era, 2) != first + 1 || list[era].isEmpty())
+                        continue;
+                    std::string name;
+                    list[era].toUTF8String(name);
+                    std::size_t len = 0;
+                    if (!tokens::isIdeographic(tokens::decode(name, 0, len)))
+                        continue; // Latin letters ("R", "H") read too often as something else
+                    if (std::none_of(out.begin(), out.end(), [&](const EraName& e) { return e.name == name; }))
+                        out.push_back({std::move(name), first});
+                }
+            }
+        }
+        return out;
+    }();
+    return eras;
 }
 
 const std::vector<YearFirstForm>& yearFirstForms()

@@ -83,6 +83,19 @@ int ordinalDay(std::string_view folded);
 // takes, ending at the end of a word, and its value; 0 when none reads one.
 std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long long& value);
 
+// An era of a calendar that counts its years from the era's start and
+// otherwise keeps the Gregorian months and days: the Japanese imperial eras
+// ("令和3年4月1日") and the Minguo era ("民國108年3月12日"), named as CLDR
+// writes them (through ICU).
+struct EraName {
+    std::string name;  // UTF-8, as written before the year
+    int firstYear = 0; // the Gregorian year of the era's year 1
+};
+
+// Every era of those calendars that began after the Gregorian calendar came
+// into use there, built on first use.
+const std::vector<EraName>& eraNames();
+
 // The bit of a language the finder knows in MonthWord::languages, else 0.
 std::uint32_t languageBit(std::string_view language);
 

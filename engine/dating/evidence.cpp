@@ -2,6 +2,7 @@
 
 #include "dating/cue_words.hpp"
 #include "dating/date_rules.hpp"
+#include "dating/date_words.hpp"
 
 #include "settings/settings.hpp"
 
@@ -63,9 +64,19 @@ bool mentions(std::string_view hay, std::string_view word)
 bool endsWithLabel(std::string_view hay, std::string_view word)
 {
     std::string_view h = hay;
-    while (!h.empty() && (isBlank(h.back()) || h.back() == ':' || h.back() == '.' || h.back() == '-' ||
-                          h.back() == ',' || h.back() == '#' || h.back() == '|'))
-        h.remove_suffix(1);
+    for (bool more = true; more;) {
+        more = false;
+        while (!h.empty() && (isBlank(h.back()) || h.back() == ':' || h.back() == '.' || h.back() == '-' ||
+                              h.back() == ',' || h.back() == '#' || h.back() == '|'))
+            h.remove_suffix(1);
+        // The full-width colon and the ideographic space of Chinese and Japanese.
+        for (std::string_view wide : {"\uFF1A", "\u3000"}) {
+            if (h.ends_with(wide)) {
+                h.remove_suffix(wide.size());
+                more = true;
+            }
+        }
+    }
     if (h.size() < word.size() || h.substr(h.size() - word.size()) != word)
         return false;
     const std::size_t at = h.size() - word.size();
@@ -223,6 +234,14 @@ std::string columnHeading(std::string_view above, std::size_t column, std::size_
     return heading.size() <= 40 ? std::string(heading) : std::string();
 }
 
+// Whether the first word of `text` is `word`.
+bool firstWordIs(std::string_view text, std::string_view word)
+{
+    text = trim(text);
+    return text.starts_with(word) &&
+           (text.size() == word.size() || !std::isalpha(static_cast<unsigned char>(text[word.size()])));
+}
+
 bool quotedMail(std::string_view lineText)
 {
     return !lineText.empty() && trim(lineText).starts_with(">");
@@ -366,20 +385,54 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 placePart = trimRight(placePart.substr(0, placePart.size() - last[0].size()));
             const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32 &&
                                std::count(placePart.begin(), placePart.end(), ' ') <= 3;
-            const bool weekday = beforeTrim.size() <= 12;
+            // Or a short word: a weekday, a joining word, a label ("Tuesday, 4 May 2021", "le",
+            // "Päiväys"); but not before figures, as the date and balance of a statement's line.
+            std::string_view day = placePart;
+            while (!day.empty() && (day.back() == ',' || day.back() == '.'))
+                day.remove_suffix(1);
+            const bool figuresAfter = afterTrim.find_first_of("0123456789") != std::string_view::npos;
+            const bool weekday = beforeTrim.size() <= 12 && (!figuresAfter || day.empty() || words::weekday(day) >= 0);
             alone = place || weekday || !hasLetter(beforeTrim);
         }
-        Tie tie = tieOf(near);
+        // On a line of fields set apart by wide gaps ("Our ref: X    Your ref: Y    Date: Z"),
+        // only the date's own field ties it.
+        std::string_view field = near;
+        for (std::size_t k = field.size(); k-- > 1;) {
+            if (field[k] == '\t' || field[k] == '|' || (field[k] == ' ' && field[k - 1] == ' ')) {
+                if (!trim(field.substr(0, k)).empty() && !trim(field.substr(k)).empty()) {
+                    field = trim(field.substr(k));
+                    break;
+                }
+            }
+        }
+        Tie tie = tieOf(field);
         // The title's own date: "Protokoll der Versammlung vom 1. März 2019",
         // "Minutes of the meeting of 4 May 2021", "Verbale della riunione del 3 maggio".
-        if (!tie.ownNumber && !tie.possessive && line.index == titleLine) {
+        // A sentence that opens the text is no title: "The mill was rebuilt after the flood of 14 March 1851."
+        const bool sentence = afterTrim.ends_with('.') || afterTrim.ends_with('!') || afterTrim.ends_with('?') ||
+                              lastWords(before, 8).size() > 7;
+        if (!tie.ownNumber && !tie.possessive && line.index == titleLine && !sentence) {
             const auto last = lastWords(near, 1);
             if (!last.empty() && isOneOf(last[0], kConnectors) && near.ends_with(last[0]))
                 tie.ownNumber = true;
         }
+        // A heading line near the top that names a kind of document: "Kontoauszug vom 29.02.2020",
+        // "Relevé du 31 mars 2019": that word, its connector, the date and nothing else.
+        bool heading = false;
+        if (!tie.ownNumber && !tie.possessive && from == line.begin && afterTrim.empty() &&
+            line.index < std::max(6, lineCount * 2 / 5)) {
+            const std::string_view head = trim(near);
+            const auto words = lastWords(head, 3);
+            if (words.size() == 2 && words[1].data() == head.data() && isOneOf(words[0], kConnectors) &&
+                head.ends_with(words[0]) && !anyMention(words[1], kReference)) {
+                const std::string kind = documentClassOf(words[1]);
+                heading = !kind.empty() && kind != "letter";
+                tie.ownNumber = heading;
+            }
+        }
         // Words about another document: "the agreement dated", "your letter of", "as agreed on".
-        const std::string_view reach = tie.ownNumber ? near.substr(0, near.size() - lastWords(near, 1)[0].size())
-                                                     : near;
+        const std::string_view reach = tie.ownNumber ? field.substr(0, field.size() - lastWords(field, 1)[0].size())
+                                                     : field;
         const bool otherDocument = tie.possessive || anyMention(reach, kReference);
         if (f.form == DateForm::Deed || anyMention(near, kExecutionCues)) {
             // Signing cues count for this document, not for one it speaks of.
@@ -399,8 +452,10 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 if (l.size() > matched.size() && endsWithLabel(nearOrAbove, l))
                     matched = l;
             }
-            if (!tie.compoundLabel && isOneOf(matched, kWeakLabels))
+            if (!tie.compoundLabel && isOneOf(matched, kWeakLabels)) {
                 score = 60;
+                s.inProse = true;
+            }
         } else if (alone) {
             s.kind = evidence::kDateline;
             const bool top = line.index < std::max(6, lineCount * 2 / 5);
@@ -422,8 +477,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (std::any_of(rules->ignore.begin(), rules->ignore.end(),
                         [&](const std::string& w) { return mentions(nearOrAbove, w); }))
             penalty += 60;
+        // A heading's word names the document, not the kind of its date.
         auto lower = [&](std::span<const std::string_view> words, int by) {
-            if (anyMention(nearOrAbove, words))
+            if (!heading && anyMention(nearOrAbove, words))
                 penalty += by;
         };
         lower(kBirth, 60);
@@ -440,8 +496,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (std::any_of(std::begin(kBoundaryWords), std::end(kBoundaryWords),
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))
             penalty += 30;
-        if (f.rangeStart || f.rangeEnd || mentions(after.substr(0, std::min<std::size_t>(after.size(), 6)), "to") ||
-            mentions(near.substr(near.size() > 6 ? near.size() - 6 : 0), "to") || periodEnd(n) || periodStart(after))
+        const auto wordBefore = lastWords(near, 1);
+        if (f.rangeStart || f.rangeEnd || firstWordIs(after, "to") || (!wordBefore.empty() && wordBefore[0] == "to") ||
+            periodEnd(n) || periodStart(after))
             penalty += 30;
         if (quotedMail(lineText) || (quotedFrom != std::string::npos && f.begin > quotedFrom))
             penalty += 35;
@@ -463,6 +520,11 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (lineCount > 0 && line.index < std::max(3, lineCount / 6))
             score += 4;
 
+        // In a sentence: words go on after it, or many stand before it on its line, or some and a full stop after.
+        const std::size_t wordsBefore = lastWords(before, 5).size();
+        const bool sentenceAround = (hasLetter(afterTrim) && afterTrim.size() > 12) || wordsBefore >= 5 ||
+                                    (wordsBefore >= 3 && afterTrim == ".");
+        s.inProse = (s.inProse || s.kind == evidence::kBodyText) && sentenceAround;
         s.score = score;
         s.quote = quoteOf(text, line, f);
         out.push_back(std::move(s));
@@ -490,15 +552,19 @@ std::vector<DateReading> readingsFromText(std::string_view text, DayOrder order,
         r.strength = std::clamp(s.score, 15, 98);
         // The margin to the best candidate that reads another day (the list is sorted).
         int next = 0;
+        bool others = false;
         for (std::size_t k = 0; k < scored.size(); ++k) {
             if (k != i && scored[k].date != s.date) {
                 next = scored[k].score;
+                others = true;
                 break;
             }
         }
         const int margin = s.score - next;
         if (s.score >= 75 && margin >= 12 && !s.ambiguous)
             r.confidence = confidence::kHigh;
+        else if (s.inProse && others)
+            r.confidence = confidence::kLow; // one of several dates a text tells of, none marked as its own
         else if (s.score >= 55 && margin >= 0)
             r.confidence = confidence::kMedium;
         else
@@ -583,7 +649,7 @@ std::string documentClassOf(std::string_view text)
     const std::string head = lowerText(text.substr(0, std::min<std::size_t>(text.size(), 1500)));
     struct Rule {
         const char* cls;
-        std::array<std::string_view, 6> words;
+        std::array<std::string_view, 7> words;
     };
     static const Rule rules[] = {
         {"will", {"last will and testament", "testament", "codicil", "", "", ""}},
@@ -595,7 +661,7 @@ std::string documentClassOf(std::string_view text)
          {"tax notice", "tax assessment", "steuerbescheid", "avis d'imposition", "notice of assessment", ""}},
         {"invoice", {"invoice", "facture", "rechnung", "fattura", "factura", "factuur"}},
         {"receipt", {"receipt", "kassenbon", "quittung", "reçu", "recibo", "ricevuta"}},
-        {"statement", {"statement", "kontoauszug", "relevé", "extracto", "estratto", "afschrift"}},
+        {"statement", {"statement", "kontoauszug", "auszug", "relevé", "extracto", "estratto", "afschrift"}},
         {"certificate", {"certificate", "certificat", "zeugnis", "bescheinigung", "certificado", ""}},
         {"minutes", {"minutes of", "protokoll", "procès-verbal", "", "", ""}},
         {"report", {"report", "bericht", "rapport", "informe", "", ""}},

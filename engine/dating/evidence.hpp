@@ -38,6 +38,9 @@ struct ScoredDate {
     std::string kind; // an evidence:: kind
     int score = 0;
     std::string quote; // the words the date was read from
+    // Nothing but its place in a sentence ties it to the document: no
+    // label but a word like "on", no line of its own.
+    bool inProse = false;
 };
 
 // Whether an unsettled day/month order reads the day first: the setting, or

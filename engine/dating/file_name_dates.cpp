@@ -1,5 +1,10 @@
 #include "dating/file_name_dates.hpp"
 
+#include "dating/date_tokens.hpp"
+#include "dating/date_words.hpp"
+
+#include <unicode/uchar.h>
+
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -28,6 +33,18 @@ bool isAlpha(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The length of the letter at `i` (of any alphabet), or 0.
+std::size_t letterAt(std::string_view s, std::size_t i)
+{
+    if (isAlpha(s[i]))
+        return 1;
+    if (static_cast<unsigned char>(s[i]) < 0x80)
+        return 0;
+    std::size_t len = 0;
+    const char32_t c = tokens::decode(s, i, len);
+    return len && u_isalpha(static_cast<UChar32>(c)) ? len : 0;
+}
+
 std::vector<Tok> tokenize(std::string_view s)
 {
     std::vector<Tok> out;
@@ -39,14 +56,14 @@ std::vector<Tok> tokenize(std::string_view s)
             type = T::Digits;
             while (i < s.size() && isDigit(s[i]))
                 ++i;
-        } else if (isAlpha(s[i])) {
+        } else if (std::size_t n = letterAt(s, i)) {
             type = T::Word;
-            while (i < s.size() && isAlpha(s[i]))
-                ++i;
+            while (i < s.size() && (n = letterAt(s, i)))
+                i += n;
         } else {
-            // Anything else (punctuation, blanks, non-ASCII) separates.
+            // Anything else (punctuation, blanks, symbols) separates.
             type = T::Sep;
-            while (i < s.size() && !isDigit(s[i]) && !isAlpha(s[i]))
+            while (i < s.size() && !isDigit(s[i]) && !letterAt(s, i))
                 ++i;
         }
         out.push_back({type, start, i, s.substr(start, i - start)});
@@ -87,6 +104,16 @@ bool isDeviceWord(std::string_view word)
             return true;
     }
     return false;
+}
+
+// The month a word of a file name names: English, else any language's month
+// name that CLDR gives one month only.
+int monthOfWord(std::string_view word)
+{
+    if (const int m = monthFromName(word))
+        return m;
+    const words::MonthWord* w = words::month(tokens::foldCase(word));
+    return w && !w->contested() ? w->month : 0;
 }
 
 struct Match {
@@ -230,7 +257,7 @@ Match matchAt(const std::vector<Tok>& t, std::size_t i, DayOrder order)
         // 5 April 2023, 05-Apr-2023
         if (d.size() <= 2 && tok(i + 1, T::Sep) && tok(i + 2, T::Word) && tok(i + 3, T::Sep) && tok(i + 4, T::Digits) &&
             t[i + 4].text.size() == 4) {
-            const int month = monthFromName(t[i + 2].text);
+            const int month = monthOfWord(t[i + 2].text);
             CivilDate date{number(t[i + 4].text), month, number(d)};
             if (month && isPlausible(date)) {
                 m = {date, {}, a.begin, t[i + 4].end, false, true};
@@ -241,7 +268,7 @@ Match matchAt(const std::vector<Tok>& t, std::size_t i, DayOrder order)
     // April 5, 2023
     if (a.type == T::Word && tok(i + 1, T::Sep) && tok(i + 2, T::Digits) && t[i + 2].text.size() <= 2 &&
         tok(i + 3, T::Sep) && tok(i + 4, T::Digits) && t[i + 4].text.size() == 4) {
-        const int month = monthFromName(a.text);
+        const int month = monthOfWord(a.text);
         CivilDate date{number(t[i + 4].text), month, number(t[i + 2].text)};
         if (month && isPlausible(date)) {
             m = {date, {}, a.begin, t[i + 4].end, false, true};
@@ -288,8 +315,10 @@ std::optional<DateReading> dateFromFileName(std::string_view stem, DayOrder orde
             r.confidence = confidence::kHigh;
             r.strength = device && !m.time.empty() ? 70 : 60;
         } else {
+            // Someone wrote this date into the name: it outranks the stamp a
+            // program left in the file when it made or exported it.
             r.confidence = confidence::kMedium;
-            r.strength = 45;
+            r.strength = 56;
         }
         return r;
     }

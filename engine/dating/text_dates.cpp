@@ -47,8 +47,8 @@ public:
                       tryRomanMonth(i, end)))
                     continue;
             } else {
-                if (!(tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) || tryComputed(i, end) ||
-                      trySpelledDate(i, end)))
+                if (!(tryEraYear(i, end) || tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) ||
+                      tryComputed(i, end) || trySpelledDate(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -363,6 +363,126 @@ private:
         a.end = t_[last].e;
         found_.back().rangeEnd = true;
         found_.insert(found_.end() - 1, a);
+    }
+
+    // A number in Chinese numerals at `j`, one ideograph a token: "二〇一九"
+    // figure by figure, "三十一" with tens. Its value, and `digits` when
+    // written figure by figure; the index past it, or `j`.
+    std::size_t cjkNumberAt(std::size_t j, int& value, bool& digits) const
+    {
+        std::size_t k = j;
+        int total = 0, current = 0, count = 0;
+        digits = true;
+        // The zero may be written as a circle, which the tokens take for punctuation.
+        while (in(k) && (t_[k].k == K::Word || t_[k].k == K::Punct) && (k == j || touching(k - 1, k)) && count < 8) {
+            std::size_t len = 0;
+            const char32_t c = tokens::decode(text_, t_[k].b, len);
+            if (len != t_[k].e - t_[k].b || (t_[k].k == K::Punct && c != 0x3007 && c != 0x25CB))
+                break;
+            const double v = c == 0x25CB ? 0 : u_getNumericValue(static_cast<UChar32>(c));
+            if (v == U_NO_NUMERIC_VALUE || v < 0 || v > 1000 || v != static_cast<int>(v))
+                break;
+            const int n = static_cast<int>(v);
+            if (n >= 10) {
+                if (n != 10 && n != 100 && n != 1000)
+                    break;
+                digits = false;
+                total += (current == 0 ? 1 : current) * n;
+                current = 0;
+            } else {
+                current = current * 10 + n;
+            }
+            ++count;
+            ++k;
+        }
+        if (count == 0)
+            return j;
+        value = total + current;
+        digits = digits && count > 1;
+        return k;
+    }
+
+    // A number in figures (up to `maxDigits`) or in Chinese numerals at `j`: the index past it, or `j`.
+    std::size_t numberAt(std::size_t j, int maxDigits, int& value) const
+    {
+        if (num(j, 1, maxDigits)) {
+            value = static_cast<int>(t_[j].val);
+            return j + 1;
+        }
+        bool digits = false;
+        if (!in(j) || t_[j].k != K::Word || static_cast<unsigned char>(text_[t_[j].b]) < 0xE0)
+            return j;
+        return cjkNumberAt(j, value, digits);
+    }
+
+    // The month and day after the year's 年 at `y1`, in figures or Chinese numerals: "3月12日", "三月十二日".
+    bool monthDayAfter(std::size_t y1, int& month, int& day, std::size_t& end) const
+    {
+        const std::size_t m = skipSpace(y1 + 1, false);
+        const std::size_t m1 = skipSpace(numberAt(m, 2, month), false);
+        if (m1 == m || !word(m1, "月"))
+            return false;
+        const std::size_t d = skipSpace(m1 + 1, false);
+        const std::size_t d1 = numberAt(d, 2, day);
+        if (d1 == d)
+            return false;
+        end = word(skipSpace(d1, false), "日") ? skipSpace(d1, false) + 1 : d1;
+        return true;
+    }
+
+    // An era's year, then the month and day: "令和3年4月1日", "平成元年1月8日",
+    // "民國108年3月12日", "平成三十一年三月十二日".
+    bool tryEraYear(std::size_t i, std::size_t& end)
+    {
+        if (static_cast<unsigned char>(text_[t_[i].b]) < 0xE0)
+            return false; // eras are written in ideographs
+        for (const words::EraName& era : words::eraNames()) {
+            if (text_.compare(t_[i].b, era.name.size(), era.name) != 0)
+                continue;
+            std::size_t j = i;
+            while (in(j) && t_[j].e < t_[i].b + era.name.size())
+                ++j;
+            if (!in(j) || t_[j].e != t_[i].b + era.name.size())
+                continue; // the name ends inside a word
+            const std::size_t y = skipSpace(j + 1, false);
+            int year = 0;
+            std::size_t y1 = numberAt(y, 3, year);
+            if (y1 == y && word(y, "元")) {
+                year = 1; // the first year of an era
+                y1 = y + 1;
+            }
+            y1 = skipSpace(y1, false);
+            int month = 0, day = 0;
+            std::size_t e = 0;
+            if (year < 1 || !word(y1, "年") || !monthDayAfter(y1, month, day, e))
+                continue;
+            end = e;
+            const CivilDate date{era.firstYear + year - 1, month, day};
+            if (acceptable(date))
+                add(fixed(date, DateForm::Named), i, e);
+            return true;
+        }
+        return tryCjkNumeralDate(i, end);
+    }
+
+    // A year, month and day in Chinese numerals: "二〇一九年三月十二日".
+    bool tryCjkNumeralDate(std::size_t i, std::size_t& end)
+    {
+        int year = 0;
+        bool digits = false;
+        const std::size_t y = cjkNumberAt(i, year, digits);
+        if (y == i || !digits || y - i != 4)
+            return false;
+        const std::size_t y1 = skipSpace(y, false);
+        int month = 0, day = 0;
+        std::size_t e = 0;
+        if (!word(y1, "年") || !monthDayAfter(y1, month, day, e))
+            return false;
+        end = e;
+        const CivilDate date{year, month, day};
+        if (acceptable(date))
+            add(fixed(date, DateForm::Named), i, e);
+        return true;
     }
 
     // 2019-04-23, 2019/4/23, 2019.04.23, 2019 04 23, 2019年4月23日, 2019 Apr 23, 2019-23-Apr
@@ -1424,14 +1544,22 @@ std::vector<TextDate> findDates(std::string_view text, const TextDateLimits& lim
         }
     };
     readRuns();
-    // In a text with no date in figures the lines of its first and last few
-    // kilobytes are read too, where deeds and minutes write their dates out
-    // in words.
-    if (out.empty()) {
-        constexpr std::size_t kEnds = 4096;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            keep[i] = lines[i].b < kEnds || lines[i].e + kEnds > text.size();
+    // The other lines of its first and last few kilobytes are read too, where
+    // deeds and minutes write their own dates out in words, beside dates in
+    // figures they quote.
+    constexpr std::size_t kEnds = 4096;
+    bool more = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const bool end = lines[i].b < kEnds || lines[i].e + kEnds > text.size();
+        more = more || (end && !keep[i]);
+        keep[i] = end && !keep[i];
+    }
+    if (more) {
+        const std::size_t before = out.size();
         readRuns();
+        if (out.size() > before)
+            std::stable_sort(out.begin(), out.end(),
+                             [](const TextDate& a, const TextDate& b) { return a.begin < b.begin; });
     }
     return out;
 }

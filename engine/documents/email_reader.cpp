@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace dw::engine::documents {
 
@@ -48,6 +50,48 @@ void visitPart(GMimeObject*, GMimeObject* part, gpointer data)
     }
 }
 
+// A header date as the header writes it, in its writer's zone.
+void addStamp(DocumentReading& out, GDateTime* at, const char* source, int strength, std::string evidence)
+{
+    dating::DateReading r;
+    r.date = {g_date_time_get_year(at), g_date_time_get_month(at), g_date_time_get_day_of_month(at)};
+    char time[16];
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", g_date_time_get_hour(at), g_date_time_get_minute(at),
+                  g_date_time_get_second(at));
+    r.time = time;
+    r.kind = dating::evidence::kEmailSent;
+    r.source = source;
+    r.confidence = dating::confidence::kHigh;
+    r.strength = strength;
+    r.evidence = std::move(evidence);
+    if (dating::isValid(r.date))
+        out.dates.push_back(std::move(r));
+}
+
+// The date of the topmost Received header (the last hop), the part after its last ';'.
+std::optional<std::string> arrival(GMimeMessage* message)
+{
+    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
+    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
+    for (int i = 0; i < count; ++i) {
+        GMimeHeader* h = g_mime_header_list_get_header_at(headers, i);
+        const char* name = h ? g_mime_header_get_name(h) : nullptr;
+        if (!name || g_ascii_strcasecmp(name, "Received") != 0)
+            continue;
+        const char* value = g_mime_header_get_value(h);
+        const std::string_view v = value ? value : "";
+        const auto semi = v.rfind(';');
+        if (semi == std::string_view::npos)
+            return std::nullopt;
+        std::string_view date = v.substr(semi + 1);
+        while (!date.empty() &&
+               (date.front() == ' ' || date.front() == '\t' || date.front() == '\r' || date.front() == '\n'))
+            date.remove_prefix(1);
+        return std::string(date);
+    }
+    return std::nullopt;
+}
+
 class EmailReader final : public GuardedReader {
 public:
     std::string_view name() const override { return "email"; }
@@ -73,21 +117,14 @@ public:
 
         out.docClass = "email";
         if (GDateTime* sent = g_mime_message_get_date(message)) {
-            // The sent date as the header writes it, in the sender's zone.
-            dating::DateReading r;
-            r.date = {g_date_time_get_year(sent), g_date_time_get_month(sent), g_date_time_get_day_of_month(sent)};
-            char time[16];
-            std::snprintf(time, sizeof time, "%02d:%02d:%02d", g_date_time_get_hour(sent), g_date_time_get_minute(sent),
-                          g_date_time_get_second(sent));
-            r.time = time;
-            r.kind = dating::evidence::kEmailSent;
-            r.source = "e-mail sent date";
-            r.confidence = dating::confidence::kHigh;
-            r.strength = 100;
             const char* header = g_mime_object_get_header(GMIME_OBJECT(message), "Date");
-            r.evidence = std::string("Date: ") + (header ? header : "");
-            if (dating::isValid(r.date))
-                out.dates.push_back(std::move(r));
+            addStamp(out, sent, "e-mail sent date", 100, std::string("Date: ") + (header ? header : ""));
+        } else if (const auto received = arrival(message)) {
+            // No sent date: the last server's stamp of its arrival, moments later as a rule.
+            if (GDateTime* at = g_mime_utils_header_decode_date(received->c_str())) {
+                addStamp(out, at, "e-mail received date", 99, "Received: …; " + *received);
+                g_date_time_unref(at);
+            }
         }
         if (const char* subject = g_mime_message_get_subject(message); subject && *subject)
             out.fields["title"] = subject;

@@ -35,6 +35,7 @@ constexpr std::array<std::string_view, 7> kImageExtensions = {".jpg",  ".jpeg", 
                                                               ".tiff", ".bmp",  ".webp"};
 constexpr double kRenderDpi = 200.0;
 constexpr int kLongestSide = 2600; // larger images are scaled down first
+constexpr int kSmallSide = 1300;   // smaller ones are scaled up: their letters are too few pixels tall
 constexpr double kTopShare = 0.4;  // the region read first
 constexpr int kLabelledScore = 80; // weaker labels ("on …") do not end a page
 constexpr int kPages = 2;
@@ -149,7 +150,7 @@ bool hasText(const std::string& s)
 namespace ocr_cache {
 
 constexpr std::size_t kTextLimit = 256 * 1024;
-constexpr const char* kVersion = "2"; // bump when recognition changes
+constexpr const char* kVersion = "3"; // bump when recognition changes
 
 std::filesystem::path folder()
 {
@@ -286,8 +287,9 @@ private:
             return {};
         }
         const int longest = std::max(pixGetWidth(pix), pixGetHeight(pix));
-        if (longest > kLongestSide) {
-            const float f = static_cast<float>(kLongestSide) / static_cast<float>(longest);
+        if (longest > kLongestSide || longest < kSmallSide) {
+            const float f = longest > kLongestSide ? static_cast<float>(kLongestSide) / static_cast<float>(longest)
+                                                   : 2.0f;
             if (Pix* scaled = pixScale(pix, f, f)) {
                 pixDestroy(&pix);
                 pix = scaled;

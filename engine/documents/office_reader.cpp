@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -169,24 +170,143 @@ std::string xmlText(const std::string& xml, bool* whole = nullptr)
     return collector.text;
 }
 
+// How a workbook writes dates: which cell styles (indices into cellXfs) show
+// their number as a date, and whether its day numbers count from 1904.
+struct DateStyles {
+    std::vector<bool> isDate; // by style index
+    bool from1904 = false;
+};
+
+// Whether a number format shows a date: a built-in date format, or a format
+// code with a day or year field outside its quoted and bracketed parts.
+bool isDateFormat(int id, std::string_view code)
+{
+    if (code.empty())
+        return (id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58);
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            const auto close = code.find('"', i + 1);
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (c == '[') {
+            const auto close = code.find(']', i + 1);
+            i = close == std::string_view::npos ? code.size() : close;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i; // the next character is shown as it stands
+        } else if (c == 'd' || c == 'D' || c == 'y' || c == 'Y') {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* attribute(const char** attrs, std::string_view name)
+{
+    for (int i = 0; attrs && attrs[i]; i += 2) {
+        if (TextCollector::local(attrs[i]) == name)
+            return attrs[i + 1];
+    }
+    return nullptr;
+}
+
+struct StyleCollector {
+    std::map<int, std::string> codes; // custom number formats
+    std::vector<int> formats;         // cellXfs' number formats, in order
+    int inCellFormats = 0;
+};
+
+void XMLCALL styleStart(void* data, const char* name, const char** attrs)
+{
+    auto* c = static_cast<StyleCollector*>(data);
+    const auto n = TextCollector::local(name);
+    const char* id = attribute(attrs, "numFmtId");
+    if (n == "numFmt" && id) {
+        const char* code = attribute(attrs, "formatCode");
+        c->codes[std::atoi(id)] = code ? code : "";
+    } else if (n == "cellXfs") {
+        ++c->inCellFormats;
+    } else if (n == "xf" && c->inCellFormats > 0) {
+        c->formats.push_back(id ? std::atoi(id) : 0);
+    }
+}
+
+void XMLCALL styleEnd(void* data, const char* name)
+{
+    auto* c = static_cast<StyleCollector*>(data);
+    if (TextCollector::local(name) == "cellXfs")
+        c->inCellFormats = std::max(0, c->inCellFormats - 1);
+}
+
+void XMLCALL noChars(void*, const char*, int) {}
+
+DateStyles dateStyles(zip_t* zip, const std::string& workbook)
+{
+    DateStyles out;
+    StyleCollector styles;
+    if (const auto part = readPart(zip, "xl/styles.xml"))
+        parseXml(*part, &styles, styleStart, styleEnd, noChars);
+    for (int id : styles.formats) {
+        const auto custom = styles.codes.find(id);
+        out.isDate.push_back(isDateFormat(id, custom == styles.codes.end() ? std::string_view() : custom->second));
+    }
+    const auto pr = workbook.find("date1904=\"");
+    out.from1904 = pr != std::string::npos &&
+                   (workbook.compare(pr + 10, 1, "1") == 0 || workbook.compare(pr + 10, 4, "true") == 0);
+    return out;
+}
+
+// The day a cell's day number stands for, as ISO text, or "" when it stands for none.
+std::string serialDate(std::string_view value, bool from1904)
+{
+    char* end = nullptr;
+    const std::string v(value);
+    const double serial = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || serial < 1 || serial > 2958465)
+        return {};
+    const long long day = static_cast<long long>(serial);
+    if (!from1904 && day == 60)
+        return {}; // 29 February 1900, a day the format counts that never was
+    // Day 1 is 1 January 1900 (the format counts 1900 as a leap year) or 2 January 1904.
+    const dating::CivilDate base = from1904   ? dating::CivilDate{1904, 1, 1}
+                                   : day < 60 ? dating::CivilDate{1899, 12, 31}
+                                              : dating::CivilDate{1899, 12, 30};
+    return dating::toIso(dating::fromDays(dating::toDays(base) + day));
+}
+
 // The inline strings of a worksheet (<c t="inlineStr"><is><t>…</t></is></c>),
-// which writers that keep no shared-string table use: a space after each cell,
-// a line break after each row. Cell values, shared-string indices among them,
-// are left out.
+// which writers that keep no shared-string table use, and the cells whose
+// style shows their number as a date, written as ISO dates: a space after
+// each cell, a line break after each row. Other cell values, shared-string
+// indices among them, are left out.
 struct InlineCollector {
+    const DateStyles* styles = nullptr;
     std::string text;
     int inString = 0;
     int inText = 0;
+    bool dateCell = false;
+    int inValue = 0;
+    std::string value;
 };
 
-void XMLCALL inlineStart(void* data, const char* name, const char**)
+void XMLCALL inlineStart(void* data, const char* name, const char** attrs)
 {
     auto* c = static_cast<InlineCollector*>(data);
     const auto n = TextCollector::local(name);
-    if (n == "is")
+    if (n == "is") {
         ++c->inString;
-    else if (n == "t" && c->inString > 0)
+    } else if (n == "t" && c->inString > 0) {
         ++c->inText;
+    } else if (n == "c") {
+        const char* type = attribute(attrs, "t");
+        const char* style = attribute(attrs, "s");
+        const int index = style ? std::atoi(style) : 0;
+        c->dateCell = (!type || std::string_view(type) == "n") && c->styles && index >= 0 &&
+                      static_cast<std::size_t>(index) < c->styles->isDate.size() &&
+                      c->styles->isDate[static_cast<std::size_t>(index)];
+        c->value.clear();
+    } else if (n == "v" && c->dateCell) {
+        ++c->inValue;
+    }
 }
 
 void XMLCALL inlineEnd(void* data, const char* name)
@@ -197,9 +317,15 @@ void XMLCALL inlineEnd(void* data, const char* name)
         c->inString = std::max(0, c->inString - 1);
     else if (n == "t")
         c->inText = std::max(0, c->inText - 1);
-    else if (n == "c" && !c->text.empty() && c->text.back() != ' ' && c->text.back() != '\n')
-        c->text += ' ';
-    else if (n == "row" && !c->text.empty() && c->text.back() != '\n') {
+    else if (n == "v")
+        c->inValue = std::max(0, c->inValue - 1);
+    else if (n == "c") {
+        if (c->dateCell && c->text.size() < kTextLimit)
+            c->text += serialDate(c->value, c->styles->from1904);
+        c->dateCell = false;
+        if (!c->text.empty() && c->text.back() != ' ' && c->text.back() != '\n')
+            c->text += ' ';
+    } else if (n == "row" && !c->text.empty() && c->text.back() != '\n') {
         if (c->text.back() == ' ')
             c->text.pop_back();
         c->text += '\n';
@@ -211,11 +337,14 @@ void XMLCALL inlineChars(void* data, const char* s, int len)
     auto* c = static_cast<InlineCollector*>(data);
     if (c->inText > 0 && c->text.size() < kTextLimit)
         c->text.append(s, static_cast<std::size_t>(len));
+    else if (c->inValue > 0 && c->value.size() < 64)
+        c->value.append(s, static_cast<std::size_t>(len));
 }
 
-std::string inlineStrings(const std::string& xml)
+std::string inlineStrings(const std::string& xml, const DateStyles& styles)
 {
     InlineCollector collector;
+    collector.styles = &styles;
     parseXml(xml, &collector, inlineStart, inlineEnd, inlineChars);
     return std::move(collector.text);
 }
@@ -408,14 +537,15 @@ public:
             }
         } else if (const auto content = readPart(zip, "content.xml")) {
             text = xmlText(*content, &whole);
-        } else if (readPart(zip, "xl/workbook.xml")) {
+        } else if (const auto workbook = readPart(zip, "xl/workbook.xml")) {
             if (const auto strings = readPart(zip, "xl/sharedStrings.xml"))
                 text = xmlText(*strings);
+            const DateStyles styles = dateStyles(zip, *workbook);
             for (const auto& name : partsNamed(zip, "xl/worksheets/sheet", ".xml")) {
                 if (text.size() >= kTextLimit)
                     break;
                 if (const auto sheet = readPart(zip, name.c_str()))
-                    text += inlineStrings(*sheet);
+                    text += inlineStrings(*sheet, styles);
             }
             out.docClass = "spreadsheet";
         } else {

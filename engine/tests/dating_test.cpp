@@ -52,6 +52,13 @@ TEST(FileNameDates, CameraPhoneScannerMessagingAndWrittenForms)
         {"05-Apr-2023", A, "2023-04-05", "", "medium", false},
         {"April 5, 2023", A, "2023-04-05", "", "medium", false},
         {"Sept 30 2023", A, "2023-09-30", "", "medium", false},
+        // month names of other languages, as CLDR writes them
+        {"Rechnung 5 März 2023", A, "2023-03-05", "", "medium", false},
+        {"facture 12-avril-2023", A, "2023-04-12", "", "medium", false},
+        {"acta 3 marzo 2023", A, "2023-03-03", "", "medium", false},
+        {"Umowa 7 października 2023", A, "2023-10-07", "", "medium", false},
+        {"Kapitel 5 Haus 2023", A, "", "", "", false},
+        {"Bild 5 – 2023", A, "", "", "", false},
         // no date
         {"IMG_0042", A, "", "", "", false},
         {"phone 0123456789", A, "", "", "", false},

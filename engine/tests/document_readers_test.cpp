@@ -5,6 +5,9 @@
 #include "support.hpp"
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
+#include <poppler-page-renderer.h>
+#include <poppler-page.h>
 
 #include <cstdlib>
 #include <zip.h>
@@ -168,6 +171,63 @@ TEST(OfficeReader, ReadsPageHeadersAndInlineWorksheetStrings)
              {"xl/worksheets/sheet1.xml", sheet("<row><c t=\"s\"><v>0</v></c></row>")}});
     const auto shared = readWith(makeOfficeReader(), dir / "shared.xlsx");
     EXPECT_EQ(shared.text, "Invoice 12 March 2019\n");
+}
+
+TEST(OfficeReader, WritesTheCellsThatShowADateAsTheirDay)
+{
+    TempDir dir;
+    // Styles 0…6 of cellXfs: general, built-in 14 (a date), a day-first code,
+    // a code with a locale in brackets, a time, a quoted word and a plain number.
+    const std::string styles =
+        "<styleSheet xmlns=\"s\"><numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"[$-409]d\\-mmm\\-yy;@\"/><numFmt numFmtId=\"166\" formatCode=\"h:mm\"/>"
+        "<numFmt numFmtId=\"167\" formatCode=\"0 &quot;days&quot;\"/></numFmts>"
+        "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/>"
+        "<xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>"
+        "<xf numFmtId=\"2\"/></cellXfs></styleSheet>";
+    struct Case {
+        const char* cell;
+        bool from1904;
+        const char* text; // what the sheet's row reads
+    };
+    const Case cases[] = {
+        {"<c s=\"1\"><v>43536</v></c>", false, "2019-03-12\n"},
+        {"<c s=\"2\" t=\"n\"><v>43536.75</v></c>", false, "2019-03-12\n"}, // a time of day on it
+        {"<c s=\"3\"><v>36526</v></c>", false, "2000-01-01\n"},
+        {"<c s=\"1\"><v>59</v></c>", false, "1900-02-28\n"},
+        {"<c s=\"1\"><v>61</v></c>", false, "1900-03-01\n"},
+        {"<c s=\"1\"><v>42074</v></c>", true, "2019-03-12\n"},
+        {"<c s=\"1\"><v>60</v></c>", false, ""}, // the day the format counts that never was
+        {"<c s=\"4\"><v>0.5</v></c>", false, ""},
+        {"<c s=\"5\"><v>43536</v></c>", false, ""},
+        {"<c s=\"6\"><v>43536</v></c>", false, ""},
+        {"<c><v>43536</v></c>", false, ""},
+        {"<c s=\"9\"><v>43536</v></c>", false, ""},     // a style the workbook lacks
+        {"<c s=\"1\" t=\"s\"><v>0</v></c>", false, ""}, // a shared-string index
+        {"<c s=\"1\"><v>not a number</v></c>", false, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = dir / ("d" + std::to_string(n++) + ".xlsx");
+        makeZip(file, {{"xl/workbook.xml", std::string("<workbook xmlns=\"s\"><workbookPr") +
+                                               (c.from1904 ? " date1904=\"1\"" : "") + "/><sheets/></workbook>"},
+                       {"xl/styles.xml", styles},
+                       {"xl/worksheets/sheet1.xml", std::string("<worksheet xmlns=\"s\"><sheetData><row>") + c.cell +
+                                                        "</row></sheetData></worksheet>"}});
+        EXPECT_EQ(readWith(makeOfficeReader(), file).text, c.text) << c.cell;
+    }
+    // Beside its label, the date cell dates the sheet.
+    makeZip(
+        dir / "invoice.xlsx",
+        {{"xl/workbook.xml", "<workbook xmlns=\"s\"><sheets/></workbook>"},
+         {"xl/styles.xml", styles},
+         {"xl/worksheets/sheet1.xml",
+          "<worksheet xmlns=\"s\"><sheetData><row><c t=\"inlineStr\"><is><t>Invoice date</t></is></c>"
+          "<c s=\"2\"><v>43536</v></c></row><row><c t=\"inlineStr\"><is><t>Due</t></is></c><c s=\"2\"><v>43566</v></c>"
+          "</row></sheetData></worksheet>"}});
+    const auto invoice = readWith(makeOfficeReader(), dir / "invoice.xlsx");
+    EXPECT_EQ(invoice.text, "Invoice date 2019-03-12\nDue 2019-04-11\n");
+    EXPECT_EQ(chosenDate(invoice), "2019-03-12");
 }
 
 TEST(OfficeReader, ReadsABooksPackageDate)
@@ -429,6 +489,42 @@ TEST(EmailReader, TakesTheSentDateAsWrittenAndTheBody)
     EXPECT_EQ(chosenDate(m), "2020-06-30");
 }
 
+TEST(EmailReader, WithoutASentDateTakesTheLastServersArrivalStamp)
+{
+    TempDir dir;
+    struct Case {
+        const char* headers;
+        const char* date; // "none" when the message gives none
+    };
+    const Case cases[] = {
+        // the topmost Received header is the last hop; its date follows the last ';'
+        {"Received: from mx.example.net by mail.example.org; Mon, 8 Jul 2019 09:12:00 +0100\r\n"
+         "Received: from relay.example.com (relay; port 25) by mx.example.net; Sun, 7 Jul 2019 23:59:00 -0700\r\n",
+         "2019-07-08"},
+        {"Received: from a.example by b.example;\r\n\tFri, 31 Dec 2021 23:30:00 -0500\r\n", "2021-12-31"},
+        // a sent date wins over any stamp of arrival
+        {"Date: Tue, 2 Mar 2021 19:40:11 +0100\r\nReceived: by b.example; Wed, 3 Mar 2021 08:00:00 +0100\r\n",
+         "2021-03-02"},
+        {"Received: from a.example by b.example\r\n", "none"},
+        {"Received: by b.example; not a date\r\n", "none"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto file = dir / ("m" + std::to_string(n++) + ".eml");
+        // The body names a later date, as a notice does.
+        writeFile(file,
+                  std::string("From: clerk@example.org\r\nSubject: Notice\r\n") + c.headers +
+                      "MIME-Version: 1.0\r\nContent-Type: text/plain\r\n\r\nThe hall is closed on 20 July 2022.\r\n");
+        const auto m = readWith(makeEmailReader(), file);
+        const dating::DateReading* best = strongest(m);
+        EXPECT_EQ(best ? dating::toIso(best->date) : "none", c.date) << c.headers;
+        if (best) {
+            EXPECT_EQ(best->kind, dating::evidence::kEmailSent) << c.headers;
+            EXPECT_EQ(chosenDate(m), c.date) << c.headers;
+        }
+    }
+}
+
 TEST(EmailReader, CopesWithBrokenHeaders)
 {
     TempDir dir;
@@ -626,6 +722,27 @@ TEST(OcrReader, ReadsThePageTopFirstAndEachLineOnce)
     const auto headRead = recognise(dir / "head.pdf");
     EXPECT_EQ(chosenDate(headRead), "2016-03-03") << headRead.text;
     EXPECT_EQ(headRead.text.find("2017"), std::string::npos) << headRead.text;
+}
+
+TEST(OcrReader, ReadsAPictureOfAPageScannedAtALowResolution)
+{
+    TempDir dir;
+    prepareReaders();
+    setOcrEnabled(true);
+    writeFile(dir / "page.pdf", pdfWithText({"Town Council", "", "Date: 9 October 2018"}, 20));
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file((dir / "page.pdf").string()));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<poppler::page> page(doc->create_page(0));
+    poppler::page_renderer renderer;
+    renderer.set_image_format(poppler::image::format_gray8);
+    // A whole page a few hundred pixels wide, its letters ten pixels tall or less:
+    // read at this size, its date line is lost or misread.
+    for (const double dpi : {35.0, 45.0}) {
+        const auto file = dir / ("page-" + std::to_string(static_cast<int>(dpi)) + ".png");
+        ASSERT_TRUE(renderer.render_page(page.get(), dpi, dpi).save(file.string(), "png"));
+        const auto read = readAsScan(*makeOcrReader(), file);
+        EXPECT_EQ(chosenDate(read), "2018-10-09") << dpi << " dpi: " << read.text;
+    }
 }
 
 TEST(OcrReader, RecognisedTextIsKeptByContent)

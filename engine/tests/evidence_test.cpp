@@ -126,6 +126,43 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "Verbale della riunione del 1 marzo 2019\nPresenti: tutti.\nProssima riunione: 5 aprile 2019", "2019-03-01"},
         {"title date, English",
          "Minutes of the meeting of 1 March 2019\nPresent: all members.\nNext meeting: 5 April 2019", "2019-03-01"},
+        // A heading line that names the kind of document is its own date; the balances are not.
+        {"statement heading, German",
+         "Sparkasse Talheim\nKontoauszug Nr. 2/2020\nAuszug vom 29.02.2020\nAlter Kontostand per 31.01.2020    "
+         "1.205,10\n"
+         "Neuer Kontostand per 29.02.2020    2.773,65",
+         "2020-02-29"},
+        {"statement heading, Spanish",
+         "Caja Rural\nExtracto del 31/03/2019\nSaldo a 28/02/2019   1.204,00\n04/03 Alquiler", "2019-03-31"},
+        {"statement heading, French",
+         "Banque du Lac\nRelevé du 31 mars 2019\nCompte 0012 4411\nSolde au 28 février 2019    1 204,00", "2019-03-31"},
+        {"statement heading, Dutch", "ING Bank\nAfschrift van 31-03-2019\nSaldo per 28-02-2019   1.204,00",
+         "2019-03-31"},
+        {"minutes heading, German", "Kleingartenverein Nord\nProtokoll vom 14.05.2019\nNächste Sitzung 11.06.2019",
+         "2019-05-14"},
+        // A notice named on a line of its own in a reply is still another document.
+        {"named notice in a reply, German",
+         "Max Muster\nLindenweg 2\n\nFinanzamt Nord\n\nBescheid vom 12.03.2019\nSteuernummer 123/456\n\nSehr geehrte "
+         "Damen und Herren,\nich lege Einspruch ein.\n\nMünchen, 20.03.2019",
+         "2019-03-20"},
+        // Chinese, Japanese and Korean labels and periods, written without blanks.
+        {"label and period, Chinese", "房屋租赁合同\n租赁期间：2019年4月1日至2020年3月31日\n签订日期：2019年3月12日",
+         "2019-03-12"},
+        {"label and period, Japanese",
+         "請求書\n令和元年五月一日から令和二年四月三十日まで\n発行日　平成三十一年三月十二日", "2019-03-12"},
+        {"label and period, Korean", "계약서\n2019년 4월 1일부터 2020년 3월 31일까지\n작성일: 2019년 3월 12일",
+         "2019-03-12"},
+        // On a line of fields set apart by wide gaps, words of another field do not tie the date.
+        {"fields apart, English",
+         "Northfield Borough Council\n\nOur ref: EH/2291    Your ref: JB/14    Date: 3 May 2019\n\nDear Mr Bell,\n"
+         "Officers visited on 29 April 2019 and will return on 10 May 2019.",
+         "2019-05-03"},
+        {"fields apart, German",
+         "Stadtwerke Nord\n\nIhr Zeichen: AB/12    Ihre Nachricht vom: 02.05.2019    Unser Zeichen: K-4    Datum: "
+         "10.05.2019\n\nSehr geehrte Frau Roth,\nder Zähler wird am 20.05.2019 getauscht.",
+         "2019-05-10"},
+        // A short word before a date is no dateline unless it is a weekday or a joining word.
+        {"balance line, Italian", "Estratto conto\nSaldo al 28/02/2019  1.204,00\nMilano, lì 04/03/2019", "2019-03-04"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(documentDate(c.text), c.expected) << c.rule;
@@ -260,8 +297,16 @@ TEST(Evidence, GradesConfidence)
         return d.chosen ? d.chosen->confidence : std::string("none");
     };
     EXPECT_EQ(grade("Invoice date: 8 March 2019\nDue date: 7 April 2019"), confidence::kHigh);
-    EXPECT_EQ(grade("We spoke about it on 8 March 2019 and again on 9 March 2019."), confidence::kMedium);
+    EXPECT_EQ(grade("We spoke about it on 8 March 2019."), confidence::kMedium);
     EXPECT_EQ(grade("Born 8 March 1950"), confidence::kLow);
+    // One of several days a text tells of, none marked as its own, is for a person to pick.
+    for (const char* text : {"We spoke about it on 8 March 2019 and again on 9 March 2019.",
+                             "The mill was rebuilt after the flood of 14 March 1851.\nIt closed on 30 September 1968.",
+                             "Wir trafen uns am 3. Mai 2019, der Vertrag folgte am 20. Mai 2019.",
+                             "Le chantier a commencé le 4 mars 2019 et s'est terminé le 30 avril 2019."})
+        EXPECT_EQ(grade(text), confidence::kLow) << text;
+    // A marked date keeps its grade beside days the text tells of.
+    EXPECT_NE(grade("London, 2 June 2019\nWe spoke about it on 8 March 2019."), confidence::kLow);
 }
 
 TEST(Evidence, ClassifiesDocumentsAndFindsTheTitle)

@@ -1,4 +1,5 @@
 #include "dating/evidence.hpp"
+#include "dating/file_name_dates.hpp"
 #include "documents/file_classes.hpp"
 #include "documents/reader.hpp"
 #include "jobs/walk.hpp"
@@ -172,6 +173,43 @@ TEST(PdfReader, ReadsInfoDatesTitleAuthorAndPages)
     const auto bad = readFile(tmp / "bad.pdf");
     EXPECT_TRUE(bad.dates.empty());
     EXPECT_EQ(bad.notes, std::vector<std::string>{"The PDF could not be opened."});
+}
+
+TEST(PdfReader, ADateWrittenInTheFileNameOutranksTheFilesOwnStamps)
+{
+    test::TempDir tmp;
+    // Made or exported long after the date its owner gave it.
+    test::writePdf(tmp / "s.pdf", "<< /CreationDate (D:20261231222456Z) >>");
+    test::writeJpeg(tmp / "p.jpg", {{"Exif.Image.DateTime", "2026:12:31 22:24:56"}});
+    const dating::DateReading* pdf = strongest(readFile(tmp / "s.pdf"));
+    const auto photoReading = readFile(tmp / "p.jpg");
+    const dating::DateReading* edited = strongest(photoReading);
+    ASSERT_TRUE(pdf && edited);
+    struct Case {
+        const char* stem;
+        dating::DayOrder order;
+    };
+    const Case cases[] = {
+        {"2018-11-05 invoice", dating::DayOrder::Auto},       {"12.03.2019 Rechnung", dating::DayOrder::DayFirst},
+        {"Invoice_03-12-2019", dating::DayOrder::MonthFirst}, {"contrat 5 avril 2023", dating::DayOrder::Auto},
+        {"statement 20230405", dating::DayOrder::Auto},       {"Minutes April 5, 2023", dating::DayOrder::Auto},
+    };
+    for (const auto& c : cases) {
+        const auto name = dating::dateFromFileName(c.stem, c.order);
+        ASSERT_TRUE(name) << c.stem;
+        EXPECT_GT(name->strength, pdf->strength) << c.stem;
+        EXPECT_GT(name->strength, edited->strength) << c.stem;
+    }
+    // A name that reads two ways settles nothing against the stamp.
+    const auto open = dating::dateFromFileName("Letter 05.04.2023", dating::DayOrder::Auto);
+    ASSERT_TRUE(open);
+    EXPECT_LT(open->strength, pdf->strength);
+    // The moment a camera took a photo still outranks a date in its name.
+    test::writeJpeg(tmp / "t.jpg", {{"Exif.Photo.DateTimeOriginal", "2019:03:10 10:00:00"}});
+    const auto taken = readFile(tmp / "t.jpg");
+    ASSERT_TRUE(strongest(taken));
+    EXPECT_GT(strongest(taken)->strength,
+              dating::dateFromFileName("2019-03-12 beach", dating::DayOrder::Auto)->strength);
 }
 
 TEST(FileClasses, FollowTheKindTable)

@@ -428,6 +428,37 @@ TEST(TextDates, ReadsRomanMonthsQuotedDaysDotsWithBlanksOrdinalEndingsAndCaseFor
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoErasAndChineseNumerals)
+{
+    const Fixed cases[] = {
+        // Chinese numerals, figure by figure for the year, with tens for the day.
+        {"签订日期：二〇一九年三月十二日", {2019, 3, 12}},
+        {"二○一九年十月一日", {2019, 10, 1}}, // the zero as a circle
+        {"発行日　平成三十一年三月十二日", {2019, 3, 12}},
+        {"令和元年五月一日から", {2019, 5, 1}},
+        {"民國一〇八年三月十二日", {2019, 3, 12}},
+        {"令和3年4月1日付をもって", {2021, 4, 1}},
+        {"平成元年1月8日", {1989, 1, 8}}, // an era's first year
+        {"平成31年4月30日", {2019, 4, 30}},
+        {"昭和 64 年 1 月 7 日", {1989, 1, 7}},
+        {"大正15年12月25日", {1926, 12, 25}},
+        {"明治45年7月29日", {1912, 7, 29}},
+        {"発行日：令和５年１２月１日", {2023, 12, 1}},
+        {"中華民國108年3月12日", {2019, 3, 12}},
+        {"民国108年3月12日", {2019, 3, 12}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+        EXPECT_FALSE(found[0].orderOpen()) << c.text;
+    }
+    // No era, half an era's name, no month or day, a year past the cut-off: no date.
+    for (const char* text : {"3年4月1日", "和3年4月1日", "令和3年", "令和3年4月", "令和9年4月1日", "令和年4月1日",
+                             "一二三四年", "三月十二日", "二〇一九年三月", "二〇一九年十三月一日", "十九年三月十二日"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
 {
     // Deeds and minutes write them out; a figure on the line (a number, a
@@ -457,6 +488,16 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
         "hundred and eighty-six BETWEEN John Smith of the one part");
     ASSERT_EQ(indenture.size(), 1u);
     EXPECT_EQ(indenture[0].dayFirst, (CivilDate{1786, 3, 4}));
+    // Beside dates in figures it quotes further down, a deed's own date in words is read too, in text order.
+    for (const char* text :
+         {"En Madrid, a doce de marzo de dos mil diecinueve.\n\nComparece don Luis, nacido el 4 de mayo de 1960.",
+          "Fait à Lyon, le douze mars deux mille dix-neuf.\n\nNé le 04/05/1960 à Lyon.",
+          "THIS DEED is made the twelfth day of March two thousand and nineteen\n\nBorn 4 May 1960"}) {
+        const auto both = find(text);
+        ASSERT_EQ(both.size(), 2u) << text;
+        EXPECT_EQ(both[0].dayFirst, (CivilDate{2019, 3, 12})) << text;
+        EXPECT_EQ(both[1].dayFirst, (CivilDate{1960, 5, 4})) << text;
+    }
     // Numbers in words that are no part of a date.
     for (const char* text : {"5 May two thousand people came, 12 of them late", "one of March 2019's best days",
                              "in March of the following year, 12 days", "4 de marzo de la casa 12"})
