@@ -285,7 +285,8 @@ public:
 
         Transaction tx(store_);
         for (Step& s : steps) {
-            if (s.skipped)
+            // A file that already had its new name was not renamed: it leaves no change.
+            if (s.skipped || (!copying_ && s.final && s.final->filename() == s.source.filename()))
                 journal_.withdraw(s.changeId);
             else if (s.final)
                 journal_.confirm(s.changeId, *s.final);

@@ -555,6 +555,29 @@ TEST_F(JournalTest, SidecarsFollowTheirFileToTheNameItEndsUpWith)
     EXPECT_EQ(readFile(dir / "in/IMG_1.xmp"), "IMG_1.xmp");
 }
 
+TEST_F(JournalTest, AFileThatAlreadyHasItsNewNameIsNoChangeOfTheRun)
+{
+    fs::create_directories(dir / "in");
+    for (const char* n : {"2020 a.jpg", "2020 a.xmp", "b.jpg"})
+        writeFile(dir / "in" / n, n);
+    files::RunOrder order{"in_place", {}, "", {}};
+    order.items = {
+        {dir / "in/2020 a.jpg", "", "2020 a.jpg", {}, {dir / "in/2020 a.xmp"}},
+        {dir / "in/b.jpg", "", "2021 b.jpg", {}, {}},
+    };
+    files::RunState state;
+    files::performRun(*store, order, state);
+    EXPECT_EQ(state.phase, "finished");
+    EXPECT_EQ(state.done, 2);
+    const auto changes = journal.changes(state.runId);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].target, (dir / "in/2021 b.jpg").string());
+
+    const auto outcome = test::undoRun(*store, state.runId);
+    EXPECT_EQ(outcome.undone, 1);
+    EXPECT_EQ(namesIn(dir / "in"), (std::vector<std::string>{"2020 a.jpg", "2020 a.xmp", "b.jpg"}));
+}
+
 TEST_F(JournalTest, ARunStopsBetweenFilesAndRefusesAMissingOutputFolder)
 {
     writeFile(dir / "a.txt", "a");

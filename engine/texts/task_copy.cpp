@@ -123,7 +123,7 @@ Json buildGroups()
                        "Every flagged file has a decision. Close this to go back to the full list."),
                   text("suggest_reason_doctype", "{matched} of {total} read as {what}."),
                   text("suggest_reason_extension", "{matched} of {total} are {what}."),
-                  text("suggest_blocked_ai", "Needs an AI provider, and this version has no place to set one up yet."),
+                  text("suggest_blocked_ai", "Needs an AI provider: set one up under Settings, Network features."),
               }));
 
     groups.push_back(group(
