@@ -84,6 +84,9 @@ inline constexpr std::string_view kLabels[] = {
     "fecha de expedición", "data de emissão", "date de l'acte", "date of this deed", "date of this agreement",
     // Chinese, Japanese and Korean, written without blanks
     "日期", "日付", "発行日", "作成日", "請求日", "签订日期", "簽訂日期", "开票日期", "開票日期", "작성일", "발행일"};
+// The word for date that opens a field naming what it dates: "Date of purchase", "Fecha de compra".
+inline constexpr std::string_view kDateWords[] = {"date",  "datum", "dato",       "fecha",      "data", "дата",
+                                                  "tarih", "dátum", "päivämäärä", "ημερομηνία", "datë", "tanggal"};
 // Labels that as often name an event as the document's own date ("on 4 May").
 inline constexpr std::string_view kWeakLabels[] = {"on", "il", "am", "den", "le", "dne", "dňa", "dnia"};
 
@@ -304,6 +307,8 @@ inline constexpr std::string_view kPeriod[] = {"period",
 inline constexpr std::string_view kRangeWords[] = {
     "to", "till", "until", "through", "bis", "au", "al", "hasta", "fino al", "até", "a",  "tot", "t/m",
     "do", "по",   "až",    "până la", "έως", "–",  "-",  "から",  "至",      "~",   "～", "부터"};
+// Words that close a period's first date before its range word: "自2019年4月1日起至…" (from … on, to …).
+inline constexpr std::string_view kRangeOpeners[] = {"起", "开始", "開始", "以降", "부터"};
 // Order, delivery and service dates of an invoice.
 inline constexpr std::string_view kOrder[] = {
     "order",         "ordered",      "delivery",   "delivered", "shipped",         "dispatch",  "lieferdatum",

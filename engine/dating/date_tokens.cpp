@@ -17,6 +17,13 @@ bool asciiDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
+// The value of a decimal digit of any script (Arabic-Indic, Devanagari, Thai, full-width), or -1.
+int digitValue(char32_t q)
+{
+    if (q < 0x80 || u_charType(static_cast<UChar32>(q)) != U_DECIMAL_DIGIT_NUMBER)
+        return -1;
+    return u_charDigitValue(static_cast<UChar32>(q));
+}
 bool asciiAlpha(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -162,15 +169,15 @@ std::vector<Tok> tokenize(std::string_view s)
             i += len;
             continue;
         }
-        if (cp >= 0xFF10 && cp <= 0xFF19) {
-            // Full-width digits read as numbers.
+        if (digitValue(cp) >= 0) {
+            // Digits of other scripts read as numbers.
             const std::size_t b = i;
             Tok t = tok(K::Num, b, b);
             std::size_t l = len;
             char32_t q = cp;
-            while (q >= 0xFF10 && q <= 0xFF19) {
+            for (int v = digitValue(q); v >= 0; v = digitValue(q)) {
                 if (t.digits < 18)
-                    t.val = t.val * 10 + static_cast<long long>(q - 0xFF10);
+                    t.val = t.val * 10 + v;
                 ++t.digits;
                 i += l;
                 if (i >= s.size())
@@ -207,7 +214,7 @@ std::vector<Tok> tokenize(std::string_view s)
                 break;
             std::size_t l = 1;
             const char32_t q = decode(s, i, l);
-            if (punctuation(q) || isIdeographic(q) || (q >= 0xFF10 && q <= 0xFF19))
+            if (punctuation(q) || isIdeographic(q) || digitValue(q) >= 0)
                 break;
             i += l;
         }

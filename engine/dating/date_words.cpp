@@ -655,6 +655,71 @@ const std::vector<EraName>& eraNames()
     return eras;
 }
 
+const std::vector<OffsetEra>& offsetEras()
+{
+    static const std::vector<OffsetEra> eras = [] {
+        std::map<std::string, OffsetEra> byType;
+        int32_t count = 0;
+        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(locales[i], status));
+            if (U_FAILURE(status) || !calendar)
+                continue;
+            const std::string type = calendar->getType();
+            if (type == "gregorian")
+                continue;
+            // Only calendars whose year starts on 1 January, a fixed count from the Gregorian one.
+            calendar->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+            icu::GregorianCalendar gregorian(icu::TimeZone::getGMT()->clone(), status);
+            int offset = 0;
+            bool fixedOffset = true;
+            for (const int32_t g : {1990, 2021}) {
+                for (const auto [month, day] : {std::pair{UCAL_JANUARY, 1}, std::pair{UCAL_DECEMBER, 31}}) {
+                    gregorian.clear();
+                    gregorian.set(g, month, day, 12, 0);
+                    calendar->setTime(gregorian.getTime(status), status);
+                    const int32_t y = calendar->get(UCAL_YEAR, status);
+                    if (offset == 0)
+                        offset = y - g;
+                    fixedOffset = fixedOffset && y - g == offset && calendar->get(UCAL_MONTH, status) == month &&
+                                  calendar->get(UCAL_DATE, status) == day;
+                }
+            }
+            if (U_FAILURE(status) || !fixedOffset || offset <= 0)
+                continue;
+            OffsetEra& era = byType[type];
+            era.offset = offset;
+            icu::DateFormatSymbols symbols(locales[i], "gregorian", status);
+            icu::DateFormatSymbols own(locales[i], type.c_str(), status);
+            if (U_FAILURE(status))
+                continue;
+            for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
+                int32_t n = 0;
+                const icu::UnicodeString* months = symbols.getMonths(n, context, icu::DateFormatSymbols::WIDE);
+                for (int32_t k = 0; k < n && k < 12; ++k) {
+                    std::string w;
+                    months[k].toUTF8String(w);
+                    era.monthNames.insert(tokens::foldCase(w));
+                }
+            }
+            int32_t n = 0;
+            const icu::UnicodeString* names = own.getEras(n);
+            for (int32_t k = 0; k < n; ++k) {
+                std::string w;
+                names[k].toUTF8String(w);
+                if (!w.empty() && std::find(era.marks.begin(), era.marks.end(), w) == era.marks.end())
+                    era.marks.push_back(std::move(w));
+            }
+        }
+        std::vector<OffsetEra> out;
+        for (auto& [type, era] : byType)
+            out.push_back(std::move(era));
+        return out;
+    }();
+    return eras;
+}
+
 const std::vector<YearFirstForm>& yearFirstForms()
 {
     static const std::vector<YearFirstForm> forms = buildYearFirstForms();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,6 +96,16 @@ struct EraName {
 // Every era of those calendars that began after the Gregorian calendar came
 // into use there, built on first use.
 const std::vector<EraName>& eraNames();
+
+// A calendar whose years run a fixed count ahead of the Gregorian ones, as
+// documents in the languages that use it by default write them ("8 เมษายน
+// 2564" is 8 April 2021), from ICU's calendars of those locales.
+struct OffsetEra {
+    std::set<std::string, std::less<>> monthNames; // folded, of the locales using the calendar
+    std::vector<std::string> marks;                // the era as written before its years ("พ.ศ.")
+    int offset = 0;                                // its year minus the Gregorian year
+};
+const std::vector<OffsetEra>& offsetEras();
 
 // The bit of a language the finder knows in MonthWord::languages, else 0.
 std::uint32_t languageBit(std::string_view language);

@@ -155,6 +155,10 @@ Tie tieOf(std::string_view near)
         }
     }
     t.ownNumber = t.ownNumber && !t.possessive;
+    // A field that opens with the word for date and names what it dates: "Date of purchase:", "Fecha de compra:".
+    // The words for other dates (birth, delivery, due) still lower it.
+    if (words.size() == 3 && isOneOf(words[1], kConnectors) && isOneOf(words[2], kDateWords))
+        t.compoundLabel = true;
     // Compound words of German, Dutch and the Scandinavian languages end in their word for date.
     for (std::string_view end : {"datum", "dato", "datums"}) {
         if (words[0].size() > end.size() + 2 && words[0].ends_with(end))
@@ -305,8 +309,16 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         }
         return std::size_t{0};
     };
+    // Past a word that closes a period's first date ("起"), or `s` itself.
+    auto pastOpener = [](std::string_view s) {
+        for (std::string_view w : kRangeOpeners) {
+            if (s.starts_with(w))
+                return trim(s.substr(w.size()));
+        }
+        return s;
+    };
     auto periodStart = [&](std::string_view after) {
-        const std::string_view a = trim(after);
+        const std::string_view a = pastOpener(trim(after));
         const std::size_t w = rangeWordAt(a, false);
         if (w == 0 || w == a.size() || std::isalpha(static_cast<unsigned char>(a[w])))
             return false;
@@ -324,7 +336,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
             return false;
         const std::string lowered = lowerText(between);
         const std::size_t w = rangeWordAt(lowered, true);
-        return w != 0 && w == lowered.size();
+        return w != 0 && (w == lowered.size() || pastOpener(lowered).size() == w);
     };
     for (std::size_t n = 0; n < found.size(); ++n) {
         const TextDate& f = found[n];

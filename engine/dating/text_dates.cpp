@@ -904,6 +904,33 @@ private:
 
     // Reads a year at `j`: four digits, or two after an apostrophe or where
     // `shortOk`; returns the index past it or `j`.
+    // The calendar of a month name's locale when it counts its years from another era.
+    const words::OffsetEra* offsetEraOf(const Tok& t) const
+    {
+        if (t.k != K::Word || static_cast<unsigned char>(t.low[0]) < 0x80)
+            return nullptr;
+        for (const auto& era : words::offsetEras())
+            if (era.monthNames.contains(t.low))
+                return &era;
+        return nullptr;
+    }
+    // Past the era's mark written before a year ("พ.ศ. 2564"), or `j`.
+    std::size_t pastEraMark(std::size_t j, const words::OffsetEra& era) const
+    {
+        if (!in(j))
+            return j;
+        for (const auto& mark : era.marks) {
+            if (!text_.substr(t_[j].b).starts_with(mark))
+                continue;
+            std::size_t k = j;
+            while (in(k) && t_[k].b < t_[j].b + mark.size())
+                ++k;
+            if (in(k) && t_[k].b == t_[j].b + mark.size())
+                return skipSpace(k, false);
+        }
+        return j;
+    }
+
     std::size_t yearAt(std::size_t j, int& year, bool& shortYear, bool shortOk) const
     {
         if (punct(j, '\'') && num(j + 1, 2, 2) && touching(j, j + 1)) {
@@ -993,9 +1020,15 @@ private:
             ++n;
         n = skipSpace(n);
         n = joinerAfter(n);
+        const words::OffsetEra* era = offsetEraOf(t_[m]);
+        if (era)
+            n = pastEraMark(n, *era);
         int year = 0;
         bool shortYear = false;
         std::size_t e = yearAt(n, year, shortYear, true);
+        if (era && e != n && !shortYear && year - era->offset >= limits_.earliestYear &&
+            !acceptable({year, mn->month, 1}))
+            year -= era->offset;
         if (e == n)
             e = spelledYearAt(n, mn, year);
         if (e == n) {

@@ -161,6 +161,24 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "Stadtwerke Nord\n\nIhr Zeichen: AB/12    Ihre Nachricht vom: 02.05.2019    Unser Zeichen: K-4    Datum: "
          "10.05.2019\n\nSehr geehrte Frau Roth,\nder Zähler wird am 20.05.2019 getauscht.",
          "2019-05-10"},
+        // A period whose first date is closed by "from … on" ("自…起至…止") is a period, not a date line.
+        {"period opened by its start, Chinese",
+         "房屋租赁合同\n出租方：张三   承租方：李四\n租期自2021年6月1日起至2022年5月31日止。\n押金：5000元\n"
+         "签订日期：2021年5月20日",
+         "2021-05-20"},
+        {"period opened by its start, Chinese, simplified verb",
+         "服务合同\n甲方：王五   乙方：赵六\n服务期从2020年1月1日开始至2020年12月31日。\n费用：800元\n"
+         "日期：2019年12月18日",
+         "2019-12-18"},
+        // A field that opens with the word for date and names what it dates ties that date to the document;
+        // the words for other dates still lower it.
+        {"date-of field, English",
+         "GUARANTEE\nModel: T-9 toaster\nSerial: 5512\nDate of purchase: 11 July 2019\nFitted: 16 July 2019",
+         "2019-07-11"},
+        {"date-of field, Spanish",
+         "GARANTÍA\nModelo: HX-4\nNúmero: 8812\nFecha de compra: 11/07/2019\nMontado: 16/07/2019", "2019-07-11"},
+        {"date-of field, birth stays low", "Clinic record\nName: A. Lee\nDate of birth: 02/03/1970\nSeen: 14/06/2020",
+         "2020-06-14"},
         // A short word before a date is no dateline unless it is a weekday or a joining word.
         {"balance line, Italian", "Estratto conto\nSaldo al 28/02/2019  1.204,00\nMilano, lì 04/03/2019", "2019-03-04"},
     };

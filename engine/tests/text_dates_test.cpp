@@ -459,6 +459,27 @@ TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoErasAndChineseNumerals)
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsDigitsOfOtherScriptsAndYearsOfTheBuddhistEra)
+{
+    const Fixed cases[] = {
+        {"التاريخ: ٢٢/١١/٢٠٢٠", {2020, 11, 22}},                                        // Arabic-Indic digits
+        {"١٤ مارس ٢٠٢١", {2021, 3, 14}},           {"تاریخ ۲۰۲۱/۰۳/۱۴", {2021, 3, 14}}, // Persian digits
+        {"दिनांक १५/०८/२०२२", {2022, 8, 15}},                                            // Devanagari digits
+        {"8 เมษายน 2564", {2021, 4, 8}},           // a Thai month name with a Buddhist-era year
+        {"๘ เมษายน ๒๕๖๔", {2021, 4, 8}},           // in Thai digits
+        {"วันที่ 15 มีนาคม พ.ศ. 2563", {2020, 3, 15}}, // after the era's mark
+        {"8 เมษายน 2021", {2021, 4, 8}},           // a Gregorian year stays as it is
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // Only a month name of the era's own locales moves the year; a year the era cannot reach stays out.
+    for (const char* text : {"8 April 2564", "8 avril 2564", "8 เมษายน 3100", "8 เมษายน พ.ศ."})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
 {
     // Deeds and minutes write them out; a figure on the line (a number, a
