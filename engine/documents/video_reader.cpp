@@ -16,6 +16,7 @@ extern "C" {
 #include <libavutil/version.h>
 }
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ctime>
@@ -29,6 +30,13 @@ namespace {
 constexpr std::array<std::string_view, 20> kExtensions = {".mp4", ".mov", ".m4v", ".3gp",  ".3g2", ".qt",   ".avi",
                                                           ".wmv", ".asf", ".mkv", ".webm", ".mts", ".m2ts", ".m2t",
                                                           ".mod", ".tod", ".mpg", ".mpeg", ".vob", ".flv"};
+// Sound recorded into the same MP4 container (voice memos, dictation) keeps the same creation time.
+constexpr std::array<std::string_view, 2> kAudioExtensions = {".m4a", ".m4b"};
+
+template <std::size_t N> bool isOneOf(std::string_view ext, const std::array<std::string_view, N>& list)
+{
+    return std::find(list.begin(), list.end(), ext) != list.end();
+}
 
 // The demuxers a video is read with.
 constexpr const char* kFormats = "mov,matroska,avi,asf,mpegts,mpeg,flv";
@@ -272,11 +280,7 @@ public:
 
     bool accepts(const FileFacts& file) const override
     {
-        for (auto e : kExtensions) {
-            if (file.ext == e)
-                return true;
-        }
-        return false;
+        return isOneOf(file.ext, kExtensions) || isOneOf(file.ext, kAudioExtensions);
     }
 
     std::string_view failureText() const override { return "The video could not be read."; }
@@ -305,7 +309,9 @@ public:
             throw ReadError(kUnopened);
         }
         AVFormatContext* ctx = input.ctx;
-        out.docClass = "video";
+        // A sound recording keeps the class of its file name's extension.
+        if (!isOneOf(file.ext, kAudioExtensions))
+            out.docClass = "video";
         const std::string format = ctx->iformat && ctx->iformat->name ? ctx->iformat->name : "";
         const std::string apple = tag(av, ctx->metadata, "com.apple.quicktime.creationdate");
         if (const auto stamp = fullStamp(apple); stamp && !stamp->time.empty()) {

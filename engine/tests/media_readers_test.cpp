@@ -132,6 +132,38 @@ TEST(VideoReader, ReadsTheRecordingTimeOfEachContainer)
     }
 }
 
+TEST(VideoReader, ReadsTheCreationTimeOfASoundRecordingInTheSameContainer)
+{
+    const test::ScopedTimeZone zone("UTC0");
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        const char* date; // expected, or "none"
+    };
+    const std::vector<Case> cases = {
+        {"memo.m4a", {"-metadata", "creation_time=2021-09-23T08:30:00Z"}, "2021-09-23"},
+        {"book.m4b", {"-f", "ipod", "-metadata", "creation_time=2018-01-31T23:10:00Z"}, "2018-01-31"},
+        {"undated.m4a", {}, "none"},
+    };
+    TempDir dir;
+    const auto reader = makeVideoReader();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.2"};
+        argv.insert(argv.end(), c.options.begin(), c.options.end());
+        argv.push_back((dir / c.file).string());
+        ASSERT_TRUE(runTool(argv));
+        const auto r = readWith(reader, dir / c.file);
+        EXPECT_NE(r.docClass, "video");
+        if (std::string(c.date) == "none") {
+            EXPECT_TRUE(r.dates.empty());
+            continue;
+        }
+        ASSERT_EQ(r.dates.size(), 1u);
+        EXPECT_EQ(dating::toIso(r.dates[0].date), c.date);
+    }
+}
+
 TEST(VideoReader, RefusesWhatIsNoVideoAndNeverFollowsAPlaylist)
 {
     TempDir dir;
