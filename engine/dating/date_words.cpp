@@ -197,6 +197,24 @@ Lexicon build()
                 }
             }
         }
+        // Letters the locale writes joined to its month names: "d בMMMM y" reads "12 בינואר 2022".
+        for (const int style : {kLong, kMedium}) {
+            const icu::UnicodeString pattern = datePattern(locale, style);
+            const int32_t at = pattern.indexOf(u"MMM");
+            int32_t from = at;
+            while (from > 0 && pattern.charAt(from - 1) >= 0x80 && u_isalpha(pattern.charAt(from - 1)))
+                --from;
+            if (at <= 0 || from == at)
+                continue;
+            const icu::UnicodeString prefix = pattern.tempSubString(from, at - from);
+            const bool wide = pattern.indexOf(u"MMMM") == at;
+            int32_t n = 0;
+            const icu::UnicodeString* months = symbols.getMonths(n, icu::DateFormatSymbols::FORMAT,
+                                                                 wide ? icu::DateFormatSymbols::WIDE
+                                                                      : icu::DateFormatSymbols::ABBREVIATED);
+            for (int32_t k = 0; k < n && k < 12; ++k)
+                vote(prefix + months[k], k + 1, language, monthFirst, isGerman);
+        }
         for (auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
             for (auto width : {icu::DateFormatSymbols::WIDE, icu::DateFormatSymbols::ABBREVIATED}) {
                 int32_t n = 0;

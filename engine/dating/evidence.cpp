@@ -495,6 +495,7 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
                 penalty += by;
         };
         lower(kBirth, 60);
+        lower(kTenure, 40);
         lower(kDeath, 50);
         lower(kDue, 45);
         lower(kExpiry, 45);

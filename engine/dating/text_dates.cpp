@@ -234,6 +234,13 @@ private:
         const Tok& n = t_[e];
         if (n.k == K::Num && touching(e - 1, e))
             return true;
+        // Capitals glued on make a code ("12-03-2019A", "10.05.21BX"); a time after a "T" does not.
+        if (n.k == K::Word && touching(e - 1, e) && n.e - n.b <= 3 &&
+            std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(n.b),
+                        text_.begin() + static_cast<std::ptrdiff_t>(n.e),
+                        [](char c) { return c >= 'A' && c <= 'Z'; }) &&
+            !(in(e + 1) && t_[e + 1].k == K::Num && touching(e, e + 1)))
+            return true;
         if (n.k == K::Punct && (n.p == '.' || n.p == '/' || n.p == '-' || n.p == ',') && num(e + 1, 1, 18) &&
             touching(e - 1, e) && touching(e, e + 1)) {
             // A time may follow: 05/31/2024.14:15

@@ -179,6 +179,15 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "GARANTÍA\nModelo: HX-4\nNúmero: 8812\nFecha de compra: 11/07/2019\nMontado: 16/07/2019", "2019-07-11"},
         {"date-of field, birth stays low", "Clinic record\nName: A. Lee\nDate of birth: 02/03/1970\nSeen: 14/06/2020",
          "2020-06-14"},
+        // The day a person joined is a fact about them, not the document's date.
+        {"tenure, English",
+         "PAYSLIP\nEmployee: K. Yusuf   Start date: 14/01/2013\nPay period: May 2022\nNet pay 1,850.00\n"
+         "Paid on 27/05/2022",
+         "2022-05-27"},
+        {"tenure, French",
+         "BULLETIN DE SALAIRE\nSalarié : N. Petit  Date d'entrée : 05/09/2016\nPériode : mai 2022\n"
+         "Net à payer 1 720,00\nPayé le 31/05/2022",
+         "2022-05-31"},
         // A short word before a date is no dateline unless it is a weekday or a joining word.
         {"balance line, Italian", "Estratto conto\nSaldo al 28/02/2019  1.204,00\nMilano, lì 04/03/2019", "2019-03-04"},
     };

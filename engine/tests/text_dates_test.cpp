@@ -147,9 +147,16 @@ TEST(TextDates, FindsNothingInNumbersThatAreNotDates)
         "10:30",
         "25:61",
         "x 20210304y",
+        // Capitals glued on make a part or batch code.
+        "Part no. 14-06-2018B",
+        "Lot 03.11.2020AX",
+        "batch 2021/05/17K",
     };
     for (const char* text : cases)
         EXPECT_TRUE(find(text).empty()) << text;
+    // A time after a "T", a month glued between figures, a case ending in small letters: still dates.
+    for (const char* text : {"2021-03-04T10:11:12", "14AUG19", "04MAR2021", "12.03.2019r.", "12.03.2019г."})
+        EXPECT_EQ(find(text).size(), 1u) << text;
 }
 
 TEST(TextDates, RejectsImpossibleEarlyAndFutureDates)
@@ -459,16 +466,20 @@ TEST(TextDates, ReadsYearsOfTheJapaneseAndMinguoErasAndChineseNumerals)
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
-TEST(TextDates, ReadsDigitsOfOtherScriptsAndYearsOfTheBuddhistEra)
+TEST(TextDates, ReadsDigitsOfOtherScriptsLettersJoinedToMonthsAndYearsOfTheBuddhistEra)
 {
     const Fixed cases[] = {
-        {"التاريخ: ٢٢/١١/٢٠٢٠", {2020, 11, 22}},                                        // Arabic-Indic digits
-        {"١٤ مارس ٢٠٢١", {2021, 3, 14}},           {"تاریخ ۲۰۲۱/۰۳/۱۴", {2021, 3, 14}}, // Persian digits
-        {"दिनांक १५/०८/२०२२", {2022, 8, 15}},                                            // Devanagari digits
+        {"التاريخ: ٢٢/١١/٢٠٢٠", {2020, 11, 22}}, // Arabic-Indic digits
+        {"١٤ مارس ٢٠٢١", {2021, 3, 14}},
+        {"تاریخ ۲۰۲۱/۰۳/۱۴", {2021, 3, 14}},       // Persian digits
+        {"दिनांक १५/०८/२०२२", {2022, 8, 15}},       // Devanagari digits
         {"8 เมษายน 2564", {2021, 4, 8}},           // a Thai month name with a Buddhist-era year
         {"๘ เมษายน ๒๕๖๔", {2021, 4, 8}},           // in Thai digits
         {"วันที่ 15 มีนาคม พ.ศ. 2563", {2020, 3, 15}}, // after the era's mark
         {"8 เมษายน 2021", {2021, 4, 8}},           // a Gregorian year stays as it is
+        // A letter the locale's pattern joins to the month name: Hebrew "in".
+        {"ירושלים, 3 במרץ 2020", {2020, 3, 3}},
+        {"תאריך: 5 ביוני 2021", {2021, 6, 5}},
     };
     for (const auto& c : cases) {
         const auto found = find(c.text);
