@@ -20,7 +20,8 @@ bool asciiDigit(char c)
 // The value of a decimal digit of any script (Arabic-Indic, Devanagari, Thai, full-width), or -1.
 int digitValue(char32_t q)
 {
-    if (q < 0x80 || u_charType(static_cast<UChar32>(q)) != U_DECIMAL_DIGIT_NUMBER)
+    // No script has decimal digits between ASCII and the Arabic-Indic ones (U+0660).
+    if (q < 0x660 || u_charType(static_cast<UChar32>(q)) != U_DECIMAL_DIGIT_NUMBER)
         return -1;
     return u_charDigitValue(static_cast<UChar32>(q));
 }
