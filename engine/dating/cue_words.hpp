@@ -348,13 +348,13 @@ inline constexpr std::string_view kRangeWords[] = {
 inline constexpr std::string_view kRangeOpeners[] = {"起", "开始", "開始", "以降", "부터"};
 // Order, delivery and service dates of an invoice.
 inline constexpr std::string_view kOrder[] = {
-    "order",         "ordered",      "delivery",   "delivered", "shipped",         "dispatch",  "lieferdatum",
-    "liefer",        "leistung",     "bestell",    "auftrag",   "livraison",       "commande",  "entrega",
-    "pedido",        "consegna",     "ordine",     "levering",  "bestelling",      "encomenda", "leverans",
-    "beställning",   "bestilling",   "dostaw",     "zamówien",  "поставк",         "доставк",   "заказ",
-    "teslim",        "sipariş",      "dodání",     "objednávk", "livrare",         "comand",    "szállítás",
-    "megrendel",     "toimitus",     "tilaus",     "παράδοση",  "παραγγελ",        "isporuk",   "narudžb",
-    "purchase date", "service date", "event date", "booked",    "performance date"};
+    "order", "ordered", "delivery", "delivered", "shipped", "dispatch", "lieferdatum", "liefer", "leistung", "bestell",
+    "auftrag", "livraison", "commande", "entrega", "pedido", "consegna", "ordine", "levering", "bestelling",
+    "encomenda", "leverans", "beställning", "bestilling", "dostaw", "zamówien", "поставк", "доставк", "заказ", "teslim",
+    "sipariş", "dodání", "objednávk", "livrare", "comand", "szállítás", "megrendel", "toimitus", "tilaus", "παράδοση",
+    "παραγγελ", "isporuk", "narudžb", "purchase date", "service date", "event date", "booked", "performance date",
+    // delivery notes: Italian, Spanish, Portuguese
+    "ddt", "documento di trasporto", "bolla", "albarán", "albaran", "remito", "guia de remessa"};
 inline constexpr std::string_view kRecorded[] = {"recorded",    "filed",     "registered", "received",  "eingang",
                                                  "eingegangen", "reçu le",   "stamped",    "lodged",    "recibido",
                                                  "ricevuto",    "ontvangen", "recebido",   "otrzymano", "получено"};

@@ -155,9 +155,11 @@ Tie tieOf(std::string_view near)
         }
     }
     t.ownNumber = t.ownNumber && !t.possessive;
-    // A field that opens with the word for date and names what it dates: "Date of purchase:", "Fecha de compra:".
+    // A field that opens with the word for date and names what it dates: "Date of purchase:", "Fecha de compra:";
     // The words for other dates (birth, delivery, due) still lower it.
-    if (words.size() == 3 && isOneOf(words[1], kConnectors) && isOneOf(words[2], kDateWords))
+    // Or with the noun straight after it, as Romance languages write it: "Data documento:", "Fecha factura:".
+    if ((words.size() == 3 && isOneOf(words[1], kConnectors) && isOneOf(words[2], kDateWords)) ||
+        (words.size() == 2 && isOneOf(words[1], kDateWords) && !isOneOf(words[0], kConnectors)))
         t.compoundLabel = true;
     // Compound words of German, Dutch and the Scandinavian languages end in their word for date.
     for (std::string_view end : {"datum", "dato", "datums"}) {

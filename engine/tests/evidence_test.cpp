@@ -179,6 +179,10 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "GARANTÍA\nModelo: HX-4\nNúmero: 8812\nFecha de compra: 11/07/2019\nMontado: 16/07/2019", "2019-07-11"},
         {"date-of field, birth stays low", "Clinic record\nName: A. Lee\nDate of birth: 02/03/1970\nSeen: 14/06/2020",
          "2020-06-14"},
+        {"date-noun field, Italian, with a delivery note's number and date",
+         "FATTURA N. 12\nData emissione: 20/05/2021\nRif. DDT n. 8 del 15/05/2021\nTotale 500,00", "2021-05-20"},
+        {"date-noun field, Spanish, with a delivery note's number and date",
+         "FACTURA 2021-88\nFecha factura: 05/03/2021\nAlbarán nº 44 de 02/03/2021\nTotal 120,00", "2021-03-05"},
         // The day a person joined is a fact about them, not the document's date.
         {"tenure, English",
          "PAYSLIP\nEmployee: K. Yusuf   Start date: 14/01/2013\nPay period: May 2022\nNet pay 1,850.00\n"
