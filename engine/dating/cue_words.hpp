@@ -292,6 +292,20 @@ inline constexpr std::string_view kTenure[] = {"entrée le",
                                                "data angajării",
                                                "työsuhde alkanut",
                                                "belépés"};
+// Minutes that approve those of an earlier meeting: both words on the date's line
+// ("The minutes of the meeting of 7 May were approved", "Si approva il verbale della seduta del…").
+inline constexpr std::string_view kMinutes[] = {
+    "minutes", "protokoll", "niederschrift", "procès-verbal", "compte rendu", "compte-rendu", "acta",
+    "verbale", "notulen",   "ata",           "protokół",      "referat",      "pöytäkirja",   "протокол",
+    "zápis",   "zápisnica", "tutanak",       "πρακτικά",      "jegyzőkönyv",  "proces-verbal"};
+inline constexpr std::string_view kApproval[] = {
+    "approved",    "approve",     "adopted",  "confirmed", "signed as a correct",
+    "genehmigt",   "angenommen",  "approuvé", "approuve",  "adopté",
+    "aprueba",     "aprobad",     "approva",  "approvato", "approvat",
+    "goedgekeurd", "vastgesteld", "aprovad",  "aprova",    "zatwierdz",
+    "przyjęt",     "godkänd",     "godkendt", "godkjent",  "hyväksyt",
+    "schválen",    "одобр",       "утвержд",  "onaylan",   "εγκρίθηκ",
+    "elfogad",     "aprobat"};
 inline constexpr std::string_view kDeath[] = {"died",      "death",     "deceased", "gestorben", "décédé", "sterbe",
                                               "fallecido", "overleden", "zmarł",    "умер",      "смерт",  "ölüm",
                                               "zemřel",    "decedat",   "elhunyt",  "πέθανε",    "umro",   "död"};

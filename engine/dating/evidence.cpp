@@ -507,6 +507,9 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         lower(kRecorded, 30);
         if (otherDocument && s.kind != evidence::kExecution)
             penalty += 30;
+        // Below the title, minutes that approve earlier minutes speak of that meeting.
+        if (line.index != titleLine && anyMention(lineText, kMinutes) && anyMention(lineText, kApproval))
+            penalty += 30;
         lower(kEvent, 20);
         if (std::any_of(std::begin(kBoundaryWords), std::end(kBoundaryWords),
                         [&](std::string_view w) { return endsWithLabel(nearOrAbove, w); }))

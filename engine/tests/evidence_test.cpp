@@ -183,6 +183,23 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
          "FATTURA N. 12\nData emissione: 20/05/2021\nRif. DDT n. 8 del 15/05/2021\nTotale 500,00", "2021-05-20"},
         {"date-noun field, Spanish, with a delivery note's number and date",
          "FACTURA 2021-88\nFecha factura: 05/03/2021\nAlbarán nº 44 de 02/03/2021\nTotal 120,00", "2021-03-05"},
+        // Minutes that approve the minutes of an earlier meeting speak of that meeting, not this one.
+        {"approved minutes, English",
+         "Minutes of the committee meeting held on Tuesday 5 April 2022\nPresent: 6\n1. The minutes of 1 March 2022 "
+         "were approved.\n2. Treasurer report",
+         "2022-04-05"},
+        {"approved minutes, Dutch",
+         "Notulen bestuursvergadering van dinsdag 14 juni 2022\nAanwezig: 5\n1. De notulen van 10 mei 2022 worden "
+         "goedgekeurd.\n2. Begroting",
+         "2022-06-14"},
+        {"approved minutes, French",
+         "Compte rendu de la réunion du mardi 7 juin 2022\nPrésents : 9\n1. Le compte rendu du 3 mai 2022 est "
+         "approuvé.\n2. Budget",
+         "2022-06-07"},
+        {"approved minutes, Italian",
+         "Verbale dell'assemblea di giovedì 6 ottobre 2022\nPresenti: 12\n1. Si approva il verbale del 7 aprile "
+         "2022.\n2. Bilancio",
+         "2022-10-06"},
         // The day a person joined is a fact about them, not the document's date.
         {"tenure, English",
          "PAYSLIP\nEmployee: K. Yusuf   Start date: 14/01/2013\nPay period: May 2022\nNet pay 1,850.00\n"
