@@ -651,6 +651,37 @@ private slots:
         }
     }
 
+    // A name in a right-to-left script starts at the left of its column, beside
+    // the row's icon, as the names of the other rows do.
+    void rightToLeftNamesStartAtTheLeft_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("hebrew undated") << QString::fromUtf8("חשבונית מאי.txt") << QString::fromUtf8("חשבונית מאי.txt");
+        QTest::newRow("arabic dated") << QString::fromUtf8("فاتورة.txt") << QString::fromUtf8("2018-06-07 فاتورة.txt");
+    }
+    void rightToLeftNamesStartAtTheLeft()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, newName);
+        auto view = show("RenameRow.qml",
+                         {{"item", QVariantMap{{"original", original},
+                                               {"newName", newName},
+                                               {"dated", true},
+                                               {"date", "2018-06-07"},
+                                               {"source", "document text"},
+                                               {"confidence", "high"},
+                                               {"concerns", QVariantList{}}}}},
+                         {720, 60});
+        QVERIFY(view);
+        for (const char* name : {"originalName", "newName"}) {
+            QQuickItem* text = find(view->rootObject(), name);
+            QVERIFY(text);
+            QVERIFY(text->width() > text->property("contentWidth").toReal() + 100);
+            QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignLeft));
+        }
+    }
+
     void proposalRow()
     {
         Scene scene;
