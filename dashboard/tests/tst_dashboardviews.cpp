@@ -263,6 +263,26 @@ private slots:
         }
     }
 
+    // The activity panel starts a right-to-left name at the left of its line.
+    void activityShowsRightToLeftNamesAtTheLeft()
+    {
+        QJsonObject reply = afterRuns();
+        reply["recent"] = QJsonArray{QJsonObject{{"when", "2026-12-31 18:02"},
+                                                 {"old", QString::fromUtf8("חשבונית מאי.txt")},
+                                                 {"new", QString::fromUtf8("2021-05-05 חשבונית.txt")},
+                                                 {"kind", "rename"}}};
+        Scene scene(false, {901, 760}, reply, {}, {});
+        QVERIFY(scene.show());
+        click(scene.view, scene.item("pill_Activity"));
+        QTRY_VERIFY(shown(scene.item("activity_0"), "activity_0"));
+        for (const char* name : {"activityNew", "activityOld"}) {
+            QQuickItem* text = scene.item(name);
+            QVERIFY(text);
+            QVERIFY(text->width() > text->property("contentWidth").toReal() + 100);
+            QVERIFY2(text->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft, name);
+        }
+    }
+
     // The PDF pill is always there; its panel lists the engine's utilities,
     // files dropped on a direct one open its prompt, and Run starts the job.
     void pdfPanelAndPrompt_data() { schemes(); }

@@ -682,6 +682,29 @@ private slots:
         }
     }
 
+    // The review screen starts a right-to-left name at the left of its card too.
+    void reviewShowsRightToLeftNamesAtTheLeft()
+    {
+        Scene scene;
+        QJsonObject flagged = withConcerns(row(QString::fromUtf8("חשבונית מאי.txt"), true, ""),
+                                           {concern("uncertain", "No date was found.")});
+        flagged.insert("new_name", QString::fromUtf8("חשבונית מאי.txt"));
+        scene.status = [flagged] { return replyLine({{"phase", "ready"}, {"items", QJsonArray{flagged}}}); };
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("Review.qml",
+                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
+                         {900, 720});
+        QVERIFY(view);
+        for (const char* name : {"currentOriginal", "currentNewName"}) {
+            QQuickItem* text = find(view->rootObject(), name);
+            QVERIFY(text);
+            QTRY_VERIFY(!text->property("text").toString().isEmpty());
+            QVERIFY(text->width() > text->property("contentWidth").toReal() + 100);
+            QVERIFY2(text->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft, name);
+        }
+    }
+
     void proposalRow()
     {
         Scene scene;
