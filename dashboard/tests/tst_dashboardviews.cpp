@@ -422,6 +422,30 @@ private slots:
         QVERIFY(!scene.replies.methods().contains("pdf_tool"));
     }
 
+    // Each corner switch rings while it has keyboard focus.
+    void cornerSwitchesShowKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("theme") << "themeSwitch";
+        QTest::newRow("network") << "networkSwitch";
+    }
+    void cornerSwitchesShowKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        Scene scene(false, {901, 760}, afterRuns());
+        QVERIFY(scene.show());
+        QQuickItem* sw = scene.item(name);
+        QVERIFY(sw);
+        QQuickItem* ring = find(sw, "focusRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        sw->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        QCOMPARE(ring->size(), sw->size());
+        scene.item("themeSwitch" == name ? "networkSwitch" : "themeSwitch")->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
+    }
+
     void themeSwitchStoresTheOtherLook()
     {
         Scene scene(false, {901, 760}, afterRuns());
