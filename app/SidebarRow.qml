@@ -26,6 +26,7 @@ AbstractButton {
     background: Rectangle {
         radius: 8
         color: row.selected ? Brand.selection : (row.hovered ? Brand.hover : "transparent")
+        FocusRingSweep { objectName: "focusRing"; focused: row.visualFocus }
     }
 
     contentItem: RowLayout {

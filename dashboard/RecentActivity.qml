@@ -38,8 +38,9 @@ Column {
                 }
                 Column {
                     width: list.width - when.width - 10 - 34
-                    Text { width: parent.width; text: modelData.newName; font.pixelSize: 12; color: Brand.primaryText; elide: Text.ElideMiddle }
-                    Text { width: parent.width; text: modelData.oldName; font.pixelSize: 11; color: Brand.secondaryText; elide: Text.ElideMiddle }
+                    // Right-to-left names start at the left, as the others do.
+                    Text { objectName: "activityNew"; width: parent.width; text: modelData.newName; font.pixelSize: 12; color: Brand.primaryText; elide: Text.ElideMiddle; horizontalAlignment: Text.AlignLeft }
+                    Text { objectName: "activityOld"; width: parent.width; text: modelData.oldName; font.pixelSize: 11; color: Brand.secondaryText; elide: Text.ElideMiddle; horizontalAlignment: Text.AlignLeft }
                 }
             }
         }

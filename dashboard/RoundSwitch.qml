@@ -32,6 +32,8 @@ Item {
         size: 12
         color: button.symbolColor
     }
+    // Only Tab gives it focus: a click does not.
+    FocusRingSweep { objectName: "focusRing"; radius: width / 2; focused: button.activeFocus }
     MouseArea {
         id: mouse
         anchors.fill: parent

@@ -28,16 +28,21 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                objectName: "changeOld"
                 Layout.fillWidth: true
                 text: line.change.old || ""
+                // A right-to-left name starts at the left, as the other lines do.
+                horizontalAlignment: Text.AlignLeft
                 font.family: Brand.monoFamily
                 font.pixelSize: 12
                 color: Brand.primaryText
                 elide: Text.ElideMiddle
             }
             Text {
+                objectName: "changeNew"
                 Layout.fillWidth: true
                 text: "→ " + (line.change["new"] || "")
+                horizontalAlignment: Text.AlignLeft
                 font.family: Brand.monoFamily
                 font.pixelSize: 12
                 color: Brand.secondaryText

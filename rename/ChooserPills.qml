@@ -52,6 +52,7 @@ Flow {
                 radius: height / 2
                 color: pill.selected ? Brand.accent : Brand.withAlpha(Brand.quaternary, pill.hovered ? 0.9 : 0.6)
                 Behavior on color { enabled: !Motion.reduceMotion; ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
+                FocusRingSweep { objectName: "focusRing"; radius: height / 2; focused: pill.visualFocus }
             }
         }
     }

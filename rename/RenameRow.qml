@@ -87,6 +87,8 @@ Item {
                 font.pixelSize: 12
                 color: Brand.secondaryText
                 elide: Text.ElideMiddle
+                // A right-to-left name stays beside its icon like every other row's.
+                horizontalAlignment: Text.AlignLeft
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -102,6 +104,7 @@ Item {
                     font.pixelSize: 12
                     color: Brand.primaryText
                     wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                    horizontalAlignment: TextEdit.AlignLeft
                 }
             }
         }

@@ -153,6 +153,8 @@ Rectangle {
                                     font.pixelSize: 13
                                     color: Brand.secondaryText
                                     elide: Text.ElideMiddle
+                                    // A right-to-left name starts at the left, beside its icon.
+                                    horizontalAlignment: Text.AlignLeft
                                 }
                                 Badge {
                                     objectName: "acceptedBadge"
@@ -170,6 +172,7 @@ Rectangle {
                                     objectName: "currentNewName"
                                     Layout.fillWidth: true
                                     text: screen.hasCurrent ? screen.current.newName : ""
+                                    horizontalAlignment: TextEdit.AlignLeft
                                     readOnly: true
                                     selectByMouse: true
                                     wrapMode: TextEdit.WrapAnywhere

@@ -219,13 +219,17 @@ Rectangle {
                             spacing: 0
                             Rectangle { visible: index > 0; Layout.fillWidth: true; implicitHeight: 1; color: Brand.separator }
                             AbstractButton {
+                                id: categoryButton
                                 objectName: "category_" + modelData.id
                                 Layout.fillWidth: true
                                 hoverEnabled: true
                                 implicitHeight: categoryRow.implicitHeight + 22
                                 Accessible.name: modelData.title
                                 onClicked: root.open(modelData.id)
-                                background: HoverGround { radiusValue: 6 }
+                                background: HoverGround {
+                                    radiusValue: 6
+                                    FocusRingSweep { objectName: "focusRing"; radius: 6; focused: categoryButton.visualFocus }
+                                }
                                 contentItem: Item {
                                     RowLayout {
                                         id: categoryRow

@@ -36,6 +36,7 @@ RowLayout {
             background: Rectangle {
                 radius: 6
                 color: segment.selected ? Brand.withAlpha(Brand.quaternary, 0.75) : "transparent"
+                FocusRingSweep { objectName: "focusRing"; radius: 6; focused: segment.visualFocus }
             }
             onClicked: if (densityToggle.model) densityToggle.model.requestDensity(modelData.density)
         }

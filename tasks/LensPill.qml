@@ -34,5 +34,6 @@ AbstractButton {
         radius: height / 2
         color: Brand.withAlpha(Brand.quaternary, pill.on ? 0.55 : 0.28)
         HoverGround { radiusValue: parent.radius }
+        FocusRingSweep { objectName: "focusRing"; radius: parent.radius; focused: pill.visualFocus }
     }
 }

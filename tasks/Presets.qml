@@ -179,6 +179,7 @@ Item {
                                 radius: height / 2
                                 color: Brand.withAlpha(Brand.quaternary, drawerButton.emphasised ? 0.55 : 0.28)
                                 HoverGround { radiusValue: parent.radius }
+                                FocusRingSweep { objectName: "focusRing"; radius: parent.radius; focused: drawerButton.visualFocus }
                             }
                             onClicked: lib.drawerOpen = true
                         }

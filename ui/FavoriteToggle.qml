@@ -26,7 +26,10 @@ AbstractButton {
     }
     Timer { id: bumpEnd; interval: 220; onTriggered: star.bump = false }
 
-    background: HoverGround { radiusValue: 5 }
+    background: HoverGround {
+        radiusValue: 5
+        FocusRingSweep { objectName: "focusRing"; radius: 5; focused: star.visualFocus }
+    }
     contentItem: Item {
         Symbol {
             anchors.centerIn: parent

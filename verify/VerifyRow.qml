@@ -53,6 +53,8 @@ Item {
                 font.pixelSize: 12
                 color: Brand.primaryText
                 elide: Text.ElideMiddle
+                // A right-to-left name starts at the left, beside its icon.
+                horizontalAlignment: Text.AlignLeft
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -62,6 +64,7 @@ Item {
                     objectName: "newName"
                     Layout.fillWidth: true
                     text: row.item.newName || ""
+                    horizontalAlignment: TextEdit.AlignLeft
                     readOnly: true
                     selectByMouse: true
                     font.family: Brand.monoFamily

@@ -263,6 +263,26 @@ private slots:
         }
     }
 
+    // The activity panel starts a right-to-left name at the left of its line.
+    void activityShowsRightToLeftNamesAtTheLeft()
+    {
+        QJsonObject reply = afterRuns();
+        reply["recent"] = QJsonArray{QJsonObject{{"when", "2026-12-31 18:02"},
+                                                 {"old", QString::fromUtf8("חשבונית מאי.txt")},
+                                                 {"new", QString::fromUtf8("2021-05-05 חשבונית.txt")},
+                                                 {"kind", "rename"}}};
+        Scene scene(false, {901, 760}, reply, {}, {});
+        QVERIFY(scene.show());
+        click(scene.view, scene.item("pill_Activity"));
+        QTRY_VERIFY(shown(scene.item("activity_0"), "activity_0"));
+        for (const char* name : {"activityNew", "activityOld"}) {
+            QQuickItem* text = scene.item(name);
+            QVERIFY(text);
+            QVERIFY(text->width() > text->property("contentWidth").toReal() + 100);
+            QVERIFY2(text->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft, name);
+        }
+    }
+
     // The PDF pill is always there; its panel lists the engine's utilities,
     // files dropped on a direct one open its prompt, and Run starts the job.
     void pdfPanelAndPrompt_data() { schemes(); }
@@ -400,6 +420,30 @@ private slots:
         QVERIFY(!pathsBeforeApply);
         QCOMPARE(scene.model.activeTask(), QString("Invoices"));
         QVERIFY(!scene.replies.methods().contains("pdf_tool"));
+    }
+
+    // Each corner switch rings while it has keyboard focus.
+    void cornerSwitchesShowKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("theme") << "themeSwitch";
+        QTest::newRow("network") << "networkSwitch";
+    }
+    void cornerSwitchesShowKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        Scene scene(false, {901, 760}, afterRuns());
+        QVERIFY(scene.show());
+        QQuickItem* sw = scene.item(name);
+        QVERIFY(sw);
+        QQuickItem* ring = find(sw, "focusRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        sw->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        QCOMPARE(ring->size(), sw->size());
+        scene.item("themeSwitch" == name ? "networkSwitch" : "themeSwitch")->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
     }
 
     void themeSwitchStoresTheOtherLook()

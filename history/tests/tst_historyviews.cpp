@@ -120,6 +120,27 @@ private slots:
                  QStringLiteral("history-") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
+    // Names in a right-to-left script start at the left of the change list, as
+    // the other names there do.
+    void rightToLeftChangesStartAtTheLeft()
+    {
+        Scene scene(false);
+        QJsonObject reply = historyReply();
+        reply["recent"] = QJsonArray{change(QString::fromUtf8("חשבונית מאי.txt"), QString::fromUtf8("חשבונית מאי.txt")),
+                                     change(QString::fromUtf8("فاتورة.txt"), "2018-06-07.txt")};
+        scene.replies.forget("history");
+        scene.replies.onResult("history", reply);
+        QVERIFY(scene.show());
+        QList<QQuickItem*> names = findAll(scene.view.rootObject(), "changeOld");
+        names += findAll(scene.view.rootObject(), "changeNew");
+        QCOMPARE(names.size(), 4);
+        for (QQuickItem* name : names) {
+            QVERIFY(name->width() > name->property("contentWidth").toReal() + 100);
+            QVERIFY2(name->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft,
+                     qPrintable(name->property("text").toString()));
+        }
+    }
+
     void undoAndDetail()
     {
         Scene scene(false);

@@ -651,6 +651,60 @@ private slots:
         }
     }
 
+    // A name in a right-to-left script starts at the left of its column, beside
+    // the row's icon, as the names of the other rows do.
+    void rightToLeftNamesStartAtTheLeft_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("newName");
+        QTest::newRow("hebrew undated") << QString::fromUtf8("חשבונית מאי.txt") << QString::fromUtf8("חשבונית מאי.txt");
+        QTest::newRow("arabic dated") << QString::fromUtf8("فاتورة.txt") << QString::fromUtf8("2018-06-07 فاتورة.txt");
+    }
+    void rightToLeftNamesStartAtTheLeft()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, newName);
+        auto view = show("RenameRow.qml",
+                         {{"item", QVariantMap{{"original", original},
+                                               {"newName", newName},
+                                               {"dated", true},
+                                               {"date", "2018-06-07"},
+                                               {"source", "document text"},
+                                               {"confidence", "high"},
+                                               {"concerns", QVariantList{}}}}},
+                         {720, 60});
+        QVERIFY(view);
+        for (const char* name : {"originalName", "newName"}) {
+            QQuickItem* text = find(view->rootObject(), name);
+            QVERIFY(text);
+            QVERIFY(text->width() > text->property("contentWidth").toReal() + 100);
+            QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignLeft));
+        }
+    }
+
+    // The review screen starts a right-to-left name at the left of its card too.
+    void reviewShowsRightToLeftNamesAtTheLeft()
+    {
+        Scene scene;
+        QJsonObject flagged = withConcerns(row(QString::fromUtf8("חשבונית מאי.txt"), true, ""),
+                                           {concern("uncertain", "No date was found.")});
+        flagged.insert("new_name", QString::fromUtf8("חשבונית מאי.txt"));
+        scene.status = [flagged] { return replyLine({{"phase", "ready"}, {"items", QJsonArray{flagged}}}); };
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("Review.qml",
+                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
+                         {900, 720});
+        QVERIFY(view);
+        for (const char* name : {"currentOriginal", "currentNewName"}) {
+            QQuickItem* text = find(view->rootObject(), name);
+            QVERIFY(text);
+            QTRY_VERIFY(!text->property("text").toString().isEmpty());
+            QVERIFY(text->width() > text->property("contentWidth").toReal() + 100);
+            QVERIFY2(text->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft, name);
+        }
+    }
+
     void proposalRow()
     {
         Scene scene;

@@ -92,6 +92,7 @@ private slots:
     void initTestCase() { Keychain::setTimeoutMs(800); }
     void everyPage();
     void switchFieldAndPickReachTheEngine();
+    void categoryRowsShowKeyboardFocus();
     void messageGoesWithThePage();
     void privacyAndNoticesPages();
     void placeLookupAsksFirst();
@@ -147,6 +148,26 @@ void SettingsViews::everyPage()
     for (const char* id :
          {"dates", "review", "interface", "network", "privacy", "finder", "backup", "reset", "updates"})
         QVERIFY2(shown(scene.root, QStringLiteral("category_") + id), id);
+}
+
+// A category row rings while it has keyboard focus, and not once it has moved on.
+void SettingsViews::categoryRowsShowKeyboardFocus()
+{
+    Scene scene;
+    QVERIFY(scene.show(kDefault));
+    scene.open({});
+    QTRY_VERIFY(shown(scene.root, "category_dates"));
+    QQuickItem* dates = scene.item("category_dates");
+    QQuickItem* review = scene.item("category_review");
+    QQuickItem* ring = find(dates, "focusRing");
+    QVERIFY(review && ring);
+    QVERIFY(!ring->isVisible());
+    dates->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ring->isVisible());
+    QCOMPARE(ring->size(), dates->size());
+    review->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!ring->isVisible());
+    QVERIFY(find(review, "focusRing")->isVisible());
 }
 
 void SettingsViews::switchFieldAndPickReachTheEngine()

@@ -371,6 +371,31 @@ private slots:
         QVERIFY(!shown(scene.item("appliedFilters")));
     }
 
+    // The lens pills, the density segments and Narrow ring while they have
+    // keyboard focus, and not once it has moved on.
+    void chipRowShowsKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("lens") << "lens_0";
+        QTest::newRow("density") << "density_compact";
+        QTest::newRow("narrow") << "drawerButton";
+    }
+    void chipRowShowsKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        Scene scene(false);
+        QVERIFY(scene.show());
+        QQuickItem* control = scene.item(name);
+        QVERIFY(control);
+        QQuickItem* ring = find(control, "focusRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        control->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        scene.item(name == "drawerButton" ? "lens_0" : "drawerButton")->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
+    }
+
     void lensAndCategoryFilter()
     {
         Scene scene(false);

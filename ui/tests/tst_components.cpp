@@ -60,6 +60,7 @@ private slots:
     void warningPointsShowEmphasisOnly();
     void dropZoneHandsOverFilePathsInOrder();
     void favouriteStarBumpsEachPress();
+    void favouriteStarShowsKeyboardFocus();
     void taskRowWidthThresholds();
     void panelRowDrawsItsMarksOnce();
     void chipFormWithoutActionIsDisabled();
@@ -314,6 +315,33 @@ Item {
     QCOMPARE(view->rootObject()->property("presses").toInt(), 2);
     QVERIFY(star->property("bump").toBool());
     QTRY_VERIFY_WITH_TIMEOUT(!star->property("bump").toBool(), 1000);
+}
+
+// Tabbing onto the star rings it; focus that a click gives it does not.
+void Components::favouriteStarShowsKeyboardFocus()
+{
+    auto view = show(R"(import QtQuick.Controls
+Item {
+    Button { objectName: "before"; x: 10; y: 10; text: "Before"; focus: true }
+    FavoriteToggle { objectName: "star"; x: 120; y: 10; toggleAction: function() {} }
+})");
+    QVERIFY(view);
+    auto* before = find(view.get(), "before");
+    auto* star = find(view.get(), "star");
+    auto* ring = find(view.get(), "focusRing");
+    QVERIFY(before && star && ring);
+    QTRY_VERIFY(before->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    QTRY_VERIFY(star->hasActiveFocus());
+    QVERIFY(ring->isVisible());
+    QCOMPARE(ring->size(), star->size());
+    QTest::keyClick(view.get(), Qt::Key_Backtab);
+    QTRY_VERIFY(before->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(star));
+    QTRY_VERIFY(star->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
 }
 
 void Components::taskRowWidthThresholds()

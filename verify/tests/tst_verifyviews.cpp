@@ -159,6 +159,31 @@ private slots:
         save(*view, "verify-ready-" + tag);
     }
 
+    // A flagged file named in a right-to-left script starts at the left of its
+    // row, beside its icon, as the other rows do.
+    void rightToLeftNamesStartAtTheLeft()
+    {
+        Scene scene;
+        scene.status({{"phase", "ready"},
+                      {"scanned", 2},
+                      {"items", QJsonArray{flagged(QString::fromUtf8("חשבונית 2019-01-02.pdf"),
+                                                   QString::fromUtf8("2021-07-15 חשבונית.pdf"),
+                                                   {concern("wrong", "The name says 2019-01-02.")}),
+                                           flagged(QString::fromUtf8("فاتورة.pdf"), QString::fromUtf8("فاتورة.pdf"),
+                                                   {concern("uncertain", "No date.")})}},
+                      {"errors", QJsonArray{}}});
+        auto view = show(scene.model, "/home/me/Archive", {741, 760}, false);
+        QVERIFY(view);
+        QTRY_COMPARE(findAll(view->rootObject(), "verifyRow").size(), 2);
+        for (QQuickItem* row : findAll(view->rootObject(), "verifyRow"))
+            for (const char* name : {"originalName", "newName"}) {
+                QQuickItem* item = find(row, name);
+                QVERIFY(item);
+                QVERIFY(item->width() > item->property("contentWidth").toReal() + 100);
+                QVERIFY2(item->property("effectiveHorizontalAlignment").toInt() == Qt::AlignLeft, name);
+            }
+    }
+
     void phasesOfThePane_data()
     {
         QTest::addColumn<QJsonObject>("reply");
