@@ -144,7 +144,7 @@ Item {
                     elide: Text.ElideRight
                 }
             }
-            background: null
+            background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -4; radius: 6; focused: dateButton.visualFocus } }
             HoverHelp {
                 text: "Set this date by hand"
                 showing: dateButton.hovered && !(dateButton.popover && dateButton.popover.opened)
@@ -166,12 +166,12 @@ Item {
             objectName: "removeButton"
             Layout.alignment: Qt.AlignTop
             enabled: !row.locked
-            opacity: row.hovering ? 1 : 0
+            opacity: row.hovering || visualFocus ? 1 : 0
             hoverEnabled: true
             Accessible.name: "Remove " + row.fileName + " from the list"
             onClicked: if (row.remove) row.remove()
             contentItem: Symbol { symbol: "xmark.circle.fill"; size: 13; color: Brand.tertiaryText }
-            background: null
+            background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -2; radius: height / 2; focused: removeButton.visualFocus } }
             HoverHelp { text: "Remove this file from the list"; showing: removeButton.hovered }
         }
     }

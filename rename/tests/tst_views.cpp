@@ -5,6 +5,7 @@
 #include "TokenCatalog.h"
 #include "ViewScene.h"
 
+#include <QQmlExpression>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -763,6 +764,49 @@ private slots:
 
     // Every footer button of the review stays on screen: one row where it
     // fits, Skip and Accept on a line of their own below it where it does not.
+    // The date and remove buttons ring while they have keyboard focus; the remove button,
+    // otherwise shown only under the pointer, shows itself then too. Focus from the mouse draws nothing.
+    void rowButtonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("date") << "dateButton"
+                              << "removeButton";
+        QTest::newRow("remove") << "removeButton"
+                                << "dateButton";
+    }
+    void rowButtonsShowKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameRow.qml", {{"item", scene.model.itemList()->get(0)}}, {720, 60});
+        QVERIFY(view);
+        QTest::mouseMove(view.get(), QPoint(-40, -40));
+        QQuickItem* button = find(view->rootObject(), name);
+        QQuickItem* elsewhere = find(view->rootObject(), other);
+        QVERIFY(button && elsewhere);
+        QQuickItem* ring = find(button, "focusRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        const QRectF around = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+        QVERIFY(around.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
+        QTRY_COMPARE(button->opacity(), 1.0);
+        save(*view, "row-focus-" + name);
+        QQmlExpression(qmlContext(button), button, "Brand.dark = true").evaluate();
+        save(*view, "row-focus-" + name + "-dark");
+        QQmlExpression(qmlContext(button), button, "Brand.dark = false").evaluate();
+        elsewhere->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
+        button->forceActiveFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(button->hasActiveFocus());
+        QVERIFY(!ring->isVisible());
+    }
+
     void reviewFooterFits_data()
     {
         QTest::addColumn<int>("width");
