@@ -46,6 +46,8 @@ Item {
     Behavior on opacity { enabled: !Motion.reduceMotion; NumberAnimation { duration: 160 } }
     Component.onCompleted: {
         opacity = 1
+        // Keys start on the primary button, so Space presses it and Tab moves through the sheet.
+        primary.forceActiveFocus()
         if (autoLoad) model.loadFromQml()
     }
 
@@ -105,6 +107,7 @@ Item {
                                 font.pixelSize: 11; color: Qt.rgba(1, 1, 1, 0.72) }
                         }
                         AbstractButton {
+                            id: closeButton
                             objectName: "onboardingClose"
                             Layout.alignment: Qt.AlignTop
                             implicitWidth: 22; implicitHeight: 22
@@ -114,7 +117,8 @@ Item {
                             Accessible.description: "Settings' Reset category can show this again."
                             ToolTip.visible: hovered; ToolTip.delay: 600
                             ToolTip.text: "Close. Settings' Reset category can show this again."
-                            background: Rectangle { radius: 11; color: Qt.rgba(1, 1, 1, 0.18) }
+                            background: Rectangle { radius: 11; color: Qt.rgba(1, 1, 1, 0.18)
+                                FocusRingSweep { objectName: "focusRing"; radius: 11; focused: closeButton.visualFocus } }
                             contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 10; color: "white" } }
                             onClicked: root.done()
                         }
@@ -151,7 +155,7 @@ Item {
                         }
                         Item { Layout.fillWidth: true }
                         SecondaryButton { objectName: "onboardingBack"; visible: root.step >= 1; text: "Back"; onClicked: root.back() }
-                        BrandButton { objectName: "onboardingPrimary"
+                        BrandButton { id: primary; objectName: "onboardingPrimary"
                             text: root.onChecklist ? "Start using Datewright" : "Next"
                             onClicked: root.next() }
                     }

@@ -217,6 +217,38 @@ private slots:
             click(*scene.view, find(scene.root(), how == "close" ? "onboardingClose" : "onboardingPrimary"));
         QTRY_COMPARE(scene.ended(), 1);
     }
+
+    // Keys start on the primary button: Space presses it, and Tab reaches the close button,
+    // which rings; the primary button, focused without a key, does not ring.
+    void keysStartOnThePrimaryButton_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void keysStartOnThePrimaryButton()
+    {
+        QFETCH(bool, dark);
+        Scene scene(dark, QSize(1100, 720));
+        QQuickItem* primary = find(scene.root(), "onboardingPrimary");
+        QQuickItem* close = find(scene.root(), "onboardingClose");
+        QVERIFY(primary && close);
+        QQuickItem* ring = find(close, "focusRing");
+        QVERIFY(ring);
+        QTRY_VERIFY(primary->hasActiveFocus());
+        QVERIFY(!primary->property("visualFocus").toBool());
+        QTest::keyClick(scene.view.get(), Qt::Key_Space);
+        QTRY_COMPARE(scene.step(), 1);
+        QVERIFY(!ring->isVisible());
+        for (int i = 0; i < 12 && !close->hasActiveFocus(); ++i)
+            QTest::keyClick(scene.view.get(), Qt::Key_Tab);
+        QVERIFY(close->hasActiveFocus());
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->size(), close->size());
+        scene.save(dark ? "keys-close-focused-dark" : "keys-close-focused");
+        QTest::keyClick(scene.view.get(), Qt::Key_Space);
+        QTRY_COMPARE(scene.ended(), 1);
+    }
 };
 
 QTEST_MAIN(TestOnboardingViews)
