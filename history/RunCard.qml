@@ -78,20 +78,30 @@ Item {
                 spacing: 6
                 enabled: !card.busy
                 ToolButton {
+                    id: disclosure
                     objectName: "disclosure"
                     Accessible.name: card.expanded ? "Hide what this run did" : "Show what this run did"
                     ToolTip.visible: hovered
                     ToolTip.text: Accessible.name
                     contentItem: Symbol { symbol: card.expanded ? "chevron.up" : "chevron.down"; color: Brand.secondaryText }
+                    background: HoverGround {
+                        radiusValue: 5
+                        FocusRingSweep { objectName: "focusRing"; radius: 5; focused: disclosure.visualFocus }
+                    }
                     onClicked: card.expanded = !card.expanded
                 }
                 ToolButton {
+                    id: reveal
                     objectName: "revealButton"
                     visible: !!card.run.where
                     Accessible.name: "Show these files in Folder"
                     ToolTip.visible: hovered
                     ToolTip.text: Accessible.name
                     contentItem: Symbol { symbol: "arrow.up.forward.square"; color: Brand.secondaryText }
+                    background: HoverGround {
+                        radiusValue: 5
+                        FocusRingSweep { objectName: "focusRing"; radius: 5; focused: reveal.visualFocus }
+                    }
                     onClicked: FinderService.reveal(card.run.where)
                 }
                 SecondaryButton {

@@ -141,6 +141,41 @@ private slots:
         }
     }
 
+    // A run's disclosure and Show in Folder buttons ring while they have keyboard focus;
+    // focus from the mouse draws nothing.
+    void runButtonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("disclosure") << false << "disclosure";
+        QTest::newRow("disclosure-dark") << true << "disclosure";
+        QTest::newRow("reveal") << false << "revealButton";
+        QTest::newRow("reveal-dark") << true << "revealButton";
+    }
+    void runButtonsShowKeyboardFocus()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, name);
+        Scene scene(dark);
+        QVERIFY(scene.show());
+        const QList<QQuickItem*> buttons = findAll(scene.view.rootObject(), name);
+        QVERIFY(buttons.size() >= 2);
+        buttons[0]->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(buttons[0]->hasActiveFocus());
+        saveShot(scene.view, QStringLiteral(SHOTS_OUT),
+                 QStringLiteral("history-focus-") + QString::fromLatin1(QTest::currentDataTag()));
+        QQuickItem* ring = find(buttons[0], "focusRing");
+        QVERIFY(ring);
+        QVERIFY(ring->isVisible());
+        QCOMPARE(ring->size(), buttons[0]->size());
+        QVERIFY(!find(buttons[1], "focusRing")->isVisible());
+        buttons[1]->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
+        buttons[0]->forceActiveFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(buttons[0]->hasActiveFocus());
+        QVERIFY(!ring->isVisible());
+    }
+
     void undoAndDetail()
     {
         Scene scene(false);
