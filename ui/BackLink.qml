@@ -19,5 +19,5 @@ AbstractButton {
         Symbol { symbol: "chevron.backward"; size: 11; color: Brand.secondaryText; anchors.verticalCenter: parent.verticalCenter }
         Text { text: link.to; font.pixelSize: 12; color: Brand.secondaryText; anchors.verticalCenter: parent.verticalCenter }
     }
-    background: null
+    background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -3; radius: 5; focused: link.visualFocus } }
 }

@@ -28,6 +28,7 @@ Switch {
             border.color: Qt.rgba(0, 0, 0, 0.15)
             Behavior on x { enabled: !Motion.reduceMotion; NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
+        FocusRingSweep { objectName: "focusRing"; anchors.margins: -2; radius: height / 2; focused: control.visualFocus }
     }
     contentItem: null
 }

@@ -43,5 +43,6 @@ AbstractButton {
         border.width: 1
         border.color: Brand.withAlpha(button.red, button.hovered ? 0 : 0.35)
         Behavior on color { enabled: !Motion.reduceMotion; ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
+        FocusRingSweep { objectName: "focusRing"; focused: button.visualFocus }
     }
 }

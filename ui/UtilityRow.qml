@@ -42,6 +42,7 @@ AbstractButton {
             border.color: row.targeted ? Brand.accent : (row.lit ? Brand.hairline : "transparent")
             Behavior on color { enabled: !Motion.reduceMotion; ColorAnimation { duration: 120; easing.type: Easing.OutQuad } }
         }
+        FocusRingSweep { objectName: "focusRing"; radius: 9; focused: row.visualFocus }
     }
     DropArea {
         id: drop

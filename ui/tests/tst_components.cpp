@@ -61,6 +61,8 @@ private slots:
     void dropZoneHandsOverFilePathsInOrder();
     void favouriteStarBumpsEachPress();
     void favouriteStarShowsKeyboardFocus();
+    void kitControlsShowKeyboardFocus_data();
+    void kitControlsShowKeyboardFocus();
     void taskRowWidthThresholds();
     void panelRowDrawsItsMarksOnce();
     void chipFormWithoutActionIsDisabled();
@@ -341,6 +343,44 @@ Item {
     QVERIFY(!ring->isVisible());
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(star));
     QTRY_VERIFY(star->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
+}
+
+void Components::kitControlsShowKeyboardFocus_data()
+{
+    QTest::addColumn<QByteArray>("control");
+    QTest::newRow("destructive button") << QByteArray("DestructiveButton { text: \"Remove\"");
+    QTest::newRow("back link") << QByteArray("BackLink { to: \"Settings\"");
+    QTest::newRow("utility row") << QByteArray("UtilityRow { width: 300; utility: ({ label: \"Merge\" })");
+    QTest::newRow("switch") << QByteArray("BrandSwitch { checked: false");
+}
+
+// Tabbing onto each control rings it, leaving it clears the ring, and a click draws none.
+void Components::kitControlsShowKeyboardFocus()
+{
+    QFETCH(QByteArray, control);
+    auto view = show("import QtQuick.Controls\nItem {\n"
+                     "    Button { objectName: \"before\"; x: 10; y: 10; text: \"Before\"; focus: true }\n    " +
+                     control + "; objectName: \"control\"; x: 120; y: 14 }\n}");
+    QVERIFY(view);
+    auto* before = find(view.get(), "before");
+    auto* item = find(view.get(), "control");
+    QVERIFY(before && item);
+    auto* ring = findIn(item, QStringLiteral("focusRing"));
+    QVERIFY(ring);
+    QTRY_VERIFY(before->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
+    QTest::keyClick(view.get(), Qt::Key_Tab);
+    QTRY_VERIFY(item->hasActiveFocus());
+    QVERIFY(ring->isVisible());
+    const QRectF around = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    QVERIFY(around.width() >= 10 && around.height() >= 10);
+    QVERIFY(around.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))));
+    QTest::keyClick(view.get(), Qt::Key_Backtab);
+    QTRY_VERIFY(before->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(item));
+    QTRY_VERIFY(item->hasActiveFocus());
     QVERIFY(!ring->isVisible());
 }
 
