@@ -25,6 +25,7 @@ AbstractButton {
         color: choice.selected ? Brand.withAlpha(Brand.accent, 0.09) : "transparent"
         border.width: 1
         border.color: choice.selected ? Brand.accent : Brand.hairline
+        FocusRingSweep { objectName: "focusRing"; focused: choice.visualFocus }
     }
 
     contentItem: RowLayout {

@@ -46,6 +46,7 @@ Item {
         Item { Layout.fillWidth: true }
 
         AbstractButton {
+            id: skipAll
             objectName: "autoSetupSkipAll"
             visible: footer.onQuestion
             text: footer.word("skip_all", "Skip the rest")
@@ -54,7 +55,7 @@ Item {
             opacity: pressed ? Brand.pressedOpacity : 1
             Accessible.name: text
             contentItem: Text { text: parent.text; font: parent.font; color: Brand.secondaryText }
-            background: null
+            background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -3; radius: 5; focused: skipAll.visualFocus } }
             onClicked: footer.model.skipRest()
         }
 

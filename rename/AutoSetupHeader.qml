@@ -98,7 +98,8 @@ Item {
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Close. This set-up is not shown again for this task."
-            background: Rectangle { radius: 11; color: Qt.rgba(1, 1, 1, 0.18) }
+            background: Rectangle { radius: 11; color: Qt.rgba(1, 1, 1, 0.18)
+                FocusRingSweep { objectName: "focusRing"; radius: 11; focused: closeButton.visualFocus } }
             contentItem: Item {
                 Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 10; color: "white" }
             }

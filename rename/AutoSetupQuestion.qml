@@ -133,6 +133,7 @@ ColumnLayout {
     Item { Layout.fillHeight: true; Layout.minimumHeight: 0 }
 
     AbstractButton {
+        id: skipStep
         objectName: "autoSetupSkipStep"
         text: page.answered ? page.word("skip_step", "Skip, name these the everyday way")
                             : page.word("skipped_step", "Naming these the everyday way")
@@ -140,7 +141,7 @@ ColumnLayout {
         hoverEnabled: true
         opacity: pressed ? Brand.pressedOpacity : 1
         Accessible.name: text
-        background: null
+        background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -3; radius: 5; focused: skipStep.visualFocus } }
         contentItem: Text { text: parent.text; font: parent.font; color: Brand.secondaryText }
         onClicked: page.model.skipStep(page.stepKey)
     }

@@ -46,12 +46,13 @@ ColumnLayout {
                     Accessible.name: "Search tasks"
                 }
                 AbstractButton {
+                    id: clearButton
                     objectName: "clearSearch"
                     visible: panel.chooser && panel.chooser.taskQuery !== ""
                     Accessible.name: "Clear search"
                     onClicked: panel.chooser.taskQuery = ""
                     contentItem: Symbol { symbol: "xmark.circle.fill"; size: 11.5; color: Brand.secondaryText }
-                    background: null
+                    background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -2; radius: height / 2; focused: clearButton.visualFocus } }
                 }
             }
         }

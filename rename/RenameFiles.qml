@@ -327,7 +327,7 @@ Rectangle {
                         }
                         Item { Layout.fillWidth: true }
                     }
-                    background: Item {}
+                    background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -4; radius: 6; focused: resultsHeader.visualFocus } }
                 }
                 RowLayout {
                     visible: pane.hasItems && pane.reviewRunExpanded
@@ -345,13 +345,15 @@ Rectangle {
                         HoverHelp { text: "A CSV of every proposed name, date and evidence, before anything is written."; showing: exportButton.hovered }
                     }
                     AbstractButton {
+                        id: reviewBadge
                         objectName: "reviewBadge"
                         visible: pane.model.reviewCount >= 1
                         onClicked: if (pane.openReview) pane.openReview()
                         Accessible.name: pane.badgeText
                         leftPadding: 9; rightPadding: 9; topPadding: 3; bottomPadding: 3
                         contentItem: Text { objectName: "reviewBadgeText"; text: pane.badgeText; font.pixelSize: 11; font.weight: Font.DemiBold; color: "white" }
-                        background: Rectangle { radius: height / 2; color: Brand.coral }
+                        background: Rectangle { radius: height / 2; color: Brand.coral
+                            FocusRingSweep { objectName: "focusRing"; anchors.margins: -2; radius: height / 2; focused: reviewBadge.visualFocus } }
                     }
                 }
                 // Top of the rows' card.

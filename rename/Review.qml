@@ -82,7 +82,8 @@ Rectangle {
                 Accessible.name: help
                 onClicked: screen.doClose()
                 contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 11; color: Brand.secondaryText } }
-                background: Rectangle { radius: 11; color: Brand.withAlpha(Brand.quaternary, closeButton.hovered ? 1.0 : 0.5) }
+                background: Rectangle { radius: 11; color: Brand.withAlpha(Brand.quaternary, closeButton.hovered ? 1.0 : 0.5)
+                    FocusRingSweep { objectName: "focusRing"; radius: 11; focused: closeButton.visualFocus } }
                 HoverHelp { text: closeButton.help; showing: closeButton.hovered }
             }
         }
@@ -209,7 +210,7 @@ Rectangle {
                                             color: Brand.tertiaryText
                                         }
                                     }
-                                    background: null
+                                    background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -4; radius: 6; focused: dateButton.visualFocus } }
                                     HoverHelp { text: dateButton.help; showing: dateButton.hovered && !popover.opened }
 
                                     DatePopover {
@@ -365,6 +366,7 @@ Rectangle {
                                 color: Brand.withAlpha(Brand.quaternary, !previousButton.enabled ? 0.18 : (previousButton.hovered ? 0.55 : 0.32))
                                 border.width: 1
                                 border.color: Brand.hairline
+                                FocusRingSweep { objectName: "focusRing"; focused: previousButton.visualFocus }
                             }
                             HoverHelp { text: previousButton.help; showing: previousButton.hovered }
                         }
@@ -386,6 +388,7 @@ Rectangle {
                                 color: Brand.withAlpha(Brand.quaternary, !nextButton.enabled ? 0.18 : (nextButton.hovered ? 0.55 : 0.32))
                                 border.width: 1
                                 border.color: Brand.hairline
+                                FocusRingSweep { objectName: "focusRing"; focused: nextButton.visualFocus }
                             }
                             HoverHelp { text: nextButton.help; showing: nextButton.hovered }
                         }

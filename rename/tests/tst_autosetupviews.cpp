@@ -230,6 +230,29 @@ private slots:
         QCOMPARE(scene.count("auto_setup_skip"), 1);
     }
 
+    // The close, a choice, Skip and Skip the rest ring while they have keyboard focus, not from the mouse.
+    void buttonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("close") << "autoSetupClose";
+        QTest::newRow("choice") << "autoSetupCustom";
+        QTest::newRow("skip step") << "autoSetupSkipStep";
+        QTest::newRow("skip the rest") << "autoSetupSkipAll";
+    }
+    void buttonsShowKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        Scene scene;
+        QVERIFY(scene.model);
+        scene.model->primary();
+        QTRY_COMPARE(textOf(scene.root(), "autoSetupProgress"), QString("Question 1 of 3"));
+        QTRY_VERIFY(shown(scene.root(), name));
+        QQuickItem* button = find(scene.root(), name);
+        QQuickItem* elsewhere = find(scene.root(), "autoSetupPrimary");
+        QVERIFY(elsewhere);
+        checkKeyboardRing(button, elsewhere, [&] { scene.save("autosetup-focus-" + name); });
+    }
+
     void noSteps()
     {
         QJsonObject empty = state();

@@ -788,23 +788,13 @@ private slots:
         QQuickItem* button = find(view->rootObject(), name);
         QQuickItem* elsewhere = find(view->rootObject(), other);
         QVERIFY(button && elsewhere);
-        QQuickItem* ring = find(button, "focusRing");
-        QVERIFY(ring);
-        QVERIFY(!ring->isVisible());
-        button->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(ring->isVisible());
-        const QRectF around = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
-        QVERIFY(around.contains(button->mapRectToScene(QRectF(0, 0, button->width(), button->height()))));
-        QTRY_COMPARE(button->opacity(), 1.0);
-        save(*view, "row-focus-" + name);
-        QQmlExpression(qmlContext(button), button, "Brand.dark = true").evaluate();
-        save(*view, "row-focus-" + name + "-dark");
-        QQmlExpression(qmlContext(button), button, "Brand.dark = false").evaluate();
-        elsewhere->forceActiveFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(!ring->isVisible());
-        button->forceActiveFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(button->hasActiveFocus());
-        QVERIFY(!ring->isVisible());
+        checkKeyboardRing(button, elsewhere, [&] {
+            QTRY_COMPARE(button->opacity(), 1.0);
+            save(*view, "row-focus-" + name);
+            QQmlExpression(qmlContext(button), button, "Brand.dark = true").evaluate();
+            save(*view, "row-focus-" + name + "-dark");
+            QQmlExpression(qmlContext(button), button, "Brand.dark = false").evaluate();
+        });
     }
 
     void reviewFooterFits_data()
@@ -852,6 +842,71 @@ private slots:
         QQuickItem* accept = find(footer, "acceptButton");
         QVERIFY(qAbs(accept->mapToScene({accept->width(), 0}).x() - inner) < 1);
         save(*view, QStringLiteral("review-footer-%1").arg(width));
+    }
+
+    // The results header, the review badge and the chooser's clear search ring while they have
+    // keyboard focus, not from the mouse.
+    void paneButtonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("results header") << "reviewRunHeader";
+        QTest::newRow("review badge") << "reviewBadge";
+        QTest::newRow("clear search") << "clearSearch";
+    }
+    void paneButtonsShowKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("RenameFiles.qml",
+                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
+                         {960, 1100});
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        if (name == "clearSearch") {
+            click(*view, find(root, "pill_search"));
+            QTRY_VERIFY(shown(root, "taskSearchField"));
+            qvariant_cast<QObject*>(root->property("chooser"))->setProperty("taskQuery", "leg");
+        }
+        QTRY_VERIFY(shown(root, name));
+        QQuickItem* button = find(root, name);
+        checkKeyboardRing(button, find(root, "copyButton"), [&] { save(*view, "pane-focus-" + name); });
+    }
+
+    // The review screen's close, date and step buttons ring while they have keyboard focus, not from the mouse.
+    void reviewButtonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("stepOn");
+        QTest::newRow("close") << "closeButton" << false;
+        QTest::newRow("date") << "reviewDateButton" << false;
+        QTest::newRow("next") << "nextButton" << false;
+        QTest::newRow("previous") << "previousButton" << true;
+    }
+    void reviewButtonsShowKeyboardFocus()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, stepOn);
+        Scene scene;
+        scene.load();
+        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        auto view = show("Review.qml",
+                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
+                         {900, 720});
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        if (stepOn)
+            click(*view, find(root, "nextButton"));
+        QQuickItem* button = find(root, name);
+        QVERIFY(button);
+        QTRY_VERIFY(button->isEnabled());
+        checkKeyboardRing(button, find(root, "acceptButton"), [&] {
+            save(*view, "review-focus-" + name);
+            QQmlExpression(qmlContext(button), button, "Brand.dark = true").evaluate();
+            save(*view, "review-focus-" + name + "-dark");
+            QQmlExpression(qmlContext(button), button, "Brand.dark = false").evaluate();
+        });
     }
 
     void reviewNavigation()

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // The items of a shown Qt Quick view, by object name, for view tests.
@@ -40,6 +41,29 @@ inline bool shown(QQuickItem* root, const QString& name)
 {
     QQuickItem* item = find(root, name);
     return item && item->isVisible();
+}
+
+// The focus ring named "focusRing" inside `control` shows and covers it once Tab gives it focus,
+// goes once `elsewhere` takes focus, and stays hidden when the mouse gives the control focus.
+// `whileRinging` runs while it shows (a picture, say).
+inline void checkKeyboardRing(QQuickItem* control, QQuickItem* elsewhere,
+                              const std::function<void()>& whileRinging = {})
+{
+    QVERIFY(control && elsewhere);
+    QQuickItem* ring = find(control, QStringLiteral("focusRing"));
+    QVERIFY(ring);
+    QVERIFY(!ring->isVisible());
+    control->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(ring->isVisible());
+    const QRectF around = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()));
+    QVERIFY(around.contains(control->mapRectToScene(QRectF(0, 0, control->width(), control->height()))));
+    if (whileRinging)
+        whileRinging();
+    elsewhere->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!ring->isVisible());
+    control->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(control->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
 }
 
 // A left click at the item's centre.
