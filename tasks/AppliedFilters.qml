@@ -28,6 +28,7 @@ RowLayout {
         color: Brand.tertiaryText
     }
     AbstractButton {
+        id: clearButton
         objectName: "clearFilters"
         hoverEnabled: true
         Accessible.name: applied.clearLabel
@@ -36,6 +37,7 @@ RowLayout {
             font.pixelSize: 11; font.weight: Font.Medium
             color: Brand.accent
         }
+        background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -3; radius: 5; focused: clearButton.visualFocus } }
         onClicked: applied.filters.clearFilters()
     }
     Item { Layout.fillWidth: true }

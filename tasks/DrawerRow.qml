@@ -32,5 +32,6 @@ AbstractButton {
         radius: 6
         color: row.on ? Brand.withAlpha(Brand.quaternary, 0.5) : "transparent"
         HoverGround { radiusValue: 6 }
+        FocusRingSweep { objectName: "focusRing"; radius: 6; focused: row.visualFocus }
     }
 }

@@ -28,11 +28,13 @@ RowLayout {
         onTextEdited: search.edited(text)
     }
     AbstractButton {
+        id: clearButton
         objectName: "searchClear"
         visible: search.text !== ""
         implicitWidth: 14; implicitHeight: 14
         Accessible.name: "Clear search"
         contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "xmark.circle.fill"; size: 12; color: Brand.secondaryText } }
+        background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -2; radius: height / 2; focused: clearButton.visualFocus } }
         onClicked: search.edited("")
     }
 }

@@ -38,11 +38,15 @@ Rectangle {
             Text { text: drawer.title; font.pixelSize: 14; font.weight: Font.DemiBold; color: Brand.primaryText }
             Item { Layout.fillWidth: true }
             AbstractButton {
+                id: closeButton
                 objectName: "drawerClose"
                 implicitWidth: 22; implicitHeight: 22
                 hoverEnabled: true
                 Accessible.name: "Close"
-                background: HoverGround { radiusValue: 6 }
+                background: HoverGround {
+                    radiusValue: 6
+                    FocusRingSweep { objectName: "focusRing"; radius: 6; focused: closeButton.visualFocus }
+                }
                 contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 11; color: Brand.secondaryText } }
                 onClicked: if (drawer.filters) drawer.filters.drawerOpen = false
             }

@@ -20,10 +20,12 @@ Rectangle {
         spacing: 4
         Text { text: chip.text; font.pixelSize: 11; color: Brand.secondaryText; wrapMode: Text.NoWrap }
         AbstractButton {
+            id: removeButton
             objectName: "removeChip"
             implicitWidth: 12; implicitHeight: 12
             Accessible.name: "Remove " + chip.text
             contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "xmark"; size: 8; color: Brand.secondaryText } }
+            background: Item { FocusRingSweep { objectName: "focusRing"; anchors.margins: -2; radius: height / 2; focused: removeButton.visualFocus } }
             onClicked: chip.removed()
         }
     }

@@ -396,6 +396,39 @@ private slots:
         QTRY_VERIFY(!ring->isVisible());
     }
 
+    // The drawer's close and rows, and the search's clear, chip removal and Clear all ring while
+    // they have keyboard focus, and not when focus comes from the mouse.
+    void drawerAndFilterButtonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<bool>("drawer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("drawer close") << true << "drawerClose";
+        QTest::newRow("drawer row") << true << "drawerCategory_Money";
+        QTest::newRow("search clear") << false << "searchClear";
+        QTest::newRow("chip removal") << false << "removeChip";
+        QTest::newRow("clear all") << false << "clearFilters";
+    }
+    void drawerAndFilterButtonsShowKeyboardFocus()
+    {
+        QFETCH(bool, drawer);
+        QFETCH(QString, name);
+        Scene scene(false);
+        QVERIFY(scene.show());
+        if (drawer) {
+            scene.click(scene.item("drawerButton"));
+            QTRY_VERIFY(scene.item("narrowDrawer")->x() == 0 && scene.item("narrowDrawer")->opacity() == 1);
+        } else {
+            QQuickItem* field = scene.item("searchField");
+            scene.click(field);
+            QTRY_VERIFY(field->hasActiveFocus());
+            scene.type("in");
+            QTRY_VERIFY(shown(scene.item("applied_search")));
+        }
+        QTRY_VERIFY(shown(scene.item(name)));
+        QQuickItem* control = scene.item(name);
+        checkKeyboardRing(control, scene.item("lens_0"), [&] { scene.save("focus-" + name); });
+    }
+
     void lensAndCategoryFilter()
     {
         Scene scene(false);
