@@ -85,7 +85,8 @@ Item {
             IconTile { systemName: TaskSearch.categorySymbol(row.category); alwaysAI: row.category.toLowerCase() === "ai" }
             Text { text: row.name; font.pixelSize: 12; font.weight: Font.Medium; color: Brand.primaryText; elide: Text.ElideRight }
         }
-        background: Rectangle { radius: height / 2; color: Brand.withAlpha(Brand.quaternary, 0.3) }
+        background: Rectangle { radius: height / 2; color: Brand.withAlpha(Brand.quaternary, 0.3)
+            FocusRingSweep { objectName: "focusRing"; radius: height / 2; focused: chipBody.visualFocus } }
         opacity: enabled ? 1 : 0.5
     }
 
@@ -209,10 +210,12 @@ Item {
                         }
                     }
                     AbstractButton {
+                        id: menuButton
+                        objectName: "menuButton"
                         visible: row.parts.menu
                         implicitWidth: 26; implicitHeight: 20
                         Accessible.name: "More actions for " + row.name
-                        background: HoverGround {}
+                        background: HoverGround { FocusRingSweep { objectName: "focusRing"; radius: 5; focused: menuButton.visualFocus } }
                         contentItem: Item { Symbol { anchors.centerIn: parent; symbol: "ellipsis"; size: 13; color: Brand.secondaryText } }
                         onClicked: actions.popup()
                         Menu {
@@ -224,11 +227,13 @@ Item {
                         }
                     }
                     AbstractButton {
+                        id: detailsButton
+                        objectName: "detailsButton"
                         visible: row.parts.detailsToggle
                         implicitWidth: 22; implicitHeight: 20
                         Accessible.name: "Details"
                         Accessible.description: "Shows or hides this task's description, what it does, and its actions."
-                        background: HoverGround {}
+                        background: HoverGround { FocusRingSweep { objectName: "focusRing"; radius: 5; focused: detailsButton.visualFocus } }
                         contentItem: Item {
                             Symbol {
                                 anchors.centerIn: parent; symbol: "chevron.down"; size: 9; color: Brand.secondaryText

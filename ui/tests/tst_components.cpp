@@ -63,6 +63,8 @@ private slots:
     void favouriteStarShowsKeyboardFocus();
     void kitControlsShowKeyboardFocus_data();
     void kitControlsShowKeyboardFocus();
+    void taskRowButtonsShowKeyboardFocus_data();
+    void taskRowButtonsShowKeyboardFocus();
     void taskRowWidthThresholds();
     void panelRowDrawsItsMarksOnce();
     void chipFormWithoutActionIsDisabled();
@@ -381,6 +383,43 @@ void Components::kitControlsShowKeyboardFocus()
     QVERIFY(!ring->isVisible());
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, centreOf(item));
     QTRY_VERIFY(item->hasActiveFocus());
+    QVERIFY(!ring->isVisible());
+}
+
+void Components::taskRowButtonsShowKeyboardFocus_data()
+{
+    QTest::addColumn<QByteArray>("row");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("chip") << QByteArray("form: \"chip\"; activateAction: function() {}") << "chipBody";
+    QTest::newRow("menu") << QByteArray("form: \"panel\"; editAction: function() {}") << "menuButton";
+    QTest::newRow("details") << QByteArray("isOpen: false") << "detailsButton";
+}
+
+// Tab reaches each of a task row's own buttons and rings it; focus given otherwise draws no ring.
+void Components::taskRowButtonsShowKeyboardFocus()
+{
+    QFETCH(QByteArray, row);
+    QFETCH(QString, target);
+    auto view = show("import QtQuick.Controls\nItem {\n"
+                     "    Button { objectName: \"before\"; x: 10; y: 10; text: \"Before\"; focus: true }\n"
+                     "    TaskRow { x: 10; y: 50; width: 500; rowData: ({ name: \"Scans\", category: \"pdf\" }); " +
+                     row + " }\n}");
+    QVERIFY(view);
+    auto* before = find(view.get(), "before");
+    QQuickItem* button = findIn(view->rootObject(), target);
+    QVERIFY(before && button && button->isVisible());
+    auto* ring = findIn(button, QStringLiteral("focusRing"));
+    QVERIFY(ring);
+    QTRY_VERIFY(before->hasActiveFocus());
+    for (int i = 0; i < 8 && !button->hasActiveFocus(); ++i)
+        QTest::keyClick(view.get(), Qt::Key_Tab);
+    QVERIFY(button->hasActiveFocus());
+    QVERIFY(ring->isVisible());
+    QCOMPARE(ring->size(), button->size());
+    before->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!ring->isVisible());
+    button->forceActiveFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(button->hasActiveFocus());
     QVERIFY(!ring->isVisible());
 }
 
