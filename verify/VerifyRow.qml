@@ -88,6 +88,7 @@ Item {
         }
         Item { Layout.minimumWidth: 12; implicitWidth: 12; Layout.fillWidth: false }
         AbstractButton {
+            id: revealButton
             objectName: "revealButton"
             Layout.alignment: Qt.AlignTop
             implicitWidth: 24; implicitHeight: 22
@@ -96,7 +97,10 @@ Item {
             ToolTip.delay: 600
             ToolTip.text: "Show in Folder"
             Accessible.name: "Show in Folder"
-            background: HoverGround { radiusValue: 6 }
+            background: HoverGround {
+                radiusValue: 6
+                FocusRingSweep { objectName: "focusRing"; radius: 6; focused: revealButton.visualFocus }
+            }
             contentItem: Item {
                 Symbol { anchors.centerIn: parent; symbol: "arrow.up.forward.square"; size: 13; color: Brand.secondaryText }
             }

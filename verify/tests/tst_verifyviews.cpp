@@ -159,6 +159,41 @@ private slots:
         save(*view, "verify-ready-" + tag);
     }
 
+    // A row's Show in Folder button rings while it has keyboard focus, not from the mouse.
+    void revealButtonsShowKeyboardFocus_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void revealButtonsShowKeyboardFocus()
+    {
+        QFETCH(bool, dark);
+        Scene scene;
+        scene.status(readyReply());
+        auto view = show(scene.model, "/home/me/Archive/Letters 2019", QSize(880, 720), dark);
+        QVERIFY(view);
+        QQuickItem* root = view->rootObject();
+        QTRY_COMPARE(findAll(root, "verifyRow").size(), 4);
+        const auto rows = findAll(root, "verifyRow");
+        QQuickItem* first = find(rows[0], "revealButton");
+        QQuickItem* second = find(rows[1], "revealButton");
+        QVERIFY(first && second);
+        QQuickItem* ring = find(first, "focusRing");
+        QVERIFY(ring);
+        QVERIFY(!ring->isVisible());
+        first->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(ring->isVisible());
+        QCOMPARE(ring->size(), first->size());
+        save(*view, QStringLiteral("verify-focus-") + QString::fromLatin1(QTest::currentDataTag()));
+        second->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!ring->isVisible());
+        QVERIFY(find(second, "focusRing")->isVisible());
+        first->forceActiveFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(first->hasActiveFocus());
+        QVERIFY(!ring->isVisible());
+    }
+
     // A flagged file named in a right-to-left script starts at the left of its
     // row, beside its icon, as the other rows do.
     void rightToLeftNamesStartAtTheLeft()
