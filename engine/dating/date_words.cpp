@@ -5,7 +5,11 @@
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
 #include <unicode/rbnf.h>
 #include <unicode/fmtable.h>
 #include <unicode/parsepos.h>
@@ -845,6 +849,68 @@ std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long l
         }
     }
     return best;
+}
+
+const UnitWord* unitWord(std::string_view folded)
+{
+    static const auto units = [] {
+        std::map<std::string, UnitWord, std::less<>> out;
+        auto note = [&](icu::UnicodeString name, unsigned kind, std::uint32_t bit) {
+            name.foldCase();
+            std::string word;
+            name.toUTF8String(word);
+            // One word, no figures: a field's name or a count's noun.
+            if (word.empty() || word.find_first_of(" 0123456789") != std::string::npos)
+                return;
+            UnitWord& u = out[word];
+            u.kinds |= kind;
+            u.languages |= bit;
+        };
+        const std::pair<UDateTimePatternField, unsigned> fields[] = {{UDATPG_DAY_FIELD, UnitWord::Day},
+                                                                     {UDATPG_MONTH_FIELD, UnitWord::Month},
+                                                                     {UDATPG_YEAR_FIELD, UnitWord::Year}};
+        for (std::size_t rank = 0; rank < kKnown.size(); ++rank) {
+            const std::string language(kKnown[rank]);
+            const icu::Locale locale(language.c_str());
+            const std::uint32_t bit = std::uint32_t{1} << rank;
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                icu::DateTimePatternGenerator::createInstance(locale, status));
+            if (U_SUCCESS(status)) {
+                for (const auto& [field, kind] : fields)
+                    note(generator->getFieldDisplayName(field, UDATPG_WIDE), kind, bit);
+            }
+            status = U_ZERO_ERROR;
+            icu::MeasureFormat format(locale, UMEASFMT_WIDTH_WIDE, status);
+            if (U_FAILURE(status))
+                continue;
+            const std::pair<icu::MeasureUnit, unsigned> measures[] = {{icu::MeasureUnit::getDay(), UnitWord::Day},
+                                                                      {icu::MeasureUnit::getMonth(), UnitWord::Month},
+                                                                      {icu::MeasureUnit::getYear(), UnitWord::Year}};
+            for (const auto& [unit, kind] : measures) {
+                for (const int count : {1, 2, 5, 21}) {
+                    status = U_ZERO_ERROR;
+                    icu::UnicodeString text;
+                    icu::FieldPosition position;
+                    const icu::Measure measure(count, unit.clone(), status);
+                    format.formatMeasures(&measure, 1, text, position, status);
+                    if (U_FAILURE(status))
+                        continue;
+                    // The noun beside the figure.
+                    text.findAndReplace(icu::UnicodeString(u'\u00a0'), icu::UnicodeString(u' '));
+                    const int32_t digits = text.indexOf(icu::UnicodeString::fromUTF8(std::to_string(count)));
+                    if (digits < 0)
+                        continue;
+                    text.remove(digits, static_cast<int32_t>(std::to_string(count).size()));
+                    text.trim();
+                    note(text, kind, bit);
+                }
+            }
+        }
+        return out;
+    }();
+    const auto it = units.find(folded);
+    return it == units.end() ? nullptr : &it->second;
 }
 
 std::uint32_t languageBit(std::string_view language)

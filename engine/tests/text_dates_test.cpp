@@ -536,6 +536,48 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsTheCalendarUnitsDeedsWriteAroundTheDayMonthAndYear)
+{
+    // "the day … of the month of … of the year …", and the year named first.
+    const Fixed cases[] = {
+        {"il giorno ventuno del mese di ottobre dell'anno duemilaventi, in Milano", {2020, 10, 21}},
+        {"Aos vinte dias do mês de outubro de dois mil e vinte, em Lisboa", {2020, 10, 20}},
+        {"Aos vinte e um dias do mês de outubro do ano de dois mil e dezenove, reuniu", {2019, 10, 21}},
+        {"En Bilbao, a veintiuno de octubre del año dos mil veinte, se reúnen", {2020, 10, 21}},
+        {"il giorno 12 del mese di novembre dell'anno 2019, alle ore 18", {2019, 11, 12}},
+        {"aos 3 dias do mês de abril de 2019", {2019, 4, 3}},
+        {"L'an deux mille quinze, le vingt octobre, par-devant", {2015, 10, 20}},
+        {"L'an 2015, le 20 octobre, par-devant", {2015, 10, 20}},
+        {"L'anno duemilaventi, il giorno ventuno del mese di ottobre, in Torino", {2020, 10, 21}},
+        {"L'anno 2019, il giorno 12 del mese di novembre, alle ore 18", {2019, 11, 12}},
+        {"Im Jahre zweitausendfünfzehn, am einundzwanzigsten Oktober, erschien", {2015, 10, 21}},
+        {"Im Jahre 2015, am 21. Oktober, erschien", {2015, 10, 21}},
+        {"En el año dos mil veinte, a tres de marzo, se reúnen", {2020, 3, 3}},
+        {"Verhandelt am zwanzigsten Oktober zweitausendfünfzehn in Köln", {2015, 10, 20}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // A year named before a day and a month that carry their own year, or in
+    // another language than the month, or too far from it, is not theirs.
+    const Fixed own[] = {
+        {"L'an 2015, le 20 octobre 2016", {2016, 10, 20}},
+        {"L'an deux mille quinze, le vingt octobre deux mille seize", {2016, 10, 20}},
+    };
+    for (const auto& c : own) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    for (const char* text :
+         {"L'an deux mille quinze, nous avons vendu la maison et le vingt octobre",
+          "Im Jahre zweitausendfünfzehn, am vingt octobre", "L'anno duemilaventi, il giorno dopo il mese di ottobre",
+          "il giorno 12 del mese di ottobre", "a veintiuno de octubre del año pasado"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
