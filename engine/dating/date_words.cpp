@@ -854,7 +854,7 @@ std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long l
 const UnitWord* unitWord(std::string_view folded)
 {
     static const auto units = [] {
-        std::map<std::string, UnitWord, std::less<>> out;
+        std::unordered_map<std::string, UnitWord> out;
         auto note = [&](icu::UnicodeString name, unsigned kind, std::uint32_t bit) {
             name.foldCase();
             std::string word;
@@ -909,7 +909,7 @@ const UnitWord* unitWord(std::string_view folded)
         }
         return out;
     }();
-    const auto it = units.find(folded);
+    const auto it = units.find(std::string(folded));
     return it == units.end() ? nullptr : &it->second;
 }
 

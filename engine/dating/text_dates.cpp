@@ -1489,6 +1489,8 @@ private:
     // language, and no year follows the month.
     bool tryYearLead(std::size_t i, std::size_t& end)
     {
+        if (!space(i + 1, false))
+            return false;
         const words::UnitWord* u = words::unitWord(t_[i].low);
         if (!u || !(u->kinds & words::UnitWord::Year))
             return false;
