@@ -913,6 +913,39 @@ const UnitWord* unitWord(std::string_view folded)
     return it == units.end() ? nullptr : &it->second;
 }
 
+const std::vector<FieldNames>* fieldNamesAfterDay(std::string_view foldedDay)
+{
+    static const auto names = [] {
+        std::unordered_map<std::string, std::vector<FieldNames>> out;
+        std::set<std::string> languages;
+        int32_t count = 0;
+        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i)
+            languages.insert(locales[i].getLanguage());
+        for (const auto& language : languages) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                icu::DateTimePatternGenerator::createInstance(icu::Locale(language.c_str()), status));
+            if (U_FAILURE(status))
+                continue;
+            auto name = [&](UDateTimePatternField field) {
+                std::string out;
+                icu::UnicodeString(generator->getFieldDisplayName(field, UDATPG_WIDE)).foldCase().toUTF8String(out);
+                return out;
+            };
+            const std::string day = name(UDATPG_DAY_FIELD);
+            FieldNames rest{name(UDATPG_MONTH_FIELD), name(UDATPG_YEAR_FIELD)};
+            // One word each, none a figure's own label ("Day", "M").
+            const auto oneWord = [](const std::string& w) { return w.size() > 1 && w.find(' ') == std::string::npos; };
+            if (oneWord(day) && oneWord(rest.month) && oneWord(rest.year))
+                out[day].push_back(std::move(rest));
+        }
+        return out;
+    }();
+    const auto it = names.find(std::string(foldedDay));
+    return it == names.end() ? nullptr : &it->second;
+}
+
 std::uint32_t languageBit(std::string_view language)
 {
     const int rank = rankOf(language);

@@ -83,6 +83,15 @@ struct UnitWord {
 };
 const UnitWord* unitWord(std::string_view folded);
 
+// The names a language gives the month and the year, folded, where it names
+// the day `foldedDay` (CLDR's field names, every locale ICU has): a text may
+// write each figure after its field's name ("ngày 5 tháng 6 năm 2019").
+struct FieldNames {
+    std::string month;
+    std::string year;
+};
+const std::vector<FieldNames>* fieldNamesAfterDay(std::string_view foldedDay);
+
 // 0 (Monday) … 6 for a case-folded weekday name or abbreviation, else -1.
 int weekday(std::string_view folded);
 

@@ -48,7 +48,7 @@ public:
                     continue;
             } else {
                 if (!(tryEraYear(i, end) || tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) ||
-                      tryComputed(i, end) || trySpelledDate(i, end) || tryYearLead(i, end)))
+                      tryComputed(i, end) || trySpelledDate(i, end) || tryYearLead(i, end) || tryFieldNames(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -1540,6 +1540,32 @@ private:
         const CivilDate d{year, mn->month, day};
         if (acceptable(d))
             add(fixed(d, DateForm::Deed), i, end);
+        return true;
+    }
+
+    // Each figure after its field's name: "ngày 05 tháng 6 năm 2019".
+    bool tryFieldNames(std::size_t i, std::size_t& end)
+    {
+        if (!space(i + 1, false) || !num(i + 2, 1, 2))
+            return false;
+        const auto* names = words::fieldNamesAfterDay(t_[i].low);
+        if (!names)
+            return false;
+        const std::size_t m = skipSpace(i + 3, false);
+        const std::size_t y = skipSpace(m + 3, false);
+        if (!(in(m) && t_[m].k == K::Word && space(m + 1, false) && num(m + 2, 1, 2) && in(y) && t_[y].k == K::Word &&
+              space(y + 1, false) && num(y + 2, 4, 4)))
+            return false;
+        const bool named = std::any_of(names->begin(), names->end(), [&](const words::FieldNames& n) {
+            return n.month == t_[m].low && n.year == t_[y].low;
+        });
+        if (!named)
+            return false;
+        end = y + 3;
+        const CivilDate d{static_cast<int>(t_[y + 2].val), static_cast<int>(t_[m + 2].val),
+                          static_cast<int>(t_[i + 2].val)};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Named), i, end);
         return true;
     }
 

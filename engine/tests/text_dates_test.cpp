@@ -578,6 +578,24 @@ TEST(TextDates, ReadsTheCalendarUnitsDeedsWriteAroundTheDayMonthAndYear)
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
+TEST(TextDates, ReadsEachFigureAfterItsFieldsName)
+{
+    const Fixed cases[] = {
+        {"Hà Nội, ngày 05 tháng 6 năm 2019", {2019, 6, 5}},
+        {"Ngày 2 tháng 9 năm 2019", {2019, 9, 2}},
+        {"TP. Hồ Chí Minh, ngày 31 tháng 12 năm 2020.", {2020, 12, 31}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // The three names of one language, in their order, each before a figure.
+    for (const char* text : {"ngày 05 tháng 6", "ngày 05 năm 6 tháng 2019", "ngày 05 month 6 năm 2019",
+                             "ngày 32 tháng 6 năm 2019", "ngày 5 tháng 13 năm 2019"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
 TEST(TextDates, KnowsMonthNamesOfSevenLanguages)
 {
     const std::pair<const char*, int> names[] = {
