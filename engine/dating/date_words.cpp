@@ -559,17 +559,26 @@ std::set<std::string, std::less<>> buildJoiners()
 
 namespace {
 
+// The languages of every locale ICU has.
+const std::set<std::string>& availableLanguages()
+{
+    static const auto languages = [] {
+        std::set<std::string> out;
+        int32_t count = 0;
+        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i)
+            out.insert(locales[i].getLanguage());
+        return out;
+    }();
+    return languages;
+}
+
 // Ordinal endings of day numbers from every language's digit-ordinal rules:
 // the ending alone, or led by its mark.
 std::set<std::string, std::less<>> buildOrdinalEndings()
 {
     std::set<std::string, std::less<>> endings;
-    std::set<std::string> languages;
-    int32_t count = 0;
-    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
-    for (int32_t i = 0; i < count; ++i)
-        languages.insert(locales[i].getLanguage());
-    for (const auto& language : languages) {
+    for (const auto& language : availableLanguages()) {
         UErrorCode status = U_ZERO_ERROR;
         icu::RuleBasedNumberFormat rules(icu::URBNF_ORDINAL, icu::Locale(language.c_str()), status);
         if (U_FAILURE(status))
@@ -917,12 +926,7 @@ const std::vector<FieldNames>* fieldNamesAfterDay(std::string_view foldedDay)
 {
     static const auto names = [] {
         std::unordered_map<std::string, std::vector<FieldNames>> out;
-        std::set<std::string> languages;
-        int32_t count = 0;
-        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
-        for (int32_t i = 0; i < count; ++i)
-            languages.insert(locales[i].getLanguage());
-        for (const auto& language : languages) {
+        for (const auto& language : availableLanguages()) {
             UErrorCode status = U_ZERO_ERROR;
             std::unique_ptr<icu::DateTimePatternGenerator> generator(
                 icu::DateTimePatternGenerator::createInstance(icu::Locale(language.c_str()), status));
