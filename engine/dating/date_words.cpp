@@ -123,7 +123,8 @@ icu::UnicodeString datePattern(const icu::Locale& locale, int style)
 
 constexpr int kFull = 0, kLong = 1, kMedium = 2;
 
-std::vector<std::string> literalPieces(const icu::UnicodeString& literal);
+// `optionalForms`: a word led by letters in brackets reads "word|letters+word".
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal, bool optionalForms = false);
 
 bool writesMonthFirst(const icu::Locale& locale)
 {
@@ -352,20 +353,30 @@ std::vector<PatternPiece> piecesOf(const icu::UnicodeString& pattern)
 
 // The words and one-character punctuation of a pattern's literal, blanks
 // and parenthesised optional parts ("(e)" of "(e)ko") left out.
-std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal, bool optionalForms)
 {
     std::vector<std::string> out;
     std::string wordText;
     icu::UnicodeString wordU;
+    // Letters in brackets right before a word may be written onto it: "(e)ko" is "ko" or "eko".
+    icu::UnicodeString optionalU, leadU;
     int depth = 0;
     auto flush = [&] {
         if (wordU.length() > 0) {
+            const bool led = optionalForms && leadU.length() > 0;
+            icu::UnicodeString both = leadU + wordU;
             wordU.foldCase();
             wordText.clear();
             wordU.toUTF8String(wordText);
+            if (led) {
+                std::string longer;
+                both.foldCase().toUTF8String(longer);
+                wordText += "|" + longer;
+            }
             out.push_back(wordText);
             wordU.remove();
         }
+        leadU.remove();
     };
     for (int32_t i = 0; i < literal.length();) {
         const UChar32 c = literal.char32At(i);
@@ -373,15 +384,22 @@ std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
         if (c == u'(') {
             flush();
             ++depth;
+            optionalU.remove();
             continue;
         }
         if (c == u')') {
             depth = std::max(0, depth - 1);
+            leadU = depth == 0 ? optionalU : icu::UnicodeString();
+            optionalU.remove();
             continue;
         }
-        if (depth > 0)
+        const bool letter = u_isalpha(c) || (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK);
+        if (depth > 0) {
+            if (letter)
+                optionalU.append(c);
             continue;
-        if (u_isalpha(c) || (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK)) {
+        }
+        if (letter) {
             wordU.append(c);
             continue;
         }
@@ -442,7 +460,7 @@ std::vector<YearFirstForm> buildYearFirstForms()
                     ++slot;
                     continue;
                 }
-                auto words = literalPieces(p.literal);
+                auto words = literalPieces(p.literal, true);
                 // Letters written onto the month: "MMMM'ren'".
                 if (k > 0 && pieces[k - 1].field == 'M' && !p.literal.isEmpty() && u_isalpha(p.literal.char32At(0)) &&
                     !words.empty()) {

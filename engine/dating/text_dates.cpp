@@ -688,7 +688,11 @@ private:
                 }
                 continue;
             }
-            if (!word(k, piece)) {
+            // "ko|eko": either form.
+            const auto bar = piece.find('|');
+            const bool either = bar != std::string::npos && (word(k, std::string_view(piece).substr(0, bar)) ||
+                                                             word(k, std::string_view(piece).substr(bar + 1)));
+            if (!either && !word(k, piece)) {
                 // Punctuation of another script ("၊") stands as a word of its own.
                 if (static_cast<unsigned char>(piece[0]) >= 0x80 && !(in(k) && t_[k].k == K::Word))
                     continue;

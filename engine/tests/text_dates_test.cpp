@@ -383,6 +383,9 @@ TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
         {"2020. gada 3. decembrī", {2020, 12, 3}},
         // Letters written onto the month.
         {"Bilbon, 2019ko martxoaren 12a", {2019, 3, 12}},
+        // A letter in brackets in the pattern may be written: "y('e')'ko'".
+        {"Donostia, 2021eko urriaren 26a", {2021, 10, 26}},
+        {"2023ko urtarrilaren 3a", {2023, 1, 3}},
     };
     for (const auto& c : cases) {
         const auto found = find(c.text);
@@ -392,7 +395,8 @@ TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
     }
     // A year, a day and a word that is no month, or a month word of a
     // language that writes its dates day first with only blanks between.
-    for (const char* text : {"2019. gada 12. punkts", "Im Jahr 2019 März 12 Gäste", "2019 m. kovo"})
+    for (const char* text :
+         {"2019. gada 12. punkts", "Im Jahr 2019 März 12 Gäste", "2019 m. kovo", "2021xko urriaren 26a"})
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
