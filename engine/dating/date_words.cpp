@@ -5,7 +5,11 @@
 #include <unicode/calendar.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/gregocal.h>
+#include <unicode/dtptngen.h>
 #include <unicode/locid.h>
+#include <unicode/measfmt.h>
+#include <unicode/measunit.h>
+#include <unicode/measure.h>
 #include <unicode/rbnf.h>
 #include <unicode/fmtable.h>
 #include <unicode/parsepos.h>
@@ -119,7 +123,8 @@ icu::UnicodeString datePattern(const icu::Locale& locale, int style)
 
 constexpr int kFull = 0, kLong = 1, kMedium = 2;
 
-std::vector<std::string> literalPieces(const icu::UnicodeString& literal);
+// `optionalForms`: a word led by letters in brackets reads "word|letters+word".
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal, bool optionalForms = false);
 
 bool writesMonthFirst(const icu::Locale& locale)
 {
@@ -348,20 +353,30 @@ std::vector<PatternPiece> piecesOf(const icu::UnicodeString& pattern)
 
 // The words and one-character punctuation of a pattern's literal, blanks
 // and parenthesised optional parts ("(e)" of "(e)ko") left out.
-std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
+std::vector<std::string> literalPieces(const icu::UnicodeString& literal, bool optionalForms)
 {
     std::vector<std::string> out;
     std::string wordText;
     icu::UnicodeString wordU;
+    // Letters in brackets right before a word may be written onto it: "(e)ko" is "ko" or "eko".
+    icu::UnicodeString optionalU, leadU;
     int depth = 0;
     auto flush = [&] {
         if (wordU.length() > 0) {
+            const bool led = optionalForms && leadU.length() > 0;
+            icu::UnicodeString both = leadU + wordU;
             wordU.foldCase();
             wordText.clear();
             wordU.toUTF8String(wordText);
+            if (led) {
+                std::string longer;
+                both.foldCase().toUTF8String(longer);
+                wordText += "|" + longer;
+            }
             out.push_back(wordText);
             wordU.remove();
         }
+        leadU.remove();
     };
     for (int32_t i = 0; i < literal.length();) {
         const UChar32 c = literal.char32At(i);
@@ -369,15 +384,22 @@ std::vector<std::string> literalPieces(const icu::UnicodeString& literal)
         if (c == u'(') {
             flush();
             ++depth;
+            optionalU.remove();
             continue;
         }
         if (c == u')') {
             depth = std::max(0, depth - 1);
+            leadU = depth == 0 ? optionalU : icu::UnicodeString();
+            optionalU.remove();
             continue;
         }
-        if (depth > 0)
+        const bool letter = u_isalpha(c) || (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK);
+        if (depth > 0) {
+            if (letter)
+                optionalU.append(c);
             continue;
-        if (u_isalpha(c) || (u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY_MASK) & U_GC_M_MASK)) {
+        }
+        if (letter) {
             wordU.append(c);
             continue;
         }
@@ -438,7 +460,7 @@ std::vector<YearFirstForm> buildYearFirstForms()
                     ++slot;
                     continue;
                 }
-                auto words = literalPieces(p.literal);
+                auto words = literalPieces(p.literal, true);
                 // Letters written onto the month: "MMMM'ren'".
                 if (k > 0 && pieces[k - 1].field == 'M' && !p.literal.isEmpty() && u_isalpha(p.literal.char32At(0)) &&
                     !words.empty()) {
@@ -555,17 +577,26 @@ std::set<std::string, std::less<>> buildJoiners()
 
 namespace {
 
+// The languages of every locale ICU has.
+const std::set<std::string>& availableLanguages()
+{
+    static const auto languages = [] {
+        std::set<std::string> out;
+        int32_t count = 0;
+        const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
+        for (int32_t i = 0; i < count; ++i)
+            out.insert(locales[i].getLanguage());
+        return out;
+    }();
+    return languages;
+}
+
 // Ordinal endings of day numbers from every language's digit-ordinal rules:
 // the ending alone, or led by its mark.
 std::set<std::string, std::less<>> buildOrdinalEndings()
 {
     std::set<std::string, std::less<>> endings;
-    std::set<std::string> languages;
-    int32_t count = 0;
-    const icu::Locale* locales = icu::Locale::getAvailableLocales(count);
-    for (int32_t i = 0; i < count; ++i)
-        languages.insert(locales[i].getLanguage());
-    for (const auto& language : languages) {
+    for (const auto& language : availableLanguages()) {
         UErrorCode status = U_ZERO_ERROR;
         icu::RuleBasedNumberFormat rules(icu::URBNF_ORDINAL, icu::Locale(language.c_str()), status);
         if (U_FAILURE(status))
@@ -845,6 +876,96 @@ std::size_t spelledNumber(std::string_view utf8, std::uint32_t languages, long l
         }
     }
     return best;
+}
+
+const UnitWord* unitWord(std::string_view folded)
+{
+    static const auto units = [] {
+        std::unordered_map<std::string, UnitWord> out;
+        auto note = [&](icu::UnicodeString name, unsigned kind, std::uint32_t bit) {
+            name.foldCase();
+            std::string word;
+            name.toUTF8String(word);
+            // One word, no figures: a field's name or a count's noun.
+            if (word.empty() || word.find_first_of(" 0123456789") != std::string::npos)
+                return;
+            UnitWord& u = out[word];
+            u.kinds |= kind;
+            u.languages |= bit;
+        };
+        const std::pair<UDateTimePatternField, unsigned> fields[] = {{UDATPG_DAY_FIELD, UnitWord::Day},
+                                                                     {UDATPG_MONTH_FIELD, UnitWord::Month},
+                                                                     {UDATPG_YEAR_FIELD, UnitWord::Year}};
+        for (std::size_t rank = 0; rank < kKnown.size(); ++rank) {
+            const std::string language(kKnown[rank]);
+            const icu::Locale locale(language.c_str());
+            const std::uint32_t bit = std::uint32_t{1} << rank;
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                icu::DateTimePatternGenerator::createInstance(locale, status));
+            if (U_SUCCESS(status)) {
+                for (const auto& [field, kind] : fields)
+                    note(generator->getFieldDisplayName(field, UDATPG_WIDE), kind, bit);
+            }
+            status = U_ZERO_ERROR;
+            icu::MeasureFormat format(locale, UMEASFMT_WIDTH_WIDE, status);
+            if (U_FAILURE(status))
+                continue;
+            const std::pair<icu::MeasureUnit, unsigned> measures[] = {{icu::MeasureUnit::getDay(), UnitWord::Day},
+                                                                      {icu::MeasureUnit::getMonth(), UnitWord::Month},
+                                                                      {icu::MeasureUnit::getYear(), UnitWord::Year}};
+            for (const auto& [unit, kind] : measures) {
+                for (const int count : {1, 2, 5, 21}) {
+                    status = U_ZERO_ERROR;
+                    icu::UnicodeString text;
+                    icu::FieldPosition position;
+                    const icu::Measure measure(count, unit.clone(), status);
+                    format.formatMeasures(&measure, 1, text, position, status);
+                    if (U_FAILURE(status))
+                        continue;
+                    // The noun beside the figure.
+                    text.findAndReplace(icu::UnicodeString(u'\u00a0'), icu::UnicodeString(u' '));
+                    const int32_t digits = text.indexOf(icu::UnicodeString::fromUTF8(std::to_string(count)));
+                    if (digits < 0)
+                        continue;
+                    text.remove(digits, static_cast<int32_t>(std::to_string(count).size()));
+                    text.trim();
+                    note(text, kind, bit);
+                }
+            }
+        }
+        return out;
+    }();
+    const auto it = units.find(std::string(folded));
+    return it == units.end() ? nullptr : &it->second;
+}
+
+const std::vector<FieldNames>* fieldNamesAfterDay(std::string_view foldedDay)
+{
+    static const auto names = [] {
+        std::unordered_map<std::string, std::vector<FieldNames>> out;
+        for (const auto& language : availableLanguages()) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                icu::DateTimePatternGenerator::createInstance(icu::Locale(language.c_str()), status));
+            if (U_FAILURE(status))
+                continue;
+            auto name = [&](UDateTimePatternField field) {
+                std::string out;
+                icu::UnicodeString(generator->getFieldDisplayName(field, UDATPG_WIDE)).foldCase().toUTF8String(out);
+                return out;
+            };
+            const std::string day = name(UDATPG_DAY_FIELD);
+            FieldNames rest{name(UDATPG_MONTH_FIELD), name(UDATPG_YEAR_FIELD)};
+            // One word each, none a figure's own label ("Day", "M").
+            const auto oneWord = [](const std::string& w) { return w.size() > 1 && w.find(' ') == std::string::npos; };
+            if (oneWord(day) && oneWord(rest.month) && oneWord(rest.year))
+                out[day].push_back(std::move(rest));
+        }
+        return out;
+    }();
+    const auto it = names.find(std::string(foldedDay));
+    return it == names.end() ? nullptr : &it->second;
 }
 
 std::uint32_t languageBit(std::string_view language)

@@ -72,6 +72,26 @@ bool isDateJoiner(std::string_view folded);
 // languages share, the languages the finder knows best first; a tie names none.
 const MonthWord* month(std::string_view folded);
 
+// What a case-folded word names as a unit of the calendar in a language the
+// finder reads, as CLDR writes it for a field or a count ("giorno", "dias",
+// "mese", "mês", "an", "Jahre"), so a deed can say "the twentieth day of the
+// month of October of the year …": a UnitWord, or null.
+struct UnitWord {
+    enum Kind : unsigned { Day = 1, Month = 2, Year = 4 };
+    unsigned kinds = 0;          // Kind bits
+    std::uint32_t languages = 0; // MonthWord::languages bits
+};
+const UnitWord* unitWord(std::string_view folded);
+
+// The names a language gives the month and the year, folded, where it names
+// the day `foldedDay` (CLDR's field names, every locale ICU has): a text may
+// write each figure after its field's name ("ngày 5 tháng 6 năm 2019").
+struct FieldNames {
+    std::string month;
+    std::string year;
+};
+const std::vector<FieldNames>* fieldNamesAfterDay(std::string_view foldedDay);
+
 // 0 (Monday) … 6 for a case-folded weekday name or abbreviation, else -1.
 int weekday(std::string_view folded);
 

@@ -394,11 +394,27 @@ std::vector<ScoredDate> scoreTextDates(std::string_view text, DayOrder order)
         if (alone && !beforeTrim.empty()) {
             // "Lyon, le", "São Paulo, em", "Warszawa, dnia": a joining word after the place.
             std::string_view placePart = beforeTrim;
+            bool joined = false;
             if (const auto last = lastWords(placePart, 1);
-                !last.empty() && isOneOf(last[0], kDatelineJoiners) && placePart.ends_with(last[0]))
+                !last.empty() && isOneOf(last[0], kDatelineJoiners) && placePart.ends_with(last[0])) {
                 placePart = trimRight(placePart.substr(0, placePart.size() - last[0].size()));
-            const bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32 &&
-                               std::count(placePart.begin(), placePart.end(), ' ') <= 3;
+                joined = true;
+            }
+            bool place = !placePart.empty() && placePart.back() == ',' && placePart.size() <= 32 &&
+                         std::count(placePart.begin(), placePart.end(), ' ') <= 3;
+            // The close of a sentence that signs off with the place and the date:
+            // "… firmamos el presente en Sevilla, a 3 de marzo de 2020.", a name
+            // before the comma and the date ending the line.
+            if (!place && joined && placePart.size() >= 2 && placePart.back() == ',' &&
+                (afterTrim.empty() || afterTrim == ".")) {
+                std::size_t at = static_cast<std::size_t>(placePart.data() - lowered.data()) + placePart.size() - 1;
+                while (at > 0 && (std::isalpha(static_cast<unsigned char>(lowered[at - 1])) ||
+                                  static_cast<unsigned char>(lowered[at - 1]) >= 0x80))
+                    --at;
+                const std::size_t comma = static_cast<std::size_t>(placePart.data() - lowered.data()) +
+                                          placePart.size() - 1;
+                place = at < comma && text[at] != lowered[at];
+            }
             // Or a short word: a weekday, a joining word, a label ("Tuesday, 4 May 2021", "le",
             // "Päiväys"); but not before figures, as the date and balance of a statement's line.
             std::string_view day = placePart;

@@ -48,7 +48,7 @@ public:
                     continue;
             } else {
                 if (!(tryEraYear(i, end) || tryMonthFirst(i, end) || tryOrdinalWordDeed(i, end) ||
-                      tryComputed(i, end) || trySpelledDate(i, end)))
+                      tryComputed(i, end) || trySpelledDate(i, end) || tryYearLead(i, end) || tryFieldNames(i, end)))
                     continue;
             }
             for (std::size_t k = i; k < end && k < used_.size(); ++k)
@@ -139,6 +139,61 @@ private:
         if (punct(k, '\'') && touching(j, k))
             ++k;
         return skipSpace(k);
+    }
+
+    // A short word that links the parts of a date or a unit word to them
+    // ("del", "do", "dell’", "of the"), neither a month nor a unit itself.
+    bool link(std::size_t j) const
+    {
+        return in(j) && t_[j].k == K::Word && !monthWord(t_[j]) && !words::unitWord(t_[j].low) &&
+               (words::isDateJoiner(t_[j].low) || t_[j].e - t_[j].b <= 4);
+    }
+    bool unit(std::size_t j, unsigned kinds) const
+    {
+        const words::UnitWord* u = in(j) && t_[j].k == K::Word ? words::unitWord(t_[j].low) : nullptr;
+        return u && (u->kinds & kinds);
+    }
+    // Past up to `most` links; one that reads as a number in `numbers`
+    // (MonthWord::languages bits) is the number, not a link ("del año dos mil").
+    std::size_t pastLinks(std::size_t j, int most, std::uint32_t numbers = 0) const
+    {
+        long long value = 0;
+        for (int w = 0; w < most && link(j); ++w) {
+            if (numbers && words::spelledNumber(t_[j].low, numbers, value) != 0)
+                break;
+            ++j;
+            if (punct(j, '\'') && touching(j - 1, j))
+                ++j;
+            j = skipSpace(j, false);
+        }
+        return j;
+    }
+    // Past a unit word of `kinds` with the links around it ("del mese di",
+    // "dias do", "dell’anno"), or `j`. One link at most follows the unit, so
+    // the number after it ("do ano de dois mil") stays whole.
+    std::size_t pastUnit(std::size_t j, unsigned kinds) const
+    {
+        const std::size_t k = pastLinks(j, 2);
+        if (!unit(k, kinds))
+            return j;
+        return pastLinks(skipSpace(k + 1, false), 1, words::unitWord(t_[k].low)->languages);
+    }
+    // Back from `k` over the link after a unit word of `kinds` and the word:
+    // the index of the word, or `k`.
+    std::size_t unitBefore(std::size_t k, unsigned kinds) const
+    {
+        auto wordBefore = [&](std::size_t at) -> std::size_t {
+            while (at > 0 && t_[at - 1].k == K::Space && !t_[at - 1].nl)
+                --at;
+            if (at >= 2 && punct(at - 1, '\'') && touching(at - 2, at - 1))
+                --at;
+            return at > 0 && t_[at - 1].k == K::Word ? at - 1 : t_.size();
+        };
+        std::size_t at = k;
+        if (const std::size_t p = wordBefore(at); link(p))
+            at = p;
+        const std::size_t p = wordBefore(at);
+        return unit(p, kinds) ? p : k;
     }
 
     // Ordinal suffix right after a number ("3rd", "1er", "2º"): index past it.
@@ -633,7 +688,11 @@ private:
                 }
                 continue;
             }
-            if (!word(k, piece)) {
+            // "ko|eko": either form.
+            const auto bar = piece.find('|');
+            const bool either = bar != std::string::npos && (word(k, std::string_view(piece).substr(0, bar)) ||
+                                                             word(k, std::string_view(piece).substr(bar + 1)));
+            if (!either && !word(k, piece)) {
                 // Punctuation of another script ("၊") stands as a word of its own.
                 if (static_cast<unsigned char>(piece[0]) >= 0x80 && !(in(k) && t_[k].k == K::Word))
                     continue;
@@ -1011,6 +1070,7 @@ private:
                 ++m;
             m = skipSpace(m);
             m = joinerAfter(m);
+            m = pastUnit(pastUnit(m, words::UnitWord::Day), words::UnitWord::Month);
         } else if (!(in(j) && t_[j].k == K::Word && touching(j - 1, j))) {
             return false;
         }
@@ -1027,6 +1087,7 @@ private:
             ++n;
         n = skipSpace(n);
         n = joinerAfter(n);
+        n = pastUnit(n, words::UnitWord::Year);
         const words::OffsetEra* era = offsetEraOf(t_[m]);
         if (era)
             n = pastEraMark(n, *era);
@@ -1326,14 +1387,18 @@ private:
     // languages of the month word before it: the index past it, or `n`.
     std::size_t spelledYearAt(std::size_t n, const MonthWord* mn, int& year) const
     {
-        if (!in(n) || t_[n].k != K::Word || !mn || !mn->languages)
+        return mn ? spelledYearAt(n, mn->languages, year) : n;
+    }
+    std::size_t spelledYearAt(std::size_t n, std::uint32_t languages, int& year) const
+    {
+        if (!in(n) || t_[n].k != K::Word || !languages)
             return n;
         std::size_t stop = std::min(text_.find('\n', t_[n].b), text_.size());
         stop = std::min(stop, t_[n].b + 80);
         while (stop < text_.size() && stop > t_[n].b && (static_cast<unsigned char>(text_[stop]) & 0xC0) == 0x80)
             --stop;
         long long value = 0;
-        const std::size_t used = words::spelledNumber(text_.substr(t_[n].b, stop - t_[n].b), mn->languages, value);
+        const std::size_t used = words::spelledNumber(text_.substr(t_[n].b, stop - t_[n].b), languages, value);
         if (used == 0 || value < limits_.earliestYear || value > limits_.latest.year)
             return n;
         std::size_t k = n;
@@ -1360,7 +1425,7 @@ private:
     // run of up to three words that reads as a number from 1 to 31.
     bool spelledDayBefore(std::size_t m, const MonthWord* mn, int& day, std::size_t& first) const
     {
-        std::size_t k = m;
+        std::size_t k = unitBefore(unitBefore(m, words::UnitWord::Month), words::UnitWord::Day);
         auto back = [&] {
             while (k > 0 && t_[k - 1].k == K::Space && !t_[k - 1].nl)
                 --k;
@@ -1410,7 +1475,7 @@ private:
             ++n;
         if (punct(n, ','))
             ++n;
-        n = joinerAfter(skipSpace(n, false));
+        n = pastUnit(joinerAfter(skipSpace(n, false)), words::UnitWord::Year);
         int year = 0;
         const std::size_t e = fullYearAt(n, mn, year);
         if (e == n)
@@ -1419,6 +1484,92 @@ private:
         const CivilDate d{year, mn->month, day};
         if (acceptable(d))
             add(fixed(d, DateForm::Deed), first, e);
+        return true;
+    }
+
+    // A deed that names the year first, then the day and the month:
+    // "L’an deux mille quinze, le vingt octobre", "L’anno 2020, il giorno 21
+    // del mese di ottobre". The year's unit word and the month name share a
+    // language, and no year follows the month.
+    bool tryYearLead(std::size_t i, std::size_t& end)
+    {
+        if (!space(i + 1, false))
+            return false;
+        const words::UnitWord* u = words::unitWord(t_[i].low);
+        if (!u || !(u->kinds & words::UnitWord::Year))
+            return false;
+        const std::size_t n = pastLinks(skipSpace(i + 1, false), 1, u->languages);
+        int year = 0;
+        bool shortYear = false;
+        std::size_t e = yearAt(n, year, shortYear, false);
+        if (e == n)
+            e = spelledYearAt(n, u->languages, year);
+        if (e == n || !punct(e, ','))
+            return false;
+        // The day and the month follow within a few words.
+        const std::size_t from = skipSpace(e + 1);
+        std::size_t m = from;
+        while (in(m) && m < from + 16 && !monthWord(t_[m]) && !(t_[m].k == K::Space && t_[m].nl && m > from))
+            ++m;
+        const MonthWord* mn = in(m) ? monthWord(t_[m]) : nullptr;
+        if (!mn || !(mn->languages & u->languages))
+            return false;
+        int day = 0;
+        std::size_t first = 0;
+        if (!spelledDayBefore(m, mn, day, first)) {
+            std::size_t k = unitBefore(unitBefore(m, words::UnitWord::Month), words::UnitWord::Day);
+            while (k > from && (t_[k - 1].k == K::Space || (t_[k - 1].k == K::Word && link(k - 1))))
+                --k;
+            if (k > from && punct(k - 1, '.'))
+                --k;
+            if (!(k > from && num(k - 1, 1, 2)))
+                return false;
+            day = static_cast<int>(t_[k - 1].val);
+            first = k - 1;
+        }
+        // Only articles and the day's unit stand between the year and the day.
+        for (std::size_t k = from; k < first; ++k) {
+            if (!(t_[k].k == K::Space || link(k) || unit(k, words::UnitWord::Day)))
+                return false;
+        }
+        // A year after the month is read with the day and the month.
+        std::size_t after = m + 1;
+        if (punct(after, '.') || punct(after, ','))
+            ++after;
+        after = pastUnit(joinerAfter(skipSpace(after, false)), words::UnitWord::Year);
+        int later = 0;
+        if (yearAt(after, later, shortYear, false) != after || spelledYearAt(after, mn, later) != after)
+            return false;
+        end = m + 1;
+        const CivilDate d{year, mn->month, day};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Deed), i, end);
+        return true;
+    }
+
+    // Each figure after its field's name: "ngày 05 tháng 6 năm 2019".
+    bool tryFieldNames(std::size_t i, std::size_t& end)
+    {
+        if (!space(i + 1, false) || !num(i + 2, 1, 2))
+            return false;
+        const auto* names = words::fieldNamesAfterDay(t_[i].low);
+        if (!names)
+            return false;
+        const std::size_t m = skipSpace(i + 3, false);
+        const std::size_t y = skipSpace(m + 3, false);
+        if (!(in(m) && t_[m].k == K::Word && space(m + 1, false) && num(m + 2, 1, 2) && in(y) && t_[y].k == K::Word &&
+              space(y + 1, false) && num(y + 2, 4, 4)))
+            return false;
+        const bool named = std::any_of(names->begin(), names->end(), [&](const words::FieldNames& n) {
+            return n.month == t_[m].low && n.year == t_[y].low;
+        });
+        if (!named)
+            return false;
+        end = y + 3;
+        const CivilDate d{static_cast<int>(t_[y + 2].val), static_cast<int>(t_[m + 2].val),
+                          static_cast<int>(t_[i + 2].val)};
+        if (acceptable(d))
+            add(fixed(d, DateForm::Named), i, end);
         return true;
     }
 

@@ -217,6 +217,30 @@ TEST(Evidence, ChoosesTheDocumentsOwnDateByRulesThatHoldInEveryLanguage)
     }
 }
 
+TEST(Evidence, ASentenceThatSignsOffWithThePlaceAndTheDateDatesTheLetter)
+{
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CERTIFICADO\nCertificamos que D. Luis Romero trabaja en esta empresa desde el 1 de enero de 2018.\n\n"
+         "Y para que conste, firmamos el presente en Sevilla, a 3 de marzo de 2020.",
+         "2020-03-03"},
+        {"ATTESTATION\nNous certifions que Mme Petit a suivi chez nous le stage du 1 janvier 2018.\n\n"
+         "Pour servir et valoir ce que de droit, fait et signé à Lyon, le 3 mars 2020.",
+         "2020-03-03"},
+        {"DICHIARAZIONE\nSi certifica che il sig. Neri lavora presso la nostra ditta dal 1 gennaio 2018.\n\n"
+         "In fede, rilasciato su richiesta dell'interessato a Roma, il 3 marzo 2020",
+         "2020-03-03"},
+        {"DECLARAÇÃO\nDeclaramos que o senhor Silva concluiu o curso em 1 de janeiro de 2018.\n\n"
+         "Por ser verdade, assinamos a presente declaração em Lisboa, em 3 de março de 2020.",
+         "2020-03-03"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(documentDate(c.text), c.expected) << c.text;
+}
+
 TEST(Evidence, AnInvoicesOwnDateBeatsTheFilesMetadataStamps)
 {
     DateReading stamp;

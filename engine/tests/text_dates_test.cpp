@@ -383,6 +383,9 @@ TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
         {"2020. gada 3. decembrī", {2020, 12, 3}},
         // Letters written onto the month.
         {"Bilbon, 2019ko martxoaren 12a", {2019, 3, 12}},
+        // A letter in brackets in the pattern may be written: "y('e')'ko'".
+        {"Donostia, 2021eko urriaren 26a", {2021, 10, 26}},
+        {"2023ko urtarrilaren 3a", {2023, 1, 3}},
     };
     for (const auto& c : cases) {
         const auto found = find(c.text);
@@ -392,7 +395,8 @@ TEST(TextDates, ReadsTheYearFirstFormsOfEachLanguagesDatePatterns)
     }
     // A year, a day and a word that is no month, or a month word of a
     // language that writes its dates day first with only blanks between.
-    for (const char* text : {"2019. gada 12. punkts", "Im Jahr 2019 März 12 Gäste", "2019 m. kovo"})
+    for (const char* text :
+         {"2019. gada 12. punkts", "Im Jahr 2019 März 12 Gäste", "2019 m. kovo", "2021xko urriaren 26a"})
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
@@ -533,6 +537,66 @@ TEST(TextDates, ReadsDaysAndYearsWrittenOutInTheLanguageOfTheMonthWord)
     // Numbers in words that are no part of a date.
     for (const char* text : {"5 May two thousand people came, 12 of them late", "one of March 2019's best days",
                              "in March of the following year, 12 days", "4 de marzo de la casa 12"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
+TEST(TextDates, ReadsTheCalendarUnitsDeedsWriteAroundTheDayMonthAndYear)
+{
+    // "the day … of the month of … of the year …", and the year named first.
+    const Fixed cases[] = {
+        {"il giorno ventuno del mese di ottobre dell'anno duemilaventi, in Milano", {2020, 10, 21}},
+        {"Aos vinte dias do mês de outubro de dois mil e vinte, em Lisboa", {2020, 10, 20}},
+        {"Aos vinte e um dias do mês de outubro do ano de dois mil e dezenove, reuniu", {2019, 10, 21}},
+        {"En Bilbao, a veintiuno de octubre del año dos mil veinte, se reúnen", {2020, 10, 21}},
+        {"il giorno 12 del mese di novembre dell'anno 2019, alle ore 18", {2019, 11, 12}},
+        {"aos 3 dias do mês de abril de 2019", {2019, 4, 3}},
+        {"L'an deux mille quinze, le vingt octobre, par-devant", {2015, 10, 20}},
+        {"L'an 2015, le 20 octobre, par-devant", {2015, 10, 20}},
+        {"L'anno duemilaventi, il giorno ventuno del mese di ottobre, in Torino", {2020, 10, 21}},
+        {"L'anno 2019, il giorno 12 del mese di novembre, alle ore 18", {2019, 11, 12}},
+        {"Im Jahre zweitausendfünfzehn, am einundzwanzigsten Oktober, erschien", {2015, 10, 21}},
+        {"Im Jahre 2015, am 21. Oktober, erschien", {2015, 10, 21}},
+        {"En el año dos mil veinte, a tres de marzo, se reúnen", {2020, 3, 3}},
+        {"Verhandelt am zwanzigsten Oktober zweitausendfünfzehn in Köln", {2015, 10, 20}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // A year named before a day and a month that carry their own year, or in
+    // another language than the month, or too far from it, is not theirs.
+    const Fixed own[] = {
+        {"L'an 2015, le 20 octobre 2016", {2016, 10, 20}},
+        {"L'an deux mille quinze, le vingt octobre deux mille seize", {2016, 10, 20}},
+    };
+    for (const auto& c : own) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    for (const char* text :
+         {"L'an deux mille quinze, nous avons vendu la maison et le vingt octobre",
+          "Im Jahre zweitausendfünfzehn, am vingt octobre", "L'anno duemilaventi, il giorno dopo il mese di ottobre",
+          "il giorno 12 del mese di ottobre", "a veintiuno de octubre del año pasado"})
+        EXPECT_TRUE(find(text).empty()) << text;
+}
+
+TEST(TextDates, ReadsEachFigureAfterItsFieldsName)
+{
+    const Fixed cases[] = {
+        {"Hà Nội, ngày 05 tháng 6 năm 2019", {2019, 6, 5}},
+        {"Ngày 2 tháng 9 năm 2019", {2019, 9, 2}},
+        {"TP. Hồ Chí Minh, ngày 31 tháng 12 năm 2020.", {2020, 12, 31}},
+    };
+    for (const auto& c : cases) {
+        const auto found = find(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].dayFirst, c.date) << c.text;
+    }
+    // The three names of one language, in their order, each before a figure.
+    for (const char* text : {"ngày 05 tháng 6", "ngày 05 năm 6 tháng 2019", "ngày 05 month 6 năm 2019",
+                             "ngày 32 tháng 6 năm 2019", "ngày 5 tháng 13 năm 2019"})
         EXPECT_TRUE(find(text).empty()) << text;
 }
 
