@@ -144,16 +144,36 @@ QJsonArray scans(int n)
     return out;
 }
 
+// Loads the scene and waits for its proposal; false when it never became ready.
+bool loadReady(Scene& scene)
+{
+    scene.load();
+    return QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000);
+}
+
+// The pane over the scene's ready proposal; null when it did not show.
+std::unique_ptr<QQuickView> showPane(Scene& scene, QSize size)
+{
+    if (!loadReady(scene))
+        return nullptr;
+    return show("RenameFiles.qml",
+                {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}}, size);
+}
+
+// The review screen over the scene's ready proposal; null when it did not show.
+std::unique_ptr<QQuickView> showReview(Scene& scene, QSize size)
+{
+    if (!loadReady(scene))
+        return nullptr;
+    return show("Review.qml",
+                {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}}, size);
+}
+
 // The pane at its default size over a ready proposal of `rows`; null when it did not show.
 std::unique_ptr<QQuickView> showProposal(Scene& scene, const QJsonArray& rows)
 {
     scene.status = [rows] { return replyLine({{"phase", "ready"}, {"items", rows}}); };
-    scene.load();
-    if (!QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000))
-        return nullptr;
-    return show("RenameFiles.qml",
-                {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                {902, 760});
+    return showPane(scene, {902, 760});
 }
 
 void save(QQuickWindow& view, const QString& name)

@@ -23,11 +23,7 @@ private slots:
     void paneShowsTheProposal()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml",
-                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                         {960, 1100});
+        auto view = showPane(scene, {960, 1100});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
 
@@ -82,8 +78,7 @@ private slots:
     void chooserPanels()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        QVERIFY(loadReady(scene));
         auto view = show("RenameFiles.qml",
                          {{"model", QVariant::fromValue(&scene.model)},
                           {"review", QVariant::fromValue(&scene.review)},
@@ -150,11 +145,7 @@ private slots:
                   QJsonObject{{"candidates", QJsonArray{QJsonObject{
                                                  {"task", "Legal"}, {"score", 0.9}, {"matched", 2}, {"total", 2}}}}}}});
         };
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml",
-                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                         {width, 900});
+        auto view = showPane(scene, {width, 900});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         QTRY_VERIFY(shown(root, "pill_suggested"));
@@ -179,8 +170,7 @@ private slots:
     void paneWhileScanning()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        QVERIFY(loadReady(scene));
         // Planning again (say with another task) scans with the rows still listed.
         scene.status = [] {
             return replyLine({{"phase", "scanning"}, {"stage", "Reading PDFs"}, {"detail", "2 of 3"}});
@@ -276,11 +266,7 @@ private slots:
     void manyLoadedItemsScrollInsideTheirCard()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml",
-                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                         {960, 900});
+        auto view = showPane(scene, {960, 900});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         QTRY_VERIFY(shown(root, "loadedCard"));
@@ -297,11 +283,7 @@ private slots:
     void paneWhileRunning()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml",
-                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                         {960, 900});
+        auto view = showPane(scene, {960, 900});
         QVERIFY(view);
         // The sheets lie over the whole window, beside the pane.
         QQuickItem* root = view->contentItem();
@@ -350,8 +332,7 @@ private slots:
     void copySheetFromThePane()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        QVERIFY(loadReady(scene));
         scene.model.setOutputName(QStringLiteral("  Inbox renamed \n"));
         auto view = show("RenameFiles.qml",
                          {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
@@ -691,11 +672,7 @@ private slots:
                                            {concern("uncertain", "No date was found.")});
         flagged.insert("new_name", QString::fromUtf8("חשבונית מאי.txt"));
         scene.status = [flagged] { return replyLine({{"phase", "ready"}, {"items", QJsonArray{flagged}}}); };
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("Review.qml",
-                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
-                         {900, 720});
+        auto view = showReview(scene, {900, 720});
         QVERIFY(view);
         for (const char* name : {"currentOriginal", "currentNewName"}) {
             QQuickItem* text = find(view->rootObject(), name);
@@ -709,8 +686,7 @@ private slots:
     void proposalRow()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        QVERIFY(loadReady(scene));
         auto view = show("RenameRow.qml", {{"item", scene.model.itemList()->get(0)}}, {720, 60});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
@@ -780,8 +756,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, other);
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
+        QVERIFY(loadReady(scene));
         auto view = show("RenameRow.qml", {{"item", scene.model.itemList()->get(0)}}, {720, 60});
         QVERIFY(view);
         QTest::mouseMove(view.get(), QPoint(-40, -40));
@@ -809,11 +784,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, oneRow);
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("Review.qml",
-                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
-                         {width, 560});
+        auto view = showReview(scene, {width, 560});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         QQuickItem* footer = find(root, "reviewFooter");
@@ -857,11 +828,7 @@ private slots:
     {
         QFETCH(QString, name);
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("RenameFiles.qml",
-                         {{"model", QVariant::fromValue(&scene.model)}, {"review", QVariant::fromValue(&scene.review)}},
-                         {960, 1100});
+        auto view = showPane(scene, {960, 1100});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         if (name == "clearSearch") {
@@ -889,11 +856,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, stepOn);
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("Review.qml",
-                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
-                         {900, 720});
+        auto view = showReview(scene, {900, 720});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         if (stepOn)
@@ -912,11 +875,7 @@ private slots:
     void reviewNavigation()
     {
         Scene scene;
-        scene.load();
-        QVERIFY(QTest::qWaitFor([&] { return scene.model.phaseName() == "ready"; }, 3000));
-        auto view = show("Review.qml",
-                         {{"rename", QVariant::fromValue(&scene.model)}, {"model", QVariant::fromValue(&scene.review)}},
-                         {900, 720});
+        auto view = showReview(scene, {900, 720});
         QVERIFY(view);
         QQuickItem* root = view->rootObject();
         QCOMPARE(find(root, "progressLine")->property("text").toString(), QString("1 of 2  \u00B7  0 accepted"));
